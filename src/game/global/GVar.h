@@ -1,0 +1,96 @@
+#pragma once
+#include "game/global/HeapString.h"
+
+#include <cstdio>
+
+// A named, described configuration variable declared beside the code that
+// reads it. Declarations are static objects that link themselves into one
+// list; `InitGVars` then indexes them by name (ignoring case).
+enum GVarFlags : unsigned char {
+  GVF_READONLY = 1,
+  GVF_SAVE = 2,
+  GVF_CMDLINE = 4,
+  GVF_8 = 8, // carried by some declarations, read by nothing
+};
+
+enum GVarKind : unsigned char {
+  GVK_NONE = 0,
+  GVK_STRING = 1,
+  GVK_INT = 2,
+  GVK_FLOAT = 4,
+  GVK_LIST = 5,
+  GVK_CALLBACK = 6,
+};
+
+class GVar {
+public:
+  GVar(const char* name, unsigned char flags, const char* description, GVarKind kind);
+  GVar(const GVar&) = delete;
+  GVar& operator=(const GVar&) = delete;
+
+  bool SetFlag(unsigned bits, bool on);
+  bool IsReadOnly() const { return (flags & GVF_READONLY) != 0; }
+
+  GVar* next;
+  const char* name;
+  const char* description;
+  unsigned char flags;
+  unsigned char kind;
+};
+
+class GVarInt : public GVar {
+public:
+  GVarInt(const char* n, unsigned char f, int defaultValue, const char* d)
+      : GVar(n, f, d, GVK_INT), value(defaultValue), def(defaultValue) {}
+  operator int() const { return value; }
+  GVarInt& operator=(int v) {
+    value = v;
+    return *this;
+  }
+  int value;
+  int def;
+};
+
+class GVarFloat : public GVar {
+public:
+  GVarFloat(const char* n, unsigned char f, float defaultValue, const char* d)
+      : GVar(n, f, d, GVK_FLOAT), value(defaultValue), def(defaultValue) {}
+  operator float() const { return value; }
+  GVarFloat& operator=(float v) {
+    value = v;
+    return *this;
+  }
+  float value;
+  float def;
+};
+
+class GVarString : public GVar {
+public:
+  GVarString(const char* n, unsigned char f, const char* defaultValue, const char* d)
+      : GVar(n, f, d, GVK_STRING), value(defaultValue ? defaultValue : ""), def(defaultValue ? defaultValue : "") {}
+  const char* Str() const { return value.Str(); }
+  HeapString value;
+  HeapString def;
+};
+
+// A list stored as a block of lines in the configuration file; the object
+// writes and reads its own lines, up to and including the "<end>" line.
+class GVarList : public GVar {
+public:
+  GVarList(const char* n, unsigned char f, const char* d) : GVar(n, f, d, GVK_LIST) {}
+  virtual ~GVarList() = default;
+  virtual void WriteList(FILE* file) = 0;
+  virtual void ReadList(FILE* file) = 0;
+};
+
+void InitGVars();
+void DoneGVars();
+GVar* FindGVar(const char* name);
+GVar* FindGVarInList(const char* name);
+const char* CompleteGVarName(const char* prefix);
+void ShowGVars(const char* prefix);
+// The most recently declared GVar; the list runs newest first.
+GVar* FirstGVar();
+// Sets a string, int or float GVar from a text (atoi/atof rules for numbers);
+// false for other kinds.
+bool SetGVarFromText(GVar* var, const char* text);

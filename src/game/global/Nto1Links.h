@@ -1,0 +1,60 @@
+#pragma once
+#include "game/global/Check.h"
+
+// Intrusive rings: an object is in at most one list at a time and the list's
+// owner is found from any member in one step. A head has a null `node`.
+struct Nto1Link {
+  Nto1Link* next = this;
+  Nto1Link* prev = this;
+  void* root = nullptr; // owner of the list this link is in
+  void* node = nullptr; // the object this link stands for; null for a head
+  int* numElems = nullptr;
+
+  Nto1Link() = default;
+  Nto1Link(void* owner, void* object) : root(object ? nullptr : owner), node(object) {}
+  Nto1Link(const Nto1Link&) = delete;
+  Nto1Link& operator=(const Nto1Link&) = delete;
+
+  // Makes this a list head owned by `owner`, optionally with a shared counter.
+  void InitHead(void* owner, int* counter = nullptr) {
+    Check(!numElems);
+    root = owner;
+    node = nullptr;
+    numElems = counter;
+    if (numElems) *numElems = 0;
+  }
+
+  static void Link(Nto1Link& head, Nto1Link& newNode) {
+    Check(newNode.root==NULL);
+    newNode.root = head.root;
+    newNode.prev = &head;
+    newNode.next = head.next;
+    head.next->prev = &newNode;
+    head.next = &newNode;
+    if (head.numElems) {
+      Check(newNode.numElems==NULL);
+      newNode.numElems = head.numElems;
+      ++*newNode.numElems;
+    }
+  }
+
+  static void Unlink(Nto1Link& n) {
+    Check(n.node);
+    n.prev->next = n.next;
+    n.next->prev = n.prev;
+    n.next = n.prev = &n;
+    n.root = nullptr;
+    if (n.numElems) {
+      --*n.numElems;
+      n.numElems = nullptr;
+    }
+  }
+
+  void Clear() {
+    Check(node==NULL);
+    while (next != this) Unlink(*next);
+  }
+
+  void* First() const { return next != this ? next->node : nullptr; }
+  bool IsLinked() const { return root != nullptr; }
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Deletes every save variable whose name begins with the prefix ("" = all).
+void SaveVarDelPrefix(const char* prefix);

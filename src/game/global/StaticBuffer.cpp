@@ -1,0 +1,4 @@
+#include "game/global/StaticBuffer.h"
+
+CStaticBuffer g_ScriptBuffer;
+CStaticBuffer g_NetBuffer;

@@ -1,0 +1,72 @@
+#pragma once
+#include "game/global/HeapString.h"
+
+// The application: brings the subsystems up in order, loads the first level,
+// runs one frame of the whole game per call, changes levels, and shuts down in
+// the reverse order. The desktop shell (Win32App) supplies clock and window.
+class CApp {
+public:
+  explicit CApp(const char* commandLine);
+  virtual ~CApp();
+  CApp(const CApp&) = delete;
+  CApp& operator=(const CApp&) = delete;
+
+  virtual void UnloadLevel();
+  virtual void StartLevel(const char* levelName);
+  virtual bool Init();
+  virtual bool Frame();
+  virtual void Close();
+  virtual void LoadLevel(const char* levelName);
+  virtual void SetDedicatedMode() {}
+  virtual void Exit() {}
+  virtual void StepWorld(float dt);
+  virtual void Draw();
+  virtual bool OnOption(const char* name, const char* value);
+  virtual void ResetOptions() { buildLevel = 0; }
+  virtual double GetClock() = 0;
+  virtual double GetGameTime() { return gameTime; }
+  virtual void ShowConsole(bool show) = 0;
+  virtual void ConsolePrint(const char* text, unsigned color) = 0;
+
+  // Asks for a level change, carried out at the start of the next frame.
+  void RequestLevel(const char* levelName);
+  void ParseCommandLine();
+
+  const char* GetCommandLine() const { return commandLine; }
+  const char* GetCurrentLevel() const { return currentLevel.Str(); }
+  const char* GetRequestedLevel() const { return requestedLevel.Str(); }
+  bool IsLevelChangePending() const { return levelChangePending; }
+  int GetNetFlags() const { return netFlags; }
+  void SetActive(bool on) { active = on; }
+  bool IsActive() const { return active; }
+  int GetBuildLevel() const { return buildLevel; }
+  bool IsDedicated() const { return dedicated; }
+
+protected:
+  void BuildPacks();
+  void OpenPacks();
+  void LoadFirstLevel();
+  void InitLevelSystems();
+  void CreateWorld();
+  void CloseAIGraphs();
+  void StartServerFromOptions();
+
+  char* commandLine = nullptr;
+  double clockNow = 0;
+  double clockLast = 0;
+  double gameTime = 0;
+  int buildLevel = 0;
+  bool active = true;
+  bool dedicated = false;
+  int netFlags = 0;
+  HeapString currentLevel;
+  HeapString requestedLevel;
+  bool levelChangePending = true;
+};
+
+// Net flag bits.
+constexpr int kNetClient = 1;
+constexpr int kNetServer = 2;
+constexpr int kNetDedicated = 4;
+
+extern CApp* MainApp;

@@ -1,0 +1,158 @@
+#include "game/main/CommandLine.h"
+
+#include "game/engine3d/OlvexEngine.h"
+#include "game/global/GVar.h"
+#include "game/global/Log.h"
+#include "game/global/StrUtil.h"
+#include "game/main/App.h"
+#include "game/main/AppGVars.h"
+#include "game/net/Net.h"
+#include "game/pyinterface/ScriptHost.h"
+#include "game/world/World.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr int kOptionChars = 255;
+
+// Appends a character unless the buffer is full; over-long names and values
+// are cut to 255 characters.
+void Store(char* buffer, int& length, char c) {
+  if (length < kOptionChars) {
+    buffer[length++] = c;
+    buffer[length] = 0;
+  }
+}
+
+} // namespace
+
+void CApp::ParseCommandLine() {
+  LogPrint("Command Line : %s\n", commandLine);
+  enum Mode { None, Name, Value } mode = None;
+  char quote = 0;
+  char name[kOptionChars + 1] = "", value[kOptionChars + 1] = "";
+  int nameLen = 0, valueLen = 0;
+  auto store = [&](char c) {
+    if (mode == Name) Store(name, nameLen, c);
+    else if (mode == Value) Store(value, valueLen, c);
+  };
+  auto apply = [&]() {
+    if (nameLen > 0) OnOption(name, value);
+    name[0] = value[0] = 0;
+    nameLen = valueLen = 0;
+    mode = None;
+  };
+  for (const char* p = commandLine; *p; ++p) {
+    char c = *p;
+    if (quote) {
+      if (c == quote) quote = 0;
+      else store(c);
+      continue;
+    }
+    switch (c) {
+    case ' ': apply(); break;
+    case '"':
+    case '\'': quote = c; break;
+    case '-':
+      name[0] = value[0] = 0;
+      nameLen = valueLen = 0;
+      mode = Name;
+      break;
+    case ':':
+      value[0] = 0;
+      valueLen = 0;
+      mode = Value;
+      break;
+    default: store(c); break;
+    }
+  }
+  apply();
+}
+
+bool CApp::OnOption(const char* name, const char* value) {
+  GVar* var = FindGVar(name);
+  if (var && (var->flags & GVF_CMDLINE)) {
+    // A command-line GVar needs a value; "-debug" alone leaves it unchanged.
+    if (!value || !*value) {
+      LogWarning("WARNING : option '-%s' needs a value\n", name);
+      return true;
+    }
+    var->SetFlag(GVF_READONLY, false);
+    SetGVarFromText(var, value);
+    return true;
+  }
+  if (strcasecmp(name, "build") == 0) {
+    buildLevel = (value && *value) ? std::atoi(value) : 1;
+    return true;
+  }
+  if (strcasecmp(name, "dedicated") == 0) {
+    StartServerFromOptions();
+    dedicated = true;
+    SetDedicatedMode();
+    return true;
+  }
+  if (strcasecmp(name, "server") == 0) {
+    if (strcasecmp(gvIMap.Str(), gvIMap.def.Str()) == 0) {
+      LogPrint("Using default server map\n");
+      gvIMap.value.Assign("Levels/FZ");
+      gvServerMapList.value.Assign("['FZ']");
+    }
+    LogPrint("Init Server at %s\n", gvIMap.Str());
+    StartServerFromOptions();
+    return true;
+  }
+  return false;
+}
+
+void CApp::StartServerFromOptions() {
+  NetInitServer(gvIMap.Str(), gvDefaultMaxPlayersOnServer.value, gvDefaultServerPort.value & 0xFFFF);
+}
+
+int TranslateConsoleLine(const char* text) {
+  char statement[1024];
+  if (!text) return 0;
+  if (text[0] == '/') {
+    char rest[1024];
+    StrCopy(rest, text + 1, sizeof rest);
+    if (char* space = std::strchr(rest, ' ')) {
+      *space = 0;
+      char* args = space + 1;
+      StrTrim(rest);
+      StrTrim(args);
+      StrFormat(statement, sizeof statement, "import QuickConsole;QuickConsole.%s(%s)", rest, args);
+    } else {
+      StrFormat(statement, sizeof statement, "import QuickConsole;QuickConsole.%s()", rest);
+    }
+  } else if (text[0] == ':' && std::strchr(text, ' ')) {
+    char rest[1024];
+    StrCopy(rest, text + 1, sizeof rest);
+    char* space = std::strchr(rest, ' ');
+    *space = 0;
+    char* value = space + 1;
+    StrTrim(rest);
+    StrTrim(value);
+    char first = value[0];
+    bool expression = first == '"' || first == '\'' || first == '+' || first == '-' || first == '.' ||
+                      std::isdigit(static_cast<unsigned char>(first));
+    StrFormat(statement, sizeof statement,
+              expression ? "if Olvex.Set('%s',%s):\n print('%s = %s')" : "if Olvex.Set('%s','%s'):\n print('%s = %s')",
+              rest, value, rest, value);
+  } else if (text[0] == ':') {
+    char name[1024];
+    StrCopy(name, text + 1, sizeof name);
+    StrTrim(name);
+    StrFormat(statement, sizeof statement,
+              "Olvex.Print('%s = '+repr(Olvex.Get('%s'))+' (default = '+repr(Olvex.Def('%s'))+') ### '+"
+              "Olvex.Des('%s')+'\\n')",
+              name, name, name, name);
+  } else if (text[0] == '?') {
+    StrFormat(statement, sizeof statement, "Olvex.ShowGVars(\"%s\")", text + 1);
+  } else {
+    return RunScriptLine(text);
+  }
+  return RunScriptLine(statement);
+}

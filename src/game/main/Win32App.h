@@ -1,0 +1,54 @@
+#pragma once
+#include "game/main/App.h"
+
+#include <cstdint>
+#include <string>
+
+struct PlatformWindow;
+struct PlatformEvent;
+
+// The desktop half of the application: the main window and its events, the
+// console flag, the clock, and the installation's language setting.
+class Win32App : public CApp {
+public:
+  explicit Win32App(const char* commandLine);
+  ~Win32App() override;
+
+  bool Init() override;
+  void Close() override;
+  void SetDedicatedMode() override;
+  void Exit() override;
+  bool OnOption(const char* name, const char* value) override;
+  void ResetOptions() override;
+  double GetClock() override;
+  void ShowConsole(bool show) override;
+  void ConsolePrint(const char* text, unsigned color) override;
+
+  // The window procedure: reacts to one event of the main window.
+  void WindowProc(const PlatformEvent& event);
+  // Whether the command line holds "-name" (name in lower case).
+  bool HasOption(const char* name) const;
+  PlatformWindow* GetMainWindow() const { return mainWindow; }
+  bool IsConsoleOn() const { return console; }
+
+private:
+  void CreateMainWindow();
+  void OnCommand(int command);
+  void ReleaseInput();
+
+  PlatformWindow* mainWindow = nullptr;
+  bool console = false;
+  bool headless = false;
+  bool clockStarted = false;
+  bool hasPerfCounter = false;
+  int64_t perfFrequency = 0;
+  int64_t perfStart = 0;
+  uint32_t tickStart = 0;
+};
+
+// Runs the program: creates the application, loops over events and frames,
+// and answers the exit status.
+int RunOlvex(int argc, char** argv);
+// Joins the words a shell split back into one command line, quoting again the
+// value of a word that holds a blank.
+std::string JoinCommandLine(int argc, char** argv);

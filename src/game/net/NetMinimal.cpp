@@ -1,0 +1,21 @@
+// Network play is not built yet: no server or client ever runs, and a request
+// to start a server fails with a logged error.
+#include "game/net/Net.h"
+
+#include "game/global/Log.h"
+
+void NetDataReset() {}
+void NetDataFree() {}
+bool NetIsServer() { return false; }
+bool NetIsClient() { return false; }
+bool NetInitServer(const char* level, int, int port) {
+  LogError("ERROR: cannot start a server for '%s' on port %d: network play is not available\n", level, port);
+  return false;
+}
+bool NetCloseServer(const char*) { return false; }
+bool NetLeaveServer(const char*) { return false; }
+bool IsGameNetServer() { return false; }
+bool NetClientPoll() { return false; }
+void NetBrowserPoll() {}
+bool NetDoneBrowser() { return false; }
+bool NetClientRequestFullData() { return false; }

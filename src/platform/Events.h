@@ -1,0 +1,50 @@
+#pragma once
+
+// Keys the shell itself reacts to (values of the platform's key scan codes).
+enum PlatformKey {
+  PK_RETURN = 40,
+  PK_ESCAPE = 41,
+  PK_F7 = 64,
+  PK_F8 = 65,
+  PK_F9 = 66,
+  PK_F10 = 67,
+  PK_F11 = 68,
+  PK_F12 = 69,
+};
+
+enum PlatformMods { PM_SHIFT = 1, PM_CTRL = 2, PM_ALT = 4 };
+
+enum class PlatformEventType {
+  None,
+  CloseRequest, // the window's close button or a termination signal
+  Quit,         // the loop must end; `code` is the exit status
+  Activate,
+  Deactivate,
+  KeyDown,
+  KeyUp,
+  Text, // typed text, Windows-1252, in `text`
+  Resized,
+  Other,
+};
+
+struct PlatformEvent {
+  PlatformEventType type = PlatformEventType::None;
+  int key = 0;  // scan code for KeyDown/KeyUp
+  int mods = 0; // PlatformMods
+  int code = 0; // exit status for Quit
+  int width = 0, height = 0;
+  char text[32] = {};
+};
+
+// Takes the next waiting event without blocking; false when none is waiting.
+bool PeekPlatformEvent(PlatformEvent& event);
+// Queues a Quit event with the exit status.
+void PostQuitEvent(int code);
+// Turns SIGINT and SIGTERM into a CloseRequest event, so that they end the
+// program through the same orderly shut-down as closing the window.
+void InstallTerminationSignals();
+// Layers that need the raw SDL events (input devices) see each one here
+// before it is translated. The pointer is an SDL_Event.
+using RawEventHook = void (*)(const void* sdlEvent);
+void AddRawEventHook(RawEventHook hook);
+void RemoveRawEventHook(RawEventHook hook);

@@ -1,0 +1,35 @@
+#include "platform/MessageBox.h"
+
+#include "platform/Cp1252.h"
+#include "platform/Headless.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <string>
+
+MsgAnswer ShowMessageBox(const char* title, const char* text, MsgButtons buttons, bool isError,
+                         MsgAnswer headlessAnswer) {
+  std::string t = Cp1252ToUtf8(title), m = Cp1252ToUtf8(text);
+  if (IsHeadless()) {
+    std::fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
+    std::fflush(stderr);
+    return headlessAnswer;
+  }
+  SDL_MessageBoxButtonData ok[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
+  SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+                                      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "No"}};
+  SDL_MessageBoxData data{};
+  data.flags = isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  data.title = t.c_str();
+  data.message = m.c_str();
+  data.buttons = buttons == MsgButtons::Ok ? ok : yesNo;
+  data.numbuttons = buttons == MsgButtons::Ok ? 1 : 2;
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    std::fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
+    return headlessAnswer;
+  }
+  if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+  return pressed == 1 ? MsgAnswer::Yes : MsgAnswer::No;
+}
