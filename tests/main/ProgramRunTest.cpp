@@ -1,0 +1,69 @@
+#include "game/global/Check.h"
+#include "game/global/Log.h"
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Bin() { return "bin/Olvex"; }
+
+// Asserts that each line appears after the one before it.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines) {
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
+    at = found + line.size();
+  }
+}
+
+TEST(ProgramRun, StartsHeadlessAndEndsInOrderOnSigterm) {
+  ScopedTempDir root;
+  MakeGameRoot(root.Path());
+  ProcessResult run = RunProgram(root.File(Bin()), {"-FullScreen:0", "-debug:3", "-iMap:Levels/Menu"}, root.Path(),
+                                 "log.html", "Olvex engine initialized!");
+  ASSERT_TRUE(run.started);
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  std::string log = ReadWholeFile(root.File("log.html"));
+  EXPECT_EQ(log.rfind("<html><head><title>Tarnvelde debug log</title></head><body bgcolor=\"#C0C0C0\"><pre><p><font "
+                      "color=\"0\">\n-= TARNVELDE log file =-\n",
+                      0),
+            0u);
+  ExpectInOrder(log, {"OLVEX Ver: 1.0 (VID4) [U]", "Command Line : -FullScreen:0 -debug:3 -iMap:Levels/Menu",
+                      "Debug subsystem initialized.", "Input devices initialized.", "World initialized.",
+                      "Level loaded in ", " seconds", "Olvex engine initialized!", "World closed.",
+                      "Input devices closed.", "</font></p></pre></body></html>\n"});
+  EXPECT_EQ(log.find("Debug subsystem closed."), std::string::npos);
+  EXPECT_NE(run.output.find("Debug subsystem closed."), std::string::npos) << "the console still shows it";
+
+  // The configuration written at shut-down is read at the next start.
+  std::string cfg = ReadWholeFile(root.File("Olvex.cfg"));
+  EXPECT_EQ(cfg.rfind("## Begin\n\n", 0), 0u);
+  EXPECT_EQ(cfg.substr(cfg.size() - 7), "\n## End");
+  EXPECT_NE(cfg.find("FullScreen"), std::string::npos);
+  WriteWholeFile(root.File("Olvex.cfg"), cfg + "\ndebug = 3\n");
+  ProcessResult second = RunProgram(root.File(Bin()), {}, root.Path(), "log.html", "Olvex engine initialized!");
+  EXPECT_EQ(second.exitStatus, 0) << second.output;
+  EXPECT_NE(ReadWholeFile(root.File("log.html")).find("World initialized."), std::string::npos)
+      << "debug 3 from the configuration file";
+}
+
+TEST(FatalCheck, ReportGoesToTheLogAndEndsWith255) {
+  ScopedTempDir dir;
+  EXPECT_EXIT(
+      {
+        OpenLogFile("log.html");
+        Check(1 + 1 == 3);
+      },
+      ::testing::ExitedWithCode(255), "Press the button to exit");
+  std::string log = ReadWholeFile(dir.File("log.html"));
+  ExpectInOrder(log, {"FATAL ERROR: Check failed!", "Expression: 1 + 1 == 3", "Compiled file info:", "File: '",
+                      "Source code info:", "ProgramRunTest.cpp", "Line: ", "</font></p></pre></body></html>\n"});
+}
+
+} // namespace

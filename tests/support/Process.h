@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Runs a program and stops it: the test never waits longer than its limits.
+struct ProcessResult {
+  bool started = false;
+  bool timedOut = false; // it had to be killed
+  int exitStatus = -1;   // valid when it exited normally
+  int termSignal = 0;    // set when it ended through a signal
+  std::string output;    // standard output and error
+};
+
+// Starts `exe` with `args` in `workDir`. When `readyFile` is given, waits until
+// that file holds `readyText` (at most `readySeconds`) and then sends SIGTERM;
+// otherwise lets it end by itself. Anything still running after
+// `limitSeconds` is killed.
+ProcessResult RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
+                         const std::string& readyFile = "", const std::string& readyText = "",
+                         double readySeconds = 60, double limitSeconds = 120);
+
+// Makes a runnable game root in `root`: the sample data and a copy of the
+// built program (a copy, since the program finds its root from its own path).
+void MakeGameRoot(const std::string& root);
