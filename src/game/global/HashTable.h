@@ -98,6 +98,8 @@ public:
   int nElem;
   bool bLocked = false;
 
+  void CheckUnlocked() const { Check(!bLocked); }
+
 protected:
   Entry* Link(Entry* e, int index) {
     Check(!bLocked);
@@ -162,7 +164,7 @@ public:
   }
   Entry* InsertAt(const char* ident, int index, T* data) { return this->Link(new Entry{data, ident, nullptr}, index); }
   bool Add(const char* ident, T* data, bool warn) {
-    Check(!this->bLocked);
+    this->CheckUnlocked();
     int index = this->Index(ident);
     if (this->RefuseDuplicate(ident, index, warn)) return false;
     InsertAt(ident, index, data);
@@ -195,7 +197,7 @@ public:
     return this->Link(new Entry{data, HeapString(ident), nullptr}, index);
   }
   bool Add(const char* ident, const D& data, bool warn) {
-    Check(!this->bLocked);
+    this->CheckUnlocked();
     int index = this->Index(ident);
     if (this->RefuseDuplicate(ident, index, warn)) return false;
     InsertAt(ident, index, data);

@@ -6,35 +6,35 @@
 struct Nto1Link {
   Nto1Link* next = this;
   Nto1Link* prev = this;
-  void* root = nullptr; // owner of the list this link is in
+  void* Root = nullptr; // owner of the list this link is in
   void* node = nullptr; // the object this link stands for; null for a head
   int* numElems = nullptr;
 
   Nto1Link() = default;
-  Nto1Link(void* owner, void* object) : root(object ? nullptr : owner), node(object) {}
+  Nto1Link(void* owner, void* object) : Root(object ? nullptr : owner), node(object) {}
   Nto1Link(const Nto1Link&) = delete;
   Nto1Link& operator=(const Nto1Link&) = delete;
 
   // Makes this a list head owned by `owner`, optionally with a shared counter.
   void InitHead(void* owner, int* counter = nullptr) {
     Check(!numElems);
-    root = owner;
+    Root = owner;
     node = nullptr;
     numElems = counter;
     if (numElems) *numElems = 0;
   }
 
-  static void Link(Nto1Link& head, Nto1Link& newNode) {
-    Check(newNode.root==NULL);
-    newNode.root = head.root;
-    newNode.prev = &head;
-    newNode.next = head.next;
-    head.next->prev = &newNode;
-    head.next = &newNode;
+  static void Link(Nto1Link& head, Nto1Link& NewNode) {
+    Check(NewNode.Root==NULL);
+    NewNode.Root = head.Root;
+    NewNode.prev = &head;
+    NewNode.next = head.next;
+    head.next->prev = &NewNode;
+    head.next = &NewNode;
     if (head.numElems) {
-      Check(newNode.numElems==NULL);
-      newNode.numElems = head.numElems;
-      ++*newNode.numElems;
+      Check(NewNode.numElems==NULL);
+      NewNode.numElems = head.numElems;
+      ++*NewNode.numElems;
     }
   }
 
@@ -43,7 +43,7 @@ struct Nto1Link {
     n.prev->next = n.next;
     n.next->prev = n.prev;
     n.next = n.prev = &n;
-    n.root = nullptr;
+    n.Root = nullptr;
     if (n.numElems) {
       --*n.numElems;
       n.numElems = nullptr;
@@ -56,5 +56,5 @@ struct Nto1Link {
   }
 
   void* First() const { return next != this ? next->node : nullptr; }
-  bool IsLinked() const { return root != nullptr; }
+  bool IsLinked() const { return Root != nullptr; }
 };
