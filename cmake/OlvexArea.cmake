@@ -23,8 +23,9 @@ function(olvex_test_area name dir)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE "$<LINK_GROUP:RESCAN,${A_DEPS}>" test_support GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE OLVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OLVEX_ROOT_DIR="${OLVEX_ROOT}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${OLVEX_TEST_ENV}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()

@@ -46,23 +46,27 @@ TEST(CommandLine, QuotesDashesAndColons) {
 }
 
 TEST(CommandLine, OptionsSetGVarsAndModes) {
-  OptionApp app("-DEBUG:3 -iMap:\"Levels/A B\" -nosuch:1 -Build");
-  app.ParseCommandLine();
-  EXPECT_EQ(gvDebug.value, 3);
-  EXPECT_STREQ(gvIMap.Str(), "Levels/A B");
-  EXPECT_EQ(app.GetBuildLevel(), 1);
-  gvDebug = 1;
-  gvIMap.value.Assign(gvIMap.def.Str());
-
-  OptionApp two("-build:2 -debug");
-  two.ParseCommandLine();
-  EXPECT_EQ(two.GetBuildLevel(), 2);
-  EXPECT_EQ(gvDebug.value, 1) << "a command-line GVar without a value keeps its value";
-
-  // A GVar without the command-line flag is not an option.
-  OptionApp three("-DisableSkipSlot:1");
-  three.ParseCommandLine();
-  EXPECT_EQ(gvDisableSkipSlot.value, 0);
+  {
+    OptionApp app("-DEBUG:3 -iMap:\"Levels/A B\" -nosuch:1 -Build");
+    app.ParseCommandLine();
+    EXPECT_EQ(gvDebug.value, 3);
+    EXPECT_STREQ(gvIMap.Str(), "Levels/A B");
+    EXPECT_EQ(app.GetBuildLevel(), 1);
+    gvDebug = 1;
+    gvIMap.value.Assign(gvIMap.def.Str());
+  }
+  {
+    OptionApp app("-build:2 -debug");
+    app.ParseCommandLine();
+    EXPECT_EQ(app.GetBuildLevel(), 2);
+    EXPECT_EQ(gvDebug.value, 1) << "a command-line GVar without a value keeps its value";
+  }
+  {
+    // A GVar without the command-line flag is not an option.
+    OptionApp app("-DisableSkipSlot:1");
+    app.ParseCommandLine();
+    EXPECT_EQ(gvDisableSkipSlot.value, 0);
+  }
 }
 
 TEST(CommandLine, EveryOccurrenceOfAnOptionCounts) {
