@@ -37,12 +37,11 @@ TEST(PixelShader11, ReportsWhatTheProgramUses) {
   EXPECT_FALSE(p.usesSpecular);
   EXPECT_EQ(p.textureInstructions, 3);
   EXPECT_EQ(p.arithmeticInstructions, 3);
-  EXPECT_NE(p.source.find("uniform sampler2D ps11_Sampler2;"), std::string::npos);
-  EXPECT_NE(p.source.find("uniform mat2 ps11_BumpEnvMat2;"), std::string::npos);
-  EXPECT_NE(p.source.find("uniform vec4 ps11_Const[8];"), std::string::npos);
+  EXPECT_NE(p.source.find("vec4 PixelShaderMain()"), std::string::npos);
+  EXPECT_NE(p.source.find("texture(uTex2, vTexCoord[2].xy + mat2(uBumpEnvMat[2].x"), std::string::npos);
+  EXPECT_NE(p.source.find("uPSConst[0]"), std::string::npos);
   EXPECT_NE(p.source.find("const vec4 c2 = vec4(0.5, 1.0, -1.0, 1.0);"), std::string::npos);
-  EXPECT_NE(p.source.find("ps11_BumpEnvMat2 * t1.rg"), std::string::npos);
-  EXPECT_EQ(p.source.find("ps11_Sampler3"), std::string::npos);
+  EXPECT_EQ(p.source.find("uTex3"), std::string::npos);
 }
 
 TEST(PixelShader11, CoIssuedPairReadsBeforeEitherWrites) {
@@ -69,6 +68,7 @@ TEST(PixelShader11, RefusesWhatItCannotRun) {
       {"tex t0\nmov r0, t0\n", "(1): error: the shader must begin with its version"},
       {"ps.1.4\ntexld r0, t0\n", "(1): error: unsupported shader version"},
       {"ps.1.1\ntex t0\ntexm3x3spec t1, t0, c0\n", "(3): error: unsupported instruction 'texm3x3spec'"},
+      {"ps.1.1\ntex t0\ntexbeml t1, t0\nmov r0, t1\n", "(3): error: unsupported instruction 'texbeml'"},
       {"ps.1.1\ntex t0\nmov r0, r1\n", "(3): error: register r1 is read before it is written"},
       {"ps.1.1\ntex t0\nmov r0, t0\ntex t1\n", "(4): error: texture instruction 'tex' after an arithmetic"},
       {"ps.1.1\nmov r0, c8\n", "(2): error: invalid register 'c8'"},

@@ -275,10 +275,10 @@ std::string Translator::RegName(const RegRef& reg) {
   switch (reg.file) {
   case RegFile::Temp: snprintf(buf, sizeof buf, "r%d", reg.index); break;
   case RegFile::Texture: snprintf(buf, sizeof buf, "t%d", reg.index); break;
-  case RegFile::Color: snprintf(buf, sizeof buf, "v%d", reg.index); break;
+  case RegFile::Color: snprintf(buf, sizeof buf, "%s", reg.index == 0 ? "vDiffuse" : "vSpecular"); break;
   case RegFile::Const:
     if (out_.definedMask & (1u << reg.index)) snprintf(buf, sizeof buf, "c%d", reg.index);
-    else snprintf(buf, sizeof buf, "ps11_Const[%d]", reg.index);
+    else snprintf(buf, sizeof buf, "uPSConst[%d]", reg.index);
     break;
   case RegFile::None: buf[0] = '\0'; break;
   }
@@ -373,14 +373,13 @@ bool Translator::HandleTexture(const Statement& st) {
     Error(st.line, "texture instructions take no modifiers");
     return false;
   }
-  static const char* const kKnown[] = {"tex", "texcoord", "texkill", "texbem", "texbeml", "texreg2ar", "texreg2gb"};
+  static const char* const kKnown[] = {"tex", "texcoord", "texkill", "texbem", "texreg2ar", "texreg2gb"};
   if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return st.opcode == k; }) ==
       std::end(kKnown)) {
     Error(st.line, "unsupported instruction '%s'", st.opcode.c_str());
     return false;
   }
-  const bool twoOperands = st.opcode == "texbem" || st.opcode == "texbeml" || st.opcode == "texreg2ar" ||
-                           st.opcode == "texreg2gb";
+  const bool twoOperands = st.opcode == "texbem" || st.opcode == "texreg2ar" || st.opcode == "texreg2gb";
   if (st.operands.size() != (twoOperands ? 2u : 1u)) {
     Error(st.line, "%s needs %d operand(s)", st.opcode.c_str(), twoOperands ? 2 : 1);
     return false;
@@ -411,38 +410,33 @@ bool Translator::HandleTexture(const Statement& st) {
     if (!CheckReadable(st.line, src)) return false;
   }
   if (st.opcode == "tex") {
-    snprintf(buf, sizeof buf, "  t%d = texture(ps11_Sampler%d, tc%d.xy);\n", n, n, n);
+    snprintf(buf, sizeof buf, "  t%d = texture(uTex%d, vTexCoord[%d].xy);\n", n, n, n);
     out_.samplerMask |= 1u << n;
     out_.texCoordMask |= 1u << n;
   } else if (st.opcode == "texcoord") {
-    snprintf(buf, sizeof buf, "  t%d = vec4(clamp(tc%d.xyz, 0.0, 1.0), 1.0);\n", n, n);
+    snprintf(buf, sizeof buf, "  t%d = vec4(clamp(vTexCoord[%d].xyz, 0.0, 1.0), 1.0);\n", n, n);
     out_.texCoordMask |= 1u << n;
   } else if (st.opcode == "texkill") {
     // Kills the pixel; the register itself keeps the coordinate.
     snprintf(buf, sizeof buf,
-             "  if (any(lessThan(tc%d.xyz, vec3(0.0)))) discard;\n  t%d = vec4(clamp(tc%d.xyz, 0.0, 1.0), 1.0);\n", n,
+             "  if (any(lessThan(vTexCoord[%d].xyz, vec3(0.0)))) discard;\n"
+             "  t%d = vec4(clamp(vTexCoord[%d].xyz, 0.0, 1.0), 1.0);\n",
+             n,
              n, n);
     out_.texCoordMask |= 1u << n;
     out_.killsPixels = true;
-  } else if (st.opcode == "texbem" || st.opcode == "texbeml") {
-    snprintf(buf, sizeof buf, "  t%d = texture(ps11_Sampler%d, tc%d.xy + ps11_BumpEnvMat%d * t%d.rg);\n", n, n, n, n,
-             src.index);
+  } else if (st.opcode == "texbem") {
+    // u' = u + M00 du + M10 dv, v' = v + M01 du + M11 dv.
+    snprintf(buf, sizeof buf,
+             "  t%d = texture(uTex%d, vTexCoord[%d].xy + mat2(uBumpEnvMat[%d].x, uBumpEnvMat[%d].y, "
+             "uBumpEnvMat[%d].z, uBumpEnvMat[%d].w) * t%d.rg);\n",
+             n, n, n, n, n, n, n, src.index);
     out_.samplerMask |= 1u << n;
     out_.texCoordMask |= 1u << n;
     out_.bumpMatrixMask |= 1u << n;
-    if (st.opcode == "texbeml") {
-      std::string lum = buf;
-      snprintf(buf, sizeof buf, "  t%d.rgb *= clamp(t%d.b * ps11_BumpLum%d.x + ps11_BumpLum%d.y, 0.0, 1.0);\n", n,
-               src.index, n, n);
-      lum += buf;
-      body_ += lum;
-      out_.bumpLuminanceMask |= 1u << n;
-      MarkWritten(dst, kMaskAll);
-      return true;
-    }
   } else {
     const char* uv = st.opcode == "texreg2ar" ? "ar" : "gb";
-    snprintf(buf, sizeof buf, "  t%d = texture(ps11_Sampler%d, t%d.%s);\n", n, n, src.index, uv);
+    snprintf(buf, sizeof buf, "  t%d = texture(uTex%d, t%d.%s);\n", n, n, src.index, uv);
     out_.samplerMask |= 1u << n;
   }
   body_ += buf;
@@ -610,24 +604,8 @@ bool Translator::Run(std::string_view text) {
     return false;
   }
 
-  std::string decl;
+  std::string decl = "vec4 PixelShaderMain() {\n";
   char buf[160];
-  for (int s = 0; s < kPixelShader11Stages; ++s) {
-    if (out_.samplerMask & (1u << s)) {
-      snprintf(buf, sizeof buf, "uniform sampler2D ps11_Sampler%d;\n", s);
-      decl += buf;
-    }
-    if (out_.bumpMatrixMask & (1u << s)) {
-      snprintf(buf, sizeof buf, "uniform mat2 ps11_BumpEnvMat%d;\n", s);
-      decl += buf;
-    }
-    if (out_.bumpLuminanceMask & (1u << s)) {
-      snprintf(buf, sizeof buf, "uniform vec2 ps11_BumpLum%d;\n", s);
-      decl += buf;
-    }
-  }
-  if (out_.constantMask) decl += "uniform vec4 ps11_Const[8];\n";
-  decl += "vec4 ps11_Main(vec4 tc0, vec4 tc1, vec4 tc2, vec4 tc3, vec4 v0, vec4 v1) {\n";
   for (int c = 0; c < kPixelShader11Constants; ++c) {
     if (!(out_.definedMask & (1u << c))) continue;
     const float* v = out_.defined[c];
