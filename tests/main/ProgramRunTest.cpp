@@ -3,6 +3,7 @@
 #include "support/Process.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ TEST(ProgramRun, StartsHeadlessAndEndsInOrderOnSigterm) {
   EXPECT_EQ(cfg.substr(cfg.size() - 7), "\n## End");
   EXPECT_NE(cfg.find("FullScreen"), std::string::npos);
   WriteWholeFile(root.File("Olvex.cfg"), cfg + "\ndebug = 3\n");
+  std::filesystem::remove(root.File("log.html"));
   ProcessResult second = RunProgram(root.File(Bin()), {}, root.Path(), "log.html", "Olvex engine initialized!");
   EXPECT_EQ(second.exitStatus, 0) << second.output;
   EXPECT_NE(ReadWholeFile(root.File("log.html")).find("World initialized."), std::string::npos)
