@@ -26,6 +26,7 @@ ProcessResult RunProgram(const std::string& exe, const std::vector<std::string>&
                          double limitSeconds) {
   ProcessResult result;
   std::string outPath = workDir + "/.process-output";
+  ::unlink(outPath.c_str()); // a previous run's output must not count as ready
   pid_t pid = ::fork();
   if (pid < 0) return result;
   if (pid == 0) {
