@@ -10,6 +10,13 @@ struct PlatformWindow {
   SDL_Window* sdl = nullptr;
 };
 
+namespace {
+PlatformWindow* g_mainWindow = nullptr;
+}
+
+void SetMainWindow(PlatformWindow* window) { g_mainWindow = window; }
+PlatformWindow* GetMainWindow() { return g_mainWindow; }
+
 bool PlatformVideoInit() {
   if (IsHeadless()) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -15,3 +15,8 @@ void SetPlatformWindowTitle(PlatformWindow* window, const char* title);
 void GetPlatformWindowClientSize(PlatformWindow* window, int& width, int& height);
 // The SDL_Window behind the handle, for the device and input layers.
 void* GetNativeWindow(PlatformWindow* window);
+
+// The program's main window (null before it exists): the engine's device,
+// the input devices and the sound system attach to it.
+void SetMainWindow(PlatformWindow* window);
+PlatformWindow* GetMainWindow();

@@ -78,10 +78,12 @@ void Win32App::CreateMainWindow() {
   bool ok = PlatformVideoInit();
   if (ok) mainWindow = CreatePlatformWindow("Tarnvelde", 640, HasOption("widewindow") ? 360 : 480);
   if (!ok || !mainWindow) CheckFailed("CreateMainWindow()", __FILE__, __TIMESTAMP__, __LINE__);
+  SetMainWindow(mainWindow);
 }
 
 void Win32App::Close() {
   CApp::Close();
+  SetMainWindow(nullptr);
   DestroyPlatformWindow(mainWindow);
   mainWindow = nullptr;
   PlatformVideoDone();

@@ -28,7 +28,6 @@ public:
   void WindowProc(const PlatformEvent& event);
   // Whether the command line holds "-name" (name in lower case).
   bool HasOption(const char* name) const;
-  PlatformWindow* GetMainWindow() const { return mainWindow; }
   bool IsConsoleOn() const { return console; }
 
 private:
