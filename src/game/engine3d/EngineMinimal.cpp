@@ -28,6 +28,7 @@ void RenderEngine3D() {}
 bool IsFullScreen() { return gvFullScreen.value != 0; }
 void CheckHardwareCaps() {}
 void EndLoadingScreen() {}
+void DrawProgressBar(int) {}
 void ProgressBarCount() {}
 void SetCrashFilter(bool) {}
 void EngineCommand(int) {}

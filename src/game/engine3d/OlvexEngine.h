@@ -15,6 +15,8 @@ void RenderEngine3D();
 bool IsFullScreen();
 void CheckHardwareCaps();
 void EndLoadingScreen();
+// Percent 0..100, or -1 to advance one loading step.
+void DrawProgressBar(int percent);
 void ProgressBarCount();
 void SetCrashFilter(bool install);
 // Menu and accelerator commands the engine's window procedure handles.

@@ -1,0 +1,57 @@
+#pragma once
+
+struct ARCH_FILE;
+
+// Packs the first four characters of a block name into 32 bits, the first
+// character in the lowest byte ("INI" -> 'I','N','I',0).
+unsigned idblq_a_dword(const char* name);
+
+// The engine's file of nested blocks: each block is a four-character id and a
+// 32-bit size (patched when the block ends) followed by its content. Integers
+// are little-endian; a string is its length counting the terminator, then the
+// bytes (null: length 0). The first failure sets `error` for good; every later
+// operation then answers -1 without touching the file. A short or damaged
+// file, or a string longer than the reader's buffer, sets the error state
+// (code 50, invalid file format).
+class CArchIO {
+public:
+  CArchIO(const char* fileName, const char* mode); // "rb" or "wb"
+  ~CArchIO();
+  CArchIO(const CArchIO&) = delete;
+  CArchIO& operator=(const CArchIO&) = delete;
+
+  void CArchIOClear();
+  int cerrar();
+  int cerrar_todo();
+  int marcar_error();
+
+  int escr_ini_bloque(const char* name);
+  int escr_fin_bloque(const char* name);
+  int leer_ini_bloque(const char* name);
+  int leer_fin_bloque(const char* name);
+
+  int escr(const void* bytes, int count);
+  int leer(void* buffer, int count);
+  int escr_int(int value);
+  int leer_int(int* value);
+  int lee_int();
+  bool lee_bool();
+  int escr_cadena(const char* text);
+  int leer_cadena(char* buffer, int size);
+  int leer_cadena_nula(char* buffer, int size, bool* isNull);
+
+  void push_bloque(const char* name, int position);
+  void pop_bloque(const char* name);
+
+  bool error = false;
+  int errorCode = 0;
+
+private:
+  struct Block {
+    unsigned id;
+    int position;
+    Block* next;
+  };
+  ARCH_FILE* stream_ = nullptr;
+  Block* blq = nullptr;
+};

@@ -1,0 +1,132 @@
+#include "game/filesys/FilePack.h"
+
+#include "game/engine3d/OlvexEngine.h"
+#include "game/filesys/PackPath.h"
+#include "game/filesys/PackState.h"
+#include "game/filesys/Packs.h"
+#include "game/global/Check.h"
+#include "game/global/Log.h"
+#include "game/global/StrUtil.h"
+
+#include <cstring>
+
+namespace {
+
+// Gaps up to this size are read over rather than sought.
+constexpr int kMaxSkipByReading = 32;
+
+} // namespace
+
+bool cPackFile::Open(const char* name, int openMode) {
+  CurrentPos = 0;
+  return cFileType::Open(name, openMode);
+}
+
+int cPackFile::Read(void* buffer, int size) {
+  int n = cFileType::Read(buffer, size);
+  CurrentPos += n;
+  return n;
+}
+
+int cPackFile::Write(const void* buffer, int size) {
+  int n = cFileType::Write(buffer, size);
+  CurrentPos += n;
+  return n;
+}
+
+int cPackFile::Seek(int position) {
+  CurrentPos = cFileType::Seek(position);
+  Check(CurrentPos != -1);
+  return CurrentPos;
+}
+
+int cPackFile::GetPos() {
+  Check(CurrentPos == cFileType::GetPos());
+  return CurrentPos;
+}
+
+bool cFilePack::Open(const char* name, int openMode) {
+  Check(openMode == FILE_MODE_READ || LstFile);
+  Check(nPackFiles > 0 || LstFile);
+  Check(PackLocked == 0);
+  PackLocked = 1;
+  DrawProgressBar(-1);
+  char fullName[kMaxPath];
+  MakePackPath(fullName, sizeof fullName, name);
+  Check(strstr(name, "../") == NULL);
+  Check(strstr(name, "..\\") == NULL);
+  StartPos = SizeFile = 0;
+  packNumber = -1;
+  if (LstFile) {
+    AppendPackList(name);
+    return cFileType::Open(fullName, openMode);
+  }
+  int offset = 0, size = 0, pack = 0;
+  if (FindPackedFile(fullName, &offset, &size, &pack)) {
+    cPackFile& archive = PackFile[pack];
+    int distance = offset - archive.CurrentPos;
+    if (distance >= 1 && distance <= kMaxSkipByReading) {
+      char skipped[kMaxSkipByReading];
+      archive.Read(skipped, distance);
+    } else if (distance != 0) {
+      LogNotice("PackFile seek: %s: %d\n", name, distance);
+      archive.Seek(offset);
+    }
+    StartPos = offset;
+    SizeFile = size;
+    packNumber = pack;
+    return cAbstractFile::Open(fullName, openMode);
+  }
+  LogWarning("WARNING at cFilePack::Open : File not in pak!\n  Trying with '%s'.\n", fullName);
+  return cFileType::Open(fullName, openMode);
+}
+
+bool cFilePack::Exist(const char* name) {
+  if (LstFile) return cFileType::Exist(name);
+  if (IsInPack(name)) return true;
+  char fullName[kMaxPath];
+  MakePackPath(fullName, sizeof fullName, name);
+  LogWarning("WARNING at cFilePack::Exist : File not in pak!\n  Trying with '%s'.\n", fullName);
+  return cFileType::Exist(fullName);
+}
+
+bool cFilePack::Close() {
+  Check(PackLocked != 0);
+  PackLocked = 0;
+  if (!IsPacked()) return cFileType::Close();
+  // The entry's name is released too, so the object can be opened again.
+  cAbstractFile::Close();
+  StartPos = SizeFile = 0;
+  packNumber = -1;
+  return true;
+}
+
+int cFilePack::Read(void* buffer, int size) {
+  if (!IsPacked()) return cFileType::Read(buffer, size);
+  int AcPos = GetPos();
+  Check(AcPos >= 0 && size >= 0 && AcPos + size <= SizeFile);
+  return PackFile[packNumber].Read(buffer, size);
+}
+
+int cFilePack::Write(const void* buffer, int size) {
+  Check(StartPos == 0);
+  return cFileType::Write(buffer, size);
+}
+
+int cFilePack::Seek(int position) {
+  if (!IsPacked()) return cFileType::Seek(position);
+  // Answers the position inside the entry, like every other file kind.
+  if (position < 0 || position > SizeFile) return -1;
+  PackFile[packNumber].Seek(StartPos + position);
+  return position;
+}
+
+int cFilePack::GetPos() {
+  if (!IsPacked()) return cFileType::GetPos();
+  return PackFile[packNumber].CurrentPos - StartPos;
+}
+
+int cFilePack::Size() {
+  if (!IsPacked()) return cFileType::Size();
+  return SizeFile;
+}

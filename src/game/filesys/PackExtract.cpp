@@ -1,0 +1,94 @@
+#include "game/engine3d/util/ArchFile.h"
+#include "game/filesys/FilePack.h"
+#include "game/filesys/PackBuild.h"
+#include "game/filesys/PackNames.h"
+#include "game/filesys/PackState.h"
+#include "game/filesys/Packs.h"
+#include "game/global/Check.h"
+#include "game/global/Log.h"
+#include "game/global/Memory.h"
+#include "game/global/StrUtil.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kExtractBufferSize = 4194304;
+
+struct ExtractEntry {
+  std::string name;
+  int offset;
+};
+
+// The open archive's entries in directory order.
+std::vector<ExtractEntry> EntriesInPackOrder() {
+  std::vector<ExtractEntry> entries;
+  HashIndex.ForEach([&entries](const CHashTableStr<PackedEntry>::Entry& e) {
+    entries.push_back({e.Key(), e.data.offset});
+  });
+  std::sort(entries.begin(), entries.end(),
+            [](const ExtractEntry& a, const ExtractEntry& b) { return a.offset < b.offset; });
+  return entries;
+}
+
+bool ExtractOneEntry(const char* packName, const char* folder, const char* name) {
+  char destination[kMaxPath];
+  StrFormat(destination, sizeof destination, "%s%s", folder, name);
+  if (!IsSafeRelativeName(name)) {
+    LogError("ERROR: Entry name leaves the folder, not extracted: '%s'\n", name);
+    return false;
+  }
+  MakePathDirs(destination);
+  LogPrint("%s.%s:(%s) -> %s\n", packName, kPackExtension, name, destination);
+  cFilePack f;
+  f.Open(name, FILE_MODE_READ);
+  int size = f.Size();
+  void* buffer = MemAlloc(static_cast<size_t>(size > 0 ? size : 1));
+  f.Read(buffer, size);
+  bool ok = true;
+  if (FILE* out = arch_fopen_disk(destination, "wb")) {
+    Check(std::fwrite(buffer, 1, static_cast<size_t>(size), out) == static_cast<size_t>(size));
+    Check(std::fclose(out) == 0);
+  } else {
+    LogError("ERROR: File could not be created: '%s'\n", destination);
+    ok = false;
+  }
+  MemFree(buffer);
+  f.Close();
+  return ok;
+}
+
+} // namespace
+
+int ExtractPackFiles(const char* folder, int* total) {
+  char packName[kMaxPath], packPath[kMaxPath];
+  StrFormat(packName, sizeof packName, "%sData", folder);
+  StrFormat(packPath, sizeof packPath, "%s.%s", packName, kPackExtension);
+  if (arch_access(packPath, 0) != 0) FatalError("Pack not found: '%s'", packPath);
+  ClosePacks();
+  OpenPackFile(packName, nullptr, kExtractBufferSize);
+  Check(LstFile == NULL);
+  MakePathDirs(folder);
+  int errors = 0;
+  std::vector<ExtractEntry> entries = EntriesInPackOrder();
+  for (const ExtractEntry& e : entries)
+    if (!ExtractOneEntry(packName, folder, e.name.c_str())) ++errors;
+  ClosePacks();
+  if (total) *total = static_cast<int>(entries.size());
+  return errors;
+}
+
+void ExtractPack(const char* folder) {
+  int total = 0;
+  int errors = ExtractPackFiles(folder, &total);
+  char text[256];
+  StrFormat(text, sizeof text, "INFO: PackFile extraction finished\nTotal: %d\nErrors: %d", total, errors);
+  LogText(errors ? kLogError : kLogPlain, text);
+  ShowMessageBox("Olvex", text, MsgButtons::Ok, errors != 0, MsgAnswer::Ok);
+  CloseLogFile();
+  std::exit(errors ? -1 : 0);
+}
