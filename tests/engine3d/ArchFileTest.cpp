@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include "game/engine3d/util/ArchFile.h"

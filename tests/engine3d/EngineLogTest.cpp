@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "game/engine3d/util/EngineLog.h"
 #include "game/global/GVar.h"

@@ -38,7 +38,8 @@ int cAbstractFile::ReadShortString(char* buffer, int size) {
   unsigned char SSize = 0;
   int Res = Read(&SSize, sizeof SSize);
   Check(Res == sizeof(SSize));
-  Check(static_cast<unsigned char>(size) > SSize);
+  // Compared as a whole number: a byte-sized view of 256 would refuse every text.
+  Check(size > SSize);
   Read(buffer, SSize);
   buffer[SSize] = 0;
   return 1 + SSize;
