@@ -1,0 +1,530 @@
+#pragma once
+
+// Types, codes and states of the engine's device layer. The engine was written
+// against a Direct3D 8 style device; these are the names it uses, implemented
+// by our own OpenGL device (platform/device/Device.h).
+
+#include <cstdint>
+
+using DWORD = uint32_t;
+using WORD = uint16_t;
+using BYTE = uint8_t;
+using UINT = unsigned int;
+using BOOL = int;
+using HRESULT = int32_t;
+using D3DCOLOR = uint32_t;  // 0xAARRGGBB
+
+// Result codes: negative is failure.
+constexpr HRESULT D3D_OK = 0;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x88760001u);
+constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x88760002u);
+constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x88760003u);
+constexpr HRESULT D3DERR_DEVICELOST = static_cast<HRESULT>(0x88760004u);
+constexpr HRESULT D3DERR_DEVICENOTRESET = static_cast<HRESULT>(0x88760005u);
+constexpr HRESULT D3DERR_NOTFOUND = static_cast<HRESULT>(0x88760006u);
+constexpr HRESULT D3DERR_INVALIDDEVICE = static_cast<HRESULT>(0x88760007u);
+constexpr HRESULT D3DERR_WASSTILLDRAWING = static_cast<HRESULT>(0x88760008u);
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+constexpr D3DCOLOR D3DCOLOR_ARGB(unsigned a, unsigned r, unsigned g, unsigned b) {
+  return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
+}
+constexpr D3DCOLOR D3DCOLOR_XRGB(unsigned r, unsigned g, unsigned b) { return D3DCOLOR_ARGB(0xFF, r, g, b); }
+
+struct RECT {
+  int32_t left, top, right, bottom;
+};
+struct POINT {
+  int32_t x, y;
+};
+
+// Surface formats. The colour formats keep the numbers by which the engine
+// sorts display modes (higher first) and counts 32-bit formats (20 to 22).
+enum D3DFORMAT : uint32_t {
+  D3DFMT_UNKNOWN = 0,
+  D3DFMT_R8G8B8 = 20,
+  D3DFMT_A8R8G8B8 = 21,
+  D3DFMT_X8R8G8B8 = 22,
+  D3DFMT_R5G6B5 = 23,
+  D3DFMT_X1R5G5B5 = 24,
+  D3DFMT_A1R5G5B5 = 25,
+  D3DFMT_A4R4G4B4 = 26,
+  D3DFMT_A8 = 28,
+  D3DFMT_X4R4G4B4 = 30,
+  D3DFMT_L8 = 50,
+  D3DFMT_A8L8 = 51,
+  D3DFMT_V8U8 = 60,
+  D3DFMT_D32 = 71,
+  D3DFMT_D15S1 = 73,
+  D3DFMT_D24S8 = 75,
+  D3DFMT_D16 = 80,
+  D3DFMT_D24X8 = 77,
+  D3DFMT_D24X4S4 = 79,
+  D3DFMT_INDEX16 = 101,
+  D3DFMT_INDEX32 = 102,
+  D3DFMT_DXT1 = 0x31545844,  // "DXT1"
+  D3DFMT_DXT3 = 0x33545844,  // "DXT3"
+  D3DFMT_DXT5 = 0x35545844,  // "DXT5"
+};
+
+enum D3DDEVTYPE : uint32_t { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2, D3DDEVTYPE_SW = 3 };
+
+enum D3DPOOL : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2, D3DPOOL_SCRATCH = 3 };
+
+enum D3DRESOURCETYPE : uint32_t {
+  D3DRTYPE_SURFACE = 1,
+  D3DRTYPE_TEXTURE = 3,
+  D3DRTYPE_VERTEXBUFFER = 6,
+  D3DRTYPE_INDEXBUFFER = 7,
+};
+
+// Usage flags.
+constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1;
+constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x2;
+constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
+constexpr DWORD D3DUSAGE_DYNAMIC = 0x200;
+
+// Lock flags.
+constexpr DWORD D3DLOCK_READONLY = 0x10;
+constexpr DWORD D3DLOCK_DISCARD = 0x2000;
+constexpr DWORD D3DLOCK_NOOVERWRITE = 0x1000;
+constexpr DWORD D3DLOCK_NOSYSLOCK = 0x800;
+
+// Device creation behaviour.
+constexpr DWORD D3DCREATE_FPU_PRESERVE = 0x02;
+constexpr DWORD D3DCREATE_MULTITHREADED = 0x04;
+constexpr DWORD D3DCREATE_PUREDEVICE = 0x10;
+constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
+constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;
+constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x80;
+
+constexpr UINT D3DADAPTER_DEFAULT = 0;
+constexpr DWORD D3DENUM_NO_WHQL_LEVEL = 0x2;
+
+// Clear flags.
+constexpr DWORD D3DCLEAR_TARGET = 0x1;
+constexpr DWORD D3DCLEAR_ZBUFFER = 0x2;
+constexpr DWORD D3DCLEAR_STENCIL = 0x4;
+
+enum D3DMULTISAMPLE_TYPE : uint32_t { D3DMULTISAMPLE_NONE = 0 };
+enum D3DSWAPEFFECT : uint32_t { D3DSWAPEFFECT_DISCARD = 1, D3DSWAPEFFECT_FLIP = 2, D3DSWAPEFFECT_COPY = 3 };
+enum D3DBACKBUFFER_TYPE : uint32_t { D3DBACKBUFFER_TYPE_MONO = 0 };
+
+constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0;
+constexpr UINT D3DPRESENT_INTERVAL_ONE = 1;
+constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
+constexpr UINT D3DPRESENT_RATE_DEFAULT = 0;
+
+// Gamma ramp flags.
+constexpr DWORD D3DSGR_NO_CALIBRATION = 0;
+
+// Primitive types.
+enum D3DPRIMITIVETYPE : uint32_t {
+  D3DPT_POINTLIST = 1,
+  D3DPT_LINELIST = 2,
+  D3DPT_LINESTRIP = 3,
+  D3DPT_TRIANGLELIST = 4,
+  D3DPT_TRIANGLESTRIP = 5,
+  D3DPT_TRIANGLEFAN = 6,
+};
+
+// Transforms.
+enum D3DTRANSFORMSTATETYPE : uint32_t {
+  D3DTS_VIEW = 2,
+  D3DTS_PROJECTION = 3,
+  D3DTS_TEXTURE0 = 16,
+  D3DTS_TEXTURE1 = 17,
+  D3DTS_TEXTURE2 = 18,
+  D3DTS_TEXTURE3 = 19,
+  D3DTS_TEXTURE4 = 20,
+  D3DTS_TEXTURE5 = 21,
+  D3DTS_TEXTURE6 = 22,
+  D3DTS_TEXTURE7 = 23,
+  D3DTS_WORLD = 256,
+};
+
+// Flexible vertex formats: the bits say which fields a vertex holds, in order.
+constexpr DWORD D3DFVF_POSITION_MASK = 0x00E;
+constexpr DWORD D3DFVF_XYZ = 0x002;
+constexpr DWORD D3DFVF_XYZRHW = 0x004;
+constexpr DWORD D3DFVF_XYZB1 = 0x006;
+constexpr DWORD D3DFVF_XYZB2 = 0x008;
+constexpr DWORD D3DFVF_XYZB3 = 0x00A;
+constexpr DWORD D3DFVF_XYZB4 = 0x00C;
+constexpr DWORD D3DFVF_XYZB5 = 0x00E;
+constexpr DWORD D3DFVF_NORMAL = 0x010;
+constexpr DWORD D3DFVF_PSIZE = 0x020;
+constexpr DWORD D3DFVF_DIFFUSE = 0x040;
+constexpr DWORD D3DFVF_SPECULAR = 0x080;
+constexpr DWORD D3DFVF_TEXCOUNT_MASK = 0xF00;
+constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
+constexpr DWORD D3DFVF_TEX0 = 0x000;
+constexpr DWORD D3DFVF_TEX1 = 0x100;
+constexpr DWORD D3DFVF_TEX2 = 0x200;
+constexpr DWORD D3DFVF_TEX3 = 0x300;
+constexpr DWORD D3DFVF_TEX4 = 0x400;
+constexpr DWORD D3DFVF_LASTBETA_UBYTE4 = 0x1000;
+// Size of texture-coordinate set i (default two floats).
+constexpr DWORD D3DFVF_TEXTUREFORMAT2 = 0;
+constexpr DWORD D3DFVF_TEXTUREFORMAT1 = 3;
+constexpr DWORD D3DFVF_TEXTUREFORMAT3 = 1;
+constexpr DWORD D3DFVF_TEXTUREFORMAT4 = 2;
+constexpr DWORD D3DFVF_TEXCOORDSIZE1(int i) { return D3DFVF_TEXTUREFORMAT1 << (i * 2 + 16); }
+constexpr DWORD D3DFVF_TEXCOORDSIZE2(int i) { return D3DFVF_TEXTUREFORMAT2; }
+constexpr DWORD D3DFVF_TEXCOORDSIZE3(int i) { return D3DFVF_TEXTUREFORMAT3 << (i * 2 + 16); }
+constexpr DWORD D3DFVF_TEXCOORDSIZE4(int i) { return D3DFVF_TEXTUREFORMAT4 << (i * 2 + 16); }
+
+// Render states.
+enum D3DRENDERSTATETYPE : uint32_t {
+  D3DRS_ZENABLE = 7,
+  D3DRS_FILLMODE = 8,
+  D3DRS_SHADEMODE = 9,
+  D3DRS_LINEPATTERN = 10,
+  D3DRS_ZWRITEENABLE = 14,
+  D3DRS_ALPHATESTENABLE = 15,
+  D3DRS_LASTPIXEL = 16,
+  D3DRS_SRCBLEND = 19,
+  D3DRS_DESTBLEND = 20,
+  D3DRS_CULLMODE = 22,
+  D3DRS_ZFUNC = 23,
+  D3DRS_ALPHAREF = 24,
+  D3DRS_ALPHAFUNC = 25,
+  D3DRS_DITHERENABLE = 26,
+  D3DRS_ALPHABLENDENABLE = 27,
+  D3DRS_FOGENABLE = 28,
+  D3DRS_SPECULARENABLE = 29,
+  D3DRS_ZVISIBLE = 30,
+  D3DRS_FOGCOLOR = 34,
+  D3DRS_FOGTABLEMODE = 35,
+  D3DRS_FOGSTART = 36,
+  D3DRS_FOGEND = 37,
+  D3DRS_FOGDENSITY = 38,
+  D3DRS_EDGEANTIALIAS = 40,
+  D3DRS_ZBIAS = 47,
+  D3DRS_RANGEFOGENABLE = 48,
+  D3DRS_STENCILENABLE = 52,
+  D3DRS_STENCILFAIL = 53,
+  D3DRS_STENCILZFAIL = 54,
+  D3DRS_STENCILPASS = 55,
+  D3DRS_STENCILFUNC = 56,
+  D3DRS_STENCILREF = 57,
+  D3DRS_STENCILMASK = 58,
+  D3DRS_STENCILWRITEMASK = 59,
+  D3DRS_TEXTUREFACTOR = 60,
+  D3DRS_WRAP0 = 128,
+  D3DRS_CLIPPING = 136,
+  D3DRS_LIGHTING = 137,
+  D3DRS_AMBIENT = 139,
+  D3DRS_FOGVERTEXMODE = 140,
+  D3DRS_COLORVERTEX = 141,
+  D3DRS_LOCALVIEWER = 142,
+  D3DRS_NORMALIZENORMALS = 143,
+  D3DRS_DIFFUSEMATERIALSOURCE = 145,
+  D3DRS_SPECULARMATERIALSOURCE = 146,
+  D3DRS_AMBIENTMATERIALSOURCE = 147,
+  D3DRS_EMISSIVEMATERIALSOURCE = 148,
+  D3DRS_VERTEXBLEND = 151,
+  D3DRS_CLIPPLANEENABLE = 152,
+  D3DRS_SOFTWAREVERTEXPROCESSING = 153,
+  D3DRS_POINTSIZE = 154,
+  D3DRS_MULTISAMPLEANTIALIAS = 161,
+  D3DRS_MULTISAMPLEMASK = 162,
+  D3DRS_COLORWRITEENABLE = 168,
+  D3DRS_BLENDOP = 171,
+  D3DRS_MAX = 176,
+};
+
+enum D3DZBUFFERTYPE : uint32_t { D3DZB_FALSE = 0, D3DZB_TRUE = 1, D3DZB_USEW = 2 };
+enum D3DFILLMODE : uint32_t { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3 };
+enum D3DSHADEMODE : uint32_t { D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2, D3DSHADE_PHONG = 3 };
+enum D3DCULL : uint32_t { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
+enum D3DCMPFUNC : uint32_t {
+  D3DCMP_NEVER = 1,
+  D3DCMP_LESS = 2,
+  D3DCMP_EQUAL = 3,
+  D3DCMP_LESSEQUAL = 4,
+  D3DCMP_GREATER = 5,
+  D3DCMP_NOTEQUAL = 6,
+  D3DCMP_GREATEREQUAL = 7,
+  D3DCMP_ALWAYS = 8,
+};
+enum D3DBLEND : uint32_t {
+  D3DBLEND_ZERO = 1,
+  D3DBLEND_ONE = 2,
+  D3DBLEND_SRCCOLOR = 3,
+  D3DBLEND_INVSRCCOLOR = 4,
+  D3DBLEND_SRCALPHA = 5,
+  D3DBLEND_INVSRCALPHA = 6,
+  D3DBLEND_DESTALPHA = 7,
+  D3DBLEND_INVDESTALPHA = 8,
+  D3DBLEND_DESTCOLOR = 9,
+  D3DBLEND_INVDESTCOLOR = 10,
+  D3DBLEND_SRCALPHASAT = 11,
+};
+enum D3DBLENDOP : uint32_t {
+  D3DBLENDOP_ADD = 1,
+  D3DBLENDOP_SUBTRACT = 2,
+  D3DBLENDOP_REVSUBTRACT = 3,
+  D3DBLENDOP_MIN = 4,
+  D3DBLENDOP_MAX = 5,
+};
+enum D3DSTENCILOP : uint32_t {
+  D3DSTENCILOP_KEEP = 1,
+  D3DSTENCILOP_ZERO = 2,
+  D3DSTENCILOP_REPLACE = 3,
+  D3DSTENCILOP_INCRSAT = 4,
+  D3DSTENCILOP_DECRSAT = 5,
+  D3DSTENCILOP_INVERT = 6,
+  D3DSTENCILOP_INCR = 7,
+  D3DSTENCILOP_DECR = 8,
+};
+enum D3DFOGMODE : uint32_t { D3DFOG_NONE = 0, D3DFOG_EXP = 1, D3DFOG_EXP2 = 2, D3DFOG_LINEAR = 3 };
+enum D3DMATERIALCOLORSOURCE : uint32_t { D3DMCS_MATERIAL = 0, D3DMCS_COLOR1 = 1, D3DMCS_COLOR2 = 2 };
+
+constexpr DWORD D3DCOLORWRITEENABLE_RED = 1;
+constexpr DWORD D3DCOLORWRITEENABLE_GREEN = 2;
+constexpr DWORD D3DCOLORWRITEENABLE_BLUE = 4;
+constexpr DWORD D3DCOLORWRITEENABLE_ALPHA = 8;
+
+// Texture-stage states.
+enum D3DTEXTURESTAGESTATETYPE : uint32_t {
+  D3DTSS_COLOROP = 1,
+  D3DTSS_COLORARG1 = 2,
+  D3DTSS_COLORARG2 = 3,
+  D3DTSS_ALPHAOP = 4,
+  D3DTSS_ALPHAARG1 = 5,
+  D3DTSS_ALPHAARG2 = 6,
+  D3DTSS_BUMPENVMAT00 = 7,
+  D3DTSS_BUMPENVMAT01 = 8,
+  D3DTSS_BUMPENVMAT10 = 9,
+  D3DTSS_BUMPENVMAT11 = 10,
+  D3DTSS_TEXCOORDINDEX = 11,
+  D3DTSS_ADDRESSU = 13,
+  D3DTSS_ADDRESSV = 14,
+  D3DTSS_BORDERCOLOR = 15,
+  D3DTSS_MAGFILTER = 16,
+  D3DTSS_MINFILTER = 17,
+  D3DTSS_MIPFILTER = 18,
+  D3DTSS_MIPMAPLODBIAS = 19,
+  D3DTSS_MAXMIPLEVEL = 20,
+  D3DTSS_MAXANISOTROPY = 21,
+  D3DTSS_BUMPENVLSCALE = 22,
+  D3DTSS_BUMPENVLOFFSET = 23,
+  D3DTSS_TEXTURETRANSFORMFLAGS = 24,
+  D3DTSS_ADDRESSW = 25,
+  D3DTSS_COLORARG0 = 26,
+  D3DTSS_ALPHAARG0 = 27,
+  D3DTSS_RESULTARG = 28,
+  D3DTSS_MAX = 29,
+};
+
+// Texture-coordinate generation, or'ed into D3DTSS_TEXCOORDINDEX.
+constexpr DWORD D3DTSS_TCI_PASSTHRU = 0x00000;
+constexpr DWORD D3DTSS_TCI_CAMERASPACENORMAL = 0x10000;
+constexpr DWORD D3DTSS_TCI_CAMERASPACEPOSITION = 0x20000;
+constexpr DWORD D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR = 0x30000;
+
+enum D3DTEXTUREOP : uint32_t {
+  D3DTOP_DISABLE = 1,
+  D3DTOP_SELECTARG1 = 2,
+  D3DTOP_SELECTARG2 = 3,
+  D3DTOP_MODULATE = 4,
+  D3DTOP_MODULATE2X = 5,
+  D3DTOP_MODULATE4X = 6,
+  D3DTOP_ADD = 7,
+  D3DTOP_ADDSIGNED = 8,
+  D3DTOP_ADDSIGNED2X = 9,
+  D3DTOP_SUBTRACT = 10,
+  D3DTOP_ADDSMOOTH = 11,
+  D3DTOP_BLENDDIFFUSEALPHA = 12,
+  D3DTOP_BLENDTEXTUREALPHA = 13,
+  D3DTOP_BLENDFACTORALPHA = 14,
+  D3DTOP_BLENDTEXTUREALPHAPM = 15,
+  D3DTOP_BLENDCURRENTALPHA = 16,
+  D3DTOP_PREMODULATE = 17,
+  D3DTOP_MODULATEALPHA_ADDCOLOR = 18,
+  D3DTOP_MODULATECOLOR_ADDALPHA = 19,
+  D3DTOP_MODULATEINVALPHA_ADDCOLOR = 20,
+  D3DTOP_MODULATEINVCOLOR_ADDALPHA = 21,
+  D3DTOP_BUMPENVMAP = 22,
+  D3DTOP_BUMPENVMAPLUMINANCE = 23,
+  D3DTOP_DOTPRODUCT3 = 24,
+  D3DTOP_MULTIPLYADD = 25,
+  D3DTOP_LERP = 26,
+};
+
+// Texture arguments and their modifiers.
+constexpr DWORD D3DTA_SELECTMASK = 0x0F;
+constexpr DWORD D3DTA_DIFFUSE = 0x00;
+constexpr DWORD D3DTA_CURRENT = 0x01;
+constexpr DWORD D3DTA_TEXTURE = 0x02;
+constexpr DWORD D3DTA_TFACTOR = 0x03;
+constexpr DWORD D3DTA_SPECULAR = 0x04;
+constexpr DWORD D3DTA_TEMP = 0x05;
+constexpr DWORD D3DTA_COMPLEMENT = 0x10;
+constexpr DWORD D3DTA_ALPHAREPLICATE = 0x20;
+
+enum D3DTEXTUREADDRESS : uint32_t {
+  D3DTADDRESS_WRAP = 1,
+  D3DTADDRESS_MIRROR = 2,
+  D3DTADDRESS_CLAMP = 3,
+  D3DTADDRESS_BORDER = 4,
+};
+enum D3DTEXTUREFILTERTYPE : uint32_t {
+  D3DTEXF_NONE = 0,
+  D3DTEXF_POINT = 1,
+  D3DTEXF_LINEAR = 2,
+  D3DTEXF_ANISOTROPIC = 3,
+};
+enum D3DTEXTURETRANSFORMFLAGS : uint32_t {
+  D3DTTFF_DISABLE = 0,
+  D3DTTFF_COUNT1 = 1,
+  D3DTTFF_COUNT2 = 2,
+  D3DTTFF_COUNT3 = 3,
+  D3DTTFF_COUNT4 = 4,
+  D3DTTFF_PROJECTED = 256,
+};
+
+constexpr int kMaxTextureStages = 8;
+constexpr int kMaxLights = 8;
+constexpr int kMaxPixelShaderConstants = 8;
+
+struct D3DVECTOR {
+  float x, y, z;
+};
+struct D3DCOLORVALUE {
+  float r, g, b, a;
+};
+// Rows of four, points as row vectors (v' = v * M), translation in the fourth row.
+struct D3DMATRIX {
+  float m[4][4];
+};
+
+struct D3DVIEWPORT8 {
+  DWORD X, Y, Width, Height;
+  float MinZ, MaxZ;
+};
+
+struct D3DMATERIAL8 {
+  D3DCOLORVALUE Diffuse, Ambient, Specular, Emissive;
+  float Power;
+};
+
+enum D3DLIGHTTYPE : uint32_t { D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRECTIONAL = 3 };
+struct D3DLIGHT8 {
+  D3DLIGHTTYPE Type;
+  D3DCOLORVALUE Diffuse, Specular, Ambient;
+  D3DVECTOR Position, Direction;
+  float Range, Falloff, Attenuation0, Attenuation1, Attenuation2, Theta, Phi;
+};
+
+struct D3DDISPLAYMODE {
+  UINT Width, Height, RefreshRate;
+  D3DFORMAT Format;
+};
+
+struct D3DSURFACE_DESC {
+  D3DFORMAT Format;
+  D3DRESOURCETYPE Type;
+  DWORD Usage;
+  D3DPOOL Pool;
+  UINT Size;
+  D3DMULTISAMPLE_TYPE MultiSampleType;
+  UINT Width, Height;
+};
+
+struct D3DLOCKED_RECT {
+  int Pitch;
+  void* pBits;
+};
+
+struct D3DVERTEXBUFFER_DESC {
+  D3DFORMAT Format;
+  D3DRESOURCETYPE Type;
+  DWORD Usage;
+  D3DPOOL Pool;
+  UINT Size;
+  DWORD FVF;
+};
+struct D3DINDEXBUFFER_DESC {
+  D3DFORMAT Format;
+  D3DRESOURCETYPE Type;
+  DWORD Usage;
+  D3DPOOL Pool;
+  UINT Size;
+};
+
+struct D3DPRESENT_PARAMETERS {
+  UINT BackBufferWidth, BackBufferHeight;
+  D3DFORMAT BackBufferFormat;
+  UINT BackBufferCount;
+  D3DMULTISAMPLE_TYPE MultiSampleType;
+  D3DSWAPEFFECT SwapEffect;
+  void* hDeviceWindow;  // the SDL window of the game
+  BOOL Windowed;
+  BOOL EnableAutoDepthStencil;
+  D3DFORMAT AutoDepthStencilFormat;
+  DWORD Flags;
+  UINT FullScreen_RefreshRateInHz;
+  UINT FullScreen_PresentationInterval;
+};
+
+struct D3DGAMMARAMP {
+  WORD red[256], green[256], blue[256];
+};
+
+struct D3DADAPTER_IDENTIFIER8 {
+  char Driver[512];
+  char Description[512];
+  int64_t DriverVersion;  // four 16-bit parts, most significant first
+  DWORD VendorId, DeviceId, SubSysId, Revision;
+  BYTE DeviceIdentifier[16];
+  DWORD WHQLLevel;
+};
+
+// Capabilities: the fields and bits the engine reads.
+constexpr DWORD D3DCAPS2_FULLSCREENGAMMA = 0x20000;
+constexpr DWORD D3DCAPS2_CANRENDERWINDOWED = 0x80000;
+constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;
+constexpr DWORD D3DDEVCAPS_PUREDEVICE = 0x100000;
+constexpr DWORD D3DPRASTERCAPS_DITHER = 0x1;
+constexpr DWORD D3DPRASTERCAPS_ZTEST = 0x10;
+constexpr DWORD D3DPRASTERCAPS_FOGVERTEX = 0x80;
+constexpr DWORD D3DPRASTERCAPS_FOGTABLE = 0x100;
+constexpr DWORD D3DPRASTERCAPS_MIPMAPLODBIAS = 0x2000;
+constexpr DWORD D3DPRASTERCAPS_ZBIAS = 0x4000;
+constexpr DWORD D3DPRASTERCAPS_WBUFFER = 0x40000;  // bit 18
+constexpr DWORD D3DPRASTERCAPS_WFOG = 0x100000;
+constexpr DWORD D3DPRASTERCAPS_ANISOTROPY = 0x20000;
+constexpr DWORD D3DPTEXTURECAPS_PERSPECTIVE = 0x1;
+constexpr DWORD D3DPTEXTURECAPS_POW2 = 0x2;
+constexpr DWORD D3DPTEXTURECAPS_ALPHA = 0x4;
+constexpr DWORD D3DPTEXTURECAPS_NONPOW2CONDITIONAL = 0x100;
+constexpr DWORD D3DPTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE = 0x8000;
+constexpr DWORD D3DPTEXTURECAPS_MIPMAP = 0x4000;
+constexpr DWORD D3DSTENCILCAPS_ALL = 0xFF;
+
+constexpr DWORD D3DPS_VERSION(unsigned major, unsigned minor) { return 0xFFFF0000u | (major << 8) | minor; }
+constexpr DWORD D3DVS_VERSION(unsigned major, unsigned minor) { return 0xFFFE0000u | (major << 8) | minor; }
+
+struct D3DCAPS8 {
+  D3DDEVTYPE DeviceType;
+  UINT AdapterOrdinal;
+  DWORD Caps, Caps2, Caps3, PresentationIntervals, CursorCaps, DevCaps;
+  DWORD PrimitiveMiscCaps, RasterCaps, ZCmpCaps, SrcBlendCaps, DestBlendCaps, AlphaCmpCaps, ShadeCaps;
+  DWORD TextureCaps, TextureFilterCaps, CubeTextureFilterCaps, VolumeTextureFilterCaps, TextureAddressCaps;
+  DWORD LineCaps;
+  DWORD MaxTextureWidth, MaxTextureHeight, MaxTextureRepeat, MaxTextureAspectRatio, MaxAnisotropy;
+  float MaxVertexW;
+  DWORD StencilCaps, FVFCaps, TextureOpCaps, MaxTextureBlendStages, MaxSimultaneousTextures;
+  DWORD VertexProcessingCaps, MaxActiveLights, MaxUserClipPlanes, MaxVertexBlendMatrices;
+  DWORD MaxPrimitiveCount, MaxVertexIndex, MaxStreams, MaxStreamStride;
+  DWORD VertexShaderVersion, MaxVertexShaderConst, PixelShaderVersion;
+  float MaxPixelShaderValue;
+};

@@ -1,0 +1,857 @@
+#include "platform/device/GLDevice.h"
+
+#include "platform/device/GLProgram.h"
+#include "platform/device/GLResources.h"
+#include "platform/device/SurfaceFormats.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+
+namespace {
+
+std::string g_lastShaderLog;
+
+const D3DMATRIX kDeviceIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+
+
+DWORD FloatBits(float f) {
+  DWORD v;
+  std::memcpy(&v, &f, 4);
+  return v;
+}
+
+void ColorToFloats(D3DCOLOR c, float out[4]) {
+  out[0] = ((c >> 16) & 255) / 255.0f;
+  out[1] = ((c >> 8) & 255) / 255.0f;
+  out[2] = (c & 255) / 255.0f;
+  out[3] = (c >> 24) / 255.0f;
+}
+
+
+
+
+
+
+
+
+GLuint CompileStage(GLenum type, const std::string& source, std::string* log) {
+  GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[4096];
+    glGetShaderInfoLog(shader, sizeof buf, nullptr, buf);
+    if (log) *log = buf;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+const char* kGammaVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+  vUv = vec2(p.x, 1.0 - p.y);
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+// The window shows the image bottom row first; the ramp maps each channel.
+const char* kGammaFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uImage;
+uniform sampler2D uRamp;
+out vec4 oColor;
+void main() {
+  vec3 c = texture(uImage, vUv).rgb;
+  vec3 i = floor(c * 255.0 + 0.5) / 256.0 + 0.5 / 256.0;
+  oColor = vec4(texture(uRamp, vec2(i.r, 0.5 / 3.0)).r, texture(uRamp, vec2(i.g, 1.5 / 3.0)).r,
+                texture(uRamp, vec2(i.b, 2.5 / 3.0)).r, 1.0);
+}
+)";
+
+} // namespace
+
+const char* LastPixelShaderLog() { return g_lastShaderLog.c_str(); }
+
+GLDevice::GLDevice(void* window, const D3DCAPS8& caps) : window_(window), caps_(caps) {
+  for (int i = 0; i < 256; ++i) gamma_.red[i] = gamma_.green[i] = gamma_.blue[i] = WORD(i * 257);
+  world_ = view_ = projection_ = kDeviceIdentity;
+  for (auto& t : texture_) t = kDeviceIdentity;
+}
+
+GLDevice::~GLDevice() {
+  if (!context_) return;
+  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+  for (auto*& t : textures_) {
+    if (t) t->Release();
+    t = nullptr;
+  }
+  if (stream_) stream_->Release();
+  if (indices_) indices_->Release();
+  ReleaseBuffers();
+  for (auto& entry : programs_) glDeleteProgram(entry.second->id);
+  programs_.clear();
+  glDeleteSamplers(kMaxTextureStages, samplers_);
+  GLuint textures[2] = {whiteTexture_, gammaTexture_};
+  glDeleteTextures(2, textures);
+  glDeleteProgram(gammaProgram_);
+  GLuint vaos[2] = {vao_, gammaVao_};
+  glDeleteVertexArrays(2, vaos);
+  GLuint buffers[2] = {streamVbo_, streamIbo_};
+  glDeleteBuffers(2, buffers);
+  GLuint fbos[2] = {fbo_, readFbo_};
+  glDeleteFramebuffers(2, fbos);
+  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
+  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+}
+
+HRESULT GLDevice::Init(const D3DPRESENT_PARAMETERS& params) {
+  SDL_Window* window = static_cast<SDL_Window*>(window_);
+  if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return D3DERR_NOTAVAILABLE;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  context_ = SDL_GL_CreateContext(window);
+  if (!context_) return D3DERR_NOTAVAILABLE;
+  SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context_));
+
+  glGenFramebuffers(1, &fbo_);
+  glGenFramebuffers(1, &readFbo_);
+  glGenVertexArrays(1, &vao_);
+  glGenVertexArrays(1, &gammaVao_);
+  glGenBuffers(1, &streamVbo_);
+  glGenBuffers(1, &streamIbo_);
+  glGenSamplers(kMaxTextureStages, samplers_);
+  for (bool& d : samplerDirty_) d = true;
+  GLfloat aniso = 1;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &aniso);
+  if (glGetError() == GL_NO_ERROR && aniso >= 1) maxAnisotropy_ = aniso;
+
+  const uint32_t white = 0xFFFFFFFFu;
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glGenTextures(1, &gammaTexture_);
+  glBindTexture(GL_TEXTURE_2D, gammaTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  std::string log;
+  gammaProgram_ = CompileProgram(kGammaVs, kGammaFs, &log);
+  if (!gammaProgram_) return E_FAIL;
+  glUseProgram(gammaProgram_);
+  glUniform1i(glGetUniformLocation(gammaProgram_, "uImage"), 0);
+  glUniform1i(glGetUniformLocation(gammaProgram_, "uRamp"), 1);
+  glBindVertexArray(vao_);
+  glFrontFace(GL_CCW);
+  return CreateBuffers(params);
+}
+
+HRESULT GLDevice::CreateBuffers(const D3DPRESENT_PARAMETERS& params) {
+  params_ = params;
+  if (params_.BackBufferWidth == 0 || params_.BackBufferHeight == 0) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+    if (params_.BackBufferWidth == 0) params_.BackBufferWidth = w > 0 ? w : 640;
+    if (params_.BackBufferHeight == 0) params_.BackBufferHeight = h > 0 ? h : 480;
+  }
+  if (params_.BackBufferFormat == D3DFMT_UNKNOWN) params_.BackBufferFormat = D3DFMT_X8R8G8B8;
+  D3DFORMAT bbFormat = params_.BackBufferFormat;
+  if (bbFormat != D3DFMT_X8R8G8B8 && bbFormat != D3DFMT_A8R8G8B8 && bbFormat != D3DFMT_R5G6B5 &&
+      bbFormat != D3DFMT_X1R5G5B5 && bbFormat != D3DFMT_A1R5G5B5)
+    return D3DERR_INVALIDCALL;
+  if (!params_.Windowed) {
+    SDL_Window* window = static_cast<SDL_Window*>(window_);
+    SDL_SetWindowSize(window, params_.BackBufferWidth, params_.BackBufferHeight);
+  }
+  SDL_GL_SetSwapInterval(params_.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+
+  backBuffer_ = new GLSurface(this, SurfaceKind::Color, bbFormat, params_.BackBufferWidth, params_.BackBufferHeight,
+                              D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+  renderTarget_ = backBuffer_;
+  renderTarget_->AddRef();
+  if (params_.EnableAutoDepthStencil) {
+    if (!IsDepthFormat(params_.AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
+    autoDepth_ = new GLSurface(this, SurfaceKind::DepthStencil, params_.AutoDepthStencilFormat,
+                               params_.BackBufferWidth, params_.BackBufferHeight, D3DUSAGE_DEPTHSTENCIL,
+                               D3DPOOL_DEFAULT);
+    depthStencil_ = autoDepth_;
+    depthStencil_->AddRef();
+  }
+  targetsDirty_ = true;
+  SetDefaultStates();
+  viewport_ = {0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f};
+  return glGetError() == GL_NO_ERROR ? D3D_OK : E_OUTOFMEMORY;
+}
+
+void GLDevice::ReleaseBuffers() {
+  for (GLSurface** s : {&backBuffer_, &autoDepth_, &renderTarget_, &depthStencil_}) {
+    if (*s) (*s)->Release();
+    *s = nullptr;
+  }
+}
+
+void GLDevice::SetDefaultStates() {
+  std::memset(renderStates_, 0, sizeof renderStates_);
+  auto rs = [&](D3DRENDERSTATETYPE s, DWORD v) { renderStates_[s] = v; };
+  rs(D3DRS_ZENABLE, params_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE);
+  rs(D3DRS_FILLMODE, D3DFILL_SOLID);
+  rs(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+  rs(D3DRS_ZWRITEENABLE, 1);
+  rs(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  rs(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+  rs(D3DRS_CULLMODE, D3DCULL_CCW);
+  rs(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+  rs(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS);
+  rs(D3DRS_FOGEND, FloatBits(1.0f));
+  rs(D3DRS_FOGDENSITY, FloatBits(1.0f));
+  rs(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+  rs(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+  rs(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+  rs(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+  rs(D3DRS_STENCILMASK, 0xFFFFFFFFu);
+  rs(D3DRS_STENCILWRITEMASK, 0xFFFFFFFFu);
+  rs(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
+  rs(D3DRS_CLIPPING, 1);
+  rs(D3DRS_LIGHTING, 1);
+  rs(D3DRS_COLORVERTEX, 1);
+  rs(D3DRS_LOCALVIEWER, 1);
+  rs(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+  rs(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2);
+  rs(D3DRS_COLORWRITEENABLE, 0xF);
+  rs(D3DRS_BLENDOP, D3DBLENDOP_ADD);
+  rs(D3DRS_POINTSIZE, FloatBits(1.0f));
+  rs(D3DRS_MULTISAMPLEMASK, 0xFFFFFFFFu);
+  for (DWORD s = 0; s < kMaxTextureStages; ++s) {
+    DWORD* st = stageStates_[s];
+    std::memset(st, 0, sizeof stageStates_[s]);
+    st[D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+    st[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+    st[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+    st[D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+    st[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+    st[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+    st[D3DTSS_TEXCOORDINDEX] = s;
+    st[D3DTSS_ADDRESSU] = st[D3DTSS_ADDRESSV] = st[D3DTSS_ADDRESSW] = D3DTADDRESS_WRAP;
+    st[D3DTSS_MAGFILTER] = st[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+    st[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
+    st[D3DTSS_MAXANISOTROPY] = 1;
+    st[D3DTSS_COLORARG0] = st[D3DTSS_ALPHAARG0] = st[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+    samplerDirty_[s] = true;
+  }
+  Touch();
+}
+
+HRESULT GLDevice::TestCooperativeLevel() {
+  if (lost_ == Lost::Lost) {
+    lost_ = Lost::NotReset;
+    return D3DERR_DEVICELOST;
+  }
+  if (lost_ == Lost::NotReset) return D3DERR_DEVICENOTRESET;
+  return D3D_OK;
+}
+
+void GLDevice::SimulateDeviceLoss() { lost_ = Lost::Lost; }
+
+HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* params) {
+  if (!params) return D3DERR_INVALIDCALL;
+  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+  for (auto*& t : textures_) {
+    if (t) t->Release();
+    t = nullptr;
+  }
+  if (stream_) stream_->Release();
+  stream_ = nullptr;
+  if (indices_) indices_->Release();
+  indices_ = nullptr;
+  pixelShader_ = 0;
+  ReleaseBuffers();
+  HRESULT hr = CreateBuffers(*params);
+  if (FAILED(hr)) return hr;
+  *params = params_;
+  lights_.clear();
+  lightOn_.clear();
+  world_ = view_ = projection_ = kDeviceIdentity;
+  material_ = {};
+  lost_ = Lost::No;
+  inScene_ = false;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetDeviceCaps(D3DCAPS8* caps) {
+  *caps = caps_;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetDisplayMode(D3DDISPLAYMODE* mode) {
+  mode->Width = params_.BackBufferWidth;
+  mode->Height = params_.BackBufferHeight;
+  mode->RefreshRate = 60;
+  mode->Format = params_.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_X8R8G8B8 : params_.BackBufferFormat;
+  return D3D_OK;
+}
+
+void GLDevice::SetGammaRamp(DWORD, const D3DGAMMARAMP* ramp) {
+  if (!ramp) return;
+  gamma_ = *ramp;
+  gammaIdentity_ = true;
+  for (int i = 0; i < 256 && gammaIdentity_; ++i)
+    gammaIdentity_ = gamma_.red[i] == i * 257 && gamma_.green[i] == i * 257 && gamma_.blue[i] == i * 257;
+  gammaDirty_ = true;
+}
+
+HRESULT GLDevice::ShowCursor(BOOL show) {
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  return D3D_OK;
+}
+
+// ---- resources -------------------------------------------------------------
+
+HRESULT GLDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                Direct3DTexture8** texture) {
+  if (!texture || width == 0 || height == 0 || !IsTextureFormat(format)) return D3DERR_INVALIDCALL;
+  if (width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_RENDERTARGET) && (IsCompressedFormat(format) || pool != D3DPOOL_DEFAULT))
+    return D3DERR_INVALIDCALL;
+  if (usage & D3DUSAGE_RENDERTARGET) levels = 1;
+  *texture = new GLTexture(this, width, height, levels, usage, format, pool);
+  return D3D_OK;
+}
+
+HRESULT GLDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                     Direct3DVertexBuffer8** buffer) {
+  if (!buffer || length == 0) return D3DERR_INVALIDCALL;
+  *buffer = new GLVertexBuffer(length, usage, fvf, pool);
+  return D3D_OK;
+}
+
+HRESULT GLDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                    Direct3DIndexBuffer8** buffer) {
+  if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
+  *buffer = new GLIndexBuffer(length, usage, format, pool);
+  return D3D_OK;
+}
+
+HRESULT GLDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE, BOOL,
+                                     Direct3DSurface8** surface) {
+  if (!surface || width == 0 || height == 0 || IsCompressedFormat(format) || !IsTextureFormat(format))
+    return D3DERR_INVALIDCALL;
+  *surface = new GLSurface(this, SurfaceKind::Color, format, width, height, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+  return D3D_OK;
+}
+
+HRESULT GLDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE,
+                                            Direct3DSurface8** surface) {
+  if (!surface || width == 0 || height == 0 || !IsDepthFormat(format)) return D3DERR_INVALIDCALL;
+  *surface =
+      new GLSurface(this, SurfaceKind::DepthStencil, format, width, height, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT);
+  return D3D_OK;
+}
+
+HRESULT GLDevice::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, Direct3DSurface8** surface) {
+  if (!surface || width == 0 || height == 0 || !IsTextureFormat(format)) return D3DERR_INVALIDCALL;
+  *surface = new GLSurface(this, SurfaceKind::Image, format, width, height, 0, D3DPOOL_SYSTEMMEM);
+  return D3D_OK;
+}
+
+HRESULT GLDevice::CopyRects(Direct3DSurface8* source, const RECT* sourceRects, UINT count, Direct3DSurface8* dest,
+                            const POINT* destPoints) {
+  auto* src = static_cast<GLSurface*>(source);
+  auto* dst = static_cast<GLSurface*>(dest);
+  if (!src || !dst || src->format != dst->format || src->kind == SurfaceKind::DepthStencil ||
+      dst->kind == SurfaceKind::DepthStencil)
+    return D3DERR_INVALIDCALL;
+  RECT whole = {0, 0, int32_t(src->width), int32_t(src->height)};
+  if (!sourceRects) count = 1;
+  D3DLOCKED_RECT from, to;
+  if (FAILED(src->LockRect(&from, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
+  if (FAILED(dst->LockRect(&to, nullptr, 0))) {
+    src->UnlockRect();
+    return D3DERR_INVALIDCALL;
+  }
+  HRESULT hr = D3D_OK;
+  UINT bpp = FormatBytesPerPixel(src->format);
+  for (UINT i = 0; i < count && hr == D3D_OK; ++i) {
+    RECT r = sourceRects ? sourceRects[i] : whole;
+    POINT p = destPoints ? destPoints[i] : POINT{r.left, r.top};
+    if (!sourceRects && !destPoints) p = {0, 0};
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (bpp == 0 || r.left < 0 || r.top < 0 || w <= 0 || h <= 0 || UINT(r.right) > src->width ||
+        UINT(r.bottom) > src->height || p.x < 0 || p.y < 0 || UINT(p.x + w) > dst->width ||
+        UINT(p.y + h) > dst->height) {
+      hr = D3DERR_INVALIDCALL;
+      break;
+    }
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<BYTE*>(to.pBits) + size_t(p.y + y) * to.Pitch + p.x * bpp,
+                  static_cast<BYTE*>(from.pBits) + size_t(r.top + y) * from.Pitch + r.left * bpp, size_t(w) * bpp);
+  }
+  dst->UnlockRect();
+  src->UnlockRect();
+  return hr;
+}
+
+HRESULT GLDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, Direct3DSurface8** surface) {
+  if (!surface || index != 0 || !backBuffer_) return D3DERR_INVALIDCALL;
+  backBuffer_->AddRef();
+  *surface = backBuffer_;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetFrontBuffer(Direct3DSurface8* dest) {
+  auto* dst = static_cast<GLSurface*>(dest);
+  if (!dst || dst->format != D3DFMT_A8R8G8B8 || dst->width < backBuffer_->width ||
+      dst->height < backBuffer_->height)
+    return D3DERR_INVALIDCALL;
+  // What the screen shows: the back buffer through the gamma ramp.
+  D3DLOCKED_RECT from, to;
+  if (FAILED(backBuffer_->LockRect(&from, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
+  dst->LockRect(&to, nullptr, 0);
+  for (UINT y = 0; y < backBuffer_->height; ++y) {
+    for (UINT x = 0; x < backBuffer_->width; ++x) {
+      uint32_t c;
+      std::memcpy(&c, static_cast<BYTE*>(from.pBits) + y * from.Pitch + x * 4, 4);
+      uint32_t r = gamma_.red[(c >> 16) & 255] >> 8, g = gamma_.green[(c >> 8) & 255] >> 8,
+               b = gamma_.blue[c & 255] >> 8;
+      uint32_t out = 0xFF000000u | (r << 16) | (g << 8) | b;
+      std::memcpy(static_cast<BYTE*>(to.pBits) + y * to.Pitch + x * 4, &out, 4);
+    }
+  }
+  dst->UnlockRect();
+  backBuffer_->UnlockRect();
+  return D3D_OK;
+}
+
+// ---- targets and scene -----------------------------------------------------
+
+HRESULT GLDevice::SetRenderTarget(Direct3DSurface8* target, Direct3DSurface8* depthStencil) {
+  auto* color = static_cast<GLSurface*>(target);
+  auto* depth = static_cast<GLSurface*>(depthStencil);
+  if (color && !color->IsRenderable()) return D3DERR_INVALIDCALL;
+  if (depth && depth->kind != SurfaceKind::DepthStencil) return D3DERR_INVALIDCALL;
+  if (color) {
+    color->AddRef();
+    renderTarget_->Release();
+    renderTarget_ = color;
+  }
+  if (depth) depth->AddRef();
+  if (depthStencil_) depthStencil_->Release();
+  depthStencil_ = depth;
+  targetsDirty_ = true;
+  viewport_ = {0, 0, renderTarget_->width, renderTarget_->height, 0.0f, 1.0f};
+  Touch();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetRenderTarget(Direct3DSurface8** target) {
+  if (!target) return D3DERR_INVALIDCALL;
+  renderTarget_->AddRef();
+  *target = renderTarget_;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetDepthStencilSurface(Direct3DSurface8** surface) {
+  if (!surface) return D3DERR_INVALIDCALL;
+  *surface = depthStencil_;
+  if (!depthStencil_) return D3DERR_NOTFOUND;
+  depthStencil_->AddRef();
+  return D3D_OK;
+}
+
+void GLDevice::BindTargets() {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  if (!targetsDirty_) return;
+  targetsDirty_ = false;
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, renderTarget_->glTexture, 0);
+  GLuint rb = depthStencil_ ? depthStencil_->glRenderbuffer : 0;
+  bool stencil = depthStencil_ && (depthStencil_->format == D3DFMT_D24S8 || depthStencil_->format == D3DFMT_D15S1 ||
+                                   depthStencil_->format == D3DFMT_D24X4S4);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                            GL_RENDERBUFFER, rb);
+}
+
+GLuint GLDevice::ReadFramebufferFor(GLuint texture) {
+  glBindFramebuffer(GL_FRAMEBUFFER, readFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  return readFbo_;
+}
+
+void GLDevice::RestoreFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
+
+HRESULT GLDevice::BeginScene() {
+  if (inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = true;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::EndScene() {
+  if (!inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = false;
+  glFlush();
+  return D3D_OK;
+}
+
+void GLDevice::ApplyViewportAndScissor(bool wholeTarget) {
+  // Rows count from the top of the image, as in the engine's coordinates.
+  if (wholeTarget)
+    glViewport(0, 0, renderTarget_->width, renderTarget_->height);
+  else
+    glViewport(viewport_.X, viewport_.Y, viewport_.Width, viewport_.Height);
+  glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(viewport_.X, viewport_.Y, viewport_.Width, viewport_.Height);
+}
+
+HRESULT GLDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+  if (lost_ != Lost::No) return D3DERR_DEVICELOST;
+  if (flags & D3DCLEAR_STENCIL) {
+    bool hasStencil = depthStencil_ && (depthStencil_->format == D3DFMT_D24S8 ||
+                                        depthStencil_->format == D3DFMT_D15S1 ||
+                                        depthStencil_->format == D3DFMT_D24X4S4);
+    if (!hasStencil) return D3DERR_INVALIDCALL;
+  }
+  if ((flags & D3DCLEAR_ZBUFFER) && !depthStencil_) return D3DERR_INVALIDCALL;
+  BindTargets();
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  float c[4];
+  ColorToFloats(color, c);
+  glClearColor(c[0], c[1], c[2], c[3]);
+  glClearDepth(z);
+  glClearStencil(GLint(stencil & 0xFF));
+  GLbitfield mask = 0;
+  if (flags & D3DCLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
+  if (flags & D3DCLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
+  if (flags & D3DCLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
+  glEnable(GL_SCISSOR_TEST);
+  auto clearRect = [&](int left, int top, int right, int bottom) {
+    left = std::max<int>(left, viewport_.X);
+    top = std::max<int>(top, viewport_.Y);
+    right = std::min<int>(right, viewport_.X + viewport_.Width);
+    bottom = std::min<int>(bottom, viewport_.Y + viewport_.Height);
+    if (right <= left || bottom <= top) return;
+    glScissor(left, top, right - left, bottom - top);
+    glClear(mask);
+  };
+  if (count == 0 || !rects) {
+    clearRect(viewport_.X, viewport_.Y, viewport_.X + viewport_.Width, viewport_.Y + viewport_.Height);
+  } else {
+    for (DWORD i = 0; i < count; ++i) clearRect(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
+  }
+  Touch();  // write masks are applied again at the next draw
+  return D3D_OK;
+}
+
+HRESULT GLDevice::Present(const RECT*, const RECT*, void*, const void*) {
+  if (lost_ != Lost::No) return D3DERR_DEVICELOST;
+  SDL_Window* window = static_cast<SDL_Window*>(window_);
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  if (width <= 0 || height <= 0) return D3D_OK;
+  DrawGamma(width, height);
+  SDL_GL_SwapWindow(window);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  Touch();
+  return D3D_OK;
+}
+
+void GLDevice::DrawGamma(int width, int height) {
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, gammaTexture_);
+  if (gammaDirty_) {
+    gammaDirty_ = false;
+    WORD table[3 * 256];
+    std::memcpy(table, gamma_.red, sizeof gamma_.red);
+    std::memcpy(table + 256, gamma_.green, sizeof gamma_.green);
+    std::memcpy(table + 512, gamma_.blue, sizeof gamma_.blue);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R16, 256, 3, 0, GL_RED, GL_UNSIGNED_SHORT, table);
+  }
+  glBindSampler(1, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, backBuffer_->glTexture);
+  glBindSampler(0, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glViewport(0, 0, width, height);
+  glUseProgram(gammaProgram_);
+  glBindVertexArray(gammaVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(vao_);
+  currentProgram_ = nullptr;
+  for (bool& d : samplerDirty_) d = true;
+}
+
+D3DCOLOR GLDevice::ReadPixel(int x, int y) {
+  if (x < 0 || y < 0 || UINT(x) >= renderTarget_->width || UINT(y) >= renderTarget_->height) return 0;
+  BindTargets();
+  uint32_t pixel = 0;
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glReadPixels(x, y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+  return pixel;
+}
+
+// ---- state -----------------------------------------------------------------
+
+HRESULT GLDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+  if (!matrix) return D3DERR_INVALIDCALL;
+  if (state == D3DTS_WORLD)
+    world_ = *matrix;
+  else if (state == D3DTS_VIEW)
+    view_ = *matrix;
+  else if (state == D3DTS_PROJECTION)
+    projection_ = *matrix;
+  else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
+    texture_[state - D3DTS_TEXTURE0] = *matrix;
+  else
+    return D3DERR_INVALIDCALL;
+  Touch();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
+  if (!matrix) return D3DERR_INVALIDCALL;
+  if (state == D3DTS_WORLD)
+    *matrix = world_;
+  else if (state == D3DTS_VIEW)
+    *matrix = view_;
+  else if (state == D3DTS_PROJECTION)
+    *matrix = projection_;
+  else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
+    *matrix = texture_[state - D3DTS_TEXTURE0];
+  else
+    return D3DERR_INVALIDCALL;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::SetViewport(const D3DVIEWPORT8* viewport) {
+  if (!viewport || viewport->Width == 0 || viewport->Height == 0 ||
+      viewport->X + viewport->Width > renderTarget_->width || viewport->Y + viewport->Height > renderTarget_->height)
+    return D3DERR_INVALIDCALL;
+  viewport_ = *viewport;
+  Touch();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetViewport(D3DVIEWPORT8* viewport) {
+  if (!viewport) return D3DERR_INVALIDCALL;
+  *viewport = viewport_;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::SetMaterial(const D3DMATERIAL8* material) {
+  if (!material) return D3DERR_INVALIDCALL;
+  material_ = *material;
+  Touch();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetMaterial(D3DMATERIAL8* material) {
+  if (!material) return D3DERR_INVALIDCALL;
+  *material = material_;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
+  if (!light || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
+  lights_[index] = *light;
+  Touch();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetLight(DWORD index, D3DLIGHT8* light) {
+  auto it = lights_.find(index);
+  if (!light || it == lights_.end()) return D3DERR_INVALIDCALL;
+  *light = it->second;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::LightEnable(DWORD index, BOOL enable) {
+  if (lights_.find(index) == lights_.end()) {
+    // Enabling a light never set gives the default white directional light.
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 0};
+    light.Direction = {0, 0, 1};
+    lights_[index] = light;
+  }
+  lightOn_[index] = enable != 0;
+  Touch();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetLightEnable(DWORD index, BOOL* enable) {
+  auto it = lightOn_.find(index);
+  if (!enable || lights_.find(index) == lights_.end()) return D3DERR_INVALIDCALL;
+  *enable = it != lightOn_.end() && it->second;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+  if (state >= D3DRS_MAX) return D3DERR_INVALIDCALL;
+  renderStates_[state] = value;
+  Touch();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+  if (state >= D3DRS_MAX || !value) return D3DERR_INVALIDCALL;
+  *value = renderStates_[state];
+  return D3D_OK;
+}
+
+HRESULT GLDevice::SetTexture(DWORD stage, Direct3DBaseTexture8* texture) {
+  if (stage >= kMaxTextureStages) return D3DERR_INVALIDCALL;
+  if (texture) texture->AddRef();
+  if (textures_[stage]) textures_[stage]->Release();
+  textures_[stage] = texture;
+  Touch();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetTexture(DWORD stage, Direct3DBaseTexture8** texture) {
+  if (stage >= kMaxTextureStages || !texture) return D3DERR_INVALIDCALL;
+  *texture = textures_[stage];
+  if (*texture) (*texture)->AddRef();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+  if (stage >= kMaxTextureStages || type >= D3DTSS_MAX) return D3DERR_INVALIDCALL;
+  stageStates_[stage][type] = value;
+  samplerDirty_[stage] = true;
+  Touch();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
+  if (stage >= kMaxTextureStages || type >= D3DTSS_MAX || !value) return D3DERR_INVALIDCALL;
+  *value = stageStates_[stage][type];
+  return D3D_OK;
+}
+
+HRESULT GLDevice::SetVertexShader(DWORD fvf) {
+  if (FvfVertexSize(fvf) == 0) return D3DERR_INVALIDCALL;
+  fvf_ = fvf;
+  Touch();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetVertexShader(DWORD* fvf) {
+  if (!fvf) return D3DERR_INVALIDCALL;
+  *fvf = fvf_;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::SetStreamSource(UINT stream, Direct3DVertexBuffer8* buffer, UINT stride) {
+  if (stream != 0) return D3DERR_INVALIDCALL;
+  auto* vb = static_cast<GLVertexBuffer*>(buffer);
+  if (vb) vb->AddRef();
+  if (stream_) stream_->Release();
+  stream_ = vb;
+  stride_ = stride;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::SetIndices(Direct3DIndexBuffer8* buffer, UINT baseVertexIndex) {
+  auto* ib = static_cast<GLIndexBuffer*>(buffer);
+  if (ib) ib->AddRef();
+  if (indices_) indices_->Release();
+  indices_ = ib;
+  baseVertex_ = baseVertexIndex;
+  return D3D_OK;
+}
+
+// ---- pixel shaders ---------------------------------------------------------
+
+GLuint GLDevice::CompileProgram(const std::string& vs, const std::string& fs, std::string* log) {
+  GLuint v = CompileStage(GL_VERTEX_SHADER, vs, log);
+  if (!v) return 0;
+  GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, log);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, v);
+  glAttachShader(program, f);
+  glLinkProgram(program);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[4096];
+    glGetProgramInfoLog(program, sizeof buf, nullptr, buf);
+    if (log) *log = buf;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+HRESULT GLDevice::CreatePixelShader(const char* glslSource, DWORD* handle) {
+  if (!glslSource || !handle) return D3DERR_INVALIDCALL;
+  // Compiled once here so that a faulty shader is refused at creation.
+  PipelineKey key;
+  std::memset(&key, 0, sizeof key);
+  key.fvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+  key.pixelShader = 1;
+  std::string log;
+  GLuint program = CompileProgram(BuildVertexShader(key), BuildFragmentShader(key, glslSource), &log);
+  if (!program) {
+    g_lastShaderLog = log;
+    *handle = 0;
+    return D3DERR_INVALIDCALL;
+  }
+  glDeleteProgram(program);
+  *handle = nextPixelShader_++;
+  pixelShaders_[*handle] = glslSource;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::SetPixelShader(DWORD handle) {
+  if (handle != 0 && pixelShaders_.find(handle) == pixelShaders_.end()) return D3DERR_INVALIDCALL;
+  pixelShader_ = handle;
+  Touch();
+  return D3D_OK;
+}
+
+HRESULT GLDevice::GetPixelShader(DWORD* handle) {
+  if (!handle) return D3DERR_INVALIDCALL;
+  *handle = pixelShader_;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::DeletePixelShader(DWORD handle) {
+  if (pixelShaders_.erase(handle) == 0) return D3DERR_INVALIDCALL;
+  if (pixelShader_ == handle) pixelShader_ = 0;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::SetPixelShaderConstant(DWORD reg, const void* data, DWORD count) {
+  if (!data || reg + count > kMaxPixelShaderConstants) return D3DERR_INVALIDCALL;
+  std::memcpy(psConstants_[reg], data, count * 4 * sizeof(float));
+  Touch();
+  return D3D_OK;
+}

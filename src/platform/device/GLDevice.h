@@ -1,0 +1,169 @@
+#pragma once
+
+// The device on an OpenGL 3.3 core context. The back buffer and render
+// targets are GL textures drawn through one framebuffer object; Present copies
+// the back buffer to the window through the gamma ramp, so read-back never
+// sees the ramp.
+
+#include "platform/device/Device.h"
+#include "platform/device/GLHeaders.h"
+#include "platform/device/GLShaderGen.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class GLSurface;
+class GLTexture;
+class GLVertexBuffer;
+class GLIndexBuffer;
+struct GLProgram;
+
+class GLDevice : public Direct3DDevice8 {
+ public:
+  GLDevice(void* window, const D3DCAPS8& caps);
+  ~GLDevice() override;
+  // Creates the context and the buffers of the presentation parameters.
+  HRESULT Init(const D3DPRESENT_PARAMETERS& params);
+
+  HRESULT TestCooperativeLevel() override;
+  HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
+  HRESULT Present(const RECT* source, const RECT* dest, void* window, const void* dirtyRegion) override;
+  HRESULT GetDeviceCaps(D3DCAPS8* caps) override;
+  HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override;
+  UINT GetAvailableTextureMem() override { return 256u << 20; }
+  void SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) override;
+  void GetGammaRamp(D3DGAMMARAMP* ramp) override { *ramp = gamma_; }
+  HRESULT ShowCursor(BOOL show) override;
+
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                        Direct3DTexture8** texture) override;
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                             Direct3DVertexBuffer8** buffer) override;
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            Direct3DIndexBuffer8** buffer) override;
+  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, BOOL lockable,
+                             Direct3DSurface8** surface) override;
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                    Direct3DSurface8** surface) override;
+  HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format, Direct3DSurface8** surface) override;
+  HRESULT CopyRects(Direct3DSurface8* source, const RECT* sourceRects, UINT count, Direct3DSurface8* dest,
+                    const POINT* destPoints) override;
+  HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, Direct3DSurface8** surface) override;
+  HRESULT GetFrontBuffer(Direct3DSurface8* dest) override;
+
+  HRESULT SetRenderTarget(Direct3DSurface8* target, Direct3DSurface8* depthStencil) override;
+  HRESULT GetRenderTarget(Direct3DSurface8** target) override;
+  HRESULT GetDepthStencilSurface(Direct3DSurface8** surface) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT SetViewport(const D3DVIEWPORT8* viewport) override;
+  HRESULT GetViewport(D3DVIEWPORT8* viewport) override;
+  HRESULT SetMaterial(const D3DMATERIAL8* material) override;
+  HRESULT GetMaterial(D3DMATERIAL8* material) override;
+  HRESULT SetLight(DWORD index, const D3DLIGHT8* light) override;
+  HRESULT GetLight(DWORD index, D3DLIGHT8* light) override;
+  HRESULT LightEnable(DWORD index, BOOL enable) override;
+  HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT SetTexture(DWORD stage, Direct3DBaseTexture8* texture) override;
+  HRESULT GetTexture(DWORD stage, Direct3DBaseTexture8** texture) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+
+  HRESULT SetVertexShader(DWORD fvf) override;
+  HRESULT GetVertexShader(DWORD* fvf) override;
+  HRESULT SetStreamSource(UINT stream, Direct3DVertexBuffer8* buffer, UINT stride) override;
+  HRESULT SetIndices(Direct3DIndexBuffer8* buffer, UINT baseVertexIndex) override;
+
+  HRESULT CreatePixelShader(const char* glslSource, DWORD* handle) override;
+  HRESULT SetPixelShader(DWORD handle) override;
+  HRESULT GetPixelShader(DWORD* handle) override;
+  HRESULT DeletePixelShader(DWORD handle) override;
+  HRESULT SetPixelShaderConstant(DWORD reg, const void* data, DWORD count) override;
+
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
+                               UINT primitiveCount) override;
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount,
+                                 const void* indices, D3DFORMAT indexFormat, const void* vertices,
+                                 UINT stride) override;
+
+  void SimulateDeviceLoss() override;
+  D3DCOLOR ReadPixel(int x, int y) override;
+
+  // For the resources: a framebuffer for reading one GL colour texture.
+  GLuint ReadFramebufferFor(GLuint texture);
+  void RestoreFramebuffer();
+
+ private:
+  enum class Lost { No, Lost, NotReset };
+
+  HRESULT CreateBuffers(const D3DPRESENT_PARAMETERS& params);
+  void ReleaseBuffers();
+  void SetDefaultStates();
+  void BindTargets();
+  void ApplyViewportAndScissor(bool wholeTarget);
+  void ApplyRasterState();
+  void ApplySamplers();
+  GLProgram* SelectProgram();
+  void UploadUniforms(GLProgram* program);
+  void SetupAttributes(const BYTE* base, UINT stride);
+  HRESULT PrepareDraw();
+  bool Pretransformed() const { return (fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW; }
+  void Touch() { ++stateSerial_; }
+  GLuint CompileProgram(const std::string& vs, const std::string& fs, std::string* log);
+  void DrawGamma(int width, int height);
+
+  void* window_;
+  void* context_ = nullptr;
+  D3DCAPS8 caps_;
+  D3DPRESENT_PARAMETERS params_{};
+  Lost lost_ = Lost::No;
+  bool inScene_ = false;
+
+  GLSurface* backBuffer_ = nullptr;
+  GLSurface* autoDepth_ = nullptr;
+  GLSurface* renderTarget_ = nullptr;
+  GLSurface* depthStencil_ = nullptr;
+  bool targetsDirty_ = true;
+
+  GLuint fbo_ = 0, readFbo_ = 0, vao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
+  GLuint whiteTexture_ = 0, gammaTexture_ = 0, gammaProgram_ = 0, gammaVao_ = 0;
+  GLuint samplers_[kMaxTextureStages] = {};
+  bool samplerDirty_[kMaxTextureStages] = {};
+  float maxAnisotropy_ = 1;
+
+  DWORD renderStates_[D3DRS_MAX] = {};
+  DWORD stageStates_[kMaxTextureStages][D3DTSS_MAX] = {};
+  Direct3DBaseTexture8* textures_[kMaxTextureStages] = {};
+  D3DMATRIX world_, view_, projection_, texture_[kMaxTextureStages];
+  D3DVIEWPORT8 viewport_{};
+  D3DMATERIAL8 material_{};
+  std::map<DWORD, D3DLIGHT8> lights_;
+  std::map<DWORD, bool> lightOn_;
+  DWORD fvf_ = 0;
+  GLVertexBuffer* stream_ = nullptr;
+  UINT stride_ = 0;
+  GLIndexBuffer* indices_ = nullptr;
+  UINT baseVertex_ = 0;
+
+  std::map<DWORD, std::string> pixelShaders_;
+  DWORD nextPixelShader_ = 1;
+  DWORD pixelShader_ = 0;
+  float psConstants_[kMaxPixelShaderConstants][4] = {};
+
+  D3DGAMMARAMP gamma_;
+  bool gammaIdentity_ = true, gammaDirty_ = true;
+
+  std::unordered_map<std::string, std::unique_ptr<GLProgram>> programs_;
+  GLProgram* currentProgram_ = nullptr;
+  uint64_t stateSerial_ = 1;
+};

@@ -1,0 +1,483 @@
+// Drawing: the device state turned into GL state, programs and uniforms.
+
+#include "platform/device/GLDevice.h"
+#include "platform/device/GLProgram.h"
+#include "platform/device/GLResources.h"
+
+#include <algorithm>
+
+#include <cmath>
+#include <cstring>
+
+
+namespace {
+
+D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b) {
+  D3DMATRIX r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+  return r;
+}
+
+float BitsToFloat(DWORD v) {
+  float f;
+  std::memcpy(&f, &v, 4);
+  return f;
+}
+
+void ArgbToFloats(D3DCOLOR c, float out[4]) {
+  out[0] = ((c >> 16) & 255) / 255.0f;
+  out[1] = ((c >> 8) & 255) / 255.0f;
+  out[2] = (c & 255) / 255.0f;
+  out[3] = (c >> 24) / 255.0f;
+}
+
+GLenum GLCompare(DWORD f) {
+  static const GLenum table[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
+                                 GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+  return f < 9 ? table[f] : GL_ALWAYS;
+}
+
+GLenum GLBlend(DWORD b) {
+  static const GLenum table[] = {GL_ONE,       GL_ZERO,          GL_ONE,
+                                 GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
+                                 GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+                                 GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE};
+  return b < 12 ? table[b] : GL_ONE;
+}
+
+GLenum GLBlendEquation(DWORD op) {
+  static const GLenum table[] = {GL_FUNC_ADD, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+  return op < 6 ? table[op] : GL_FUNC_ADD;
+}
+
+GLenum GLStencilOp(DWORD op) {
+  static const GLenum table[] = {GL_KEEP, GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                 GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+  return op < 9 ? table[op] : GL_KEEP;
+}
+
+GLenum GLAddress(DWORD a) {
+  switch (a) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    default: return GL_REPEAT;
+  }
+}
+
+GLenum GLPrimitive(D3DPRIMITIVETYPE type) {
+  switch (type) {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+  }
+}
+
+UINT PrimitiveVertices(D3DPRIMITIVETYPE type, UINT primitives) {
+  switch (type) {
+    case D3DPT_POINTLIST: return primitives;
+    case D3DPT_LINELIST: return primitives * 2;
+    case D3DPT_LINESTRIP: return primitives + 1;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: return primitives + 2;
+    default: return primitives * 3;
+  }
+}
+
+int TexCoordFloats(DWORD fvf, int set) {
+  switch ((fvf >> (16 + set * 2)) & 3) {
+    case D3DFVF_TEXTUREFORMAT1: return 1;
+    case D3DFVF_TEXTUREFORMAT3: return 3;
+    case D3DFVF_TEXTUREFORMAT4: return 4;
+    default: return 2;
+  }
+}
+
+} // namespace
+
+void GLDevice::ApplyRasterState() {
+  const DWORD* rs = renderStates_;
+  bool depth = rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthStencil_;
+  if (depth) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GLCompare(rs[D3DRS_ZFUNC]));
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(depth && rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+  if (rs[D3DRS_ZBIAS]) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_POLYGON_OFFSET_LINE);
+    glPolygonOffset(0.0f, -float(rs[D3DRS_ZBIAS]));
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_POLYGON_OFFSET_LINE);
+  }
+  if (rs[D3DRS_STENCILENABLE] && depthStencil_) {
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GLCompare(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF] & 0xFF), rs[D3DRS_STENCILMASK]);
+    glStencilOp(GLStencilOp(rs[D3DRS_STENCILFAIL]), GLStencilOp(rs[D3DRS_STENCILZFAIL]),
+                GLStencilOp(rs[D3DRS_STENCILPASS]));
+    glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
+  } else {
+    glDisable(GL_STENCIL_TEST);
+  }
+  if (rs[D3DRS_ALPHABLENDENABLE]) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GLBlend(rs[D3DRS_SRCBLEND]), GLBlend(rs[D3DRS_DESTBLEND]));
+    glBlendEquation(GLBlendEquation(rs[D3DRS_BLENDOP]));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+  glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+  // Clockwise on screen is the front face; rows run downwards, so GL sees
+  // that as counter-clockwise.
+  if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
+  }
+  switch (rs[D3DRS_FILLMODE]) {
+    case D3DFILL_POINT: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
+    case D3DFILL_WIREFRAME: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+    default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+  }
+}
+
+void GLDevice::ApplySamplers() {
+  for (int s = 0; s < kMaxTextureStages; ++s) {
+    glActiveTexture(GL_TEXTURE0 + s);
+    auto* texture = static_cast<GLTexture*>(textures_[s]);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->glTexture : whiteTexture_);
+    glBindSampler(s, samplers_[s]);
+    if (!samplerDirty_[s]) continue;
+    samplerDirty_[s] = false;
+    const DWORD* st = stageStates_[s];
+    GLuint sampler = samplers_[s];
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLAddress(st[D3DTSS_ADDRESSU]));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLAddress(st[D3DTSS_ADDRESSV]));
+    float border[4];
+    ArgbToFloats(st[D3DTSS_BORDERCOLOR], border);
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+    bool linearMag = st[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR;
+    bool linearMin = st[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
+    GLenum minFilter;
+    switch (st[D3DTSS_MIPFILTER]) {
+      case D3DTEXF_POINT: minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST; break;
+      case D3DTEXF_LINEAR:
+      case D3DTEXF_ANISOTROPIC: minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR; break;
+      default: minFilter = linearMin ? GL_LINEAR : GL_NEAREST; break;
+    }
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, BitsToFloat(st[D3DTSS_MIPMAPLODBIAS]));
+    if (maxAnisotropy_ > 1) {
+      float aniso = st[D3DTSS_MINFILTER] == D3DTEXF_ANISOTROPIC ? float(st[D3DTSS_MAXANISOTROPY]) : 1.0f;
+      glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, std::min(std::max(aniso, 1.0f), maxAnisotropy_));
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+GLProgram* GLDevice::SelectProgram() {
+  const DWORD* rs = renderStates_;
+  PipelineKey key;
+  std::memset(&key, 0, sizeof key);
+  key.fvf = fvf_ & ~D3DFVF_PSIZE;
+  bool rhw = Pretransformed();
+  key.lighting = rs[D3DRS_LIGHTING] && !rhw && (fvf_ & D3DFVF_NORMAL);
+  key.specular = rs[D3DRS_SPECULARENABLE] != 0;
+  key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+  if (key.lighting) {
+    key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
+    key.colorVertex = rs[D3DRS_COLORVERTEX] != 0;
+    key.normalize = rs[D3DRS_NORMALIZENORMALS] != 0;
+    key.diffuseSource = BYTE(rs[D3DRS_DIFFUSEMATERIALSOURCE]);
+    key.ambientSource = BYTE(rs[D3DRS_AMBIENTMATERIALSOURCE]);
+    key.specularSource = BYTE(rs[D3DRS_SPECULARMATERIALSOURCE]);
+    key.emissiveSource = BYTE(rs[D3DRS_EMISSIVEMATERIALSOURCE]);
+    for (auto& on : lightOn_) {
+      if (!on.second || key.lightCount >= kMaxLights) continue;
+      key.lightTypes[key.lightCount++] = BYTE(lights_[on.first].Type);
+    }
+  }
+  if (rs[D3DRS_FOGENABLE]) {
+    if (rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE)
+      key.fogMode = BYTE(rs[D3DRS_FOGTABLEMODE]);
+    else if (rhw)
+      key.fogFromSpecular = 1;
+    else
+      key.fogMode = BYTE(rs[D3DRS_FOGVERTEXMODE]);
+  }
+  if (rs[D3DRS_ALPHATESTENABLE]) key.alphaFunc = BYTE(rs[D3DRS_ALPHAFUNC]);
+  key.pixelShader = pixelShader_;
+  int stageLimit = kMaxTextureStages;
+  for (int s = 0; s < stageLimit; ++s) {
+    const DWORD* st = stageStates_[s];
+    if (!pixelShader_ && st[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
+    StageKey& k = key.stages[s];
+    if (!pixelShader_) {
+      k.colorOp = BYTE(st[D3DTSS_COLOROP]);
+      k.colorArg0 = BYTE(st[D3DTSS_COLORARG0]);
+      k.colorArg1 = BYTE(st[D3DTSS_COLORARG1]);
+      k.colorArg2 = BYTE(st[D3DTSS_COLORARG2]);
+      k.alphaOp = BYTE(st[D3DTSS_ALPHAOP]);
+      k.alphaArg0 = BYTE(st[D3DTSS_ALPHAARG0]);
+      k.alphaArg1 = BYTE(st[D3DTSS_ALPHAARG1]);
+      k.alphaArg2 = BYTE(st[D3DTSS_ALPHAARG2]);
+      k.resultTemp = st[D3DTSS_RESULTARG] == D3DTA_TEMP;
+      k.hasTexture = textures_[s] != nullptr;
+    }
+    k.texCoordIndex = BYTE(st[D3DTSS_TEXCOORDINDEX] & 0xFFFF);
+    k.texGen = BYTE((st[D3DTSS_TEXCOORDINDEX] >> 16) & 3);
+    if (rhw) k.texGen = 0;
+    DWORD flags = st[D3DTSS_TEXTURETRANSFORMFLAGS];
+    k.transformCount = BYTE(flags & 0xFF);
+    k.projected = (flags & D3DTTFF_PROJECTED) != 0;
+    key.stageCount = BYTE(s + 1);
+  }
+  std::string bytes = KeyBytes(key);
+  auto it = programs_.find(bytes);
+  if (it != programs_.end()) return it->second.get();
+
+  const char* body = nullptr;
+  if (pixelShader_) body = pixelShaders_[pixelShader_].c_str();
+  std::string log;
+  GLuint id = CompileProgram(BuildVertexShader(key), BuildFragmentShader(key, body), &log);
+  if (!id) return nullptr;
+  auto program = std::make_unique<GLProgram>();
+  program->id = id;
+  auto loc = [id](const char* name) { return glGetUniformLocation(id, name); };
+  program->wvp = loc("uWVP");
+  program->worldView = loc("uWorldView");
+  program->normalMat = loc("uNormalMat");
+  program->targetSize = loc("uTargetSize");
+  program->texMat = loc("uTexMat");
+  program->matDiffuse = loc("uMatDiffuse");
+  program->matAmbient = loc("uMatAmbient");
+  program->matSpecular = loc("uMatSpecular");
+  program->matEmissive = loc("uMatEmissive");
+  program->matPower = loc("uMatPower");
+  program->ambient = loc("uAmbient");
+  program->lightDiffuse = loc("uLightDiffuse");
+  program->lightSpecular = loc("uLightSpecular");
+  program->lightAmbient = loc("uLightAmbient");
+  program->lightPos = loc("uLightPos");
+  program->lightDir = loc("uLightDir");
+  program->lightAtten = loc("uLightAtten");
+  program->lightSpot = loc("uLightSpot");
+  program->fogColor = loc("uFogColor");
+  program->fogParams = loc("uFogParams");
+  program->alphaRef = loc("uAlphaRef");
+  program->textureFactor = loc("uTextureFactor");
+  program->psConst = loc("uPSConst");
+  program->bumpEnvMat = loc("uBumpEnvMat");
+  glUseProgram(id);
+  const char* samplerNames[] = {"uTex0", "uTex1", "uTex2", "uTex3", "uTex4", "uTex5", "uTex6", "uTex7"};
+  for (int s = 0; s < kMaxTextureStages; ++s) glUniform1i(loc(samplerNames[s]), s);
+  GLProgram* result = program.get();
+  programs_.emplace(bytes, std::move(program));
+  return result;
+}
+
+void GLDevice::UploadUniforms(GLProgram* p) {
+  if (p->serial == stateSerial_) return;
+  p->serial = stateSerial_;
+  D3DMATRIX worldView = MatrixProduct(world_, view_);
+  D3DMATRIX wvp = MatrixProduct(worldView, projection_);
+  glUniformMatrix4fv(p->wvp, 1, GL_FALSE, &wvp.m[0][0]);
+  glUniformMatrix4fv(p->worldView, 1, GL_FALSE, &worldView.m[0][0]);
+  float normal[9];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) normal[r * 3 + c] = worldView.m[r][c];
+  glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, normal);
+  glUniform4f(p->targetSize, float(renderTarget_->width), float(renderTarget_->height), 1.0f / viewport_.Width,
+              1.0f / viewport_.Height);
+  glUniformMatrix4fv(p->texMat, kMaxTextureStages, GL_FALSE, &texture_[0].m[0][0]);
+  glUniform4fv(p->matDiffuse, 1, &material_.Diffuse.r);
+  glUniform4fv(p->matAmbient, 1, &material_.Ambient.r);
+  glUniform4fv(p->matSpecular, 1, &material_.Specular.r);
+  glUniform4fv(p->matEmissive, 1, &material_.Emissive.r);
+  glUniform1f(p->matPower, material_.Power);
+  float c[4];
+  ArgbToFloats(renderStates_[D3DRS_AMBIENT], c);
+  glUniform4fv(p->ambient, 1, c);
+  if (p->lightDiffuse >= 0) {
+    float diffuse[kMaxLights][4] = {}, specular[kMaxLights][4] = {}, ambient[kMaxLights][4] = {};
+    float pos[kMaxLights][4] = {}, dir[kMaxLights][4] = {}, atten[kMaxLights][4] = {}, spot[kMaxLights][4] = {};
+    int n = 0;
+    for (auto& on : lightOn_) {
+      if (!on.second || n >= kMaxLights) continue;
+      const D3DLIGHT8& l = lights_[on.first];
+      std::memcpy(diffuse[n], &l.Diffuse, 16);
+      std::memcpy(specular[n], &l.Specular, 16);
+      std::memcpy(ambient[n], &l.Ambient, 16);
+      // Lights are given in world space; lighting runs in view space.
+      for (int j = 0; j < 3; ++j) {
+        pos[n][j] = l.Position.x * view_.m[0][j] + l.Position.y * view_.m[1][j] + l.Position.z * view_.m[2][j] +
+                    view_.m[3][j];
+        dir[n][j] = l.Direction.x * view_.m[0][j] + l.Direction.y * view_.m[1][j] + l.Direction.z * view_.m[2][j];
+      }
+      float len = std::sqrt(dir[n][0] * dir[n][0] + dir[n][1] * dir[n][1] + dir[n][2] * dir[n][2]);
+      if (len > 0)
+        for (int j = 0; j < 3; ++j) dir[n][j] /= len;
+      atten[n][0] = l.Attenuation0;
+      atten[n][1] = l.Attenuation1;
+      atten[n][2] = l.Attenuation2;
+      atten[n][3] = l.Range > 0 ? l.Range : 1e30f;
+      spot[n][0] = std::cos(l.Theta * 0.5f);
+      spot[n][1] = std::cos(l.Phi * 0.5f);
+      spot[n][2] = l.Falloff;
+      ++n;
+    }
+    glUniform4fv(p->lightDiffuse, kMaxLights, &diffuse[0][0]);
+    glUniform4fv(p->lightSpecular, kMaxLights, &specular[0][0]);
+    glUniform4fv(p->lightAmbient, kMaxLights, &ambient[0][0]);
+    glUniform4fv(p->lightPos, kMaxLights, &pos[0][0]);
+    glUniform4fv(p->lightDir, kMaxLights, &dir[0][0]);
+    glUniform4fv(p->lightAtten, kMaxLights, &atten[0][0]);
+    glUniform4fv(p->lightSpot, kMaxLights, &spot[0][0]);
+  }
+  ArgbToFloats(renderStates_[D3DRS_FOGCOLOR], c);
+  glUniform4fv(p->fogColor, 1, c);
+  glUniform4f(p->fogParams, BitsToFloat(renderStates_[D3DRS_FOGSTART]), BitsToFloat(renderStates_[D3DRS_FOGEND]),
+              BitsToFloat(renderStates_[D3DRS_FOGDENSITY]), 0.0f);
+  glUniform1f(p->alphaRef, float(renderStates_[D3DRS_ALPHAREF] & 0xFF));
+  ArgbToFloats(renderStates_[D3DRS_TEXTUREFACTOR], c);
+  glUniform4fv(p->textureFactor, 1, c);
+  glUniform4fv(p->psConst, kMaxPixelShaderConstants, &psConstants_[0][0]);
+  float bump[kMaxTextureStages][4];
+  for (int s = 0; s < kMaxTextureStages; ++s)
+    for (int j = 0; j < 4; ++j) bump[s][j] = BitsToFloat(stageStates_[s][D3DTSS_BUMPENVMAT00 + j]);
+  glUniform4fv(p->bumpEnvMat, kMaxTextureStages, &bump[0][0]);
+}
+
+void GLDevice::SetupAttributes(const BYTE* base, UINT stride) {
+  // `base` is an offset into the bound GL_ARRAY_BUFFER.
+  UINT offset = 0;
+  DWORD position = fvf_ & D3DFVF_POSITION_MASK;
+  glEnableVertexAttribArray(kAttribPosition);
+  glVertexAttribPointer(kAttribPosition, position == D3DFVF_XYZRHW ? 4 : 3, GL_FLOAT, GL_FALSE, stride, base);
+  offset = position == D3DFVF_XYZRHW ? 16 : 12;
+  if (position >= D3DFVF_XYZB1) offset += 4 * ((position - D3DFVF_XYZB1) / 2 + 1);
+  if (fvf_ & D3DFVF_NORMAL) {
+    glEnableVertexAttribArray(kAttribNormal);
+    glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride, base + offset);
+    offset += 12;
+  } else {
+    glDisableVertexAttribArray(kAttribNormal);
+  }
+  if (fvf_ & D3DFVF_PSIZE) offset += 4;
+  // Colours are 0xAARRGGBB, that is B, G, R, A in memory.
+  if (fvf_ & D3DFVF_DIFFUSE) {
+    glEnableVertexAttribArray(kAttribDiffuse);
+    glVertexAttribPointer(kAttribDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offset);
+    offset += 4;
+  } else {
+    glDisableVertexAttribArray(kAttribDiffuse);
+  }
+  if (fvf_ & D3DFVF_SPECULAR) {
+    glEnableVertexAttribArray(kAttribSpecular);
+    glVertexAttribPointer(kAttribSpecular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offset);
+    offset += 4;
+  } else {
+    glDisableVertexAttribArray(kAttribSpecular);
+  }
+  int sets = (fvf_ & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+  for (int i = 0; i < 8; ++i) {
+    if (i < sets) {
+      int n = TexCoordFloats(fvf_, i);
+      glEnableVertexAttribArray(kAttribTexCoord0 + i);
+      glVertexAttribPointer(kAttribTexCoord0 + i, n, GL_FLOAT, GL_FALSE, stride, base + offset);
+      offset += n * 4;
+    } else {
+      glDisableVertexAttribArray(kAttribTexCoord0 + i);
+    }
+  }
+}
+
+HRESULT GLDevice::PrepareDraw() {
+  if (lost_ != Lost::No) return D3DERR_DEVICELOST;
+  if (fvf_ == 0) return D3DERR_INVALIDCALL;
+  BindTargets();
+  GLProgram* program = SelectProgram();
+  if (!program) return E_FAIL;
+  if (program != currentProgram_) {
+    glUseProgram(program->id);
+    currentProgram_ = program;
+  }
+  ApplyViewportAndScissor(Pretransformed());
+  ApplyRasterState();
+  ApplySamplers();
+  UploadUniforms(program);
+  return D3D_OK;
+}
+
+HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+  if (!stream_ || primitiveCount == 0) return D3DERR_INVALIDCALL;
+  HRESULT hr = PrepareDraw();
+  if (FAILED(hr)) return hr;
+  glBindBuffer(GL_ARRAY_BUFFER, stream_->store.glBuffer);
+  SetupAttributes(nullptr, stride_);
+  glDrawArrays(GLPrimitive(type), startVertex, PrimitiveVertices(type, primitiveCount));
+  return D3D_OK;
+}
+
+HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT startIndex, UINT primitiveCount) {
+  if (!stream_ || !indices_ || primitiveCount == 0) return D3DERR_INVALIDCALL;
+  HRESULT hr = PrepareDraw();
+  if (FAILED(hr)) return hr;
+  glBindBuffer(GL_ARRAY_BUFFER, stream_->store.glBuffer);
+  SetupAttributes(nullptr, stride_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->store.glBuffer);
+  bool wide = indices_->format == D3DFMT_INDEX32;
+  uintptr_t offset = uintptr_t(startIndex) * (wide ? 4 : 2);
+  glDrawElementsBaseVertex(GLPrimitive(type), PrimitiveVertices(type, primitiveCount),
+                           wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset),
+                           GLint(baseVertex_));
+  return D3D_OK;
+}
+
+HRESULT GLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
+  if (!vertices || primitiveCount == 0 || stride == 0) return D3DERR_INVALIDCALL;
+  HRESULT hr = PrepareDraw();
+  if (FAILED(hr)) return hr;
+  UINT count = PrimitiveVertices(type, primitiveCount);
+  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * stride, vertices, GL_STREAM_DRAW);
+  SetupAttributes(nullptr, stride);
+  glDrawArrays(GLPrimitive(type), 0, count);
+  // Drawing from memory leaves no stream set, as the engine expects.
+  if (stream_) stream_->Release();
+  stream_ = nullptr;
+  return D3D_OK;
+}
+
+HRESULT GLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount,
+                                         const void* indices, D3DFORMAT indexFormat, const void* vertices,
+                                         UINT stride) {
+  if (!vertices || !indices || primitiveCount == 0 || stride == 0 || numVertices == 0) return D3DERR_INVALIDCALL;
+  if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
+  HRESULT hr = PrepareDraw();
+  if (FAILED(hr)) return hr;
+  UINT count = PrimitiveVertices(type, primitiveCount);
+  bool wide = indexFormat == D3DFMT_INDEX32;
+  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(minIndex + numVertices) * stride, vertices, GL_STREAM_DRAW);
+  SetupAttributes(nullptr, stride);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * (wide ? 4 : 2), indices, GL_STREAM_DRAW);
+  glDrawElements(GLPrimitive(type), count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+  if (stream_) stream_->Release();
+  stream_ = nullptr;
+  if (indices_) indices_->Release();
+  indices_ = nullptr;
+  return D3D_OK;
+}
