@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+struct PlatformWindow;
+
+// The base of the engine's window-message input handler; one exists at a
+// time (a second is an engine check). The engine creates its handler when the
+// scene is set up, initialises and activates it with the device, releases it
+// before resets and deletes it at the end.
+class CEntrada {
+public:
+  CEntrada();
+  virtual ~CEntrada();
+  CEntrada(const CEntrada&) = delete;
+  CEntrada& operator=(const CEntrada&) = delete;
+
+  // Negative on failure.
+  virtual int Inicializa(PlatformWindow* window, void* instance, int exclusive) = 0;
+  virtual int Libera() = 0;
+  virtual int Configura(int option) = 0;
+  virtual int Actualiza() = 0;
+  // 1 takes the input, 0 lets it go.
+  virtual int Activa(int active) = 0;
+  virtual int Selecciona(int option) = 0;
+  virtual int ProcesaMensaje(PlatformWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam) = 0;
+
+  static bool Exists();
+};

@@ -1,0 +1,81 @@
+#include "platform/D3DXMath.h"
+
+#include <cmath>
+
+D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out->m[r][c] = r == c ? 1.0f : 0.0f;
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
+  D3DXMATRIX product;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      product.m[r][c] = a->m[r][0] * b->m[0][c] + a->m[r][1] * b->m[1][c] + a->m[r][2] * b->m[2][c] +
+                        a->m[r][3] * b->m[3][c];
+  *out = product;
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m) {
+  D3DXMATRIX transposed;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) transposed.m[r][c] = m->m[c][r];
+  *out = transposed;
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* out, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  D3DXMatrixIdentity(out);
+  out->m[1][1] = c;
+  out->m[1][2] = s;
+  out->m[2][1] = -s;
+  out->m[2][2] = c;
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  D3DXMatrixIdentity(out);
+  out->m[0][0] = c;
+  out->m[0][2] = -s;
+  out->m[2][0] = s;
+  out->m[2][2] = c;
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* out, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  D3DXMatrixIdentity(out);
+  out->m[0][0] = c;
+  out->m[0][1] = s;
+  out->m[1][0] = -s;
+  out->m[1][1] = c;
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* out, float yaw, float pitch, float roll) {
+  D3DXMATRIX rx, ry, rz;
+  D3DXMatrixRotationZ(&rz, roll);
+  D3DXMatrixRotationX(&rx, pitch);
+  D3DXMatrixRotationY(&ry, yaw);
+  D3DXMatrixMultiply(out, &rz, &rx);
+  return D3DXMatrixMultiply(out, out, &ry);
+}
+
+D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* out, const D3DXQUATERNION* q) {
+  const float x = q->x, y = q->y, z = q->z, w = q->w;
+  D3DXMatrixIdentity(out);
+  out->m[0][0] = 1.0f - 2.0f * (y * y + z * z);
+  out->m[0][1] = 2.0f * (x * y + z * w);
+  out->m[0][2] = 2.0f * (x * z - y * w);
+  out->m[1][0] = 2.0f * (x * y - z * w);
+  out->m[1][1] = 1.0f - 2.0f * (x * x + z * z);
+  out->m[1][2] = 2.0f * (y * z + x * w);
+  out->m[2][0] = 2.0f * (x * z + y * w);
+  out->m[2][1] = 2.0f * (y * z - x * w);
+  out->m[2][2] = 1.0f - 2.0f * (x * x + y * y);
+  return out;
+}
