@@ -3,6 +3,7 @@
 
 #include "game/engine3d/util/ArchFile.h"
 #include "game/engine3d/util/ArchIO.h"
+#include "game/engine3d/util/EngineLog.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVar.h"
 #include "game/global/Memory.h"
@@ -11,8 +12,6 @@
 
 #include <cstring>
 #include <string>
-
-extern GVarInt gvEngineDebugLevel;
 
 namespace {
 

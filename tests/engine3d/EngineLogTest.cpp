@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-extern GVarInt gvEngineDebugLevel;
-
 namespace {
 
 class EngineLogTest : public ::testing::Test {

@@ -26,7 +26,8 @@ PackDirectoryStatus ReadPackDirectory(cAbstractFile& file, int fileSize, std::ve
   int32_t count = ReadInt32(file);
   int64_t pos = kPackHeaderSize;
   if (count < 0 || count > (fileSize - pos) / kEntryFixedBytes) return PackDirectoryStatus::WrongFormat;
-  entries.reserve(static_cast<size_t>(count));
+  // A damaged count may still be large; the list grows as entries prove real.
+  entries.reserve(static_cast<size_t>(count < 4096 ? count : 4096));
   for (int32_t i = 0; i < count; ++i) {
     if (pos + 4 > fileSize) return PackDirectoryStatus::WrongFormat;
     int32_t nameLength = ReadInt32(file);

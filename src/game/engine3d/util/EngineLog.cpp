@@ -40,8 +40,6 @@ void FormatAndWrite(unsigned bit, int minLevel, const char* format, va_list args
 
 } // namespace
 
-int GetEngineDebugLevel() { return gvEngineDebugLevel.value; }
-
 void CEngineLog::Write(unsigned bits, const char* text) {
   if (gvEngineDebugLevel.value == kNarrowingLevel) screenMask = kNarrowMask;
   if (!text || !(bits & screenMask)) return;

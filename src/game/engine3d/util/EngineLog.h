@@ -35,5 +35,7 @@ public:
 
 #undef ENGLOG_PRINTF
 
-// The value of the GVar "EngineDebugLevel".
-int GetEngineDebugLevel();
+class GVarInt;
+// "EngineDebugLevel": 1, 2 and 3 open the Debug1, Debug2 and FileTrace
+// channels; 10 narrows the log to System, Error and FileTrace for good.
+extern GVarInt gvEngineDebugLevel;
