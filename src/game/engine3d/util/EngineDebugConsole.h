@@ -2,7 +2,7 @@
 
 // The engine's developer output. On this system the "dialog" is a scrolling
 // list of lines kept in memory (its last line is the one still being written)
-// with a command line fed by the terminal console, and the text console is the
+// whose command line is eng_debug_dialog_command, and the text console is the
 // terminal itself. Both are off unless the engine settings switch them on.
 
 // Filled by the engine object from its settings before eng_debug_init.
