@@ -20,6 +20,11 @@ bool BuildPackFile(const char* folder, const char* outputName, int level);
 // Writes every file of "<folder>Data.packed" below `folder`, then ends the
 // program with a summary (status 0 when every file was written).
 void ExtractPack(const char* folder);
+// Compiles every ".py" file below the working folder: for each, `runLine`
+// gets the console line "import PyCompile; PyCompile.compile('<path>',<mtime>)"
+// with the path escaped as a script string. Answers the number of files.
+using ConsoleLineRunner = int (*)(const char* line);
+int PythonCompileAll(ConsoleLineRunner runLine);
 // Creates every folder named by a prefix of `path` that ends before a "/" or
 // "\"; the last part (the file) is not created.
 void MakePathDirs(const char* path);
