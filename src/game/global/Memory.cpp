@@ -69,3 +69,9 @@ void operator delete(void* p) noexcept { MemFree(p); }
 void operator delete[](void* p) noexcept { MemFree(p); }
 void operator delete(void* p, size_t) noexcept { MemFree(p); }
 void operator delete[](void* p, size_t) noexcept { MemFree(p); }
+// Libraries that allocate with the nothrow forms free with the plain ones, so
+// both come from the same heap.
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return MemAlloc(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return MemAlloc(size); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { MemFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { MemFree(p); }

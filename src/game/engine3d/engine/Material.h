@@ -1,0 +1,113 @@
+#pragma once
+#include "game/engine3d/engine/Cadena.h"
+#include "game/engine3d/engine/RenderShader.h"
+#include "platform/device/D3DTypes.h"
+
+class CMapaMat;
+class CMaterialList;
+class Direct3DDevice8;
+
+// Map slots of a material.
+enum MapSlot { MAPA_TEXTURA = 0, MAPA_OPACIDAD = 1, MAPA_ENTORNO = 2, MAPA_BUMP = 3, MAPA_GLOW = 4, MAPA_TOTAL = 5 };
+
+// Attribute bits (params.atrib).
+enum MaterialAttribute : unsigned short {
+  MAT_NO_COLLIDE = 0x0001,
+  MAT_WATER = 0x0002,
+  MAT_FOG_SURFACE = 0x0004,
+  MAT_NOT_SHAREABLE = 0x0008,
+  MAT_SORT_ZBIAS = 0x0010,
+  MAT_ALPHA_TEST = 0x0020,
+  MAT_ENGINE_OWNED = 0x0040,
+  MAT_COLOR_FROM_TEXTURE = 0x0080,
+  MAT_AREA_LIGHT = 0x0100,
+  MAT_CUSTOM_SHADER = 0x0200,
+  MAT_NO_TEXTURE_ALPHA_TEST = 0x0400,
+  MAT_DECAL = 0x0800,
+  MAT_ONE_ONE = 0x1000,
+  MAT_EXTRA_SHADOW = 0x4000,
+};
+
+struct MaterialColor {
+  unsigned char r, g, b, a;
+};
+
+// The part of a material that equality, copying and the material block cover.
+struct MaterialParams {
+  MaterialColor ambient{255, 255, 255, 0};
+  MaterialColor diffuse{255, 255, 255, 0}; // fourth byte: opacity 255 x (1 - transparency)
+  MaterialColor specular{0, 0, 0, 0};
+  MaterialColor selfIllum{0, 0, 0, 0};
+  float Shine = 0.0f;
+  float ShineStrength = 0.0f;
+  MaterialColor colorFactor{255, 255, 255, 0};
+  unsigned materialClass = 0;
+  int orig = 5;                      // source blend (D3DBLEND)
+  int dest = 6;                      // destination blend
+  unsigned char twoSided = 0;
+  unsigned char lighting = 1;
+  unsigned char dif_alpha = 0;       // transparent: blending on
+  unsigned char reflection = 0;      // environment-mapped
+  unsigned short atrib = 0;
+  unsigned char fog = 0;
+  unsigned char zwrite = 1;
+  int zfunc = 4;                     // D3DCMP_LESSEQUAL
+};
+
+// The engine material: colours, blending and depth settings, attribute bits
+// and up to five texture maps.
+class CMaterial {
+public:
+  CMaterial();
+  virtual ~CMaterial();
+  CMaterial(const CMaterial&) = delete;
+  CMaterial& operator=(const CMaterial&) = delete;
+
+  bool IsShareable() const { return (params.atrib & MAT_NOT_SHAREABLE) == 0; }
+  CMapaMat* obt_mapa(int idmapa) const;
+  const char* obt_Nombre_mapa(int idmapa) const;
+  CMapaMat* SetMapFile(int idmapa, const char* fileName);
+  CMapaMat* SetMap(int idmapa, const CMapaMat* map);
+  void CopyFrom(const CMaterial& other);
+  void BuildD3DMaterial(D3DMATERIAL8& out) const;
+  void UpdateD3DMaterial(float intensity);
+  // Loads the maps' textures and resolves the shader mode; answers the mode.
+  int LoadTextures(Direct3DDevice8* device);
+  void ReleaseTextures();
+  int GetShaderMode();
+  int ResolveShaderMode(RenderShader** record);
+  // The shader name after "(+shader:" in the name (attribute 0x200), or null.
+  const char* GetShaderName(char* buffer, int size) const;
+
+  CCadena Nombre;
+  int Refs = 0;
+  MaterialParams params;
+  CMaterial* sig = nullptr;
+  CMaterial* ant = nullptr;
+  D3DMATERIAL8 d3dMaterial{};
+  RenderShader shader;
+  CMapaMat* mapa[MAPA_TOTAL] = {};
+};
+
+// A list that owns its materials through one reference each.
+class CMaterialList {
+public:
+  virtual ~CMaterialList();
+  CMaterial* Append(CMaterial* material);
+  CMaterial* FindEqual(const CMaterial& query) const;
+  int Count() const;
+  void LoadTextures(Direct3DDevice8* device);
+  void ReleaseTextures();
+  void DeleteAll();
+
+  CMaterial* pri = nullptr;
+  CMaterial* last = nullptr;
+};
+
+// The engine's list of shared materials.
+extern CMaterialList ListaMat;
+
+// A member of ListaMat equal to `material` (shared when allowed), else a new
+// copy with its textures loaded, appended to ListaMat. The caller keeps
+// `material`.
+CMaterial* share_material(const CMaterial* material, bool allowShared);

@@ -1,0 +1,196 @@
+#include "game/engine3d/engine/RenderBuffers.h"
+
+#include "game/engine3d/engine/ListaVert.h"
+#include "game/engine3d/engine/MatLog.h"
+#include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/RenderLog.h"
+#include "game/engine3d/engine/RenderSettings.h"
+#include "platform/device/Device.h"
+
+#include <cstring>
+
+namespace {
+
+RenderQueueDrawer gQueueDrawer = nullptr;
+
+bool CopyIntoVertexBuffer(Direct3DVertexBuffer8* vb, UINT offset, UINT bytes, const void* data) {
+  BYTE* dst = nullptr;
+  if (FAILED(vb->Lock(offset, bytes, &dst, 0)) || !dst) return false;
+  std::memcpy(dst, data, bytes);
+  vb->Unlock();
+  return true;
+}
+
+bool CopyIntoIndexBuffer(Direct3DIndexBuffer8* ib, UINT offset, UINT bytes, const void* data) {
+  BYTE* dst = nullptr;
+  if (FAILED(ib->Lock(offset, bytes, &dst, 0)) || !dst) return false;
+  std::memcpy(dst, data, bytes);
+  ib->Unlock();
+  return true;
+}
+
+} // namespace
+
+BufferVB::BufferVB() { RenderCheck(!pVertVB, "!pVertVB"); }
+
+bool BufferVB::Create(int numvert, UINT vertexSize, DWORD fvf) {
+  RenderCheck(!pVertVB, "!pVertVB");
+  Total = Used = 0;
+  Size = vertexSize;
+  FVF = fvf;
+  if (numvert < 0 || numvert >= kPoolLimit) {
+    CEngineLog::Error("ERROR: BufferVB::Create: %d vertices exceed the pool limit of %d", numvert, kPoolLimit - 1);
+    return false;
+  }
+  Total = numvert;
+  if (numvert == 0) return true;
+  if (!_pd3dDevice ||
+      FAILED(_pd3dDevice->CreateVertexBuffer(Total * Size, D3DUSAGE_WRITEONLY, FVF, D3DPOOL_DEFAULT, &pVertVB))) {
+    CEngineLog::Error("ERROR: BufferVB::Create: no vertex buffer of %d bytes", Total * static_cast<int>(Size));
+    pVertVB = nullptr;
+    Total = 0;
+    return false;
+  }
+  return true;
+}
+
+int BufferVB::Add(int numvert, const void* vertices) {
+  if (!pVertVB || numvert <= 0 || !vertices || Used + numvert > Total) {
+    CEngineLog::Error("ERROR: BufferVB::Add: %d vertices refused (%d of %d used)", numvert, Used, Total);
+    return -1;
+  }
+  if (!CopyIntoVertexBuffer(pVertVB, Used * Size, numvert * Size, vertices)) {
+    CEngineLog::Error("ERROR: BufferVB::Add: the vertex buffer could not be locked");
+    return -1;
+  }
+  Used += numvert;
+  return Used;
+}
+
+void BufferVB::Release() {
+  if (pVertVB) pVertVB->Release();
+  pVertVB = nullptr;
+  Total = Used = 0;
+}
+
+BufferIB::BufferIB() { RenderCheck(!pVertIB, "!pVertIB"); }
+
+bool BufferIB::Create(int numtri) {
+  RenderCheck(!pVertIB, "!pVertIB");
+  Total = Used = 0;
+  if (numtri < 0 || numtri >= kPoolLimit) {
+    CEngineLog::Error("ERROR: BufferIB::Create: %d triangles exceed the pool limit of %d", numtri, kPoolLimit - 1);
+    return false;
+  }
+  Total = numtri;
+  if (numtri == 0) return true;
+  if (!_pd3dDevice || FAILED(_pd3dDevice->CreateIndexBuffer(Total * 3 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                                            D3DPOOL_DEFAULT, &pVertIB))) {
+    CEngineLog::Error("ERROR: BufferIB::Create: no index buffer of %d bytes", Total * 6);
+    pVertIB = nullptr;
+    Total = 0;
+    return false;
+  }
+  return true;
+}
+
+int BufferIB::Add(int numtri, const WORD* indices) {
+  if (!pVertIB || numtri <= 0 || !indices || Used + numtri > Total) {
+    CEngineLog::Error("ERROR: BufferIB::Add: %d triangles refused (%d of %d used)", numtri, Used, Total);
+    return -1;
+  }
+  if (!CopyIntoIndexBuffer(pVertIB, Used * 6, numtri * 6, indices)) {
+    CEngineLog::Error("ERROR: BufferIB::Add: the index buffer could not be locked");
+    return -1;
+  }
+  Used += numtri;
+  return Used;
+}
+
+void BufferIB::Release() {
+  if (pVertIB) pVertIB->Release();
+  pVertIB = nullptr;
+  Total = Used = 0;
+}
+
+HRESULT Render_crear_VB(Direct3DVertexBuffer8** out, const ListaVert* list, bool systemMemory) {
+  RenderCheck(out != nullptr, "pVertVB");
+  RenderCheck(list != nullptr, "lvert");
+  RenderCheck(list->nVert() > 0, "Vert.nVert() > 0");
+  *out = nullptr;
+  if (!_pd3dDevice) return E_FAIL;
+  const UINT bytes = list->nVert() * list->vertexSize;
+  if (FAILED(_pd3dDevice->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, list->fvf,
+                                             systemMemory ? D3DPOOL_SYSTEMMEM : D3DPOOL_DEFAULT, out)))
+    return E_FAIL;
+  if (!CopyIntoVertexBuffer(*out, 0, bytes, list->vertices)) {
+    (*out)->Release();
+    *out = nullptr;
+    return E_FAIL;
+  }
+  return 0;
+}
+
+HRESULT Render_crear_IB(Direct3DIndexBuffer8** out, const WORD* triangles, int triangleCount, bool systemMemory) {
+  RenderCheck(out != nullptr, "pVertIB");
+  RenderCheck(triangles != nullptr, "pTri");
+  RenderCheck(triangleCount > 0, "(int)nTri > 0");
+  *out = nullptr;
+  if (!_pd3dDevice) return E_FAIL;
+  const UINT bytes = triangleCount * 6;
+  if (FAILED(_pd3dDevice->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                            systemMemory ? D3DPOOL_SYSTEMMEM : D3DPOOL_DEFAULT, out)))
+    return E_FAIL;
+  if (!CopyIntoIndexBuffer(*out, 0, bytes, triangles)) {
+    (*out)->Release();
+    *out = nullptr;
+    return E_FAIL;
+  }
+  return 0;
+}
+
+HRESULT RenderIndexedUP(const ListaVert& list, const WORD* indices, int triangleCount, bool countStats) {
+  if (!_pd3dDevice) return E_FAIL;
+  if (countStats) {
+    gRenderCounters.triangles += triangleCount;
+    gRenderCounters.vertices += list.nVert();
+  }
+  _pd3dDevice->SetVertexShader(list.fvf);
+  return _pd3dDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, list.nVert(), triangleCount, indices,
+                                             D3DFMT_INDEX16, list.vertices, list.vertexSize);
+}
+
+HRESULT RenderIndexedVB(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, const ListaVert& list,
+                        int triangleCount) {
+  return RenderIndexedVBRange(vb, ib, list, triangleCount, 0, 0);
+}
+
+HRESULT RenderIndexedVBRange(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, const ListaVert& list,
+                             int triangleCount, int baseVertex, int firstTriangle) {
+  if (!_pd3dDevice) return E_FAIL;
+  _pd3dDevice->SetVertexShader(list.fvf);
+  _pd3dDevice->SetStreamSource(0, vb, list.vertexSize);
+  _pd3dDevice->SetIndices(ib, baseVertex);
+  _pd3dDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, list.nVert(), 3 * firstTriangle, triangleCount);
+  return 0;
+}
+
+HRESULT RenderLine3D(const Vector3& from, const Vector3& to, D3DCOLOR colour) {
+  if (!_pd3dDevice) return E_FAIL;
+  if (gRenderSettings.diffuseMod4x) colour = (colour & 0xFF000000u) | ((colour >> 2) & 0x003F3F3Fu);
+  MatLog(RenderLineMaterial(), 0);
+  struct LineVertex {
+    float x, y, z;
+    D3DCOLOR colour;
+  };
+  const LineVertex line[2] = {{from.x, from.y, from.z, colour}, {to.x, to.y, to.z, colour}};
+  _pd3dDevice->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+  return _pd3dDevice->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(LineVertex));
+}
+
+void SetRenderQueueDrawer(RenderQueueDrawer drawer) { gQueueDrawer = drawer; }
+
+void RenderFlush() {
+  if (vp8.Width == 0) return;
+  if (gQueueDrawer) gQueueDrawer();
+}

@@ -1,0 +1,48 @@
+#include "game/engine3d/engine/RenderGVars.h"
+
+GVarInt gvR_EnvBlend("R_EnvBlend", 0, 0, "MaskEnvMap blend mode (0=Add,1=Blend)");
+GVarInt gvR_EnvMap("R_EnvMap", 0, 1, "Use EnvMap (0/1)");
+GVarInt gvR_EnvBump("R_EnvBump", 0, 1, "Use EnvBump (0/1)");
+GVarInt gvR_GlowMap("R_GlowMap", 0, 1, "Use GlowMap (0/1)");
+GVarInt gvR_PShaders("R_PShaders", 0, 1, "Use pixel shaders (0/1)");
+GVarInt gvR_PSMask("R_PSMask", 0, 0, "Pixel shader mask (def. 0)");
+GVarInt gvR_PShaderCount("R_PShaderCount", 0, 0, "Count of pixel shader changes (readonly)");
+GVarInt gvR_VBIBTriLimit("R_VBIBTriLimit", 0, -1, "RenderVBIB triangle limit (def. -1)");
+GVarInt gvR_EnvMapViewDep("R_EnvMapViewDep", 0, 2, "View-dependent Environment map (0/1/2)");
+GVarFloat gvR_EnvMapScale("R_EnvMapScale", 0, 0.25f, "Environment map scale");
+GVarFloat gvR_EnvMapOffset("R_EnvMapOffset", 0, 0.5f, "Environment map offset");
+GVarInt gvR_EnvBumpBias("R_EnvBumpBias", 0, 1, "Adjust bias for DXT1 bump textures (0/1)");
+GVarFloat gvR_EnvBumpScale("R_EnvBumpScale", 0, 1.0f, "Environment bump mapping scale");
+GVarFloat gvR_MipmapBias("R_MipmapBias", 0, 0.0f, "Mipmapping bias (def. 0.0)");
+GVarInt gvR_Anisotropy("R_Anisotropy", GVF_SAVE, 8, "Max. anisotropic texture filter level");
+GVarInt gvR_TexFilter("R_TexFilter", GVF_SAVE, 1, "Texture filter (0=point,1=linear,2=anisotropic)");
+GVarInt gvR_MipFilter("R_MipFilter", GVF_SAVE, 1, "MipMap filter (0=point,1=linear)");
+GVarInt gvR_UseDefTexture("R_UseDefTexture", 0, 1, "Use default white texture (0/1/2)");
+GVarInt gvR_UseDefMaterial("R_UseDefMaterial", 0, 0, "Use default white material (0/1)");
+GVarInt gvR_ShowSphereVis("R_ShowSphereVis", 0, 0, "Show sphere visibility tests (0/1/2)");
+GVarInt gvR_MaterialLog("R_MaterialLog", 0, 0, "Log material usage (0/1)");
+GVarInt gvR_CullMode("R_CullMode", 0, 0, "Triangle culling mode (0=normal, 1=force two-sided)");
+GVarInt gvR_DecalZBias("R_DecalZBias", 0, 2, "Z-Bias for decals (0..16)");
+GVarInt gvR_AlphaFog("R_AlphaFog", 0, 1, "Allow fog with alpha blending (0/1)");
+GVarFloat gvR_CloudVel1x("R_CloudVel1x", 0, 0.005f, "Cloud vx1");
+GVarFloat gvR_CloudVel1y("R_CloudVel1y", 0, 0.015f, "Cloud vy1");
+GVarFloat gvR_CloudVel2x("R_CloudVel2x", 0, 0.02f, "Cloud vx2");
+GVarFloat gvR_CloudVel2y("R_CloudVel2y", 0, 0.003f, "Cloud vy2");
+GVarFloat gvR_CloudScale1("R_CloudScale1", 0, 7.0f, "Cloud scale 1");
+GVarFloat gvR_CloudScale2("R_CloudScale2", 0, 3.0f, "Cloud scale 2");
+GVarFloat gvR_CloudR("R_CloudR", 0, 1.0f, "Cloud red factor");
+GVarFloat gvR_CloudG("R_CloudG", 0, 1.0f, "Cloud green factor");
+GVarFloat gvR_CloudB("R_CloudB", 0, 1.0f, "Cloud blue factor");
+GVarFloat gvR_CloudA("R_CloudA", 0, 0.3f, "Cloud alpha factor");
+GVarFloat gvR_CloudEmi("R_CloudEmi", 0, 1.0f, "Cloud emissive factor");
+GVarFloat gvR_GlowFlickMod("R_GlowFlickMod", 0, 0.98f, "GlowFlick mod coef");
+GVarFloat gvR_GlowFlickTile("R_GlowFlickTile", 0, 6.0f, "GlowFlick tiling");
+GVarFloat gvR_GlowFlickRot("R_GlowFlickRot", 0, 0.1f, "GlowFlick rot");
+GVarFloat gvR_GlowFlickBump("R_GlowFlickBump", 0, 0.0015f, "GlowFlick bump scale");
+GVarFloat gvR_GlowFlickBRot("R_GlowFlickBRot", 0, 0.0f, "GlowFlick bump rot");
+GVarString gvR_LastDevice("R_LastDevice", GVF_SAVE, "", "Render Last Device name");
+
+GVarInt gvR_FogEnable("R_FogEnable", GVF_SAVE, 1, "Allow/disable fog (def. 1)");
+GVarInt gvR_FogColor("R_FogColor", 0, -1, "Force fog color (def. -1)");
+GVarFloat gvR_FogDensity("R_FogDensity", 0, 0.0f, "Force fog density (def. 0)");
+GVarInt gvR_FogAbsDist("R_FogAbsDist", 0, 0, "Fog range is in world coords (0/1)");
