@@ -122,6 +122,8 @@ TEST_F(ArchINITest, TextFilesLoadAppendAndSave) {
   EXPECT_EQ(ini.GetNumLines(), 4);
   EXPECT_EQ(ini.Save("out.ini", "levels/"), 0);
   EXPECT_EQ(ReadWholeFile("levels/out.ini"), "[a]\nx = 1\n[b]\ny = 2\n");
+  EXPECT_EQ(ini.Save("out.ini", "nofolder/"), -1);
+  EXPECT_FALSE(std::filesystem::exists("nofolder"));
 
   std::unique_ptr<CArchINI> fromFile(CArchINI::CArchINIFromFile("out.ini", "levels/"));
   EXPECT_EQ(fromFile->ReadInt("a", "x", 0), 1);

@@ -9,6 +9,7 @@
 #include "game/engine3d/util/EngineStrings.h"
 #include "game/engine3d/util/FieldParser.h"
 #include "game/global/Maths3D.h"
+#include "platform/Paths.h"
 
 #include <cstdint>
 #include <cstring>
@@ -56,11 +57,14 @@ int CArchINI::Load(const char* name, const char* folder, bool report) {
 int CArchINI::Save(const char* name, const char* folder) {
   char path[MAX_RUTA];
   MakePath(path, name, folder);
-  FILE* file = arch_fopen_disk(path, "wt");
-  if (!file) return -1;
-  int result = dat_save(dat_, file);
-  if (std::fclose(file) != 0) result = -1;
-  return result;
+  char diskPath[MAX_RUTA];
+  arch_make_path(diskPath, path);
+  // Written through a temporary file, so a failed save never loses the
+  // settings that were there.
+  AtomicFileWriter writer(diskPath, "w");
+  CEngineLog::FileTrace("FILE OPEN: %s [%s] <%s>", diskPath, "wt", writer.File() ? "ok" : "not found");
+  if (!writer.File() || dat_save(dat_, writer.File()) != 0) return -1;
+  return writer.Commit() ? 0 : -1;
 }
 
 int CArchINI::GetBool(const char* section, const char* key, bool* value) {

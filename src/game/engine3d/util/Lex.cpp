@@ -309,9 +309,10 @@ bool ReadLexFile(const char* path, char** text, long* size) {
   return true;
 }
 
-// Opens the name against a folder (drive and folder of `folder`).
+// Opens the name against a folder (drive and folder of `folder`); an empty
+// folder is the current one.
 bool OpenAgainst(const char* name, const char* folder, char* fullPath, char** text, long* size) {
-  if (!path_make_absolute(fullPath, name, MAX_RUTA, folder)) return false;
+  if (!path_make_absolute(fullPath, name, MAX_RUTA, *folder ? folder : nullptr)) return false;
   return ReadLexFile(fullPath, text, size);
 }
 
