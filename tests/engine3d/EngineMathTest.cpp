@@ -235,6 +235,19 @@ TEST(EngineMath, AffineDecompositionOfScaleRotationTranslation) {
   ExpectNear(stretch, Scaling(1, 2, 3), 1e-5f);
 }
 
+TEST(EngineMath, AffineDecompositionOfAUniformStretchKeepsAnUnturnedFrame) {
+  Matrix4 m = Scaling(2, 2, 2);
+  Matrix4 turn = YawPitchRoll({0.7f, -1.9f, 0.4f});
+  matrix_multiply(m, m, turn);
+  AffineParts parts;
+  decompose_affine(m, parts);
+  ExpectNear(parts.k, 2, 2, 2, 1e-5f);
+  ExpectNear(parts.u, {0, 0, 0, 1});
+  Matrix4 rotation;
+  quat_to_matrix_conj(rotation, parts.q);
+  ExpectNear(rotation, turn, 1e-5f);
+}
+
 TEST(EngineMath, AffineDecompositionOfAMirror) {
   AffineParts parts;
   decompose_affine(Scaling(-1, 1, 1), parts);

@@ -17,8 +17,9 @@ namespace {
 using Mat3 = std::array<std::array<double, 3>, 3>;
 using Vec3d = std::array<double, 3>;
 
-// Sweeps stop once the off-diagonal part is negligible against the diagonal.
-constexpr double kOffDiagonalLimit = 1.0e-15;
+// Off-diagonal parts this small against their diagonal are the rounding of
+// float input and are dropped, so a uniform stretch keeps an unturned frame.
+constexpr double kJacobiTolerance = 1.0e-6;
 constexpr int kJacobiSweeps = 20;
 
 Mat3 Identity3() {
@@ -70,12 +71,14 @@ void JacobiEigen(Mat3 s, Mat3& v, double eigen[3]) {
   v = Identity3();
   static const int kPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
   for (int sweep = 0; sweep < kJacobiSweeps; ++sweep) {
-    const double off = std::fabs(s[0][1]) + std::fabs(s[0][2]) + std::fabs(s[1][2]);
-    const double diagonal = std::fabs(s[0][0]) + std::fabs(s[1][1]) + std::fabs(s[2][2]);
-    if (off <= kOffDiagonalLimit * diagonal) break;
+    bool rotated = false;
     for (const auto& pair : kPairs) {
       const int p = pair[0], q = pair[1];
-      if (s[p][q] == 0.0) continue;
+      if (std::fabs(s[p][q]) <= kJacobiTolerance * (std::fabs(s[p][p]) + std::fabs(s[q][q]))) {
+        s[p][q] = s[q][p] = 0.0;
+        continue;
+      }
+      rotated = true;
       const double theta = (s[q][q] - s[p][p]) / (2.0 * s[p][q]);
       const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
       const double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
@@ -87,6 +90,7 @@ void JacobiEigen(Mat3 s, Mat3& v, double eigen[3]) {
       s = Mul3(Transposed3(rotation), Mul3(s, rotation));
       v = Mul3(v, rotation);
     }
+    if (!rotated) break;
   }
   for (int i = 0; i < 3; ++i) eigen[i] = s[i][i];
 }

@@ -254,8 +254,8 @@ float tsc_cpu_frequency(bool force) {
 
 float tsc_counter_ms(int index, bool closing) {
   if (!CounterIndexValid(index)) return 0.0f;
-  // Reading without closing counts a sample toward an average that is never
-  // taken, as the statistics page has always done.
+  // Reading without closing counts one sample toward an average that is
+  // never taken.
   const uint64_t value = closing ? tsc_counter_end(index) : tsc_counter_average(index, 0);
   return static_cast<float>(static_cast<double>(value) * 1000.0 / tsc_cpu_frequency(false));
 }
