@@ -45,11 +45,11 @@ double Det3(const Mat3& a) {
          a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
-Vec3d Column(const Mat3& a, int c) {
+Vec3d MatColumn(const Mat3& a, int c) {
   return {a[0][c], a[1][c], a[2][c]};
 }
 
-void SetColumn(Mat3& a, int c, const Vec3d& v) {
+void SetMatColumn(Mat3& a, int c, const Vec3d& v) {
   for (int r = 0; r < 3; ++r) a[r][c] = v[r];
 }
 
@@ -96,7 +96,7 @@ void JacobiEigen(Mat3 s, Mat3& v, double eigen[3]) {
 }
 
 // A unit vector perpendicular to v.
-Vec3d Perpendicular(const Vec3d& v) {
+Vec3d PerpendicularUnit(const Vec3d& v) {
   const Vec3d axis = std::fabs(v[0]) < 0.6 ? Vec3d{1, 0, 0} : Vec3d{0, 1, 0};
   return Unit3(Cross3(v, axis));
 }
@@ -106,14 +106,14 @@ Vec3d Perpendicular(const Vec3d& v) {
 Mat3 CompleteFrame(const Mat3& columns, const bool present[3]) {
   const int count = present[0] + present[1] + present[2];
   if (count == 0) return Identity3();
-  Vec3d c[3] = {Column(columns, 0), Column(columns, 1), Column(columns, 2)};
+  Vec3d c[3] = {MatColumn(columns, 0), MatColumn(columns, 1), MatColumn(columns, 2)};
   int missing = -1;
   for (int i = 0; i < 3; ++i)
     if (!present[i]) missing = i;
   if (count == 1) {
     const int i = present[0] ? 0 : present[1] ? 1 : 2;
     c[i] = Unit3(c[i]);
-    c[(i + 1) % 3] = Perpendicular(c[i]);
+    c[(i + 1) % 3] = PerpendicularUnit(c[i]);
     missing = (i + 2) % 3;
   }
   auto orthonormalise = [](Vec3d& first, Vec3d& second) {
@@ -131,12 +131,12 @@ Mat3 CompleteFrame(const Mat3& columns, const bool present[3]) {
     c[missing] = Cross3(c[a], c[b]);
   }
   Mat3 w{};
-  for (int i = 0; i < 3; ++i) SetColumn(w, i, c[i]);
+  for (int i = 0; i < 3; ++i) SetMatColumn(w, i, c[i]);
   return w;
 }
 
 // The quaternion of a column-vector rotation matrix.
-Quaternion QuaternionOf(const Mat3& r) {
+Quaternion QuaternionOfColumnMatrix(const Mat3& r) {
   const double trace = r[0][0] + r[1][1] + r[2][2];
   double x, y, z, w;
   if (trace >= 0.0) {
@@ -181,12 +181,12 @@ std::array<Mat3, 24> AxisRotations() {
 
 // Of the equivalent frames U·P (with K permuted alike), the one whose
 // quaternion turns least.
-void Snuggle(Mat3& u, double k[3]) {
+void SnuggleStretchFrame(Mat3& u, double k[3]) {
   static const std::array<Mat3, 24> kRotations = AxisRotations();
   const Mat3* best = &kRotations[0];
   double bestW = -1.0;
   for (const Mat3& p : kRotations) {
-    const double w = std::fabs(QuaternionOf(Mul3(u, p)).w);
+    const double w = std::fabs(QuaternionOfColumnMatrix(Mul3(u, p)).w);
     if (w > bestW + 1e-9) {
       bestW = w;
       best = &p;
@@ -198,14 +198,14 @@ void Snuggle(Mat3& u, double k[3]) {
   u = Mul3(u, *best);
 }
 
-Quaternion EngineQuaternion(const Mat3& rotation) {
-  Quaternion q = QuaternionOf(rotation);
+Quaternion ConjugatedQuaternionOf(const Mat3& rotation) {
+  Quaternion q = QuaternionOfColumnMatrix(rotation);
   if (q.w < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};
   return {-q.x, -q.y, -q.z, q.w};
 }
 
 // U' · K · U, with U' the inverse of U.
-Matrix4 StretchMatrix(const AffineParts& parts) {
+Matrix4 AffineStretchOnly(const AffineParts& parts) {
   Matrix4 u, inverse;
   quat_to_matrix_conj(u, parts.u);
   ENG_CHECK(MatrixInvert(inverse, u) == kMatrixInverted);
@@ -220,7 +220,7 @@ Matrix4 StretchMatrix(const AffineParts& parts) {
   return result;
 }
 
-void ApplySign(Matrix4& m, float f) {
+void ApplyAffineSign(Matrix4& m, float f) {
   Matrix4 sign;
   sign.SetIdentity();
   sign.m[0][0] = sign.m[1][1] = sign.m[2][2] = f;
@@ -251,8 +251,8 @@ void decompose_affine(const Matrix4& m, AffineParts& parts) {
   bool present[3];
   for (int i = 0; i < 3; ++i) {
     present[i] = k[i] > largest * 1.0e-6 && k[i] > 0.0;
-    const Vec3d image = Column(Mul3(a, v), i);
-    SetColumn(images, i, present[i] ? Vec3d{image[0] / k[i], image[1] / k[i], image[2] / k[i]} : Vec3d{0, 0, 0});
+    const Vec3d image = MatColumn(Mul3(a, v), i);
+    SetMatColumn(images, i, present[i] ? Vec3d{image[0] / k[i], image[1] / k[i], image[2] / k[i]} : Vec3d{0, 0, 0});
   }
   const Mat3 frame = CompleteFrame(images, present);
   Mat3 q = Mul3(frame, Transposed3(v));
@@ -263,25 +263,25 @@ void decompose_affine(const Matrix4& m, AffineParts& parts) {
       for (double& e : row) e = -e;
     f = -1.0f;
   }
-  Snuggle(v, k);
-  parts.q = EngineQuaternion(q);
-  parts.u = EngineQuaternion(v);
+  SnuggleStretchFrame(v, k);
+  parts.q = ConjugatedQuaternionOf(q);
+  parts.u = ConjugatedQuaternionOf(v);
   parts.k.Set(static_cast<float>(k[0]), static_cast<float>(k[1]), static_cast<float>(k[2]));
   parts.f = f;
 }
 
 void affine_stretch_matrix(const AffineParts& parts, Matrix4& out) {
-  Matrix4 result = StretchMatrix(parts);
-  ApplySign(result, parts.f);
+  Matrix4 result = AffineStretchOnly(parts);
+  ApplyAffineSign(result, parts.f);
   out = result;
 }
 
 void affine_compose(const AffineParts& parts, Matrix4& out) {
-  Matrix4 result = StretchMatrix(parts);
+  Matrix4 result = AffineStretchOnly(parts);
   Matrix4 rotation;
   quat_to_matrix_conj(rotation, parts.q);
   matrix_multiply(result, result, rotation);
-  ApplySign(result, parts.f);
+  ApplyAffineSign(result, parts.f);
   matrix_translate(result, parts.t);
   out = result;
 }

@@ -19,7 +19,7 @@ bool ParseCmdInteger(const char* text, int base, int32_t* value) {
   return true;
 }
 
-void ConvertInteger() {
+void ConvertCmdInteger() {
   const char* text = cl.texto;
   cl.entero = 0;
   const char* kind;
@@ -37,7 +37,7 @@ void ConvertInteger() {
   if (!valid) lex_message(LEX_ERROR, "Invalid %s constant: '%s'", kind, text);
 }
 
-void ConvertReal() {
+void ConvertCmdReal() {
   char* end = nullptr;
   cl.real = std::strtod(cl.texto, &end);
   if (end == cl.texto) {
@@ -54,10 +54,10 @@ void cmd_lex_next() {
   cl.texto = lex_token_text();
   switch (cl.tipo) {
   case CLEX_ENTERO:
-    ConvertInteger();
+    ConvertCmdInteger();
     break;
   case CLEX_REAL:
-    ConvertReal();
+    ConvertCmdReal();
     break;
   case CLEX_CHAR:
     cl.entero = static_cast<unsigned char>(cl.texto[0]);

@@ -22,11 +22,11 @@ Matrix4 FromD3DX(const D3DXMATRIX& m) {
   return std::bit_cast<Matrix4>(m);
 }
 
-float QuatDot(const Quaternion& a, const Quaternion& b) {
+float QuatDot4(const Quaternion& a, const Quaternion& b) {
   return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 
-void QuatBlend(Quaternion& out, const Quaternion& a, float wa, const Quaternion& b, float wb) {
+void QuatBlend4(Quaternion& out, const Quaternion& a, float wa, const Quaternion& b, float wb) {
   out = {wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
 }
 
@@ -55,12 +55,12 @@ constexpr int kTextWidth = 64;
 char gVectorTexts[kTextSlots][kTextWidth];
 char gAngleTexts[kTextSlots][kTextWidth];
 
-const char* FormatTriple(char* buffer, float x, float y, float z, int decimals) {
+const char* FormatTextTriple(char* buffer, float x, float y, float z, int decimals) {
   std::snprintf(buffer, kTextWidth, "%.*f %.*f %.*f", decimals, x, decimals, y, decimals, z);
   return buffer;
 }
 
-Vector3 Normalized(const Vector3& v) {
+Vector3 NormalizedOrZero(const Vector3& v) {
   const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   if (length == 0.0f) return v;
   return {v.x / length, v.y / length, v.z / length};
@@ -236,7 +236,7 @@ void quat_to_matrix_conj(Matrix4& out, const Quaternion& q) {
 }
 
 void quat_slerp(Quaternion& out, const Quaternion& a, const Quaternion& b, float t) {
-  float c = QuatDot(a, b);
+  float c = QuatDot4(a, b);
   Quaternion to = b;
   if (c < 0.0f) {
     c = -c;
@@ -244,12 +244,12 @@ void quat_slerp(Quaternion& out, const Quaternion& a, const Quaternion& b, float
   }
   float wa, wb;
   SlerpWeights(c, t, wa, wb);
-  QuatBlend(out, a, wa, to, wb);
+  QuatBlend4(out, a, wa, to, wb);
 }
 
 bool quat_slerp_limited(Quaternion& out, const Quaternion& a, const Quaternion& b, float t) {
   constexpr float kDegrees = 57.29577951308232f;
-  float c = QuatDot(a, b);
+  float c = QuatDot4(a, b);
   Quaternion to = b;
   if (c < 0.0f) {
     c = -c;
@@ -267,12 +267,12 @@ bool quat_slerp_limited(Quaternion& out, const Quaternion& a, const Quaternion& 
   }
   float wa, wb;
   SlerpWeights(c, t, wa, wb);
-  QuatBlend(out, a, wa, to, wb);
+  QuatBlend4(out, a, wa, to, wb);
   return longArc;
 }
 
 float quat_cos_angle(const Quaternion& a, const Quaternion& b) {
-  const float cosom = std::fabs(QuatDot(a, b));
+  const float cosom = std::fabs(QuatDot4(a, b));
   Check(cosom <= 1.00001);
   return cosom > 1.0f ? 1.0f : cosom;
 }
@@ -303,13 +303,13 @@ float wrap_angle_2pi(float angle) {
 
 const char* vector_to_text(const Vector3& v, unsigned slot, int decimals) {
   ENG_CHECK((unsigned int)slot < 4);
-  return FormatTriple(gVectorTexts[slot], v.x, v.y, v.z, decimals);
+  return FormatTextTriple(gVectorTexts[slot], v.x, v.y, v.z, decimals);
 }
 
 const char* angles_to_text(const Vector3& angles, unsigned slot, int decimals) {
   ENG_CHECK((unsigned int)slot < 4);
   constexpr double kDegrees = 57.29577951308232;
-  return FormatTriple(gAngleTexts[slot], static_cast<float>(angles.x * kDegrees), static_cast<float>(angles.y * kDegrees),
+  return FormatTextTriple(gAngleTexts[slot], static_cast<float>(angles.x * kDegrees), static_cast<float>(angles.y * kDegrees),
                       static_cast<float>(angles.z * kDegrees), decimals);
 }
 
@@ -328,7 +328,7 @@ bool sphere_in_cone(const Vector3& centre, float radius, const Vector3& apex, co
   toCentre.Sub(centre, apex);
   const float distance = toCentre.Length();
   if (distance <= radius) return true;
-  float dot = Vector3::Dot(Normalized(axis), Normalized(toCentre));
+  float dot = Vector3::Dot(NormalizedOrZero(axis), NormalizedOrZero(toCentre));
   if (dot > 1.0f) dot = 1.0f;
   if (dot < -1.0f) dot = -1.0f;
   const float sph_sin = radius / distance;

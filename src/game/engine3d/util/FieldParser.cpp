@@ -13,12 +13,12 @@
 
 namespace {
 
-using Converter = int (*)(char* dest, const char* ident, const char* const* list, int destSize);
+using FieldConverter = int (*)(char* dest, const char* ident, const char* const* list, int destSize);
 
-struct NamedType {
+struct FieldNamedType {
   const char* name;
   const char* const* values;
-  Converter convert;
+  FieldConverter convert;
 };
 
 const char* const kYesNo[] = {"NO 0", "OFF 0", "FALSE 0", "SI 1", "ON 1", "YES 1", "TRUE 1", nullptr};
@@ -27,7 +27,7 @@ const char* const kSampleSign[] = {"U 0", "SIN_SIGNO 0", "UNSIGNED 0", "S 1", "C
 const char* const kSampleChannels[] = {"MN 0", "MONO 0", "ST 1", "ESTEREO 1", "STEREO 1", nullptr};
 
 constexpr int kNamedTypeSlots = 16;
-const NamedType kNamedTypes[kNamedTypeSlots] = {
+const FieldNamedType kNamedTypes[kNamedTypeSlots] = {
     {"tipo_si_no", kYesNo, nullptr},
     {"tipo_bucle", kLoop, nullptr},
     {"tipo_nota", nullptr, convert_note_name},
@@ -39,34 +39,34 @@ constexpr int kMaxTypeName = 32;
 constexpr int kMaxIdentifier = 32;
 constexpr int kWorkText = 1024;
 
-bool IsBlank(char c) {
+bool IsFieldBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-const char* SkipBlanks(const char* p) {
-  while (IsBlank(*p)) ++p;
+const char* SkipFieldBlanks(const char* p) {
+  while (IsFieldBlank(*p)) ++p;
   return p;
 }
 
-bool IsIdentStart(char c) {
+bool IsFieldIdentStart(char c) {
   return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
 }
 
-bool IsIdentChar(char c) {
+bool IsFieldIdentChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-const NamedType* FindNamedType(const char* name) {
-  for (const NamedType& type : kNamedTypes)
+const FieldNamedType* FindNamedType(const char* name) {
+  for (const FieldNamedType& type : kNamedTypes)
     if (type.name && std::strcmp(type.name, name) == 0) return &type;
   return nullptr;
 }
 
-struct Range {
+struct FieldRange {
   long lo, hi;
 };
 
-bool LetterRange(char letter, Range& range) {
+bool FieldLetterRange(char letter, FieldRange& range) {
   switch (letter) {
   case 'b':
     range = {0, 255};
@@ -87,7 +87,7 @@ bool LetterRange(char letter, Range& range) {
 
 // Reads the number of a letter's form from `text`; the end of what was read
 // goes to `end`. False for an unknown letter or a text that is no number.
-bool ReadNumber(char letter, const char* text, const char** end, long& integer, unsigned long& natural,
+bool ReadFieldNumber(char letter, const char* text, const char** end, long& integer, unsigned long& natural,
                 double& real) {
   char* stop = nullptr;
   switch (letter) {
@@ -117,7 +117,7 @@ bool ReadNumber(char letter, const char* text, const char** end, long& integer, 
   return true;
 }
 
-void StoreNumber(char letter, void* dest, long integer, unsigned long natural, double real) {
+void StoreFieldNumber(char letter, void* dest, long integer, unsigned long natural, double real) {
   switch (letter) {
   case 'b':
   case 'c':
@@ -150,7 +150,7 @@ const char* ReadTextField(const char* text, int width, char* dest) {
   while (length < limit && text[length] && text[length] != ',') ++length;
   if (dest) {
     int kept = length;
-    while (kept > 0 && IsBlank(text[kept - 1])) --kept;
+    while (kept > 0 && IsFieldBlank(text[kept - 1])) --kept;
     std::memcpy(dest, text, static_cast<size_t>(kept));
     dest[kept] = 0;
   }
@@ -215,7 +215,7 @@ int procesa_datos(va_list* args, const char** texto, const char** formato) {
     p += length + 1;
     if (!*p) return -1;
   }
-  const NamedType* namedType = nullptr;
+  const FieldNamedType* namedType = nullptr;
   if (typeName[0]) {
     namedType = FindNamedType(typeName);
     if (!namedType) {
@@ -252,9 +252,9 @@ int procesa_datos(va_list* args, const char** texto, const char** formato) {
   }
 
   char identifier[kMaxIdentifier + 1] = "";
-  if (IsIdentStart(*text)) {
+  if (IsFieldIdentStart(*text)) {
     int length = 0;
-    while (IsIdentChar(*text)) {
+    while (IsFieldIdentChar(*text)) {
       if (length < kMaxIdentifier) identifier[length++] = *text;
       ++text;
     }
@@ -264,7 +264,7 @@ int procesa_datos(va_list* args, const char** texto, const char** formato) {
   char converted[kWorkText];
   const bool fromText = !(namedType && identifier[0]);
   if (!fromText) {
-    Converter convert = namedType->convert ? namedType->convert : lookup_identifier;
+    FieldConverter convert = namedType->convert ? namedType->convert : lookup_identifier;
     if (convert(converted, identifier, namedType->values, kWorkText) != 0) {
       report_error_text(0, "Identificador no v\xE1lido: %s", identifier);
       return -1;
@@ -276,18 +276,18 @@ int procesa_datos(va_list* args, const char** texto, const char** formato) {
   unsigned long natural = 0;
   double real = 0.0;
   const char* end = nullptr;
-  if (!ReadNumber(letter, numberText, &end, integer, natural, real)) {
+  if (!ReadFieldNumber(letter, numberText, &end, integer, natural, real)) {
     report_error_text(0, "N\xFAmero no v\xE1lido: %s", numberText);
     return -1;
   }
   if (fromText) text = end;
-  Range range;
-  if (LetterRange(letter, range) && (integer < range.lo || integer > range.hi)) {
+  FieldRange range;
+  if (FieldLetterRange(letter, range) && (integer < range.lo || integer > range.hi)) {
     report_error_text(0, "N\xFAmero fuera de rango: %ld  (rango v\xE1lido: %ld .. %ld)", integer, range.lo, range.hi);
     return -1;
   }
   void* dest = va_arg(*args, void*);
-  if (dest) StoreNumber(letter, dest, integer, natural, real);
+  if (dest) StoreFieldNumber(letter, dest, integer, natural, real);
   *formato = p + 1;
   *texto = text;
   return 0;
@@ -298,21 +298,21 @@ int procesa_formato_v(const char* ent, const char* frmt, va_list args) {
   ENG_CHECK(frmt != NULL);
   va_list cursor;
   va_copy(cursor, args);
-  const char* text = SkipBlanks(ent);
+  const char* text = SkipFieldBlanks(ent);
   const char* format = frmt;
   int count = 0;
   while (*format && *text) {
     const char f = *format;
-    if (IsBlank(f)) {
-      if (!IsBlank(*text)) break;
-      text = SkipBlanks(text);
+    if (IsFieldBlank(f)) {
+      if (!IsFieldBlank(*text)) break;
+      text = SkipFieldBlanks(text);
       ++format;
     } else if (f == ',') {
-      text = SkipBlanks(text);
+      text = SkipFieldBlanks(text);
       if (*text != ',') break;
       ++text;
       ++format;
-      text = SkipBlanks(text);
+      text = SkipFieldBlanks(text);
     } else if (f == '&') {
       if (procesa_datos(&cursor, &text, &format) != 0) break;
       ++count;

@@ -53,21 +53,21 @@ int lex_peek() {
   return lex->pos < lex->size ? static_cast<unsigned char>(lex->text[lex->pos]) : -1;
 }
 
-void ClearToken() {
+void ClearLexToken() {
   lex_tam_ult_clex = 0;
   lexToken[0] = 0;
 }
 
 // Takes a character into the token; a token keeps at most 1023 of them.
-void TakeChar(int ch) {
+void TakeLexChar(int ch) {
   ENG_CHECK(ch >= 0 && ch <= 255);
   if (lex_tam_ult_clex >= MAX_ULT_CLEX - 1) return;
   lexToken[lex_tam_ult_clex++] = static_cast<char>(ch);
   lexToken[lex_tam_ult_clex] = 0;
 }
 
-void TakeCurrent() {
-  TakeChar(lexChar);
+void TakeLexCurrent() {
+  TakeLexChar(lexChar);
   lex_getc();
 }
 
@@ -83,15 +83,15 @@ bool ES_PRIM_LETRA_IDENT(int ch) {
   return IsLexLetter(ch) || ch == '_';
 }
 
-bool IsIdentBody(int ch) {
+bool IsLexIdentBody(int ch) {
   return IsLexLetter(ch) || IsLexDigit(ch) || ch == '_' || ch == '#' || (ch >= 128 && ch <= 255);
 }
 
-bool IsHexDigit(int ch) {
+bool IsLexHexDigit(int ch) {
   return ch >= 0 && ch <= 255 && std::isxdigit(ch);
 }
 
-bool IsLineEnd(int ch) {
+bool IsLexLineEnd(int ch) {
   return ch == '\n' || ch == '\r';
 }
 
@@ -103,8 +103,8 @@ void lex_new_line() {
   lex->tokensOnLine = 0;
 }
 
-void SkipRestOfLine() {
-  while (lexChar != -1 && !IsLineEnd(lexChar)) lex_getc();
+void SkipRestOfLexLine() {
+  while (lexChar != -1 && !IsLexLineEnd(lexChar)) lex_getc();
 }
 
 void lex_skip_comment() {
@@ -116,7 +116,7 @@ void lex_skip_comment() {
       lex_message(LEX_ERROR, "Unexpected end of file in comment started on line %d", startLine);
       return;
     }
-    if (IsLineEnd(lexChar)) {
+    if (IsLexLineEnd(lexChar)) {
       lex_new_line();
     } else if (lexChar == '/' && lex_peek() == '*') {
       lex_getc();
@@ -135,34 +135,34 @@ void lex_skip_comment() {
 int lex_read_number() {
   bool real = false;
   if (lexChar == '0' && (lex_peek() == 'x' || lex_peek() == 'X')) {
-    TakeCurrent();
-    TakeCurrent();
-    while (IsHexDigit(lexChar)) TakeCurrent();
+    TakeLexCurrent();
+    TakeLexCurrent();
+    while (IsLexHexDigit(lexChar)) TakeLexCurrent();
     return CLEX_ENTERO;
   }
-  while (IsLexDigit(lexChar)) TakeCurrent();
+  while (IsLexDigit(lexChar)) TakeLexCurrent();
   if (lexChar == '.') {
     real = true;
-    TakeCurrent();
-    while (IsLexDigit(lexChar)) TakeCurrent();
+    TakeLexCurrent();
+    while (IsLexDigit(lexChar)) TakeLexCurrent();
   }
   if (lexChar == 'e' || lexChar == 'E') {
     real = true;
-    TakeCurrent();
-    if (lexChar == '+' || lexChar == '-') TakeCurrent();
+    TakeLexCurrent();
+    if (lexChar == '+' || lexChar == '-') TakeLexCurrent();
     if (!IsLexDigit(lexChar)) lex_message(LEX_ERROR, "Invalid floating point constant: '%s'", lexToken);
-    while (IsLexDigit(lexChar)) TakeCurrent();
+    while (IsLexDigit(lexChar)) TakeLexCurrent();
   }
   return real ? CLEX_REAL : CLEX_ENTERO;
 }
 
 void lex_read_ident() {
   ENG_CHECK(ES_PRIM_LETRA_IDENT(lexChar));
-  TakeCurrent();
-  while (IsIdentBody(lexChar)) TakeCurrent();
+  TakeLexCurrent();
+  while (IsLexIdentBody(lexChar)) TakeLexCurrent();
 }
 
-int OctalEscape() {
+int LexOctalEscape() {
   int value = 0;
   int digits = 0;
   while (digits < 4 && lexChar >= '0' && lexChar <= '7') {
@@ -178,24 +178,24 @@ int OctalEscape() {
   return value;
 }
 
-int HexEscape() {
+int LexHexEscape() {
   int value = 0;
   int digits = 0;
-  while (digits < 2 && IsHexDigit(lexChar)) {
+  while (digits < 2 && IsLexHexDigit(lexChar)) {
     value = value * 16 + (IsLexDigit(lexChar) ? lexChar - '0' : (std::tolower(lexChar) - 'a' + 10));
     ++digits;
     lex_getc();
   }
   if (digits == 0) return 'x';
-  if (IsHexDigit(lexChar)) lex_message(LEX_ERROR, "Hexadecimal constant too large");
+  if (IsLexHexDigit(lexChar)) lex_message(LEX_ERROR, "Hexadecimal constant too large");
   return value;
 }
 
 // The character an escape stands for, with the current character on the
 // character after the backslash; -1 at the end of the file.
-int ReadEscape() {
+int ReadLexEscape() {
   if (lexChar == -1) return -1;
-  if (lexChar >= '0' && lexChar <= '7') return OctalEscape();
+  if (lexChar >= '0' && lexChar <= '7') return LexOctalEscape();
   const int ch = lexChar;
   lex_getc();
   switch (ch) {
@@ -214,7 +214,7 @@ int ReadEscape() {
   case 'v':
     return 11;
   case 'x':
-    return HexEscape();
+    return LexHexEscape();
   default:
     return ch;
   }
@@ -223,7 +223,7 @@ int ReadEscape() {
 void lex_read_string() {
   lex_getc(); // the opening quote
   for (;;) {
-    if (lexChar == -1 || IsLineEnd(lexChar)) {
+    if (lexChar == -1 || IsLexLineEnd(lexChar)) {
       lex_message(LEX_ERROR, "Unterminated string constant");
       return;
     }
@@ -233,16 +233,16 @@ void lex_read_string() {
     }
     if (lexChar == '\\' && lex->escapes) {
       lex_getc();
-      const int ch = ReadEscape();
+      const int ch = ReadLexEscape();
       if (ch == -1) continue; // the end of the file ends the string above
-      TakeChar(ch);
+      TakeLexChar(ch);
       continue;
     }
-    TakeCurrent();
+    TakeLexCurrent();
   }
 }
 
-bool IncludeLoops(const char* fullPath, int* depth) {
+bool LexIncludeLoops(const char* fullPath, int* depth) {
   *depth = 0;
   for (const LexFile* f = lex; f; f = f->parent) {
     ++*depth;
@@ -258,24 +258,24 @@ void lex_directive() {
   while (lexChar == ' ' || lexChar == '\t') lex_getc();
   if (std::strcmp(lexToken, "inc") != 0) {
     lex_message(LEX_ERROR, "Unknown '%s' directive", lexToken);
-    SkipRestOfLine();
-    ClearToken();
+    SkipRestOfLexLine();
+    ClearLexToken();
     return;
   }
-  ClearToken();
+  ClearLexToken();
   char name[MAX_RUTA];
   int length = 0;
   bool valid = lexChar == '"';
   if (valid) {
     lex_getc();
-    while (lexChar != '"' && lexChar != -1 && !IsLineEnd(lexChar)) {
+    while (lexChar != '"' && lexChar != -1 && !IsLexLineEnd(lexChar)) {
       if (length < MAX_RUTA - 1) name[length++] = static_cast<char>(lexChar);
       lex_getc();
     }
     valid = lexChar == '"';
   }
   name[length] = 0;
-  SkipRestOfLine();
+  SkipRestOfLexLine();
   if (!valid) {
     lex_message(LEX_ERROR, "Invalid 'inc' directive");
     return;
@@ -283,7 +283,7 @@ void lex_directive() {
   lex_open_file(name, lex->escapes);
 }
 
-void DefaultOutput(const char* text) {
+void DefaultLexOutput(const char* text) {
   std::fputs(text, stderr);
 }
 
@@ -311,12 +311,12 @@ bool ReadLexFile(const char* path, char** text, long* size) {
 
 // Opens the name against a folder (drive and folder of `folder`); an empty
 // folder is the current one.
-bool OpenAgainst(const char* name, const char* folder, char* fullPath, char** text, long* size) {
+bool OpenLexFileAgainst(const char* name, const char* folder, char* fullPath, char** text, long* size) {
   if (!path_make_absolute(fullPath, name, MAX_RUTA, *folder ? folder : nullptr)) return false;
   return ReadLexFile(fullPath, text, size);
 }
 
-void PushFile(const char* name, const char* fullPath, char* text, long size, int escapes) {
+void PushLexFile(const char* name, const char* fullPath, char* text, long size, int escapes) {
   if (!lex) {
     lexErrors = 0;
     lexWarnings = 0;
@@ -333,7 +333,7 @@ void PushFile(const char* name, const char* fullPath, char* text, long size, int
   file->parent = lex;
   file->escapes = escapes != 0;
   lex = file;
-  ClearToken();
+  ClearLexToken();
   lex_getc();
 }
 
@@ -358,36 +358,36 @@ int lex_open_file(const char* name, int escapes) {
   if (lex) {
     char folder[MAX_RUTA];
     path_extract(folder, lex->fullPath, 1 | 2);
-    opened = OpenAgainst(name, folder, fullPath, &text, &size);
+    opened = OpenLexFileAgainst(name, folder, fullPath, &text, &size);
   }
   if (!opened) {
     errno = 0;
-    opened = OpenAgainst(name, lexBaseFolder, fullPath, &text, &size);
+    opened = OpenLexFileAgainst(name, lexBaseFolder, fullPath, &text, &size);
   }
   if (!opened) {
     lex_message(LEX_ERROR, "%s (%s)", error_name(errno ? errno : ENOENT), name);
     return -1;
   }
   int depth = 0;
-  if (lex && (IncludeLoops(fullPath, &depth) || depth >= kMaxIncludeDepth)) {
+  if (lex && (LexIncludeLoops(fullPath, &depth) || depth >= kMaxIncludeDepth)) {
     MemFree(text);
     lex_message(LEX_ERROR, "Recursive 'inc' of %s", name);
     return -1;
   }
-  PushFile(name, fullPath, text, size, escapes);
+  PushLexFile(name, fullPath, text, size, escapes);
   return 0;
 }
 
 int lex_open_text(const char* name, const char* text, int length, int escapes) {
   char* copy = static_cast<char*>(MemAlloc(static_cast<size_t>(length > 0 ? length : 1)));
   if (length > 0) std::memcpy(copy, text, static_cast<size_t>(length));
-  PushFile(name, name, copy, length > 0 ? length : 0, escapes);
+  PushLexFile(name, name, copy, length > 0 ? length : 0, escapes);
   return 0;
 }
 
 int lex_next_token() {
   ENG_CHECK(lex);
-  ClearToken();
+  ClearLexToken();
   for (;;) {
     const int ch = lexChar;
     if (ch == ' ' || ch == '\t') {
@@ -411,7 +411,7 @@ int lex_next_token() {
     } else if (ch == '#' && lex->tokensOnLine == 0) {
       lex_directive();
       continue;
-    } else if (IsLineEnd(ch)) {
+    } else if (IsLexLineEnd(ch)) {
       lex_new_line();
       continue;
     } else if (ch == '/') {
@@ -419,13 +419,13 @@ int lex_next_token() {
       if (lexChar == '*') {
         lex_skip_comment();
       } else if (lexChar == '/') {
-        SkipRestOfLine();
+        SkipRestOfLexLine();
       } else {
         lex_message(LEX_ERROR, "Unexpected character '/'");
       }
       continue;
     } else {
-      TakeCurrent();
+      TakeLexCurrent();
       tokenClass = CLEX_CHAR;
     }
     ++lex->tokensOnLine;
@@ -450,7 +450,7 @@ void lex_close_file(int mode) {
 void lex_print_v(const char* format, va_list args) {
   char text[MAX_ULT_CLEX];
   vbprintf(text, sizeof(text), format, args);
-  (lexOutput ? lexOutput : DefaultOutput)(text);
+  (lexOutput ? lexOutput : DefaultLexOutput)(text);
 }
 
 void lex_printf(const char* format, ...) {

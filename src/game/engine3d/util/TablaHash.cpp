@@ -10,7 +10,7 @@
 
 namespace {
 
-void FormatDword(char* text, uint32_t number) {
+void FormatSymbolDword(char* text, uint32_t number) {
   std::snprintf(text, 9, "%08X", number);
 }
 
@@ -74,7 +74,7 @@ int CTablaHash::insertar(const char* nombre, void* datos, int avisar) {
 
 int CTablaHash::insertar_dword(uint32_t numero, void* datos, int avisar) {
   char text[9];
-  FormatDword(text, numero);
+  FormatSymbolDword(text, numero);
   return insertar(text, datos, avisar);
 }
 
@@ -87,7 +87,7 @@ int CTablaHash::buscar_cadena(const char* nombre, void** datos) const {
 
 int CTablaHash::buscar(uint32_t numero, void** datos) const {
   char text[9];
-  FormatDword(text, numero);
+  FormatSymbolDword(text, numero);
   return buscar_cadena(text, datos);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 const WindowUiHooks* gUiHooks = nullptr;
 
-uint32_t ToGdiColor(uint32_t color) {
+uint32_t ToGdiColorOrder(uint32_t color) {
   return ((color >> 16) & 0xFFu) | (color & 0xFF00u) | ((color & 0xFFu) << 16);
 }
 
@@ -48,11 +48,11 @@ bool window_set_title(PlatformWindow* window, const char* format, ...) {
 }
 
 void gdi_fill_rect(int x, int y, int width, int height, uint32_t color) {
-  if (gUiHooks && gUiHooks->fillRect) gUiHooks->fillRect(x, y, width, height, ToGdiColor(color));
+  if (gUiHooks && gUiHooks->fillRect) gUiHooks->fillRect(x, y, width, height, ToGdiColorOrder(color));
 }
 
 void gdi_draw_line(int x1, int y1, int x2, int y2, uint32_t color, int penWidth) {
-  if (gUiHooks && gUiHooks->drawLine) gUiHooks->drawLine(x1, y1, x2, y2, ToGdiColor(color), penWidth);
+  if (gUiHooks && gUiHooks->drawLine) gUiHooks->drawLine(x1, y1, x2, y2, ToGdiColorOrder(color), penWidth);
 }
 
 const char* obj3d_type_name(uint32_t type) {
