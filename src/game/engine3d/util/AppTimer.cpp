@@ -6,8 +6,8 @@
 
 namespace {
 
-const TimerClock kMachineClock = {QueryPerfFrequency, QueryPerfCounter, TickCountMs, ReadTimeStamp};
-const TimerClock* gClock = &kMachineClock;
+const TimerClock kMachineTimerClock = {QueryPerfFrequency, QueryPerfCounter, TickCountMs, ReadTimeStamp};
+const TimerClock* gTimerClock = &kMachineTimerClock;
 
 constexpr int64_t kFrequencyUnmeasured = -1;
 
@@ -29,7 +29,7 @@ struct AppTimerState {
   int64_t frequencyCache = kFrequencyUnmeasured;
   int frequencyMultiplier = 1;
 };
-AppTimerState gTimer;
+AppTimerState gAppTimer;
 
 struct TscCounter {
   uint64_t accumulator;
@@ -42,7 +42,7 @@ uint32_t gEvents[kProfileCounters];
 uint32_t gLatchedEvents[kProfileCounters];
 float gCpuFrequency = 0.0f;
 
-bool CounterIndexValid(int index) {
+bool ProfileIndexValid(int index) {
   return index >= 0 && index < kProfileCounters;
 }
 
@@ -50,7 +50,7 @@ bool CounterIndexValid(int index) {
 // per tenth of a second measured on the millisecond timer.
 int64_t CalibratedFrequency() {
   int64_t frequency = 0;
-  if (!gClock->perfFrequency(frequency) || frequency <= 0) return 0;
+  if (!gTimerClock->perfFrequency(frequency) || frequency <= 0) return 0;
   for (int attempt = 0; attempt < 10; ++attempt) {
     int64_t ticks = measure_perf_counter(100);
     if (ticks > 0) {
@@ -62,47 +62,47 @@ int64_t CalibratedFrequency() {
 }
 
 void DecideCounter() {
-  if (gTimer.decided) return;
-  gTimer.decided = true;
+  if (gAppTimer.decided) return;
+  gAppTimer.decided = true;
   int64_t frequency = 0;
-  gTimer.useCounter = get_perf_frequency(&frequency);
-  gTimer.frequency = frequency;
+  gAppTimer.useCounter = get_perf_frequency(&frequency);
+  gAppTimer.frequency = frequency;
 }
 
-double CounterTimer(int command) {
+double PerfCounterTimer(int command) {
   int64_t reading;
-  if (gTimer.stopTicks != 0 && command != TIMER_START && command != TIMER_GETABSOLUTETIME)
-    reading = gTimer.stopTicks;
+  if (gAppTimer.stopTicks != 0 && command != TIMER_START && command != TIMER_GETABSOLUTETIME)
+    reading = gAppTimer.stopTicks;
   else
     read_perf_counter(&reading);
-  const double frequency = static_cast<double>(gTimer.frequency);
+  const double frequency = static_cast<double>(gAppTimer.frequency);
   switch (command) {
   case TIMER_GETELAPSEDTIME: {
-    double elapsed = static_cast<double>(reading - gTimer.lastTicks) / frequency;
-    gTimer.lastTicks = reading;
+    double elapsed = static_cast<double>(reading - gAppTimer.lastTicks) / frequency;
+    gAppTimer.lastTicks = reading;
     return elapsed;
   }
   case TIMER_GETAPPTIME:
-    return static_cast<double>(reading - gTimer.baseTicks) / frequency;
+    return static_cast<double>(reading - gAppTimer.baseTicks) / frequency;
   case TIMER_GETABSOLUTETIME:
     return static_cast<double>(reading) / frequency;
   case TIMER_RESET:
-    gTimer.baseTicks = gTimer.lastTicks = reading;
-    gTimer.stopTicks = 0;
-    gTimer.stopped = false;
+    gAppTimer.baseTicks = gAppTimer.lastTicks = reading;
+    gAppTimer.stopTicks = 0;
+    gAppTimer.stopped = false;
     return 0.0;
   case TIMER_START:
-    if (gTimer.stopped) gTimer.baseTicks += reading - gTimer.stopTicks;
-    gTimer.stopTicks = 0;
-    gTimer.stopped = false;
-    gTimer.lastTicks = reading;
+    if (gAppTimer.stopped) gAppTimer.baseTicks += reading - gAppTimer.stopTicks;
+    gAppTimer.stopTicks = 0;
+    gAppTimer.stopped = false;
+    gAppTimer.lastTicks = reading;
     return 0.0;
   case TIMER_STOP:
-    gTimer.stopTicks = gTimer.lastTicks = reading;
-    gTimer.stopped = true;
+    gAppTimer.stopTicks = gAppTimer.lastTicks = reading;
+    gAppTimer.stopped = true;
     return 0.0;
   case TIMER_ADVANCE:
-    gTimer.stopTicks += gTimer.frequency / 10;
+    gAppTimer.stopTicks += gAppTimer.frequency / 10;
     return 0.0;
   default:
     return -1.0;
@@ -111,37 +111,37 @@ double CounterTimer(int command) {
 
 double MillisecondTimer(int command) {
   double reading;
-  if (gTimer.stopSeconds != 0.0 && command != TIMER_START && command != TIMER_GETABSOLUTETIME)
-    reading = gTimer.stopSeconds;
+  if (gAppTimer.stopSeconds != 0.0 && command != TIMER_START && command != TIMER_GETABSOLUTETIME)
+    reading = gAppTimer.stopSeconds;
   else
-    reading = gClock->tickMs() * 0.001;
+    reading = gTimerClock->tickMs() * 0.001;
   switch (command) {
   case TIMER_GETELAPSEDTIME: {
-    double elapsed = reading - gTimer.lastSeconds;
-    gTimer.lastSeconds = reading;
+    double elapsed = reading - gAppTimer.lastSeconds;
+    gAppTimer.lastSeconds = reading;
     return elapsed;
   }
   case TIMER_GETAPPTIME:
-    return reading - gTimer.baseSeconds;
+    return reading - gAppTimer.baseSeconds;
   case TIMER_GETABSOLUTETIME:
     return reading;
   case TIMER_RESET:
-    gTimer.baseSeconds = gTimer.lastSeconds = reading;
-    gTimer.stopSeconds = 0.0;
-    gTimer.stopped = false;
+    gAppTimer.baseSeconds = gAppTimer.lastSeconds = reading;
+    gAppTimer.stopSeconds = 0.0;
+    gAppTimer.stopped = false;
     return 0.0;
   case TIMER_START:
-    if (gTimer.stopped) gTimer.baseSeconds += reading - gTimer.stopSeconds;
-    gTimer.stopSeconds = 0.0;
-    gTimer.stopped = false;
-    gTimer.lastSeconds = reading;
+    if (gAppTimer.stopped) gAppTimer.baseSeconds += reading - gAppTimer.stopSeconds;
+    gAppTimer.stopSeconds = 0.0;
+    gAppTimer.stopped = false;
+    gAppTimer.lastSeconds = reading;
     return 0.0;
   case TIMER_STOP:
-    gTimer.stopSeconds = gTimer.lastSeconds = reading;
-    gTimer.stopped = true;
+    gAppTimer.stopSeconds = gAppTimer.lastSeconds = reading;
+    gAppTimer.stopped = true;
     return 0.0;
   case TIMER_ADVANCE:
-    gTimer.stopSeconds += 0.1;
+    gAppTimer.stopSeconds += 0.1;
     return 0.0;
   default:
     return -1.0;
@@ -151,75 +151,75 @@ double MillisecondTimer(int command) {
 } // namespace
 
 void set_timer_clock(const TimerClock* clock) {
-  gClock = clock ? clock : &kMachineClock;
-  gTimer = AppTimerState{};
+  gTimerClock = clock ? clock : &kMachineTimerClock;
+  gAppTimer = AppTimerState{};
   gCpuFrequency = 0.0f;
 }
 
 bool read_perf_counter(int64_t* ticks) {
-  if (gTimer.frozenTicks != 0) {
-    *ticks = gTimer.frozenTicks;
+  if (gAppTimer.frozenTicks != 0) {
+    *ticks = gAppTimer.frozenTicks;
     return true;
   }
-  *ticks = gClock->perfCounter() - gTimer.counterOffset;
+  *ticks = gTimerClock->perfCounter() - gAppTimer.counterOffset;
   return true;
 }
 
 int64_t measure_perf_counter(int milliseconds) {
-  const uint32_t first = gClock->tickMs();
-  while (gClock->tickMs() == first) {
+  const uint32_t first = gTimerClock->tickMs();
+  while (gTimerClock->tickMs() == first) {
   }
-  const int64_t start = gClock->perfCounter();
-  while (gClock->tickMs() - first < static_cast<uint32_t>(milliseconds) + 1) {
+  const int64_t start = gTimerClock->perfCounter();
+  while (gTimerClock->tickMs() - first < static_cast<uint32_t>(milliseconds) + 1) {
   }
-  return gClock->perfCounter() - start;
+  return gTimerClock->perfCounter() - start;
 }
 
 bool get_perf_frequency(int64_t* ticksPerSecond) {
-  if (gTimer.frequencyCache == kFrequencyUnmeasured) gTimer.frequencyCache = CalibratedFrequency() * gTimer.frequencyMultiplier;
-  *ticksPerSecond = gTimer.frequencyCache;
-  return gTimer.frequencyCache != 0;
+  if (gAppTimer.frequencyCache == kFrequencyUnmeasured) gAppTimer.frequencyCache = CalibratedFrequency() * gAppTimer.frequencyMultiplier;
+  *ticksPerSecond = gAppTimer.frequencyCache;
+  return gAppTimer.frequencyCache != 0;
 }
 
 void set_perf_frequency_multiplier(int multiplier) {
-  gTimer.frequencyMultiplier = multiplier;
+  gAppTimer.frequencyMultiplier = multiplier;
 }
 
 double app_timer(int command) {
   if (command < TIMER_RESET || command > TIMER_GETELAPSEDTIME) return -1.0;
   DecideCounter();
-  return gTimer.useCounter ? CounterTimer(command) : MillisecondTimer(command);
+  return gAppTimer.useCounter ? PerfCounterTimer(command) : MillisecondTimer(command);
 }
 
 int timer_fixed_step(float rate) {
   if (rate == 0.0f) {
-    if (gTimer.frozenTicks != 0) {
-      gTimer.counterOffset = gClock->perfCounter() - gTimer.frozenTicks;
-      gTimer.frozenTicks = 0;
+    if (gAppTimer.frozenTicks != 0) {
+      gAppTimer.counterOffset = gTimerClock->perfCounter() - gAppTimer.frozenTicks;
+      gAppTimer.frozenTicks = 0;
     }
     return 1;
   }
   int64_t frequency = 0;
   get_perf_frequency(&frequency);
-  if (gTimer.frozenTicks == 0) read_perf_counter(&gTimer.frozenTicks);
-  gTimer.frozenTicks += static_cast<int64_t>(static_cast<double>(frequency) / rate);
+  if (gAppTimer.frozenTicks == 0) read_perf_counter(&gAppTimer.frozenTicks);
+  gAppTimer.frozenTicks += static_cast<int64_t>(static_cast<double>(frequency) / rate);
   return 1;
 }
 
 uint64_t read_time_stamp() {
-  return gClock->timeStamp();
+  return gTimerClock->timeStamp();
 }
 
 void tsc_section_begin(int index) {
-  gTsc[index].accumulator -= gClock->timeStamp();
+  gTsc[index].accumulator -= gTimerClock->timeStamp();
 }
 
 void tsc_section_end(int index) {
-  gTsc[index].accumulator += gClock->timeStamp();
+  gTsc[index].accumulator += gTimerClock->timeStamp();
 }
 
 uint64_t tsc_counter_end(int index) {
-  if (!CounterIndexValid(index)) return 0;
+  if (!ProfileIndexValid(index)) return 0;
   TscCounter& counter = gTsc[index];
   counter.value = counter.accumulator;
   counter.accumulator = 0;
@@ -229,7 +229,7 @@ uint64_t tsc_counter_end(int index) {
 }
 
 uint64_t tsc_counter_average(int index, int samples) {
-  if (!CounterIndexValid(index)) return 0;
+  if (!ProfileIndexValid(index)) return 0;
   TscCounter& counter = gTsc[index];
   ++counter.samples;
   if (samples > 0 && counter.samples == samples) {
@@ -242,18 +242,18 @@ uint64_t tsc_counter_average(int index, int samples) {
 
 float tsc_cpu_frequency(bool force) {
   if (gCpuFrequency == 0.0f || force) {
-    const uint64_t start = gClock->timeStamp();
-    const uint32_t first = gClock->tickMs();
-    while (gClock->tickMs() - first < 200) {
+    const uint64_t start = gTimerClock->timeStamp();
+    const uint32_t first = gTimerClock->tickMs();
+    while (gTimerClock->tickMs() - first < 200) {
     }
-    gCpuFrequency = static_cast<float>(gClock->timeStamp() - start) * 5.0f;
+    gCpuFrequency = static_cast<float>(gTimerClock->timeStamp() - start) * 5.0f;
     ENG_CHECK(gCpuFrequency != 0.0f);
   }
   return gCpuFrequency;
 }
 
 float tsc_counter_ms(int index, bool closing) {
-  if (!CounterIndexValid(index)) return 0.0f;
+  if (!ProfileIndexValid(index)) return 0.0f;
   // Reading without closing counts one sample toward an average that is
   // never taken.
   const uint64_t value = closing ? tsc_counter_end(index) : tsc_counter_average(index, 0);
@@ -261,19 +261,19 @@ float tsc_counter_ms(int index, bool closing) {
 }
 
 float tsc_counter_total_ms(int index, bool reset) {
-  if (!CounterIndexValid(index)) return 0.0f;
+  if (!ProfileIndexValid(index)) return 0.0f;
   const double ms = static_cast<double>(gTsc[index].maximum) * 1000.0 / tsc_cpu_frequency(false);
   if (reset) gTsc[index].maximum = 0;
   return static_cast<float>(ms);
 }
 
 uint32_t profile_counter_add(int index, uint32_t amount) {
-  if (!CounterIndexValid(index)) return 0;
+  if (!ProfileIndexValid(index)) return 0;
   return gEvents[index] += amount;
 }
 
 uint32_t profile_counter_get(int index, bool latch) {
-  if (!CounterIndexValid(index)) return 0;
+  if (!ProfileIndexValid(index)) return 0;
   if (latch) {
     gLatchedEvents[index] = gEvents[index];
     gEvents[index] = 0;

@@ -25,26 +25,26 @@ const char* SkipDatBlanks(const char* p) {
   return p;
 }
 
-LINEA_DAT* NewLine(const char* texto) {
+LINEA_DAT* NewDatLine(const char* texto) {
   LINEA_DAT* line = static_cast<LINEA_DAT*>(MemAllocZero(sizeof(LINEA_DAT)));
   line->texto = str_duplicate(texto ? texto : "");
   return line;
 }
 
-void FreeLine(LINEA_DAT* line) {
+void FreeDatLine(LINEA_DAT* line) {
   MemFree(line->texto);
   MemFree(line);
 }
 
 // Copies at most tam_dest - 1 characters of [text, text + length).
-void CopyRange(char* dest, int tam_dest, const char* text, int length) {
+void CopyDatRange(char* dest, int tam_dest, const char* text, int length) {
   if (length > tam_dest - 1) length = tam_dest - 1;
   std::memcpy(dest, text, static_cast<size_t>(length));
   dest[length] = 0;
 }
 
 // The name of a header line "[ name ]", or false when the line is malformed.
-bool HeaderName(const char* cabecera, const char** name, int* length) {
+bool DatHeaderName(const char* cabecera, const char** name, int* length) {
   const char* txt = SkipDatBlanks(cabecera);
   if (*txt != '[') return false;
   txt = SkipDatBlanks(txt + 1);
@@ -63,7 +63,7 @@ bool HeaderName(const char* cabecera, const char** name, int* length) {
 ARCH_DATOS_T* dat_create() {
   ARCH_DATOS_T* dat = static_cast<ARCH_DATOS_T*>(MemAllocZero(sizeof(ARCH_DATOS_T)));
   dat->num_id = NUM_ID_ARCH_DATOS_T;
-  dat->centinela = NewLine("");
+  dat->centinela = NewDatLine("");
   dat->centinela->tipo = DAT_SENTINEL;
   dat->num_cursor = -1;
   return dat;
@@ -80,7 +80,7 @@ void dat_destroy(ARCH_DATOS_T* dat) {
   LINEA_DAT* line = dat->centinela;
   while (line) {
     LINEA_DAT* next = line->sig;
-    FreeLine(line);
+    FreeDatLine(line);
     line = next;
   }
   dat->num_id = 0;
@@ -122,7 +122,7 @@ int dat_insert_line(ARCH_DATOS_T* dat, const char* texto, int pos) {
   if (pos < 0) pos = 0;
   if (pos > dat->num_lineas) pos = dat->num_lineas;
   LINEA_DAT* before = dat_get_line(dat, pos);
-  LINEA_DAT* line = NewLine(texto);
+  LINEA_DAT* line = NewDatLine(texto);
   line->ant = before;
   line->sig = before->sig;
   if (before->sig) before->sig->ant = line;
@@ -145,7 +145,7 @@ void dat_delete_line(ARCH_DATOS_T* dat, int num) {
   if (line->sig) line->sig->ant = line->ant;
   dat->cursor = line->ant;
   dat->num_cursor = num - 1;
-  FreeLine(line);
+  FreeDatLine(line);
   --dat->num_lineas;
 }
 
@@ -203,8 +203,8 @@ char* dat_section_name(char* dest, const char* cabecera, int tam_dest) {
   dest[0] = 0;
   const char* name;
   int length;
-  if (!HeaderName(cabecera, &name, &length)) return nullptr;
-  CopyRange(dest, tam_dest, name, length);
+  if (!DatHeaderName(cabecera, &name, &length)) return nullptr;
+  CopyDatRange(dest, tam_dest, name, length);
   return dest;
 }
 
@@ -241,7 +241,7 @@ int dat_find_key(ARCH_DATOS_T* dat, const char* clave, int primera, char* dest, 
       const char* value = SkipDatBlanks(after + 1);
       int valueLength = static_cast<int>(std::strcspn(value, ";"));
       while (valueLength > 0 && IsDatBlank(value[valueLength - 1])) --valueLength;
-      CopyRange(dest, tam_dest, value, valueLength);
+      CopyDatRange(dest, tam_dest, value, valueLength);
     }
     return num;
   }

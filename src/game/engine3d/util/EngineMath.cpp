@@ -50,13 +50,13 @@ struct RsqrtTableInit {
   RsqrtTableInit() { init_rsqrt_table(); }
 } gRsqrtTableInit;
 
-constexpr int kTextSlots = 4;
-constexpr int kTextWidth = 64;
-char gVectorTexts[kTextSlots][kTextWidth];
-char gAngleTexts[kTextSlots][kTextWidth];
+constexpr int kMathTextSlots = 4;
+constexpr int kMathTextWidth = 64;
+char gVectorTexts[kMathTextSlots][kMathTextWidth];
+char gAngleTexts[kMathTextSlots][kMathTextWidth];
 
 const char* FormatTextTriple(char* buffer, float x, float y, float z, int decimals) {
-  std::snprintf(buffer, kTextWidth, "%.*f %.*f %.*f", decimals, x, decimals, y, decimals, z);
+  std::snprintf(buffer, kMathTextWidth, "%.*f %.*f %.*f", decimals, x, decimals, y, decimals, z);
   return buffer;
 }
 
