@@ -1,6 +1,8 @@
 #pragma once
 #include "game/global/Check.h"
 
+#include <cstddef>
+
 // Intrusive rings: an object is in at most one list at a time and the list's
 // owner is found from any member in one step. A head has a null `node`.
 struct Nto1Link {

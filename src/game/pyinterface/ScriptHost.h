@@ -1,11 +1,20 @@
 #pragma once
+#include "game/global/GVar.h"
 
-// The embedded interpreter lives for one level: started by the level start,
-// finalised by the level unload.
+// The embedded interpreter lives for one level: StartScripts (from the level
+// start) starts it and runs the level's init script; StopScripts (from the
+// level unload) runs the scripts' Close, drops every script reference the game
+// holds and finalises it.
 void StartScripts();
 void StopScripts();
-// Runs one statement; 0 when it ran (or was empty or too long), -1 on error.
+bool isPython();
+// Runs one statement in __main__; 0 when it ran (or was empty or too long),
+// -1 on a syntax or run error (which is printed to the console).
 int RunScriptLine(const char* text);
-bool IsPythonRunning();
+// Makes a compiled module importable under its name (loaded from the compiled
+// file under the pack prefix when it is there, else imported by name).
+void PreloadLibrary(const char* module, const char* file);
 // Frees the interpreter's block pools at program end.
 void FreeScriptPools();
+
+extern GVarString gvPythonExecute; // "PythonExecute"

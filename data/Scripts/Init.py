@@ -1,0 +1,16 @@
+# The level script of the sample data. The game imports it when a level
+# starts, calls Init with the level's path, and calls Close when the level
+# unloads.
+import Olvex
+
+
+def Init(level):
+    Olvex.Print("Init: level script started for '%s'\n" % level)
+    # The world can make plain entities so far; one marks the origin.
+    origin = Olvex.CreateEntity("Origin", 0.0, 0.0, 0.0, "Entity")
+    if origin is not None:
+        Olvex.Print("Init: created %s\n" % origin.Name)
+
+
+def Close():
+    Olvex.Print("Init: level script closed\n")

@@ -1,0 +1,15 @@
+// The OFX script module. Its functions join the table as the subsystems
+// they forward to are built; until then the module is empty.
+#include "game/pyinterface/ScriptModules.h"
+
+namespace {
+
+PyMethodDef OFXMethods[] = {
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef OFXModule = MakeModuleDef("OFX", OFXMethods);
+
+} // namespace
+
+PyObject* InitOFXModule() { return CreateScriptModule(OFXModule); }

@@ -1,0 +1,15 @@
+// The OInput script module. Its functions join the table as the subsystems
+// they forward to are built; until then the module is empty.
+#include "game/pyinterface/ScriptModules.h"
+
+namespace {
+
+PyMethodDef OInputMethods[] = {
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef OInputModule = MakeModuleDef("OInput", OInputMethods);
+
+} // namespace
+
+PyObject* InitOInputModule() { return CreateScriptModule(OInputModule); }

@@ -1,0 +1,15 @@
+// The OLogic script module. Its functions join the table as the subsystems
+// they forward to are built; until then the module is empty.
+#include "game/pyinterface/ScriptModules.h"
+
+namespace {
+
+PyMethodDef OLogicMethods[] = {
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef OLogicModule = MakeModuleDef("OLogic", OLogicMethods);
+
+} // namespace
+
+PyObject* InitOLogicModule() { return CreateScriptModule(OLogicModule); }

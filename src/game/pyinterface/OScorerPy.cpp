@@ -1,0 +1,15 @@
+// The OScorer script module. Its functions join the table as the subsystems
+// they forward to are built; until then the module is empty.
+#include "game/pyinterface/ScriptModules.h"
+
+namespace {
+
+PyMethodDef OScorerMethods[] = {
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef OScorerModule = MakeModuleDef("OScorer", OScorerMethods);
+
+} // namespace
+
+PyObject* InitOScorerModule() { return CreateScriptModule(OScorerModule); }

@@ -1,0 +1,15 @@
+// The OSound script module. Its functions join the table as the subsystems
+// they forward to are built; until then the module is empty.
+#include "game/pyinterface/ScriptModules.h"
+
+namespace {
+
+PyMethodDef OSoundMethods[] = {
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef OSoundModule = MakeModuleDef("OSound", OSoundMethods);
+
+} // namespace
+
+PyObject* InitOSoundModule() { return CreateScriptModule(OSoundModule); }

@@ -1,0 +1,15 @@
+// The OVec script module. Its functions join the table as the subsystems
+// they forward to are built; until then the module is empty.
+#include "game/pyinterface/ScriptModules.h"
+
+namespace {
+
+PyMethodDef OVecMethods[] = {
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef OVecModule = MakeModuleDef("OVec", OVecMethods);
+
+} // namespace
+
+PyObject* InitOVecModule() { return CreateScriptModule(OVecModule); }

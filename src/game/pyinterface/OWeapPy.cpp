@@ -1,0 +1,15 @@
+// The OWeap script module. Its functions join the table as the subsystems
+// they forward to are built; until then the module is empty.
+#include "game/pyinterface/ScriptModules.h"
+
+namespace {
+
+PyMethodDef OWeapMethods[] = {
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef OWeapModule = MakeModuleDef("OWeap", OWeapMethods);
+
+} // namespace
+
+PyObject* InitOWeapModule() { return CreateScriptModule(OWeapModule); }

@@ -1,0 +1,31 @@
+#include "game/world/EntityFactory.h"
+
+#include "game/entities/Entity.h"
+
+#include <strings.h>
+
+namespace {
+
+template <class T>
+Entity* Make(const char* name, float x, float y, float z) {
+  return new T(name, x, y, z);
+}
+
+struct EntityKind {
+  const char* type;
+  Entity* (*make)(const char* name, float x, float y, float z);
+};
+
+// One row per kind the world can make; the other kinds join as they are built.
+const EntityKind kKinds[] = {
+    {"Entity", Make<Entity>},
+};
+
+} // namespace
+
+Entity* MakeEntityOfType(const char* type, const char* name, float x, float y, float z) {
+  if (!type) return nullptr;
+  for (const EntityKind& kind : kKinds)
+    if (strcasecmp(kind.type, type) == 0) return kind.make(name, x, y, z);
+  return nullptr;
+}

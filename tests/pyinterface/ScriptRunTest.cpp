@@ -1,0 +1,72 @@
+// The built program on the sample data: the level's interpreter, its init
+// script, PythonExecute, level changes and script errors, end to end.
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The console shows every log line at once; the log file is flushed late.
+const char* kConsole = ".process-output";
+
+ProcessResult RunGame(const ScopedTempDir& root, const std::string& pythonExecute) {
+  MakeGameRoot(root.Path());
+  return RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-debug:3", "-PythonExecute:" + pythonExecute},
+                    root.Path(), "", "", 60, 120);
+}
+
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines) {
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << text;
+    at = found + line.size();
+  }
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(ScriptRun, InitScriptThenPythonExecuteThenCleanExit) {
+  ScopedTempDir root;
+  ProcessResult run = RunGame(root, "import Olvex;Olvex.Exit()");
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  std::string log = ReadWholeFile(root.File("log.html"));
+  ExpectInOrder(log, {"World initialized.", "Python Ver 3.", "Init: level script started for 'Levels/Menu'",
+                      "Init: created Origin", "Python script subsystem initialized.", "World system clean.",
+                      "Init: level script closed", " Functions ", "Python script subsystem closed.", "World closed."});
+}
+
+TEST(ScriptRun, LoadLevelChangesLevelAtTheNextFrame) {
+  ScopedTempDir root;
+  // The same map under another spelling: the level restarts without a reload.
+  ProcessResult run = RunGame(root, "import Olvex;(Olvex.LoadLevel('levels/menu'),Olvex.Print('asked\\n')) "
+                                    "if Olvex.GetLevelPath()=='Levels/Menu' else Olvex.Exit()");
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  std::string log = ReadWholeFile(root.File("log.html"));
+  ExpectInOrder(log, {"Init: level script started for 'Levels/Menu'", "asked", "Loading level at 'levels/menu'...",
+                      "World system clean.", "Init: level script closed", " Functions ",
+                      "Python script subsystem closed.", "World closed.", "Action class list initialized.",
+                      "World initialized.", "Python Ver 3.", "Init: level script started for 'levels/menu'",
+                      "Python script subsystem initialized.", "Level loaded in "});
+  EXPECT_EQ(Count(log, "Python Ver 3."), 2u) << "the interpreter starts anew for the level";
+}
+
+TEST(ScriptRun, ScriptErrorsAreLoggedAndTheGameGoesOn) {
+  ScopedTempDir root;
+  ProcessResult run = RunGame(root, "import Olvex;Olvex.AddScheduledFunc(0,Olvex.Exit,());Olvex.NoSuchFunction()");
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitStatus, 0) << "the scheduled exit still ran\n" << run.output;
+  std::string log = ReadWholeFile(root.File("log.html"));
+  ExpectInOrder(log, {"Traceback", "AttributeError", "NoSuchFunction", "Python script subsystem initialized."});
+}
+
+} // namespace
