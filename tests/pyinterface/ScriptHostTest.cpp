@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -156,6 +157,26 @@ TEST_F(ScriptHost, InterpreterObjectsComeFromThePoolAndItsTableCanBePrinted) {
   char full[64];
   std::snprintf(full, sizeof full, "// Full Size: %8d \n", pool->TotalSize());
   EXPECT_TRUE(log.Contains(full));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptHostLifetime, RestartsManyTimesAndNeverAfterItsPoolsAreFreed) {
+  // In a child process: freeing the pools is for the program's very end.
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 3; ++i) {
+          StartScripts();
+          RunScriptLine("import json, collections; x = [str(i) for i in range(5000)]");
+          StopScripts();
+        }
+        FreeScriptPools();
+        StartScripts();
+        std::exit(isPython() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

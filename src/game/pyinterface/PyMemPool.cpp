@@ -12,6 +12,9 @@ namespace {
 
 PyMemPool* g_PoolSets = nullptr;
 PyMemPool* g_InterpreterPool = nullptr;
+// The interpreter's runtime keeps pointers into its pool across a restart, so
+// once the pool is gone the interpreter may not start again.
+bool g_InterpreterPoolRetired = false;
 MemStatistics g_InterpreterMemStats;
 
 // Blocks of 4, 8, ..., 128 bytes for the interpreter.
@@ -196,6 +199,9 @@ void InstallInterpreterAllocator() {
 PyMemPool* GetInterpreterPool() { return g_InterpreterPool; }
 
 void DeleteInterpreterPool() {
+  if (g_InterpreterPool) g_InterpreterPoolRetired = true;
   delete g_InterpreterPool;
   g_InterpreterPool = nullptr;
 }
+
+bool IsInterpreterPoolRetired() { return g_InterpreterPoolRetired; }

@@ -55,4 +55,7 @@ private:
 // "Python", created at its first allocation.
 void InstallInterpreterAllocator();
 PyMemPool* GetInterpreterPool();
+// At program end. Afterwards the interpreter cannot start again in this
+// process: its runtime still points into the freed pool.
 void DeleteInterpreterPool();
+bool IsInterpreterPoolRetired();

@@ -223,6 +223,10 @@ int RunScriptLine(const char* text) {
 
 void StartScripts() {
   if (g_isPython) return;
+  if (IsInterpreterPoolRetired()) {
+    LogError("ERROR : the script interpreter cannot start again once its pools are freed.\n");
+    return;
+  }
   PrepareInterpreter();
   if (!StartInterpreter()) return;
   g_isPython = true;
