@@ -8,8 +8,6 @@ PyMethodDef OAIMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef OAIModule = MakeModuleDef("OAI", OAIMethods);
-
 } // namespace
 
-PyObject* InitOAIModule() { return CreateScriptModule(OAIModule); }
+OLVEX_SCRIPT_MODULE(OAI, OAIMethods)

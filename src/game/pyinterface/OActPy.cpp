@@ -8,8 +8,6 @@ PyMethodDef OActMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef OActModule = MakeModuleDef("OAct", OActMethods);
-
 } // namespace
 
-PyObject* InitOActModule() { return CreateScriptModule(OActModule); }
+OLVEX_SCRIPT_MODULE(OAct, OActMethods)

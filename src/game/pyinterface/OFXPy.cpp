@@ -8,8 +8,6 @@ PyMethodDef OFXMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef OFXModule = MakeModuleDef("OFX", OFXMethods);
-
 } // namespace
 
-PyObject* InitOFXModule() { return CreateScriptModule(OFXModule); }
+OLVEX_SCRIPT_MODULE(OFX, OFXMethods)

@@ -8,8 +8,6 @@ PyMethodDef OInputMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef OInputModule = MakeModuleDef("OInput", OInputMethods);
-
 } // namespace
 
-PyObject* InitOInputModule() { return CreateScriptModule(OInputModule); }
+OLVEX_SCRIPT_MODULE(OInput, OInputMethods)

@@ -8,8 +8,6 @@ PyMethodDef OLogicMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef OLogicModule = MakeModuleDef("OLogic", OLogicMethods);
-
 } // namespace
 
-PyObject* InitOLogicModule() { return CreateScriptModule(OLogicModule); }
+OLVEX_SCRIPT_MODULE(OLogic, OLogicMethods)

@@ -8,8 +8,6 @@ PyMethodDef ONetMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef ONetModule = MakeModuleDef("ONet", ONetMethods);
-
 } // namespace
 
-PyObject* InitONetModule() { return CreateScriptModule(ONetModule); }
+OLVEX_SCRIPT_MODULE(ONet, ONetMethods)

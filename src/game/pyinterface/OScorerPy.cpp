@@ -8,8 +8,6 @@ PyMethodDef OScorerMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef OScorerModule = MakeModuleDef("OScorer", OScorerMethods);
-
 } // namespace
 
-PyObject* InitOScorerModule() { return CreateScriptModule(OScorerModule); }
+OLVEX_SCRIPT_MODULE(OScorer, OScorerMethods)

@@ -8,8 +8,6 @@ PyMethodDef OSoundMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef OSoundModule = MakeModuleDef("OSound", OSoundMethods);
-
 } // namespace
 
-PyObject* InitOSoundModule() { return CreateScriptModule(OSoundModule); }
+OLVEX_SCRIPT_MODULE(OSound, OSoundMethods)

@@ -8,8 +8,6 @@ PyMethodDef OVecMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef OVecModule = MakeModuleDef("OVec", OVecMethods);
-
 } // namespace
 
-PyObject* InitOVecModule() { return CreateScriptModule(OVecModule); }
+OLVEX_SCRIPT_MODULE(OVec, OVecMethods)

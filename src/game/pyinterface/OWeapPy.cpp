@@ -8,8 +8,6 @@ PyMethodDef OWeapMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef OWeapModule = MakeModuleDef("OWeap", OWeapMethods);
-
 } // namespace
 
-PyObject* InitOWeapModule() { return CreateScriptModule(OWeapModule); }
+OLVEX_SCRIPT_MODULE(OWeap, OWeapMethods)

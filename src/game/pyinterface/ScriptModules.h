@@ -24,5 +24,11 @@ void AppendScriptModules();
 PyObject* CreateScriptModule(PyModuleDef& definition);
 // A definition with no documentation and no per-module state.
 PyModuleDef MakeModuleDef(const char* name, PyMethodDef* methods);
+// A module's definition and initialiser, made from its method table.
+#define OLVEX_SCRIPT_MODULE(Name, Methods)                                                                             \
+  namespace {                                                                                                          \
+  PyModuleDef Name##Module = MakeModuleDef(#Name, Methods);                                                            \
+  }                                                                                                                    \
+  PyObject* Init##Name##Module() { return CreateScriptModule(Name##Module); }
 // Drops what the modules keep of the interpreter that is about to end.
 void ReleaseScriptModuleState();
