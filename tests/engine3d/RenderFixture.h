@@ -62,7 +62,7 @@ struct RenderTestVertex {
 constexpr DWORD kRenderTestFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 
 class RenderTest : public ::testing::Test {
-protected:
+public:
   static constexpr UINT kWidth = 64, kHeight = 48;
 
   void SetUp() override {

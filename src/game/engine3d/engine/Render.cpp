@@ -516,19 +516,18 @@ int RenderProjectToScreen(const Vector3& point, float out[2]) {
 }
 
 bool RenderViewportRect(RECT& out, const D3DVIEWPORT8& v, const float f[4]) {
-  auto round = [](float x) { return static_cast<int32_t>(x + 0.5f); };
-  int32_t l = round(v.X + v.Width * f[0]);
-  int32_t t = round(v.Y + v.Height * f[1]);
-  int32_t r = round(v.X + v.Width * f[2]);
-  int32_t b = round(v.Y + v.Height * f[3]);
-  auto clampH = [&](int32_t x) { return x < 1 ? 0 : x >= static_cast<int32_t>(v.Width) ? static_cast<int32_t>(v.Width) : x; };
-  auto clampV = [&](int32_t y) {
-    return y < 1 ? 0 : y >= static_cast<int32_t>(v.Height) ? static_cast<int32_t>(v.Height) : y;
+  // Edges closer than a pixel to the start snap to it, edges past the end stop
+  // there; the rest go to the nearest pixel.
+  auto edge = [](float origin, DWORD size, float fraction) {
+    float x = origin + size * fraction;
+    if (x < 1.0f) x = 0.0f;
+    else if (x >= static_cast<float>(size)) x = static_cast<float>(size);
+    return static_cast<int32_t>(x + 0.5f);
   };
-  l = clampH(l);
-  r = clampH(r);
-  t = clampV(t);
-  b = clampV(b);
+  const int32_t l = edge(static_cast<float>(v.X), v.Width, f[0]);
+  const int32_t t = edge(static_cast<float>(v.Y), v.Height, f[1]);
+  const int32_t r = edge(static_cast<float>(v.X), v.Width, f[2]);
+  const int32_t b = edge(static_cast<float>(v.Y), v.Height, f[3]);
   if (l < r && t < b) {
     out = RECT{l, t, r, b};
     return true;
