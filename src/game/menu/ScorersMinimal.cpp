@@ -4,3 +4,5 @@
 void InitScorers() {}
 void DoneScorers() {}
 bool RenderScorers() { return true; }
+bool ShowFullScreenConsole(bool open) { return open; }
+void SetScorerInputDelay(int) {}

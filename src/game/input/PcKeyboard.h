@@ -1,0 +1,23 @@
+#pragma once
+#include "game/input/IDevice.h"
+
+// The keyboard ("Kb"): entry i is the key with code i (0..255).
+class PcKeyboard : public IDevice {
+public:
+  PcKeyboard();
+  void SetDefaultMenuBindings() override;
+  void SetDefaultPlayBindings() override;
+  const char* GetName() const override { return "Kb"; }
+  const char* GetEntryText(int entry) override;
+  const char* GetEntryName(int entry) override;
+  void Poll(float step) override;
+  bool IsReservedEntry(int entry) override;
+  bool Bind(int iEntry, int Set, int player, int action, bool interactive) override;
+
+private:
+  char names_[256][12];
+  unsigned char keys_[256] = {};
+};
+
+PcKeyboard& GetKeyboard();
+bool IsKeyboardStarted();
