@@ -1,0 +1,182 @@
+// A scene of many materials drawn through the renderer headless: state changes
+// per frame and frames per second, against the same draws with one material
+// (the reference of the same run).
+
+#include "game/engine3d/engine/MapaMat.h"
+#include "game/engine3d/engine/MatLog.h"
+#include "game/engine3d/engine/Material.h"
+#include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/RenderGVars.h"
+#include "game/global/GVar.h"
+#include "platform/Window.h"
+#include "platform/device/Device.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr UINT kWidth = 320, kHeight = 240;
+constexpr int kMaterials = 256;
+
+struct QuadVertex {
+  float x, y, z, rhw;
+  D3DCOLOR diffuse;
+  float u0, v0, u1, v1;
+};
+constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2;
+
+class RenderScene {
+public:
+  bool Open() {
+    // The shader files live in the game root next to the benchmark's folder.
+    const char* data = std::getenv("OLVEX_SAMPLE_DATA");
+    if ((!data || chdir(data) != 0) && chdir("../root") != 0) return false;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!PlatformVideoInit()) return false;
+    window_ = CreatePlatformWindow("render bench", kWidth, kHeight);
+    d3d_ = window_ ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;
+    if (!d3d_) return false;
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = kWidth;
+    p.BackBufferHeight = kHeight;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.BackBufferCount = 1;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.hDeviceWindow = GetNativeWindow(window_);
+    p.Windowed = 1;
+    p.EnableAutoDepthStencil = 1;
+    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    if (d3d_->CreateDevice(0, D3DDEVTYPE_HAL, p.hDeviceWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &dev_) !=
+        D3D_OK)
+      return false;
+    static const bool gvarsReady = (InitGVars(), true);
+    (void)gvarsReady;
+    gRenderFramework.device = dev_;
+    dev_->GetDeviceCaps(&gRenderFramework.caps);
+    d3d_->GetAdapterIdentifier(0, 0, &gRenderFramework.adapter);
+    gRenderFramework.surfaceDescReads = 1;
+    gRenderFramework.frameNumber = 1;
+    RenderIniD3D();
+    BuildMaterials();
+    return true;
+  }
+
+  void Close() {
+    if (dev_) {
+      RenderFinD3D();
+      ListaMat.DeleteAll();
+      for (Direct3DTexture8* t : textures_) t->Release();
+      dev_->Release();
+    }
+    if (d3d_) d3d_->Release();
+    if (window_) DestroyPlatformWindow(window_);
+  }
+
+  // One frame: a 16 x 16 grid of quads, each with the material of its cell
+  // (or all with the first one).
+  void Frame(bool oneMaterial) {
+    ++gRenderFramework.frameNumber;
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    dev_->BeginScene();
+    RenderBeginScene();
+    const float w = kWidth / 16.0f, h = kHeight / 16.0f;
+    for (int i = 0; i < kMaterials; ++i) {
+      CMaterial* m = materials_[oneMaterial ? 0 : i];
+      const bool lightmapped = !oneMaterial && i % 4 == 3;
+      if (lightmapped) SetRenderLightmapMat(lightmap_, 4);
+      MatLog(m, 0);
+      const float l = (i % 16) * w, t = (i / 16) * h;
+      const QuadVertex v[4] = {{l, t, 0.5f, 1, 0xFF404040, 0, 0, 0, 0},
+                               {l + w, t, 0.5f, 1, 0xFF404040, 1, 0, 1, 0},
+                               {l, t + h, 0.5f, 1, 0xFF404040, 0, 1, 0, 1},
+                               {l + w, t + h, 0.5f, 1, 0xFF404040, 1, 1, 1, 1}};
+      dev_->SetVertexShader(kQuadFvf);
+      dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(QuadVertex));
+      if (lightmapped) SetRenderLightmapMat(nullptr, 0);
+    }
+    RenderEndScene();
+    dev_->EndScene();
+    dev_->ReadPixel(0, 0); // wait for the frame to be drawn
+  }
+
+private:
+  Direct3DTexture8* Texture(D3DCOLOR colour) {
+    Direct3DTexture8* t = nullptr;
+    dev_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t);
+    D3DLOCKED_RECT lr{};
+    t->LockRect(0, &lr, nullptr, 0);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) static_cast<uint32_t*>(lr.pBits)[y * lr.Pitch / 4 + x] = colour + (x ^ y) * 0x0F0F0F;
+    t->UnlockRect(0);
+    textures_.push_back(t);
+    return t;
+  }
+
+  // Every fourth material glows, every eighth blends, every sixteenth is
+  // environment-mapped; a quarter are drawn with a lightmap.
+  void BuildMaterials() {
+    lightmap_ = new CMaterial;
+    lightmap_->SetMapFile(MAPA_TEXTURA, "lm")->SetTexture(Texture(0xFF606060), false);
+    ListaMat.Append(lightmap_);
+    for (int i = 0; i < kMaterials; ++i) {
+      CMaterial* m = new CMaterial;
+      char name[32];
+      std::snprintf(name, sizeof name, "material%d", i);
+      m->Nombre.Set(name);
+      m->params.lighting = 0;
+      m->SetMapFile(MAPA_TEXTURA, name)->SetTexture(Texture(0xFF000000 | (i * 0x010305)), i % 16 == 5);
+      if (i % 4 == 1) m->SetMapFile(MAPA_GLOW, "glow")->SetTexture(Texture(0xFF101020), false);
+      if (i % 8 == 2) m->params.dif_alpha = 1;
+      if (i % 16 == 5) {
+        m->params.reflection = 1;
+        m->SetMapFile(MAPA_ENTORNO, "env")->SetTexture(Texture(0xFF204060), false);
+      }
+      m->LoadTextures(dev_);
+      ListaMat.Append(m);
+      materials_.push_back(m);
+    }
+  }
+
+  PlatformWindow* window_ = nullptr;
+  Direct3D8* d3d_ = nullptr;
+  Direct3DDevice8* dev_ = nullptr;
+  std::vector<Direct3DTexture8*> textures_;
+  std::vector<CMaterial*> materials_;
+  CMaterial* lightmap_ = nullptr;
+};
+
+void DrawScene(benchmark::State& state, bool oneMaterial) {
+  RenderScene scene;
+  if (!scene.Open()) {
+    state.SkipWithError("no headless device");
+    scene.Close();
+    return;
+  }
+  double materialChanges = 0, modeChanges = 0, textureChanges = 0;
+  for (auto _ : state) {
+    gRenderCounters = RenderCounters();
+    scene.Frame(oneMaterial);
+    materialChanges += gRenderCounters.materialChanges;
+    textureChanges += gRenderCounters.textureChanges;
+    modeChanges += gvR_PShaderCount;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["material_changes_per_frame"] = materialChanges / frames;
+  state.counters["texture_changes_per_frame"] = textureChanges / frames;
+  state.counters["mode_changes_per_frame"] = modeChanges / frames;
+  scene.Close();
+}
+
+void BM_RenderManyMaterials(benchmark::State& state) { DrawScene(state, false); }
+void BM_RenderOneMaterialReference(benchmark::State& state) { DrawScene(state, true); }
+
+BENCHMARK(BM_RenderOneMaterialReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderManyMaterials)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
