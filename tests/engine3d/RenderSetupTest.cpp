@@ -216,3 +216,30 @@ TEST_F(RenderSetupTest, ClearAndScreenRectangleOutsideAScene) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RenderSetupTest, NarrowedViewportKeepsDrawingInsideItUntilRestored) {
+  CMaterial* m = NewMaterial("paint");
+  BeginScene(0xFF000000);
+  const float rightHalf[4] = {0.5f, 0, 1, 1};
+  RenderSetViewportRect(rightHalf, true);
+  D3DVIEWPORT8 v{};
+  dev_->GetViewport(&v);
+  EXPECT_EQ(v.X, kWidth / 2);
+  EXPECT_EQ(v.Width, kWidth / 2);
+  EXPECT_EQ(vp8.Width, kWidth); // the scene's viewport itself is kept
+  D3DMATRIX p{};
+  dev_->GetTransform(D3DTS_PROJECTION, &p);
+  EXPECT_FLOAT_EQ(p.m[0][0], RenderGetProjection().m[0][0] * 2.0f);
+  DrawMaterialRect(m, 0xFFFF0000);
+  RenderSetViewportRect(nullptr, false);
+  dev_->GetTransform(D3DTS_PROJECTION, &p);
+  EXPECT_FLOAT_EQ(p.m[0][0], RenderGetProjection().m[0][0]);
+  EXPECT_EQ(Rgb(8, 24), 0x000000u);
+  EXPECT_NE(Rgb(56, 24), 0x000000u);
+  DrawMaterialRect(m, 0xFF00FF00);
+  EXPECT_EQ(Rgb(8, 24), 0x00FF00u);
+}
+
+} // namespace

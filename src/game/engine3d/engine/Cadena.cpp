@@ -1,5 +1,6 @@
 #include "game/engine3d/engine/Cadena.h"
 
+#include "game/engine3d/util/ArchIO.h"
 #include "game/global/StrUtil.h"
 
 void CCadena::Format(const char* format, ...) {
@@ -13,4 +14,14 @@ void CCadena::Format(const char* format, ...) {
   StrFormatV(text, sizeof text, format, args);
   va_end(args);
   Set(text);
+}
+
+int CCadena::Save(CArchIO& file) const { return file.escr_cadena(Get()); }
+
+int CCadena::Load(CArchIO& file) {
+  char text[256];
+  bool isNull = false;
+  const int result = file.leer_cadena_nula(text, sizeof text, &isNull);
+  Set(result < 0 || isNull ? nullptr : text);
+  return result;
 }
