@@ -269,3 +269,28 @@ TEST_F(FogTest, FogSettingsAndGVars) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MatLogTest, DefaultTexturesReplaceTheStageZeroMap) {
+  CMaterial* wall = NewMaterial("wall", SolidTexture(0xFF0000FF));
+  Ready(wall);
+  ScopedGVar<GVarInt, int> checkerboard(gvR_UseDefTexture, 3);
+  BeginScene(0xFF000000);
+  DrawMaterialRect(wall);
+  // "bmp/rgb_chkbrd.tga": squares of four texels, white at the top left.
+  EXPECT_EQ(Rgb(16, 12), 0xFFFFFFu);
+  EXPECT_EQ(Rgb(48, 12), 0x000000u);
+  EXPECT_EQ(Rgb(48, 36), 0xFFFFFFu);
+  EndScene();
+  // With 1 only a material without a diffuse map gets the white texture.
+  gvR_UseDefTexture.value = 1;
+  CMaterial* bare = NewMaterial("bare");
+  BeginScene(0xFF000000);
+  DrawMaterialRect(bare, 0xFF808080);
+  EXPECT_EQ(Rgb(16, 12), 0x808080u);
+  DrawMaterialRect(wall, 0xFFFFFFFF);
+  EXPECT_EQ(Rgb(16, 12), 0x0000FFu);
+}
+
+} // namespace

@@ -6,16 +6,12 @@
 
 namespace {
 
-MapTextureLoader gMapTextureLoader = nullptr;
-
 bool SameText(const char* a, const char* b) {
   if (!a || !b) return a == b;
   return std::strcmp(a, b) == 0;
 }
 
 } // namespace
-
-void SetMapTextureLoader(MapTextureLoader loader) { gMapTextureLoader = loader; }
 
 CMapaMat::~CMapaMat() { ReleaseTexture(); }
 
@@ -39,9 +35,9 @@ bool CMapaMat::Equals(const CMapaMat& o) const {
 }
 
 Direct3DTexture8* CMapaMat::GetTexture(bool create) {
-  if (!texture_ && create && state != 2 && gMapTextureLoader && Nombre.Get()) {
+  if (!texture_ && create && state != 2 && Nombre.Get()) {
     bool alpha = false;
-    texture_ = gMapTextureLoader(Nombre.Get(), &alpha);
+    texture_ = LoadMapTexture(Nombre.Get(), &alpha);
     hasAlpha = alpha;
     if (!texture_) state = 2;
   }

@@ -5,9 +5,7 @@ class Direct3DTexture8;
 class Direct3DDevice8;
 
 // One texture map of a material: the texture file it names, its options,
-// offsets and scales, and the texture it has loaded. Texture loading goes
-// through the loader the texture code installs (none: maps stay without a
-// texture).
+// offsets and scales, and the texture it has loaded.
 class CMapaMat {
 public:
   CMapaMat() = default;
@@ -42,7 +40,7 @@ private:
   Direct3DTexture8* texture_ = nullptr;
 };
 
-// Loads the texture of a map for the renderer's device; answers the texture
-// (one reference for the map) and whether it has an alpha channel.
-using MapTextureLoader = Direct3DTexture8* (*)(const char* fileName, bool* hasAlpha);
-void SetMapTextureLoader(MapTextureLoader loader);
+// Loads the texture file of a map for the renderer's device; answers the
+// texture (one reference for the map) and whether it has an alpha channel, or
+// null (logged) when the file is missing or unreadable.
+Direct3DTexture8* LoadMapTexture(const char* fileName, bool* hasAlpha);

@@ -1,42 +1,18 @@
 #include "game/engine3d/engine/RenderPixelShaders.h"
 
+#include "game/engine3d/engine/EngineFileText.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/engine3d/engine/RenderLog.h"
 #include "game/engine3d/engine/RenderShader.h"
-#include "game/engine3d/util/ArchFile.h"
-#include "game/filesys/Packs.h"
 #include "platform/device/Device.h"
 #include "platform/device/PixelShader11.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
 DWORD gPixelShaderHandles[kPixelShaderFileCount] = {};
-
-// A shader text through the packs (or the file list being recorded); without
-// either, from the disk. A missing file is an answer here, not an end.
-bool ReadShaderFile(const char* name, std::string& text) {
-  if (GetOpenPackCount() > 0 || !isPackFile()) {
-    if (arch_access_pack(name, 0) != 0) return false;
-    ARCH_FILE* file = arch_fopen(name, "rb");
-    if (!file) return false;
-    const int size = arch_fsize(file);
-    text.resize(size > 0 ? size : 0);
-    const bool ok = size <= 0 || arch_fread(text.data(), size, 1, file) == 1;
-    arch_fclose(file);
-    return ok;
-  }
-  FILE* file = arch_fopen_disk(name, "rb");
-  if (!file) return false;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  std::fclose(file);
-  return true;
-}
 
 } // namespace
 
@@ -46,7 +22,7 @@ void RenderCreatePixelShaders() {
     if (!gvR_PShaders) continue;
     const char* name = PixelShaderFileName(i);
     std::string text;
-    if (!ReadShaderFile(name, text)) {
+    if (!ReadEngineFile(name, text)) {
       report_error_text(0, "Pixel Shader Errors (%s):\n%s", name, "Could not open file");
       continue;
     }
