@@ -124,9 +124,37 @@ TEST_F(ShaderModeDrawTest, PixelShadersAndTheirFixedFunctionFallBacks) {
          m->params.diffuse = {255, 0, 0, 255};
        },
        false, 0x800000, 0x802020},
+      // The bump map bends the environment (uniform here), masked by the
+      // texture's alpha; the fall-back uses the stage bump operation.
+      {"bumped chrome", 0xFF802020, 3,
+       [](RenderTest& t, CMaterial* m) {
+         m->params.reflection = 1;
+         m->SetMapFile(MAPA_ENTORNO, "e")->SetTexture(t.SolidTexture(0xFF204060), false);
+         m->SetMapFile(MAPA_BUMP, "b")->SetTexture(t.SolidTexture(0xFF808080), false);
+       },
+       false, 0xA06080, 0xA06080},
+      // Drawn without its lightmap, with the glow on top.
+      {"lamp bumped chrome", 0xFF802020, 2,
+       [](RenderTest& t, CMaterial* m) {
+         m->params.reflection = 1;
+         m->SetMapFile(MAPA_ENTORNO, "e")->SetTexture(t.SolidTexture(0xFF204060), false);
+         m->SetMapFile(MAPA_BUMP, "b")->SetTexture(t.SolidTexture(0xFF808080), false);
+         m->SetMapFile(MAPA_GLOW, "g")->SetTexture(t.SolidTexture(0xFF202040), false);
+       },
+       true, 0xC080C0, 0xC080C0},
+      // Clouds: the texture doubled in the cloud colour (white, full emission).
+      {"sky (+shader:clouds)", 0xFF402010, 9,
+       [](RenderTest&, CMaterial* m) {
+         m->params.atrib |= MAT_CUSTOM_SHADER;
+         m->params.selfIllum = {0, 0, 255, 0};
+       },
+       false, 0x804020, 0x804020},
   };
   for (const ModeCase& c : cases) {
-    CMaterial* m = NewMaterial(c.name, SolidTexture(c.texel), true);
+    // Only the mask modes read the texture's alpha here; elsewhere it would
+    // switch blending on and hide the colours under test.
+    const bool mask = c.psIndex >= 2 && c.psIndex <= 4;
+    CMaterial* m = NewMaterial(c.name, SolidTexture(c.texel), mask);
     c.setup(*this, m);
     m->LoadTextures(dev_);
     for (bool shader : {true, false}) {
