@@ -47,10 +47,7 @@ struct RenderModule {
   char deviceName[256] = "";
   char idLine[256] = "";
   char shaderVersion[64] = "";
-  bool texMipmap = false;
-  bool texRepeatNotScaled = false;
-  bool texNonPow2Conditional = false;
-  bool texPow2 = false;
+  RenderTextureCaps textureCaps;
   bool initialized = false;
   bool capsReported = false;
   unsigned capsStamp = 0;
@@ -207,7 +204,8 @@ CMaterial* RenderLineMaterial() { return &LineMaterial(); }
 CMaterial* RenderNeutralMaterial() { return &NeutralMaterial(); }
 DWORD RenderMipFilter() { return gRender.mipFilter; }
 DWORD RenderMaxAnisotropy() { return gRender.maxAnisotropy; }
-bool RenderDeviceHasMipmaps() { return gRender.texMipmap; }
+bool RenderDeviceHasMipmaps() { return gRender.textureCaps.mipmap; }
+const RenderTextureCaps& RenderGetTextureCaps() { return gRender.textureCaps; }
 bool RenderIsInitialized() { return gRender.initialized; }
 
 void RenderIniD3D() {
@@ -234,10 +232,10 @@ void RenderIniD3D() {
   _pd3dDevice->GetViewport(&gRender.deviceViewport);
 
   const DWORD tc = gRender.caps.TextureCaps;
-  gRender.texMipmap = (tc & D3DPTEXTURECAPS_MIPMAP) != 0;
-  gRender.texRepeatNotScaled = (tc & D3DPTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE) != 0;
-  gRender.texNonPow2Conditional = (tc & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) != 0;
-  gRender.texPow2 = (tc & D3DPTEXTURECAPS_POW2) != 0;
+  gRender.textureCaps.mipmap = (tc & D3DPTEXTURECAPS_MIPMAP) != 0;
+  gRender.textureCaps.repeatNotScaledBySize = (tc & D3DPTEXTURECAPS_TEXREPEATNOTSCALEDBYSIZE) != 0;
+  gRender.textureCaps.nonPow2Conditional = (tc & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) != 0;
+  gRender.textureCaps.pow2Only = (tc & D3DPTEXTURECAPS_POW2) != 0;
 
   set_gamma_ramp();
   SetNeutralCombiners();
@@ -270,13 +268,12 @@ void RenderFinD3D() {
     }
     _pd3dDevice->SetPixelShader(0);
     RenderDeletePixelShaders();
-    // The shared default materials lose their device textures with the device.
-    for (CMaterial*& m : gRender.defaults) {
-      if (m) m->ReleaseTextures();
-    }
     reset_gamma_ramp();
   }
   MatLog(nullptr, -1);
+  // The default materials stay in the shared list, which may be emptied before
+  // the next set-up finds or builds them again.
+  for (CMaterial*& m : gRender.defaults) m = nullptr;
   _pd3dDevice = nullptr;
   CEngineLog::Debug1("\n< RenderFinD3D()");
 }
@@ -317,7 +314,7 @@ void RenderResetTextureStages() {
     _pd3dDevice->SetTextureStageState(s, D3DTSS_TEXCOORDINDEX, s);
     _pd3dDevice->SetTextureStageState(s, D3DTSS_MINFILTER, gRender.filter);
     _pd3dDevice->SetTextureStageState(s, D3DTSS_MAGFILTER, gRender.filter);
-    _pd3dDevice->SetTextureStageState(s, D3DTSS_MIPFILTER, gRender.texMipmap ? gRender.mipFilter : D3DTEXF_NONE);
+    _pd3dDevice->SetTextureStageState(s, D3DTSS_MIPFILTER, gRender.textureCaps.mipmap ? gRender.mipFilter : D3DTEXF_NONE);
     _pd3dDevice->SetTextureStageState(s, D3DTSS_MAXANISOTROPY, gRender.maxAnisotropy);
     _pd3dDevice->SetTextureStageState(s, D3DTSS_MIPMAPLODBIAS, biasBits);
     _pd3dDevice->SetTextureStageState(s, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);

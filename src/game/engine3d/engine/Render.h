@@ -55,6 +55,15 @@ DWORD RenderMipFilter();        // the mip filter chosen at the last stage reset
 DWORD RenderMaxAnisotropy();
 bool RenderDeviceHasMipmaps();
 
+// The device's texture capabilities taken at set-up, for the texture code.
+struct RenderTextureCaps {
+  bool mipmap = false;
+  bool repeatNotScaledBySize = false;
+  bool nonPow2Conditional = false;
+  bool pow2Only = false;
+};
+const RenderTextureCaps& RenderGetTextureCaps();
+
 // Counters of the frame being drawn (the engine's statistics read them).
 struct RenderCounters {
   unsigned materialChanges = 0;
