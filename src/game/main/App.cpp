@@ -183,12 +183,6 @@ void CApp::LoadLevel(const char* levelName) {
   gvDrawNextFrame = 0;
 }
 
-void CApp::RequestLevel(const char* levelName) {
-  requestedLevel.Assign(levelName);
-  levelChangePending = true;
-  gvDrawNextFrame = 0;
-}
-
 void CApp::StepWorld(float dt) {
   if (g_World) g_World->Update(dt);
 }

@@ -28,8 +28,12 @@ public:
   virtual void ShowConsole(bool show) = 0;
   virtual void ConsolePrint(const char* text, unsigned color) = 0;
 
-  // Asks for a level change, carried out at the start of the next frame.
+  // Asks for a level change, carried out at the start of the next frame;
+  // nothing is drawn until then, and a loading tip is picked for the level.
   void RequestLevel(const char* levelName);
+  // Sets LoadMsgString to the next tip of the level's group; false when the
+  // name is too short or the group has no tip.
+  bool PickLoadingTip(const char* levelName);
   void ParseCommandLine();
 
   const char* GetCommandLine() const { return commandLine; }

@@ -1,7 +1,17 @@
 #pragma once
+#include <string>
 
-// The loading animation shown while the same level restarts, and the
-// loading-tip screen of the console version.
+// The console version's loading screens: a tip in a framed box while the
+// engine starts a level (engine callback 3), and an animated "loading" line
+// with a spinning icon at every progress step of a load (engine callback 4).
+// The PC version shows the engine's own loading screens instead.
 void StartLoadingAnimation();
 void StopLoadingAnimation();
+bool IsLoadingAnimationOn();
 bool DrawLoadingTip();
+bool DrawLoadingAnimation();
+
+// The loading word with its last three characters (the dots) shown one by one,
+// three steps a second, `seconds` after the animation began: 0, 1, 2, 3 and
+// again 3 of them, then over.
+std::string AnimatedLoadingText(const char* text, double seconds);
