@@ -102,6 +102,14 @@ TEST_F(ShaderModeDrawTest, PixelShadersAndTheirFixedFunctionFallBacks) {
          m->SetMapFile(MAPA_GLOW, "g")->SetTexture(t.SolidTexture(0xFF202040), false);
        },
        false, 0xA04060, 0xA04060},
+      // Texture plus the environment (uniform, so wherever the reflection
+      // points), lit.
+      {"chrome", 0xFF802020, 10,
+       [](RenderTest& t, CMaterial* m) {
+         m->params.reflection = 1;
+         m->SetMapFile(MAPA_ENTORNO, "e")->SetTexture(t.SolidTexture(0xFF204060), false);
+       },
+       false, 0xA06080, 0xA06080},
       // The shader adds the environment where the texture's alpha (one half)
       // masks it; the fixed-function chain masks with the diffuse alpha.
       {"masked chrome", 0x80802020, 4,
