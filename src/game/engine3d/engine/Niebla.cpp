@@ -6,16 +6,10 @@
 #include "platform/device/Device.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace {
-
-DWORD FloatBits(float f) {
-  DWORD v;
-  std::memcpy(&v, &f, sizeof v);
-  return v;
-}
 
 unsigned ColourByte(float v) {
   const float scaled = std::nearbyint(v * 255.0f);
@@ -85,11 +79,11 @@ void CNiebla::Apply(Direct3DDevice8* device, float nearClip, float farClip, cons
     start = nearClip + (farClip - nearClip) * Start;
     end = nearClip + (farClip - nearClip) * End;
   }
-  device->SetRenderState(D3DRS_FOGSTART, FloatBits(start));
-  device->SetRenderState(D3DRS_FOGEND, FloatBits(end));
+  device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(start));
+  device->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(end));
   float density = table && Mode != D3DFOG_LINEAR ? Density : 1.0f;
   if (gvR_FogDensity != 0.0f) density = gvR_FogDensity;
-  device->SetRenderState(D3DRS_FOGDENSITY, FloatBits(density));
+  device->SetRenderState(D3DRS_FOGDENSITY, std::bit_cast<DWORD>(density));
   if (table) {
     device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
     device->SetRenderState(D3DRS_FOGTABLEMODE, Mode);

@@ -16,6 +16,7 @@
 #include "platform/device/Device.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -305,9 +306,7 @@ void RenderResetTextureStages() {
   gRender.filter = texFilter == 2 ? D3DTEXF_ANISOTROPIC : texFilter != 0 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
   gRender.mipFilter = gvR_MipFilter == 1 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
   gRender.maxAnisotropy = std::min<DWORD>(gRender.caps.MaxAnisotropy, static_cast<DWORD>(std::max(0, gvR_Anisotropy.value)));
-  float bias = gvR_MipmapBias;
-  DWORD biasBits;
-  std::memcpy(&biasBits, &bias, sizeof biasBits);
+  const DWORD biasBits = std::bit_cast<DWORD>(gvR_MipmapBias.value);
   for (DWORD s = 0; s < MAX_STG; ++s) {
     _pd3dDevice->SetTexture(s, nullptr);
     RenderStageCache[s].texture = nullptr;

@@ -13,19 +13,13 @@ namespace {
 
 RenderQueueDrawer gQueueDrawer = nullptr;
 
-bool CopyIntoVertexBuffer(Direct3DVertexBuffer8* vb, UINT offset, UINT bytes, const void* data) {
+// Locks exactly the range, copies and unlocks (vertex or index buffer).
+template <typename Buffer>
+bool CopyIntoBuffer(Buffer* buffer, UINT offset, UINT bytes, const void* data) {
   BYTE* dst = nullptr;
-  if (FAILED(vb->Lock(offset, bytes, &dst, 0)) || !dst) return false;
+  if (FAILED(buffer->Lock(offset, bytes, &dst, 0)) || !dst) return false;
   std::memcpy(dst, data, bytes);
-  vb->Unlock();
-  return true;
-}
-
-bool CopyIntoIndexBuffer(Direct3DIndexBuffer8* ib, UINT offset, UINT bytes, const void* data) {
-  BYTE* dst = nullptr;
-  if (FAILED(ib->Lock(offset, bytes, &dst, 0)) || !dst) return false;
-  std::memcpy(dst, data, bytes);
-  ib->Unlock();
+  buffer->Unlock();
   return true;
 }
 
@@ -59,7 +53,7 @@ int BufferVB::Add(int numvert, const void* vertices) {
     CEngineLog::Error("ERROR: BufferVB::Add: %d vertices refused (%d of %d used)", numvert, Used, Total);
     return -1;
   }
-  if (!CopyIntoVertexBuffer(pVertVB, Used * Size, numvert * Size, vertices)) {
+  if (!CopyIntoBuffer(pVertVB, Used * Size, numvert * Size, vertices)) {
     CEngineLog::Error("ERROR: BufferVB::Add: the vertex buffer could not be locked");
     return -1;
   }
@@ -99,7 +93,7 @@ int BufferIB::Add(int numtri, const WORD* indices) {
     CEngineLog::Error("ERROR: BufferIB::Add: %d triangles refused (%d of %d used)", numtri, Used, Total);
     return -1;
   }
-  if (!CopyIntoIndexBuffer(pVertIB, Used * 6, numtri * 6, indices)) {
+  if (!CopyIntoBuffer(pVertIB, Used * 6, numtri * 6, indices)) {
     CEngineLog::Error("ERROR: BufferIB::Add: the index buffer could not be locked");
     return -1;
   }
@@ -123,7 +117,7 @@ HRESULT Render_crear_VB(Direct3DVertexBuffer8** out, const ListaVert* list, bool
   if (FAILED(_pd3dDevice->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, list->fvf,
                                              systemMemory ? D3DPOOL_SYSTEMMEM : D3DPOOL_DEFAULT, out)))
     return E_FAIL;
-  if (!CopyIntoVertexBuffer(*out, 0, bytes, list->vertices)) {
+  if (!CopyIntoBuffer(*out, 0, bytes, list->vertices)) {
     (*out)->Release();
     *out = nullptr;
     return E_FAIL;
@@ -141,7 +135,7 @@ HRESULT Render_crear_IB(Direct3DIndexBuffer8** out, const WORD* triangles, int t
   if (FAILED(_pd3dDevice->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
                                             systemMemory ? D3DPOOL_SYSTEMMEM : D3DPOOL_DEFAULT, out)))
     return E_FAIL;
-  if (!CopyIntoIndexBuffer(*out, 0, bytes, triangles)) {
+  if (!CopyIntoBuffer(*out, 0, bytes, triangles)) {
     (*out)->Release();
     *out = nullptr;
     return E_FAIL;

@@ -11,6 +11,7 @@
 #include "game/global/Random.h"
 #include "platform/device/Device.h"
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -137,16 +138,10 @@ void SetGlowConstant(const CMaterial* m, DWORD reg) {
 
 void SetBumpEnvMatrix(DWORD stage, float scale, float angle) {
   const float c = scale * std::cos(angle), s = scale * std::sin(angle);
-  auto bits = [](float f) {
-    DWORD v;
-    static_assert(sizeof v == sizeof f);
-    __builtin_memcpy(&v, &f, sizeof v);
-    return v;
-  };
-  _pd3dDevice->SetTextureStageState(stage, D3DTSS_BUMPENVMAT00, bits(c));
-  _pd3dDevice->SetTextureStageState(stage, D3DTSS_BUMPENVMAT01, bits(s));
-  _pd3dDevice->SetTextureStageState(stage, D3DTSS_BUMPENVMAT10, bits(-s));
-  _pd3dDevice->SetTextureStageState(stage, D3DTSS_BUMPENVMAT11, bits(c));
+  _pd3dDevice->SetTextureStageState(stage, D3DTSS_BUMPENVMAT00, std::bit_cast<DWORD>(c));
+  _pd3dDevice->SetTextureStageState(stage, D3DTSS_BUMPENVMAT01, std::bit_cast<DWORD>(s));
+  _pd3dDevice->SetTextureStageState(stage, D3DTSS_BUMPENVMAT10, std::bit_cast<DWORD>(-s));
+  _pd3dDevice->SetTextureStageState(stage, D3DTSS_BUMPENVMAT11, std::bit_cast<DWORD>(c));
 }
 
 void SetupEnvMapCoords(DWORD s, const CMaterial* m, unsigned flags, float bias) {
