@@ -213,6 +213,25 @@ TEST_F(OlvexModule, PendingScheduledCallsAreReleasedBeforeTheInterpreterEnds) {
   g_World->Update(200.0f);
 }
 
+TEST_F(OlvexModule, NoArgumentsCanBreakTheInterpreterOrTheGame) {
+  Run("e = Olvex.CreateEntity('Target', 0, 0, 0, 'Entity')");
+  Run("bad = [(), (None,), ('x' * 100000,), (1e308, -1e308, float('nan')), ([1, 2, 3],) * 5, ('a\\x00b', 1),"
+      " ('Target', 'Target', 'Target', 'Target', 'Target'), (2**80, 'x')]");
+  Run("calls = 0");
+  Run("for f in [getattr(Olvex, n) for n in dir(Olvex) if not n.startswith('_') and n != 'Exit']"
+      " + [e.Del, e.SetModel, e.SetFX, e.GetTgAng, e.IsType]:\n"
+      "  for a in bad:\n"
+      "    try:\n"
+      "      f(*a)\n"
+      "    except Exception:\n"
+      "      pass\n"
+      "    calls += 1\n");
+  EXPECT_EQ(Eval("calls > 200"), "True");
+  EXPECT_TRUE(isPython());
+  g_World->Update(1.0f);
+  EXPECT_EQ(Eval("1 + 1"), "2");
+}
+
 TEST_F(OlvexModule, LevelFunctionsWithoutAnApplication) {
   EXPECT_EQ(Eval("Olvex.GetLevelPath()"), "None");
   EXPECT_EQ(Eval("Olvex.GetNetFlags()"), "(0, 0, 0)");

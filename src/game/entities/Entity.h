@@ -39,7 +39,6 @@ public:
   // Queues the entity for deletion at the end of the world update; false when
   // it is queued already.
   bool Delete();
-  bool IsQueuedForDeletion() const { return deletionNode.IsLinked(); }
   int DisableCMask();
   int EnableCMask();
   Entity* GetNextInSlot() const;
