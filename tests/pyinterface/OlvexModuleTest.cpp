@@ -189,6 +189,15 @@ TEST_F(OlvexModule, WorldClockAndScheduledCalls) {
   g_World->Update(0.01f);
   EXPECT_EQ(Eval("order[-1]"), "('late',)");
 
+  // A call that schedules itself again runs once per update, not in a loop.
+  Run("def Tick():\n  order.append('tick')\n  Olvex.AddScheduledFunc(0, Tick, ())\n");
+  Run("Olvex.AddScheduledFunc(0, Tick, ())");
+  g_World->Update(0.01f);
+  g_World->Update(0.01f);
+  EXPECT_EQ(Eval("order.count('tick')"), "2");
+  Run("Olvex.DeleteScheduledFuncs('')");
+  EXPECT_EQ(g_World->Scheduled().Count(), 0);
+
   Run("Olvex.SetTimeSpeed(0.5)");
   Run("Olvex.SetTime(10)");
   g_World->Update(1.0f);
