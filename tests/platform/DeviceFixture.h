@@ -33,7 +33,9 @@ class DeviceTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (dev_) EXPECT_EQ(dev_->Release(), 0u);
+    if (dev_) {
+      EXPECT_EQ(dev_->Release(), 0u);
+    }
     if (d3d_) d3d_->Release();
     DestroyPlatformWindow(window_);
   }

@@ -162,8 +162,9 @@ TEST(ImageFiles, DamagedFilesAreRefused) {
     for (size_t cut = 0; cut < file.size(); ++cut) {
       Bytes part(file.begin(), file.begin() + cut);
       DecodedImage image;
-      if (DecodeImageFile(part.data(), part.size(), image, error))
+      if (DecodeImageFile(part.data(), part.size(), image, error)) {
         EXPECT_EQ(image.levels, whole.levels) << cut;
+      }
     }
   }
   DecodedImage image;

@@ -11,6 +11,8 @@ using WORD = uint16_t;
 using BYTE = uint8_t;
 using UINT = unsigned int;
 using BOOL = int;
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
 using HRESULT = int32_t;
 using D3DCOLOR = uint32_t;  // 0xAARRGGBB
 

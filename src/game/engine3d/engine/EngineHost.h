@@ -1,0 +1,10 @@
+#pragma once
+
+// What the engine needs of the application, given before InitEngine3D.
+struct EngineHost {
+  bool dedicated = false;
+  const char* (*currentLevel)() = nullptr;    // the running level's name
+  const char* (*requestedLevel)() = nullptr;  // the level being loaded next
+  float (*worldTimeSpeed)() = nullptr;        // world clock speed: 0 paused, 1 without a world
+};
+void SetEngineHost(const EngineHost& host);

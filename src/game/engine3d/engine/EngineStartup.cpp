@@ -1,0 +1,317 @@
+#include "game/engine3d/engine/EngineStartup.h"
+
+#include "game/engine3d/engine/EngineGVars.h"
+#include "game/engine3d/engine/EngineServices.h"
+#include "game/engine3d/engine/Material.h"
+#include "game/engine3d/engine/Motor.h"
+#include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/ScreenFunctions.h"
+#include "game/engine3d/engine/SplashScreens.h"
+#include "game/engine3d/engine/Video.h"
+#include "game/engine3d/util/ArchINI.h"
+#include "game/engine3d/util/EngineAssert.h"
+#include "game/engine3d/util/EngineLog.h"
+#include "game/engine3d/util/EnginePaths.h"
+#include "game/engine3d/util/ErrorReporter.h"
+#include "game/global/Check.h"
+#include "game/global/Log.h"
+#include "game/global/StrUtil.h"
+#include "platform/Window.h"
+#include "platform/device/Device.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+EngineHost g_host;
+char g_engineIni[kMaxPath] = "m3d.ini";
+char g_levelPath[kMaxPath] = "";
+Vector3 g_levelScale{1, 1, 1};
+LevelSettingsData g_level;
+int g_renderMode = 0;
+
+const char* HostLevel(const char* (*source)()) {
+  const char* name = source ? source() : nullptr;
+  return name ? name : "";
+}
+
+LevelNames LoadingNames() { return {HostLevel(g_host.currentLevel), HostLevel(g_host.requestedLevel)}; }
+
+void ReportFatal(const char* text) { report_error(kErrPlainText, 1, "%s", text); }
+
+// "r g b f": three bytes and an intensity. Anything else is refused with a
+// logged error; the setting keeps its value.
+void ReadIniColor(CArchINI& ini, const char* section, const char* key, ColorIntensity& out) {
+  char text[128];
+  if (ini.GetString(section, key, text, sizeof text) != 0) return;
+  int r, g, b;
+  float f;
+  if (std::sscanf(text, "%d %d %d %f", &r, &g, &b, &f) != 4) {
+    CEngineLog::Error("ERROR: INI colour [%s] %s is not 'r g b intensity': %s", section, key, text);
+    return;
+  }
+  out.r = (unsigned char)r;
+  out.g = (unsigned char)g;
+  out.b = (unsigned char)b;
+  out.a = 0;
+  out.intensity = f;
+}
+
+void ReadIniBool(CArchINI& ini, const char* section, const char* key, bool& out) {
+  bool v;
+  if (ini.GetBool(section, key, &v) == 0) out = v;
+}
+void ReadIniFloat(CArchINI& ini, const char* section, const char* key, float& out) {
+  float v;
+  if (ini.GetFloat(section, key, &v) == 0) out = v;
+}
+
+} // namespace
+
+void SetEngineHost(const EngineHost& host) {
+  g_host = host;
+  SetLoadingLevelNames(LoadingNames);
+}
+
+float EngineWorldTimeSpeed() { return g_host.worldTimeSpeed ? g_host.worldTimeSpeed() : 1.0f; }
+
+const LevelSettingsData& LevelSettings() { return g_level; }
+int GetRenderMode() { return g_renderMode; }
+void ToggleRenderMode(int mode) { g_renderMode ^= mode; }
+
+void SetLevelPath(const char* folder, const char* name, float scaleX, float scaleY, float scaleZ) {
+  StrFormat(g_levelPath, sizeof g_levelPath, "%s/%s", folder, name);
+  g_levelScale = {scaleX, scaleY, scaleZ};
+}
+
+const char* GetLevelPath() { return g_levelPath; }
+
+void SetEngineIniName(const char* name) {
+  StrCopy(g_engineIni, name, sizeof g_engineIni);
+  const char* slash = std::max(std::strrchr(g_engineIni, '/'), std::strrchr(g_engineIni, '\\'));
+  if (!std::strchr(slash ? slash : g_engineIni, '.')) {
+    char withExtension[kMaxPath];
+    StrFormat(withExtension, sizeof withExtension, "%s.ini", g_engineIni);
+    StrCopy(g_engineIni, withExtension, sizeof g_engineIni);
+  }
+}
+
+const char* GetEngineIniName() { return g_engineIni; }
+
+bool IsFullScreen() {
+  if (!g_pD3DApp) return gvFullScreen.value != 0;
+  return !g_pD3DApp->m_bWindowed;
+}
+
+void InitEngine3D() {
+  Check(!g_pD3DApp);
+  LogPrint("Engine 3D initializing (Version %d)\n", kEngineVersion);
+  set_error_handler(engine_error_handler);
+  bEngineDedicated = g_host.dedicated;
+  gRenderFramework.dedicated = bEngineDedicated;
+  SetLoadingLevelNames(LoadingNames);
+  TimerQPFreq(nullptr);
+  CreateMotor3D(nullptr, GetMainWindow(), CreateWorld, EngineFrame2D, DestroyWorld, false);
+  g_pD3DApp->m_bStartFullscreen = gvFullScreen.value != 0;
+  g_pD3DApp->m_dwCreationWidth = DWORD(gvVideoWidth.value);
+  g_pD3DApp->m_dwCreationHeight = DWORD(gvVideoHeight.value);
+  g_pD3DApp->m_dwCreationBPP = DWORD(gvVideoBPP.value);
+  if (FAILED(g_pD3DApp->Create(nullptr))) ReportFatal("Engine3D initialization error");
+  if (!bEngineDedicated) {
+    static const char* const kIntro[] = {"Video/Corvane.avi", "Video/Distrib.avi", "Video/Halmerig.avi"};
+    for (const char* video : kIntro) play_video(video, nullptr);
+    if (play_video("Video/KQZ.avi", nullptr) != kVideoPlayedToEnd) play_video("Video/KQZ-Short.avi", nullptr);
+  }
+  PlayInitVideo(true);
+  ShowStartScreens();
+  LogPrint("Engine 3D initialized\n");
+}
+
+void EndEngine3D() {
+  Check(g_pD3DApp);
+  ShowEndScreens();
+  g_pD3DApp->Cleanup();
+  CreateMotor3D(nullptr, nullptr, nullptr, nullptr, nullptr, true);
+  LogPrint("Engine 3D closed\n");
+}
+
+void LevelInitEngine3D() {
+  Check(g_pD3DApp);
+  bDrawProgressBar = true;
+  ResetProgressSteps();
+  DrawProgressBar(0);
+  // World creation loads data without making device objects.
+  Direct3DDevice8* device = g_pD3DApp->m_pd3dDevice;
+  g_pD3DApp->m_pd3dDevice = nullptr;
+  gRenderFramework.device = nullptr;
+  HRESULT hr = g_pD3DApp->InitScene();
+  g_pD3DApp->m_pd3dDevice = device;
+  g_pD3DApp->PublishDevice();
+  if (FAILED(hr)) ReportFatal("ERROR: LevelInitEngine3D()");
+  if (FAILED(g_pD3DApp->CreateDeviceObjects())) ReportFatal("ERROR: LevelInitEngine3D()");
+  if (EngineCallback levelFrame = GetEngineCallback(3)) {
+    for (int i = 0; i < 2; ++i) DrawCallbackFrame(levelFrame);
+  }
+}
+
+void LevelEndEngine3D() {
+  Check(g_pD3DApp);
+  if (FAILED(g_pD3DApp->ReleaseDeviceObjects()) || FAILED(g_pD3DApp->ReleaseScene()))
+    ReportFatal("ERROR: LevelEndEngine3D()");
+  ShowSplashImage("2D/Loading/00Black.dds", false, 0, false);
+  if (*gvPlayVideo.Str()) {
+    if (FAILED(g_pD3DApp->ResetDevice())) CEngineLog::Error("ERROR: 'ResetDevice()' failed");
+    PlayInitVideo(true);
+  }
+  ShowSplashImage(nullptr, true, 0, false);
+}
+
+void ResetEngine3D_All() {
+  LogPrint("ResetEngine3D_All\n");
+  Check(g_pD3DApp && g_pD3DApp->m_pd3dDevice);
+  ShowSplashImage("2D/Loading/00Reset.dds", true, 500, false);
+  g_pD3DApp->m_bVSync = gvVSync.value != 0;
+  g_pD3DApp->m_d3dpp.FullScreen_PresentationInterval =
+      g_pD3DApp->m_bWindowed || g_pD3DApp->m_bVSync ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
+  if (FAILED(g_pD3DApp->ResetEnvironment())) FatalError("ERROR: ResetEngine3D_All()");
+}
+
+void ResetEngine3D_Textures() {
+  LogPrint("ResetEngine3D_Textures\n");
+  Check(g_pD3DApp && g_pD3DApp->m_pd3dDevice);
+  textures_release_device();
+  ListaMat.ReleaseTextures();
+  ListaMat.LoadTextures(g_pD3DApp->m_pd3dDevice);
+}
+
+int GetVideoModes(int index, char* text) {
+  Check(g_pD3DApp);
+  D3DDeviceInfo& device = g_pD3DApp->CurrentDevice();
+  int count = int(device.dwNumModes);
+  if (index < 0 || !text) return count;
+  Check(index < count);
+  const D3DModeInfo& mode = device.modes[index];
+  int bpp = 0;
+  if (mode.Format == D3DFMT_A8R8G8B8 || mode.Format == D3DFMT_X8R8G8B8) bpp = 32;
+  if (mode.Format == D3DFMT_R5G6B5 || mode.Format == D3DFMT_X1R5G5B5 || mode.Format == D3DFMT_A1R5G5B5) bpp = 16;
+  StrFormat(text, 256, "%dx%d (%d bpp)", int(mode.Width), int(mode.Height), bpp);
+  return count;
+}
+
+int GetVideoCurrentMode() {
+  Check(g_pD3DApp);
+  return int(g_pD3DApp->CurrentDevice().dwCurrentMode);
+}
+
+void SetVideoCurrentMode(int index) {
+  Check(g_pD3DApp);
+  D3DDeviceInfo& device = g_pD3DApp->CurrentDevice();
+  // A script may ask for any number: a wrong one is refused, not fatal.
+  if (index < 0 || index >= int(device.dwNumModes)) {
+    CEngineLog::Error("ERROR: SetVideoCurrentMode: no video mode %d", index);
+    return;
+  }
+  const D3DModeInfo& mode = device.modes[index];
+  gvVideoWidth = int(mode.Width);
+  gvVideoHeight = int(mode.Height);
+  gvVideoBPP = mode.Format == D3DFMT_R5G6B5 || mode.Format == D3DFMT_X1R5G5B5 ? 16 : 32;
+  device.dwCurrentMode = DWORD(index);
+  D3DPRESENT_PARAMETERS& pp = g_pD3DApp->m_d3dpp;
+  pp.BackBufferWidth = mode.Width;
+  pp.BackBufferHeight = mode.Height;
+  pp.BackBufferFormat = mode.Format;
+  pp.AutoDepthStencilFormat = mode.DepthStencilFormat;
+  RequestVideoReset();
+}
+
+bool PlayInitVideo(bool play) {
+  if (!*gvPlayVideo.Str()) return false;
+  if (play) {
+    play_video(gvPlayVideo.Str(), nullptr);
+    if (!gvPlayVideo.IsReadOnly()) gvPlayVideo.value.Assign("");
+  }
+  return true;
+}
+
+void ReadLevelIni(const char* path, const char* extension) {
+  char file[kMaxPath];
+  StrFormat(file, sizeof file, "%s%s", path, extension ? extension : "");
+  CArchINI ini;
+  if (ini.Load(file, nullptr, true) != 0) return;
+  ini.GetString("suelo", "ruta_m3d", g_level.rutaM3d, sizeof g_level.rutaM3d);
+  ReadIniColor(ini, "suelo", "model_ambient", g_level.modelAmbient);
+  ReadIniFloat(ini, "camara", "forzar_clipNear", g_level.forceClipNear);
+  ReadIniFloat(ini, "camara", "forzar_clipFar", g_level.forceClipFar);
+  ini.GetString("cielo", "path", g_level.skyPath, sizeof g_level.skyPath);
+  ini.GetString("cielo", "ruta_m3d", g_level.skyPath, sizeof g_level.skyPath);
+  char relative[kMaxPath];
+  if (ini.GetString("cielo", "ruta_rel", relative, sizeof relative) == 0) {
+    char folder[kMaxPath];
+    path_extract(folder, file, PATH_DRIVE | PATH_FOLDER);
+    StrFormat(g_level.skyPath, sizeof g_level.skyPath, "%s%s", folder, relative);
+  }
+  ReadIniFloat(ini, "cielo", "pos_scale", g_level.skyParallax);
+  ReadIniFloat(ini, "cielo", "rotation", g_level.skyRotation);
+  ReadIniBool(ini, "niebla", "activa", g_level.fogOn);
+  ReadIniBool(ini, "niebla", "modo_tabla", g_level.fogTable);
+  ReadIniBool(ini, "niebla", "lineal", g_level.fogLinear);
+  ReadIniFloat(ini, "niebla", "rango_ini", g_level.fogStart);
+  ReadIniFloat(ini, "niebla", "rango_fin", g_level.fogEnd);
+  ReadIniFloat(ini, "niebla", "densidad", g_level.fogDensity);
+  ReadIniColor(ini, "niebla", "color", g_level.fogColor);
+  ReadIniBool(ini, "mapa_sombras", "calc_lmap2", g_level.calcLmap2);
+  ReadIniBool(ini, "sombras_stencil", "usar", g_level.stencilShadows);
+  for (int i = 1; i <= 4; ++i) {
+    char key[16], value[kMaxPath];
+    StrFormat(key, sizeof key, "ruta%d", i);
+    if (ini.GetString("texturas", key, value, sizeof value) == 0) add_texture_path(value);
+  }
+  for (int i = 1; i <= 4; ++i) {
+    char key[16], value[kMaxPath];
+    StrFormat(key, sizeof key, "extens%d", i);
+    if (ini.GetString("texturas", key, value, sizeof value) == 0) add_texture_extension(value);
+  }
+}
+
+bool CreateWorld() {
+  MapRenderSettings.collisionDisplay = gvShowMapCollision.value;
+  MapRenderSettings.lightmapOnly = gvRenderLightmap.value == 2;
+  MapRenderSettings.noLightmap = gvRenderLightmap.value == 0;
+  MapRenderSettings.floorFacesPerSquare = 8000000;
+  LevelSettingsData fresh;
+  StrCopy(fresh.rutaM3d, g_levelPath, sizeof fresh.rutaM3d);
+  g_level = fresh;
+  ReadLevelIni(g_engineIni, nullptr);
+  ReadLevelIni(g_levelPath, ".ini");
+  OpenParticlesIni(nullptr, nullptr);
+  OpenParticlesIni(g_levelPath, "particles.ini");
+  OpenParticlesIni("bmp/particles", ".ini");
+  gMundo = new CMundo;
+  if (*g_level.skyPath) gMundo->LoadSky(g_level.skyPath, Vector3{1, 1, 1});
+  gMundo->LoadFloor(g_level.rutaM3d, g_levelScale);
+  gMundo->SetSkyParallax(g_level.skyParallax);
+  gMundo->SetSkyRotationOffset(g_level.skyRotation);
+  gMundo->SetCameraClip(g_level.forceClipNear, g_level.forceClipFar);
+  CNiebla& fog = gMundo->niebla;
+  fog.Enabled = g_level.fogOn;
+  fog.SetRange(g_level.fogStart, g_level.fogEnd);
+  fog.TableWanted = g_level.fogTable;
+  fog.Density = g_level.fogDensity;
+  fog.Mode = g_level.fogLinear ? D3DFOG_LINEAR : D3DFOG_EXP;
+  if (g_level.fogColor.intensity != 0)
+    fog.SetColor(g_level.fogColor.r, g_level.fogColor.g, g_level.fogColor.b, g_level.fogColor.a,
+                 g_level.fogColor.intensity);
+  SetVirtualScreen(640, 480);
+  return true;
+}
+
+bool DestroyWorld() {
+  SetActiveCamera(nullptr);
+  delete gMundo;
+  gMundo = nullptr;
+  OpenParticlesIni(nullptr, nullptr);
+  return true;
+}

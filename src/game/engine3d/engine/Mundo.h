@@ -1,0 +1,55 @@
+#pragma once
+
+// The engine world of the running level: floor and sky scenes, the world
+// camera and the fog. Without the map and model readers the world holds its
+// settings and an empty camera view.
+
+#include "game/engine3d/engine/Niebla.h"
+#include "game/global/Maths3D.h"
+
+class CEscena;
+
+// The engine camera: position, angles and clipping; forward +Z, up +Y.
+struct Camara {
+  Vector3 position{0, 0, 0};
+  Vector3 angles{0, 0, 0};  // roll, pitch, yaw order of the engine's maths
+  float nearClip = 1.0f;
+  float farClip = 1000.0f;
+  float fov = 0.78539816f;  // vertical field of view, radians
+  float aspect = 4.0f / 3.0f;
+  void GetView(Matrix4& out) const;
+  void GetProjection(Matrix4& out) const;
+};
+
+class CMundo {
+ public:
+  CMundo() = default;
+  CMundo(const CMundo&) = delete;
+  CMundo& operator=(const CMundo&) = delete;
+
+  bool LoadSky(const char* path, const Vector3& scale);
+  bool LoadFloor(const char* path, const Vector3& scale);
+  void SetSkyParallax(float percent) { skyParallax = percent; }
+  void SetSkyRotationOffset(float degrees) { skyRotation = degrees; }
+  // Non-zero values force the world camera's clipping planes.
+  void SetCameraClip(float nearClip, float farClip);
+  Camara* GetCamera() { return &camera; }
+  CEscena* GetFloorScene() { return floorScene; }
+  void InitDeviceObjects();
+  void DeleteDeviceObjects();
+  // Fog, sky, floor model and map of one frame.
+  void Render();
+
+  CNiebla niebla;
+  Camara camera;
+  CEscena* floorScene = nullptr;
+  char skyPath[260] = "";
+  char floorPath[260] = "";
+  float skyParallax = 0, skyRotation = 0;
+};
+
+extern CMundo* gMundo;
+
+// View and projection of the world's camera into the renderer, with the
+// frustum planes.
+void RenderSetWorldCamera();

@@ -1,0 +1,200 @@
+#include "EngineFixture.h"
+#include "game/engine3d/engine/EngineServices.h"
+#include "game/engine3d/engine/ScreenFunctions.h"
+#include "platform/device/Device.h"
+
+namespace {
+
+TEST_F(EngineTest, StartsDrawsTheGlobalSceneAndCloses) {
+  InitEngine3D();
+  EXPECT_EQ(LogLines::Count("Engine 3D initializing (Version 5624)"), 1);
+  EXPECT_EQ(LogLines::Count("HAL (hw vp): "), 1);
+  EXPECT_EQ(LogLines::Count("Mode: 640x480 X8R8G8B8"), 1);
+  EXPECT_EQ(LogLines::Count("ZBuf: 640x480 D24S8"), 1);
+  EXPECT_EQ(LogLines::Count("SplashScreen: 2D/Loading/00Legal.dds"), 1);
+  EXPECT_EQ(LogLines::Count("Engine 3D initialized"), 1);
+  ASSERT_NE(Motor3D, nullptr);
+  ASSERT_NE(Motor3D->EscenaGlobal, nullptr);
+  EXPECT_STREQ(Motor3D->EscenaGlobal->Name(), "bmp/vacia.m3d");
+  EXPECT_FALSE(IsFullScreen());
+
+  Motor3D->EscenaGlobal->background = {0x20, 0x80, 0x40, 0xFF, 1.0f};
+  int frame = EngineTime.frame;
+  DrawFrame();
+  EXPECT_EQ(EngineTime.frame, frame + 1);
+  EXPECT_EQ(Pixel(0, 0), 0x208040u);
+  EXPECT_EQ(Pixel(kWidth - 1, kHeight - 1), 0x208040u);
+  // Half intensity halves every byte.
+  Motor3D->EscenaGlobal->background = {0x20, 0x80, 0x40, 0xFF, 0.5f};
+  DrawFrame();
+  EXPECT_EQ(Pixel(320, 240), 0x104020u);
+
+  EndEngine3D();
+  EXPECT_EQ(LogLines::Count("Engine 3D closed"), 1);
+  EXPECT_EQ(g_pD3DApp, nullptr);
+  EXPECT_EQ(Motor3D, nullptr);
+}
+
+TEST_F(EngineTest, LevelChangeShowsTheLoadingScreenAndTheProgressBar) {
+  InitEngine3D();
+  next_ = "Levels/Other";
+  LevelEndEngine3D();
+  EXPECT_EQ(LogLines::Count("SplashScreen: 2D/Loading/00Black.dds"), 1);
+  EXPECT_EQ(LogLines::Count("SplashScreen: 2D/Loading/Default.dds"), 1);
+  // Default.dds: dark blue with a light band across the middle.
+  EXPECT_EQ(Pixel(320, 50), 0x183050u);
+  EXPECT_EQ(Pixel(320, 240), 0x30A0E0u);
+
+  SetLevelPath("Levels/Other", "Map/Map3D.m3d", 1, 1, 1);
+  ScopedGVar<GVarInt, int> reference(gvProgressBar, 200);
+  LevelInitEngine3D();
+  EXPECT_TRUE(bDrawProgressBar);
+  // Files read while loading advance the bar too; go on to a step that draws.
+  do DrawProgressBar(-1);
+  while (!ProgressBarStepDraws(ProgressStepCount()));
+  int steps = ProgressStepCount();
+  int percent = ProgressBarPercent(steps, 200);
+  int barY = 920 * kHeight / 1024 + 1;
+  int barRight = 58 + (582 - 58) * percent / 100;
+  EXPECT_NE(Pixel(60, barY), 0x183050u);
+  EXPECT_NE(Pixel(barRight - 2, barY), 0x183050u);
+  EXPECT_EQ(Pixel(barRight + 2, barY), 0x183050u);
+  EXPECT_EQ(Pixel(60, barY - 4), 0x183050u);  // the screen stays behind the bar
+  ProgressBarCount();
+  EXPECT_FALSE(bDrawProgressBar);
+  EXPECT_EQ(LogLines::Count("ProgressBarCount: " + std::to_string(steps) + " (200)"), 1);
+  uint32_t left = Pixel(60, barY), right = Pixel(578, barY);
+  EXPECT_NEAR(int(left >> 16), 255, 2);  // 0xFFC800 at the left edge ...
+  EXPECT_NEAR(int((left >> 8) & 255), 200, 2);
+  EXPECT_NEAR(int(right >> 16), 200, 3);  // ... (200, 255, 0) at the right one
+  EXPECT_NEAR(int((right >> 8) & 255), 255, 3);
+  DrawFrame();
+  EXPECT_EQ(Pixel(60, barY), 0u);
+  next_ = "Levels/Menu";
+}
+
+TEST_F(EngineTest, LostDeviceAndVideoModeResetAreSurvived) {
+  InitEngine3D();
+  Motor3D->EscenaGlobal->background = {0, 0, 0xFF, 0xFF, 1.0f};
+  DrawFrame();
+  ASSERT_EQ(Pixel(10, 10), 0x0000FFu);
+  int restores = EngineTime.deviceRestores;
+  Motor3D->EscenaGlobal->background = {0xFF, 0, 0, 0xFF, 1.0f};
+  g_pD3DApp->m_pd3dDevice->SimulateDeviceLoss();
+  int frame = EngineTime.frame;
+  RenderEngine3D();  // lost: nothing drawn
+  RenderEngine3D();  // reset: nothing drawn either
+  EXPECT_EQ(EngineTime.frame, frame);
+  EXPECT_EQ(EngineTime.deviceRestores, restores + 1);
+  DrawFrame();
+  EXPECT_EQ(Pixel(10, 10), 0xFF0000u);
+
+  char text[256];
+  int count = GetVideoModes(-1, nullptr);
+  int mode800 = -1;
+  for (int i = 0; i < count; ++i) {
+    GetVideoModes(i, text);
+    if (std::string(text) == "800x600 (32 bpp)") mode800 = i;
+  }
+  ASSERT_GE(mode800, 0);
+  SetVideoCurrentMode(mode800);
+  EXPECT_EQ(g_pD3DApp->m_d3dsdBackBuffer.Width, 640u);  // only after the frame
+  DrawFrame();
+  EXPECT_EQ(LogLines::Count("ResetEngine3D_All"), 1);
+  EXPECT_EQ(g_pD3DApp->m_d3dsdBackBuffer.Width, 800u);
+  EXPECT_EQ(gvVideoWidth.value, 800);
+  DrawFrame();
+  EXPECT_EQ(Pixel(799, 599), 0xFF0000u);
+  SetVideoCurrentMode(count);  // refused with a log line, not fatal
+  EXPECT_EQ(LogLines::Count("no video mode"), 1);
+  gvVideoWidth = gvVideoWidth.def;
+  gvVideoHeight = gvVideoHeight.def;
+}
+
+TEST_F(EngineTest, ProjectionMatchesTheVirtualScreen) {
+  InitEngine3D();
+  // The world camera: at the origin looking along +Z, 45 degree field of
+  // view, 4:3; ys = 1 / tan(22.5 degrees), xs = ys * 3 / 4.
+  const float ys = 2.4142136f, xs = ys * 0.75f;
+  struct Case {
+    Vector3 point;
+    bool visible;
+    float x, y;
+  } cases[] = {
+      {{0, 0, 10}, true, 320, 240},
+      {{1, 1, 10}, true, (1 + xs / 10) * 320, (1 - ys / 10) * 240},
+      {{0, 0, -10}, false, 320, 0},   // straight behind: the top edge
+      {{-5, 0, -10}, false, 0, 240},  // behind and to the left: the left edge
+      {{100, 0, 10}, false, 640, 240},
+  };
+  for (const Case& c : cases) {
+    float screen[2], depth = -1;
+    EXPECT_EQ(WorldToScreen(c.point, screen, &depth), c.visible) << c.point.x << " " << c.point.z;
+    EXPECT_NEAR(screen[0], c.x, 0.01f);
+    EXPECT_NEAR(screen[1], c.y, 0.01f);
+    if (c.visible) {
+      EXPECT_NEAR(depth, 1.0f / c.point.z, 1e-5f);
+    }
+  }
+  float edge[2];
+  WorldToScreenEdge({3 / xs, 4 / ys, 10}, edge);  // direction (3, 4) / 5 on the screen
+  EXPECT_NEAR(edge[0], 1.6f * 320, 0.01f);
+  EXPECT_NEAR(edge[1], 0.2f * 240, 0.01f);
+
+  // A 2D viewport of the top-left quarter covers that quarter of the device.
+  Direct3DDevice8* device = g_pD3DApp->m_pd3dDevice;
+  device->BeginScene();
+  RenderBeginScene();
+  SetViewport2D(0, 0, 320, 240);
+  D3DVIEWPORT8 vp;
+  device->GetViewport(&vp);
+  EXPECT_EQ(vp.X, 0u);
+  EXPECT_EQ(vp.Width, 320u);
+  EXPECT_EQ(vp.Height, 240u);
+  ResetViewport2D();
+  RenderEndScene();
+  device->EndScene();
+}
+
+TEST(EngineSettings, FrameLimitPeriodTakesTheLargerLimit) {
+  struct Case {
+    float settings, gvar;
+    uint32_t period;
+  } cases[] = {{60, 30, 50}, {30, 60, 50}, {0.1f, 0.05f, 0}, {0, 0, 0}, {0, 120, 25}, {7, 0, 428}};
+  for (const Case& c : cases) EXPECT_EQ(FrameLimitPeriod(c.settings, c.gvar), c.period) << c.settings;
+}
+
+TEST(EngineSettings, ColorIntensityBecomesArgb) {
+  struct Case {
+    ColorIntensity color;
+    D3DCOLOR argb;
+  } cases[] = {
+      {{0x12, 0x34, 0x56, 0x78, 1.0f}, 0x78123456},
+      {{255, 128, 0, 255, 0.5f}, 0x80804000},  // 127.5 and 64 round to even
+      {{200, 200, 200, 200, 2.0f}, 0xFFFFFFFF},
+      {{10, 20, 30, 40, 0.0f}, 0x00000000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.color.ToArgb(), c.argb) << c.color.intensity;
+}
+
+TEST(EngineSettings, ProgressBarGrowsBySteps) {
+  // Reference 1000 and 400 steps: 2 percent up to step 25, 39 at step 393
+  // (the last step that draws).
+  EXPECT_EQ(ProgressBarPercent(1, 1000), 2);
+  EXPECT_EQ(ProgressBarPercent(25, 1000), 2);
+  EXPECT_EQ(ProgressBarPercent(393, 1000), 39);
+  EXPECT_EQ(ProgressBarPercent(5000, 1000), 98);
+  EXPECT_TRUE(ProgressBarStepDraws(393));
+  EXPECT_FALSE(ProgressBarStepDraws(400));
+  EXPECT_TRUE(ProgressBarStepDraws(1));
+}
+
+TEST(EngineSettings, IniNameGetsItsExtension) {
+  SetEngineIniName("custom");
+  EXPECT_STREQ(GetEngineIniName(), "custom.ini");
+  SetEngineIniName("dir.v2/other.cfg");
+  EXPECT_STREQ(GetEngineIniName(), "dir.v2/other.cfg");
+  SetEngineIniName("m3d.ini");
+}
+
+} // namespace
