@@ -85,6 +85,12 @@ void CApp::OpenPacks() {
 }
 
 void CApp::LoadFirstLevel() {
+  EngineHost host;
+  host.dedicated = (netFlags & kNetDedicated) != 0;
+  host.currentLevel = [] { return MainApp->GetCurrentLevel(); };
+  host.requestedLevel = [] { return MainApp->GetRequestedLevel(); };
+  host.worldTimeSpeed = GetWorldTimeSpeed;
+  SetEngineHost(host);
   SetLevelPath(gvIMap.Str(), "Map/Map3D.m3d", 1, 1, 1);
   InitEngine3D();
   SetEngineCallback(RenderScorers, 1);
