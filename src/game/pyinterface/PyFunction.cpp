@@ -229,10 +229,13 @@ int cPy_Function::Execute(bool unbindFirst) {
     } else if (!resolved_) {
       LogWarning("WARNING : No pyton function preloaded : \n    %s.%s\n", module_.Str(), function_.Str());
     } else {
+      // Function and parameters stay in hand even when the binding goes first.
       PyObject* function = Py_NewRef(resolved_);
-      PyObject* args = PyParams ? PyList_AsTuple(PyParams) : PyTuple_New(0);
+      PyObject* args = PyParams;
+      PyParams = nullptr;
       if (unbindFirst) Clear();
-      PyObject* answer = args ? PyObject_Call(function, args, nullptr) : nullptr;
+      PyObject* answer = PyObject_Vectorcall(function, args ? PySequence_Fast_ITEMS(args) : nullptr,
+                                             args ? static_cast<size_t>(PyList_GET_SIZE(args)) : 0, nullptr);
       if (!answer) {
         PrintScriptError();
       } else if (PyLong_Check(answer)) {

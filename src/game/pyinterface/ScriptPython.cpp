@@ -8,8 +8,23 @@
 #include <cstring>
 #include <limits>
 
+namespace {
+
+bool IsAscii(const char* text, size_t& length) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  unsigned char high = 0;
+  for (; *p; ++p) high |= *p;
+  length = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(text));
+  return high < 0x80;
+}
+
+} // namespace
+
 PyObject* PyFromText(const char* text) {
-  std::string utf8 = Cp1252ToUtf8(text ? text : "");
+  if (!text) text = "";
+  size_t length = 0;
+  if (IsAscii(text, length)) return PyUnicode_FromStringAndSize(text, static_cast<Py_ssize_t>(length));
+  std::string utf8 = Cp1252ToUtf8(text);
   return PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()), "replace");
 }
 
@@ -25,7 +40,8 @@ bool TextFromPy(PyObject* object, std::string& out) {
     PyErr_SetString(PyExc_ValueError, "embedded null character");
     return false;
   }
-  out = Utf8ToCp1252(utf8);
+  if (PyUnicode_IS_ASCII(object)) out.assign(utf8, static_cast<size_t>(size));
+  else out = Utf8ToCp1252(utf8);
   return true;
 }
 
