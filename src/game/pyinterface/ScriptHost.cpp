@@ -13,12 +13,11 @@
 #include "game/pyinterface/PyMemPool.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/pyinterface/ScriptPython.h"
-
-#include <marshal.h>
 #include "game/world/World.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 
+#include <marshal.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
