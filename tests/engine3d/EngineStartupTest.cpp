@@ -198,3 +198,35 @@ TEST(EngineSettings, IniNameGetsItsExtension) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngineTest, ShortIntroPlaysOnlyWhenTheLongOneDidNot) {
+  WriteWholeFile("Video/KQZ-Short.avi", "x");
+  InitEngine3D();
+  EXPECT_EQ(LogLines::Count("video file not found [Video/KQZ.avi]"), 1);
+  EXPECT_EQ(LogLines::Count("VIDEO: Video/KQZ-Short.avi"), 1);
+  EndEngine3D();
+  WriteWholeFile("Video/KQZ.avi", "x");
+  LogLines::Lines().clear();
+  InitEngine3D();
+  EXPECT_EQ(LogLines::Count("VIDEO: Video/KQZ.avi"), 1);
+  EXPECT_EQ(LogLines::Count("KQZ-Short"), 0);
+}
+
+TEST_F(EngineTest, DedicatedServerShowsNoVideoAndNoScreens) {
+  EngineHost host;
+  host.dedicated = true;
+  SetEngineHost(host);
+  WriteWholeFile("Video/KQZ.avi", "x");
+  InitEngine3D();
+  EXPECT_TRUE(bEngineDedicated);
+  EXPECT_EQ(LogLines::Count("VIDEO:"), 0);
+  EXPECT_EQ(LogLines::Count("video file not found"), 0);
+  EXPECT_EQ(LogLines::Count("SplashScreen"), 0);
+  EndEngine3D();
+  EXPECT_FALSE(bEngineDedicated);
+  SetEngineHost(EngineHost());
+}
+
+} // namespace

@@ -170,9 +170,14 @@ HRESULT GLDevice::CreateBuffers(const D3DPRESENT_PARAMETERS& params) {
   if (bbFormat != D3DFMT_X8R8G8B8 && bbFormat != D3DFMT_A8R8G8B8 && bbFormat != D3DFMT_R5G6B5 &&
       bbFormat != D3DFMT_X1R5G5B5 && bbFormat != D3DFMT_A1R5G5B5)
     return D3DERR_INVALIDCALL;
-  if (!params_.Windowed) {
-    SDL_Window* window = static_cast<SDL_Window*>(window_);
+  // Fullscreen takes the mode's size; a display that cannot switch keeps a
+  // window of that size.
+  SDL_Window* window = static_cast<SDL_Window*>(window_);
+  if (params_.Windowed) {
+    SDL_SetWindowFullscreen(window, 0);
+  } else {
     SDL_SetWindowSize(window, params_.BackBufferWidth, params_.BackBufferHeight);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
   }
   SDL_GL_SetSwapInterval(params_.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
 

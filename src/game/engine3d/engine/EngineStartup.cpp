@@ -135,6 +135,7 @@ void EndEngine3D() {
   ShowEndScreens();
   g_pD3DApp->Cleanup();
   CreateMotor3D(nullptr, nullptr, nullptr, nullptr, nullptr, true);
+  bEngineDedicated = gRenderFramework.dedicated = false;
   LogPrint("Engine 3D closed\n");
 }
 

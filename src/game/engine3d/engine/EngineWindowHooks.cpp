@@ -190,7 +190,7 @@ void CrashReport(int signal, siginfo_t* si, void* context) {
 
 void SetCrashFilter(bool install) {
   if (install) {
-    Check(!g_installed);  // "Prev == NULL": one filter at a time
+    if (g_installed) CheckFailed("Prev == NULL", __FILE__, __TIMESTAMP__, __LINE__);
     stack_t stack{};
     stack.ss_sp = g_alternateStack;
     stack.ss_size = sizeof g_alternateStack;
