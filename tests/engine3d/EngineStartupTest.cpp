@@ -2,6 +2,7 @@
 #include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/ScreenFunctions.h"
 #include "platform/device/Device.h"
+#include "platform/input/InputDevices.h"
 
 namespace {
 
@@ -197,10 +198,6 @@ TEST(EngineSettings, IniNameGetsItsExtension) {
   SetEngineIniName("m3d.ini");
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(EngineTest, ShortIntroPlaysOnlyWhenTheLongOneDidNot) {
   WriteWholeFile("Video/KQZ-Short.avi", "x");
   InitEngine3D();
@@ -227,6 +224,28 @@ TEST_F(EngineTest, DedicatedServerShowsNoVideoAndNoScreens) {
   EndEngine3D();
   EXPECT_FALSE(bEngineDedicated);
   SetEngineHost(EngineHost());
+}
+
+} // namespace
+
+
+namespace {
+
+TEST_F(EngineTest, SkipKeyCutsTheHoldOfAScreen) {
+  InitEngine3D();
+  constexpr int kSpace = 0x39;
+  InjectKey(kSpace, true);
+  auto start = std::chrono::steady_clock::now();
+  ShowSplashImage("2D/Loading/Default.dds", false, 20000, false);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  InjectKey(kSpace, false);
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(Pixel(320, 240), 0x30A0E0u);
+  // Screens are off: nothing is read or shown.
+  ScopedGVar<GVarInt, int> off(gvShowSplashScreen, 0);
+  ShowSplashImage("2D/Loading/00Black.dds", false, 0, false);
+  EXPECT_EQ(Pixel(320, 240), 0x30A0E0u);
+  EXPECT_EQ(LogLines::Count("SplashScreen: 2D/Loading/00Black.dds"), 0);
 }
 
 } // namespace
