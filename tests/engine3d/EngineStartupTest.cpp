@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "game/engine3d/engine/EngineServices.h"
+#include "game/engine3d/engine/EngineWindowHooks.h"
 #include "game/engine3d/engine/ScreenFunctions.h"
 #include "platform/device/Device.h"
 #include "platform/input/InputDevices.h"
@@ -246,6 +247,34 @@ TEST_F(EngineTest, SkipKeyCutsTheHoldOfAScreen) {
   ShowSplashImage("2D/Loading/00Black.dds", false, 0, false);
   EXPECT_EQ(Pixel(320, 240), 0x30A0E0u);
   EXPECT_EQ(LogLines::Count("SplashScreen: 2D/Loading/00Black.dds"), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, WindowCommandsToggleFullscreenAndKeepTheDevice) {
+  InitEngine3D();
+  Direct3DDevice8* device = g_pD3DApp->m_pd3dDevice;
+  EngineCommand(40003);
+  EXPECT_TRUE(IsFullScreen());
+  EXPECT_EQ(g_pD3DApp->m_d3dsdBackBuffer.Width, 800u);  // the preferred 800 x 600 mode
+  Motor3D->EscenaGlobal->background = {0x11, 0x22, 0x33, 0xFF, 1.0f};
+  DrawFrame();
+  EXPECT_EQ(Pixel(799, 599), 0x112233u);
+  EngineCommand(40003);
+  EXPECT_FALSE(IsFullScreen());
+  EXPECT_EQ(g_pD3DApp->m_d3dsdBackBuffer.Width, 640u);
+  // Changing the device asks first; without a display the answer is no.
+  EngineCommand(40002);
+  EXPECT_TRUE(g_pD3DApp->m_bReady);
+  EXPECT_EQ(g_pD3DApp->m_pd3dDevice, device);
+  EngineCommand(40022);
+  EXPECT_EQ(GetRenderMode() & 256, 256);
+  EngineCommand(40022);
+  EXPECT_EQ(GetRenderMode() & 256, 0);
+  DrawFrame();
+  EXPECT_EQ(Pixel(639, 479), 0x112233u);
 }
 
 } // namespace

@@ -359,7 +359,7 @@ void CreateMotor3D(void*, PlatformWindow* window, EngineCallback createWorld, En
 }
 
 void SetEngineCallback(EngineCallback callback, int type) {
-  ENG_CHECK(type >= 1 && type <= 4);
+  if (type < 1 || type > 4) eng_assert_fail("0", __FILE__, __LINE__);
   g_callbacks[type] = callback;
 }
 
