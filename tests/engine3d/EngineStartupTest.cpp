@@ -278,3 +278,65 @@ TEST_F(EngineTest, WindowCommandsToggleFullscreenAndKeepTheDevice) {
 }
 
 } // namespace
+
+namespace {
+
+float g_speed = 1.0f;
+
+TEST(EngineClock, ScaledStepNeverExceedsATenth) {
+  EngineHost host;
+  host.worldTimeSpeed = [] { return g_speed; };
+  SetEngineHost(host);
+  CMotor motor;
+  struct Case {
+    float speed, elapsed, step;
+  } cases[] = {{1, 0.02f, 0.02f}, {1, 5.0f, 0.1f}, {10, 0.05f, 0.1f}, {0, 0.05f, 0.0f}, {0.5f, 0.1f, 0.05f}};
+  double time = 0;
+  for (const Case& c : cases) {
+    g_speed = c.speed;
+    time += c.elapsed;
+    motor.m_fTime = float(time);
+    motor.m_fElapsedTime = c.elapsed;
+    double before = EngineTime.scaledTime;
+    motor.MoveFrame();
+    EXPECT_FLOAT_EQ(EngineTime.scaledStep, c.step) << c.speed << " " << c.elapsed;
+    EXPECT_NEAR(EngineTime.scaledTime - before, c.step, 1e-6);
+    EXPECT_NEAR(EngineTime.frameDelta, c.elapsed, 1e-5);
+  }
+  SetEngineHost(EngineHost());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LevelIni, KeysOverrideTheDefaultsAndBadColoursAreRefused) {
+  ScopedTempDir dir;
+  LogLines log;
+  OpenPackFile("Data", "", 16384);  // no archive: files come from the disk
+  WriteWholeFile("Levels/A/Map/Map3D.m3d.ini",
+                 "[suelo]\nmodel_ambient = 10 20 30 0.5\n"
+                 "[niebla]\nactiva = si\nrango_ini = 0.25\ncolor = red\n"
+                 "[camara]\nforzar_clipFar = 5000\n"
+                 "[texturas]\nruta1 = bmp/a\nruta3 = bmp/c\n");
+  SetLevelPath("Levels/A", "Map/Map3D.m3d", 1, 1, 1);
+  clear_texture_paths();
+  ReadLevelIni(GetLevelPath(), ".ini");
+  const LevelSettingsData& level = LevelSettings();
+  EXPECT_EQ(level.modelAmbient.g, 20);
+  EXPECT_FLOAT_EQ(level.modelAmbient.intensity, 0.5f);
+  EXPECT_TRUE(level.fogOn);
+  EXPECT_FLOAT_EQ(level.fogStart, 0.25f);
+  EXPECT_FLOAT_EQ(level.fogEnd, 1.0f);  // missing: the default
+  EXPECT_FLOAT_EQ(level.fogColor.intensity, 0.0f);
+  EXPECT_EQ(LogLines::Count("is not 'r g b intensity': red"), 1);
+  EXPECT_FLOAT_EQ(level.forceClipFar, 5000.0f);
+  EXPECT_EQ(texture_path_count(), 2);
+  clear_texture_paths();
+  // A missing file changes nothing.
+  ReadLevelIni("Levels/None/Map/Map3D.m3d", ".ini");
+  EXPECT_TRUE(LevelSettings().fogOn);
+  ClosePacks();
+}
+
+} // namespace

@@ -167,21 +167,6 @@ GLTexture::~GLTexture() {
   glDeleteTextures(1, &glTexture);
 }
 
-bool GLTexture::hasAlpha() const {
-  switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_A1R5G5B5:
-    case D3DFMT_A4R4G4B4:
-    case D3DFMT_A8:
-    case D3DFMT_A8L8:
-    case D3DFMT_DXT3:
-    case D3DFMT_DXT5:
-      return true;
-    default:
-      return false;
-  }
-}
-
 HRESULT GLTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
   if (level >= levels_.size()) return D3DERR_INVALIDCALL;
   return levels_[level]->GetDesc(desc);

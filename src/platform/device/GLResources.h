@@ -73,7 +73,6 @@ class GLTexture : public Direct3DTexture8 {
   GLuint glTexture = 0;
   D3DFORMAT format;
   DWORD usage;
-  bool hasAlpha() const;
 
  private:
   GLDevice* device_;
