@@ -6,68 +6,70 @@
 #include "game/engine3d/engine/RenderLog.h"
 #include "game/engine3d/engine/ShaderModes.h"
 
+#include <array>
 #include <strings.h>
 
 namespace {
 
-// Rows 0-24 of each table; row 25 is the terminator.
-const ShaderModeRow kPlainModes[kShaderModeCount + 1] = {
-    {0, "Diffuse", nullptr, 0, 1, 1, ShaderDiffuse},
-    {1, "Envmap", "bmp/Envmap.psh", 0, 1, 1, ShaderEnvmap},
-    {2, "MaskEnvmap", "bmp/MaskEnvmap.psh", 0, 0, 1, ShaderMaskEnvmap},
-    {3, "MaskEnvBump", "bmp/MaskEnvBump.psh", 0, 0, 1, ShaderMaskEnvBump},
-    {4, "Glowmap", "bmp/Glowmap.psh", 0, 1, 1, ShaderGlowmap},
-    {5, "GlowmapMaskEnvmap", "bmp/GlowmapMaskEnvmap.psh", 0, 0, 1, ShaderGlowmapMaskEnvmap},
-    {6, "GlowmapMaskEnvBump", "bmp/GlowmapMaskEnvBump.psh", 0, 0, 1, ShaderGlowmapMaskEnvBump},
-    {7, "Clouds", "bmp/CloudTest.psh", 0, 1, 1, ShaderClouds},
-    {8, "Hologram", "bmp/Hologram.psh", 0, 1, 1, ShaderHologram},
-    {9, "GlowFlick", nullptr, 0, 1, 1, ShaderGlowmap},
-    {10, "Electric", "bmp/Electric.psh", 0, 1, 1, ShaderElectric},
-    {11, "Fire", "bmp/Fire.psh", 0, 1, 1, ShaderFire},
-    {12, "Glass", "bmp/Glass.psh", 0, 1, 1, ShaderGlass},
-    {13, "Waves", "bmp/Waves.psh", 0, 1, 1, ShaderWaves},
-    {14, "Scroll", nullptr, 0, 1, 1, ShaderScroll},
-    {15, "Noise", "bmp/Noise.psh", 0, 1, 1, ShaderNoise},
-    {16, "BloomFilter", "bmp/BloomFilter.psh", 0, 1, 1, ShaderBloomFilter},
-    {17, "BloomBlur", "bmp/BloomBlur.psh", 0, 1, 1, ShaderBloomBlur},
-    {18, "BloomTarget", "bmp/BloomTarget.psh", 0, 1, 1, ShaderBloomTarget},
-    {19, "MotionBlurAdd", "bmp/MotionBlurAdd.psh", 0, 1, 1, ShaderMotionBlurAdd},
-    {20, "MotionBlurTarget", "bmp/MotionBlurTarget.psh", 0, 1, 1, ShaderMotionBlurTarget},
-    {21, "BlurTarget", "bmp/BlurTarget.psh", 0, 1, 1, ShaderBlurTarget},
-    {22, "DUDVFilter", "bmp/DUDVFilter.psh", 0, 1, 1, ShaderDUDVFilter},
-    {23, "DUDVTarget", "bmp/DUDVTarget.psh", 0, 1, 1, ShaderDUDVTarget},
-    {24, "RadialBlurTarget", "bmp/RadialBlurTarget.psh", 0, 1, 1, ShaderRadialBlurTarget},
-    {25, nullptr, nullptr, 0, 0, 0, nullptr},
+// The modes of both tables: name, whether the texture alpha may decide the
+// material's alpha, then the pixel-shader file and function of the plain and
+// of the lightmap table. Every mode allows blending.
+struct ShaderModeDescription {
+  const char* name;
+  unsigned char alphaFromTexture;
+  const char* plainFile;
+  ShaderModeFunction plain;
+  const char* lightmapFile;
+  ShaderModeFunction lightmap;
 };
 
-const ShaderModeRow kLightmapModes[kShaderModeCount + 1] = {
-    {0, "Diffuse", nullptr, 0, 1, 1, ShaderDiffuseLightmap},
-    {1, "Envmap", "bmp/EnvmapLightmap.psh", 0, 1, 1, ShaderEnvmapLightmap},
-    {2, "MaskEnvmap", "bmp/MaskEnvmapLightmap.psh", 0, 0, 1, ShaderMaskEnvmapLightmap},
-    {3, "MaskEnvBump", "bmp/MaskEnvBumpLightmap.psh", 0, 0, 1, ShaderMaskEnvBumpLightmap},
-    {4, "Glowmap", "bmp/GlowmapLightmap.psh", 0, 1, 1, ShaderGlowmapLightmap},
-    {5, "GlowmapMaskEnvmap", "bmp/GlowmapMaskEnvmapLightmap.psh", 0, 0, 1, ShaderGlowmapMaskEnvmapLightmap},
-    {6, "GlowmapMaskEnvBump", "bmp/GlowmapMaskEnvmapLightmap.psh", 0, 0, 1, ShaderGlowmapMaskEnvBump},
-    {7, "Clouds", nullptr, 0, 1, 1, ShaderClouds},
-    {8, "Hologram", "bmp/Hologram.psh", 0, 1, 1, ShaderHologram},
-    {9, "GlowFlick", "bmp/GlowFlickLightmap.psh", 0, 1, 1, ShaderGlowFlickLightmap},
-    {10, "Electric", "bmp/Electric.psh", 0, 1, 1, ShaderElectric},
-    {11, "Fire", "bmp/Fire.psh", 0, 1, 1, ShaderFire},
-    {12, "Glass", "bmp/Glass.psh", 0, 1, 1, ShaderGlass},
-    {13, "Waves", "bmp/Waves.psh", 0, 1, 1, ShaderWaves},
-    {14, "Scroll", nullptr, 0, 1, 1, ShaderScrollLightmap},
-    {15, "Noise", "bmp/Noise.psh", 0, 1, 1, ShaderNoise},
-    {16, "BloomFilter", nullptr, 0, 1, 1, nullptr},
-    {17, "BloomBlur", nullptr, 0, 1, 1, nullptr},
-    {18, "BloomTarget", nullptr, 0, 1, 1, nullptr},
-    {19, "MotionBlurAdd", nullptr, 0, 1, 1, nullptr},
-    {20, "MotionBlurTarget", nullptr, 0, 1, 1, nullptr},
-    {21, "BlurTarget", nullptr, 0, 1, 1, nullptr},
-    {22, "DUDVFilter", nullptr, 0, 1, 1, nullptr},
-    {23, "DUDVTarget", nullptr, 0, 1, 1, nullptr},
-    {24, "RadialBlurTarget", nullptr, 0, 1, 1, nullptr},
-    {25, nullptr, nullptr, 0, 0, 0, nullptr},
+constexpr ShaderModeDescription kModes[kShaderModeCount] = {
+    {"Diffuse", 1, nullptr, ShaderDiffuse, nullptr, ShaderDiffuseLightmap},
+    {"Envmap", 1, "bmp/Envmap.psh", ShaderEnvmap, "bmp/EnvmapLightmap.psh", ShaderEnvmapLightmap},
+    {"MaskEnvmap", 0, "bmp/MaskEnvmap.psh", ShaderMaskEnvmap, "bmp/MaskEnvmapLightmap.psh", ShaderMaskEnvmapLightmap},
+    {"MaskEnvBump", 0, "bmp/MaskEnvBump.psh", ShaderMaskEnvBump,
+     "bmp/MaskEnvBumpLightmap.psh", ShaderMaskEnvBumpLightmap},
+    {"Glowmap", 1, "bmp/Glowmap.psh", ShaderGlowmap, "bmp/GlowmapLightmap.psh", ShaderGlowmapLightmap},
+    {"GlowmapMaskEnvmap", 0, "bmp/GlowmapMaskEnvmap.psh", ShaderGlowmapMaskEnvmap,
+     "bmp/GlowmapMaskEnvmapLightmap.psh", ShaderGlowmapMaskEnvmapLightmap},
+    {"GlowmapMaskEnvBump", 0, "bmp/GlowmapMaskEnvBump.psh", ShaderGlowmapMaskEnvBump,
+     "bmp/GlowmapMaskEnvmapLightmap.psh", ShaderGlowmapMaskEnvBump},
+    {"Clouds", 1, "bmp/CloudTest.psh", ShaderClouds, nullptr, ShaderClouds},
+    {"Hologram", 1, "bmp/Hologram.psh", ShaderHologram, "bmp/Hologram.psh", ShaderHologram},
+    {"GlowFlick", 1, nullptr, ShaderGlowmap, "bmp/GlowFlickLightmap.psh", ShaderGlowFlickLightmap},
+    {"Electric", 1, "bmp/Electric.psh", ShaderElectric, "bmp/Electric.psh", ShaderElectric},
+    {"Fire", 1, "bmp/Fire.psh", ShaderFire, "bmp/Fire.psh", ShaderFire},
+    {"Glass", 1, "bmp/Glass.psh", ShaderGlass, "bmp/Glass.psh", ShaderGlass},
+    {"Waves", 1, "bmp/Waves.psh", ShaderWaves, "bmp/Waves.psh", ShaderWaves},
+    {"Scroll", 1, nullptr, ShaderScroll, nullptr, ShaderScrollLightmap},
+    {"Noise", 1, "bmp/Noise.psh", ShaderNoise, "bmp/Noise.psh", ShaderNoise},
+    {"BloomFilter", 1, "bmp/BloomFilter.psh", ShaderBloomFilter, nullptr, nullptr},
+    {"BloomBlur", 1, "bmp/BloomBlur.psh", ShaderBloomBlur, nullptr, nullptr},
+    {"BloomTarget", 1, "bmp/BloomTarget.psh", ShaderBloomTarget, nullptr, nullptr},
+    {"MotionBlurAdd", 1, "bmp/MotionBlurAdd.psh", ShaderMotionBlurAdd, nullptr, nullptr},
+    {"MotionBlurTarget", 1, "bmp/MotionBlurTarget.psh", ShaderMotionBlurTarget, nullptr, nullptr},
+    {"BlurTarget", 1, "bmp/BlurTarget.psh", ShaderBlurTarget, nullptr, nullptr},
+    {"DUDVFilter", 1, "bmp/DUDVFilter.psh", ShaderDUDVFilter, nullptr, nullptr},
+    {"DUDVTarget", 1, "bmp/DUDVTarget.psh", ShaderDUDVTarget, nullptr, nullptr},
+    {"RadialBlurTarget", 1, "bmp/RadialBlurTarget.psh", ShaderRadialBlurTarget, nullptr, nullptr},
 };
+
+// Rows 0-24 of a table; row 25 is the terminator.
+using ShaderModeTable = std::array<ShaderModeRow, kShaderModeCount + 1>;
+
+constexpr ShaderModeTable MakeShaderModeTable(bool lightmap) {
+  ShaderModeTable table{};
+  for (int i = 0; i < kShaderModeCount; ++i) {
+    const ShaderModeDescription& d = kModes[i];
+    table[i] = {i, d.name, lightmap ? d.lightmapFile : d.plainFile, 0, d.alphaFromTexture, 1,
+                lightmap ? d.lightmap : d.plain};
+  }
+  table[kShaderModeCount] = {kShaderModeCount, nullptr, nullptr, 0, 0, 0, nullptr};
+  return table;
+}
+
+constexpr ShaderModeTable kPlainModes = MakeShaderModeTable(false);
+constexpr ShaderModeTable kLightmapModes = MakeShaderModeTable(true);
 
 const char* const kPixelShaderFiles[kPixelShaderFileCount] = {
     "bmp/lightmap.psh",          "bmp/specular.psh",          "bmp/GlowmapMaskEnvBump.psh",

@@ -121,118 +121,6 @@ void ShaderDiffuseLightmap(CMaterial* m, unsigned flags) {
       [] { SetStageTexture(1, LightmapMap()); });
 }
 
-void ShaderEnvmap(CMaterial* m, unsigned flags) {
-  SetupEnvMapCoords(1, m, flags, 0.0f);
-  const bool ps = UsesShader(kPsEnvmap);
-  RunMode(
-      flags, 2,
-      [&] {
-        if (ps) {
-          BindPixelShader(kPsEnvmap);
-          return;
-        }
-        StageTextureOnly();
-        SetStageOps(1, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT);
-        StageLighting(2);
-      },
-      [&] { SetStageTexture(1, Map(m, MAPA_ENTORNO)); });
-}
-
-void ShaderEnvmapLightmap(CMaterial* m, unsigned flags) {
-  SetupEnvMapCoords(1, m, flags, 0.0f);
-  const bool ps = UsesShader(kPsEnvmapLightmap);
-  RunMode(
-      flags, 2,
-      [&] {
-        if (ps) {
-          BindPixelShader(kPsEnvmapLightmap);
-          SetStageCoordIndex(2, 1);
-          return;
-        }
-        StageTextureOnly();
-        SetStageOps(1, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT);
-        StageLightmap(2);
-      },
-      [&] {
-        SetStageTexture(1, Map(m, MAPA_ENTORNO));
-        SetStageTexture(2, LightmapMap());
-      });
-}
-
-void ShaderMaskEnvmap(CMaterial* m, unsigned flags) {
-  SetupEnvMapCoords(1, m, flags, 0.0f);
-  const bool ps = UsesShader(kPsMaskEnvmap);
-  RunMode(
-      flags, 2,
-      [&] {
-        if (ps) {
-          BindPixelShader(kPsMaskEnvmap);
-          return;
-        }
-        StageTextureOnly();
-        StageEnvironment(1);
-        StageLighting(2);
-      },
-      [&] { SetStageTexture(1, Map(m, MAPA_ENTORNO)); });
-}
-
-void ShaderMaskEnvmapLightmap(CMaterial* m, unsigned flags) {
-  SetupEnvMapCoords(1, m, flags, 0.0f);
-  const bool ps = UsesShader(kPsMaskEnvmapLightmap);
-  RunMode(
-      flags, 2,
-      [&] {
-        if (ps) {
-          BindPixelShader(kPsMaskEnvmapLightmap);
-          SetStageCoordIndex(2, 1);
-          return;
-        }
-        StageTextureOnly();
-        StageEnvironment(1);
-        StageLightmap(2);
-      },
-      [&] {
-        SetStageTexture(1, Map(m, MAPA_ENTORNO));
-        SetStageTexture(2, LightmapMap());
-      });
-}
-
-namespace {
-
-// MaskEnvBump and its lightmap twin: the bump map bends the environment.
-void MaskEnvBump(CMaterial* m, unsigned flags, bool lightmap) {
-  const int shader = lightmap ? kPsMaskEnvBumpLightmap : kPsMaskEnvBump;
-  const bool ps = UsesShader(shader);
-  SetupEnvBump(m, flags, 2, ps ? 2 : 1);
-  RunMode(
-      flags, 3,
-      [&] {
-        if (ps) {
-          BindPixelShader(shader);
-          SetStageCoordIndex(1, 0);
-          if (lightmap) SetStageCoordIndex(3, 1);
-          return;
-        }
-        StageTextureOnly();
-        SetStageOps(1, D3DTOP_BUMPENVMAP, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
-                    D3DTA_CURRENT);
-        SetStageCoordIndex(1, 0);
-        StageEnvironment(2);
-        if (lightmap) StageLightmap(3);
-        else StageLighting(3);
-      },
-      [&] {
-        SetStageTexture(1, Map(m, MAPA_BUMP));
-        SetStageTexture(2, Map(m, MAPA_ENTORNO));
-        if (lightmap) SetStageTexture(3, LightmapMap());
-      });
-}
-
-} // namespace
-
-void ShaderMaskEnvBump(CMaterial* m, unsigned flags) { MaskEnvBump(m, flags, false); }
-void ShaderMaskEnvBumpLightmap(CMaterial* m, unsigned flags) { MaskEnvBump(m, flags, true); }
-
 void ShaderGlowmap(CMaterial* m, unsigned flags) {
   const bool ps = UsesShader(kPsGlowmap);
   RunMode(
@@ -271,81 +159,84 @@ void ShaderGlowmapLightmap(CMaterial* m, unsigned flags) {
       });
 }
 
-void ShaderGlowmapMaskEnvmap(CMaterial* m, unsigned flags) {
-  SetupEnvMapCoords(1, m, flags, 0.0f);
-  const bool ps = UsesShader(kPsGlowmapMaskEnvmap);
+namespace {
+
+// The environment modes layer, over the diffuse texture: an optional bump map
+// bending the environment (stage 1); the environment, added or, masked by the
+// texture alpha, blended; the lighting; an optional glow map. The lightmap
+// twin of a mode lights with the lightmap instead, which its pixel shader
+// reads through the second coordinate set.
+struct EnvModeChain {
+  int shaders[2]; // plain, lightmap twin
+  bool bump;
+  bool masked;
+  bool glow;
+};
+
+constexpr EnvModeChain kEnvmapChain{{kPsEnvmap, kPsEnvmapLightmap}, false, false, false};
+constexpr EnvModeChain kMaskEnvmapChain{{kPsMaskEnvmap, kPsMaskEnvmapLightmap}, false, true, false};
+constexpr EnvModeChain kMaskEnvBumpChain{{kPsMaskEnvBump, kPsMaskEnvBumpLightmap}, true, true, false};
+constexpr EnvModeChain kGlowmapMaskEnvmapChain{
+    {kPsGlowmapMaskEnvmap, kPsGlowmapMaskEnvmapLightmap}, false, true, true};
+// No lightmap twin: the lightmap table draws this mode plainly.
+constexpr EnvModeChain kGlowmapMaskEnvBumpChain{{kPsGlowmapMaskEnvBump, kPsGlowmapMaskEnvBump}, true, true, true};
+
+void EnvMode(const EnvModeChain& chain, CMaterial* m, unsigned flags, bool lightmap) {
+  const int shader = chain.shaders[lightmap ? 1 : 0];
+  const bool ps = UsesShader(shader);
+  const DWORD envStage = chain.bump ? 2 : 1;
+  const DWORD lightStage = envStage + 1;
+  // The plain mode's own shader needs no lighting stage: the glow map takes it.
+  const DWORD glowStage = ps && !lightmap ? lightStage : lightStage + 1;
+  if (chain.bump) SetupEnvBump(m, flags, envStage, ps ? 2 : 1);
+  else SetupEnvMapCoords(envStage, m, flags, 0.0f);
   RunMode(
-      flags, 3,
+      flags, chain.glow ? lightStage + 1 : lightStage,
       [&] {
         if (ps) {
-          BindPixelShader(kPsGlowmapMaskEnvmap);
-          SetStageCoordIndex(2, 0);
+          BindPixelShader(shader);
+          if (chain.bump) SetStageCoordIndex(1, 0);
+          if (lightmap) SetStageCoordIndex(lightStage, 1);
+          if (chain.glow) SetStageCoordIndex(glowStage, 0);
           return;
         }
         StageTextureOnly();
-        StageEnvironment(1);
-        StageLighting(2);
-        StageGlow(3);
-      },
-      [&] {
-        if (ps) SetGlowConstant(m, 0);
-        SetStageTexture(1, Map(m, MAPA_ENTORNO));
-        SetStageTexture(ps ? 2 : 3, Map(m, MAPA_GLOW));
-      });
-}
-
-void ShaderGlowmapMaskEnvmapLightmap(CMaterial* m, unsigned flags) {
-  SetupEnvMapCoords(1, m, flags, 0.0f);
-  const bool ps = UsesShader(kPsGlowmapMaskEnvmapLightmap);
-  RunMode(
-      flags, 3,
-      [&] {
-        if (ps) {
-          BindPixelShader(kPsGlowmapMaskEnvmapLightmap);
-          SetStageCoordIndex(2, 1);
-          SetStageCoordIndex(3, 0);
-          return;
-        }
-        StageTextureOnly();
-        StageEnvironment(1);
-        StageLightmap(2);
-        StageGlow(3);
-      },
-      [&] {
-        if (ps) SetGlowConstant(m, 0);
-        SetStageTexture(1, Map(m, MAPA_ENTORNO));
-        SetStageTexture(2, LightmapMap());
-        SetStageTexture(3, Map(m, MAPA_GLOW));
-      });
-}
-
-void ShaderGlowmapMaskEnvBump(CMaterial* m, unsigned flags) {
-  const bool ps = UsesShader(kPsGlowmapMaskEnvBump);
-  SetupEnvBump(m, flags, 2, ps ? 2 : 1);
-  RunMode(
-      flags, 4,
-      [&] {
-        if (ps) {
-          BindPixelShader(kPsGlowmapMaskEnvBump);
+        if (chain.bump) {
+          SetStageOps(1, D3DTOP_BUMPENVMAP, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+                      D3DTA_CURRENT);
           SetStageCoordIndex(1, 0);
-          SetStageCoordIndex(3, 0);
-          return;
         }
-        StageTextureOnly();
-        SetStageOps(1, D3DTOP_BUMPENVMAP, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
-                    D3DTA_CURRENT);
-        SetStageCoordIndex(1, 0);
-        StageEnvironment(2);
-        StageLighting(3);
-        StageGlow(4);
+        if (chain.masked)
+          StageEnvironment(envStage);
+        else
+          SetStageOps(envStage, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+                      D3DTA_CURRENT);
+        if (lightmap) StageLightmap(lightStage);
+        else StageLighting(lightStage);
+        if (chain.glow) StageGlow(lightStage + 1);
       },
       [&] {
-        if (ps) SetGlowConstant(m, 0);
-        SetStageTexture(1, Map(m, MAPA_BUMP));
-        SetStageTexture(2, Map(m, MAPA_ENTORNO));
-        SetStageTexture(ps ? 3 : 4, Map(m, MAPA_GLOW));
+        if (ps && chain.glow) SetGlowConstant(m, 0);
+        if (chain.bump) SetStageTexture(1, Map(m, MAPA_BUMP));
+        SetStageTexture(envStage, Map(m, MAPA_ENTORNO));
+        if (lightmap) SetStageTexture(lightStage, LightmapMap());
+        if (chain.glow) SetStageTexture(glowStage, Map(m, MAPA_GLOW));
       });
 }
+
+} // namespace
+
+void ShaderEnvmap(CMaterial* m, unsigned flags) { EnvMode(kEnvmapChain, m, flags, false); }
+void ShaderEnvmapLightmap(CMaterial* m, unsigned flags) { EnvMode(kEnvmapChain, m, flags, true); }
+void ShaderMaskEnvmap(CMaterial* m, unsigned flags) { EnvMode(kMaskEnvmapChain, m, flags, false); }
+void ShaderMaskEnvmapLightmap(CMaterial* m, unsigned flags) { EnvMode(kMaskEnvmapChain, m, flags, true); }
+void ShaderMaskEnvBump(CMaterial* m, unsigned flags) { EnvMode(kMaskEnvBumpChain, m, flags, false); }
+void ShaderMaskEnvBumpLightmap(CMaterial* m, unsigned flags) { EnvMode(kMaskEnvBumpChain, m, flags, true); }
+void ShaderGlowmapMaskEnvmap(CMaterial* m, unsigned flags) { EnvMode(kGlowmapMaskEnvmapChain, m, flags, false); }
+void ShaderGlowmapMaskEnvmapLightmap(CMaterial* m, unsigned flags) {
+  EnvMode(kGlowmapMaskEnvmapChain, m, flags, true);
+}
+void ShaderGlowmapMaskEnvBump(CMaterial* m, unsigned flags) { EnvMode(kGlowmapMaskEnvBumpChain, m, flags, false); }
 
 void ShaderClouds(CMaterial* m, unsigned flags) {
   const bool ps = UsesShader(kPsCloudTest);
