@@ -11,19 +11,23 @@ const TimerClock* gTimerClock = &kMachineTimerClock;
 
 constexpr int64_t kFrequencyUnmeasured = -1;
 
+// The application clock's marks in the units of the clock it runs on
+// (counter ticks or seconds): where it stopped (0 while running), its last
+// elapsed-time reading and its start.
+template <typename Units>
+struct ClockMarks {
+  Units stop = 0;
+  Units last = 0;
+  Units base = 0;
+  bool stopped = false;
+};
+
 struct AppTimerState {
   bool decided = false;
   bool useCounter = false;
   int64_t frequency = 0;
-  // Counter mode, in ticks.
-  int64_t stopTicks = 0;
-  int64_t lastTicks = 0;
-  int64_t baseTicks = 0;
-  // Millisecond-timer mode, in seconds.
-  double stopSeconds = 0.0;
-  double lastSeconds = 0.0;
-  double baseSeconds = 0.0;
-  bool stopped = false;
+  ClockMarks<int64_t> ticks;  // counter mode
+  ClockMarks<double> seconds; // millisecond-timer mode
   int64_t frozenTicks = 0;
   int64_t counterOffset = 0;
   int64_t frequencyCache = kFrequencyUnmeasured;
@@ -69,83 +73,58 @@ void DecideCounter() {
   gAppTimer.frequency = frequency;
 }
 
-double PerfCounterTimer(int command) {
-  int64_t reading;
-  if (gAppTimer.stopTicks != 0 && command != TIMER_START && command != TIMER_GETABSOLUTETIME)
-    reading = gAppTimer.stopTicks;
-  else
-    read_perf_counter(&reading);
-  const double frequency = static_cast<double>(gAppTimer.frequency);
+// One command on one clock. A stopped clock reads where it stopped, except to
+// start again or for the absolute time; `read` gives its current reading.
+template <typename Units, typename Read>
+double RunAppTimer(ClockMarks<Units>& marks, int command, Read read, double unitsPerSecond, Units advanceStep) {
+  const Units reading =
+      marks.stop != 0 && command != TIMER_START && command != TIMER_GETABSOLUTETIME ? marks.stop : read();
   switch (command) {
   case TIMER_GETELAPSEDTIME: {
-    double elapsed = static_cast<double>(reading - gAppTimer.lastTicks) / frequency;
-    gAppTimer.lastTicks = reading;
+    double elapsed = static_cast<double>(reading - marks.last) / unitsPerSecond;
+    marks.last = reading;
     return elapsed;
   }
   case TIMER_GETAPPTIME:
-    return static_cast<double>(reading - gAppTimer.baseTicks) / frequency;
+    return static_cast<double>(reading - marks.base) / unitsPerSecond;
   case TIMER_GETABSOLUTETIME:
-    return static_cast<double>(reading) / frequency;
+    return static_cast<double>(reading) / unitsPerSecond;
   case TIMER_RESET:
-    gAppTimer.baseTicks = gAppTimer.lastTicks = reading;
-    gAppTimer.stopTicks = 0;
-    gAppTimer.stopped = false;
+    marks.base = marks.last = reading;
+    marks.stop = 0;
+    marks.stopped = false;
     return 0.0;
   case TIMER_START:
-    if (gAppTimer.stopped) gAppTimer.baseTicks += reading - gAppTimer.stopTicks;
-    gAppTimer.stopTicks = 0;
-    gAppTimer.stopped = false;
-    gAppTimer.lastTicks = reading;
+    if (marks.stopped) marks.base += reading - marks.stop;
+    marks.stop = 0;
+    marks.stopped = false;
+    marks.last = reading;
     return 0.0;
   case TIMER_STOP:
-    gAppTimer.stopTicks = gAppTimer.lastTicks = reading;
-    gAppTimer.stopped = true;
+    marks.stop = marks.last = reading;
+    marks.stopped = true;
     return 0.0;
   case TIMER_ADVANCE:
-    gAppTimer.stopTicks += gAppTimer.frequency / 10;
+    marks.stop += advanceStep;
     return 0.0;
   default:
     return -1.0;
   }
 }
 
-double MillisecondTimer(int command) {
-  double reading;
-  if (gAppTimer.stopSeconds != 0.0 && command != TIMER_START && command != TIMER_GETABSOLUTETIME)
-    reading = gAppTimer.stopSeconds;
-  else
-    reading = gTimerClock->tickMs() * 0.001;
-  switch (command) {
-  case TIMER_GETELAPSEDTIME: {
-    double elapsed = reading - gAppTimer.lastSeconds;
-    gAppTimer.lastSeconds = reading;
-    return elapsed;
-  }
-  case TIMER_GETAPPTIME:
-    return reading - gAppTimer.baseSeconds;
-  case TIMER_GETABSOLUTETIME:
+double PerfCounterTimer(int command) {
+  auto read = [] {
+    int64_t reading;
+    read_perf_counter(&reading);
     return reading;
-  case TIMER_RESET:
-    gAppTimer.baseSeconds = gAppTimer.lastSeconds = reading;
-    gAppTimer.stopSeconds = 0.0;
-    gAppTimer.stopped = false;
-    return 0.0;
-  case TIMER_START:
-    if (gAppTimer.stopped) gAppTimer.baseSeconds += reading - gAppTimer.stopSeconds;
-    gAppTimer.stopSeconds = 0.0;
-    gAppTimer.stopped = false;
-    gAppTimer.lastSeconds = reading;
-    return 0.0;
-  case TIMER_STOP:
-    gAppTimer.stopSeconds = gAppTimer.lastSeconds = reading;
-    gAppTimer.stopped = true;
-    return 0.0;
-  case TIMER_ADVANCE:
-    gAppTimer.stopSeconds += 0.1;
-    return 0.0;
-  default:
-    return -1.0;
-  }
+  };
+  return RunAppTimer(gAppTimer.ticks, command, read, static_cast<double>(gAppTimer.frequency),
+                     gAppTimer.frequency / 10);
+}
+
+double MillisecondTimer(int command) {
+  auto read = [] { return gTimerClock->tickMs() * 0.001; };
+  return RunAppTimer(gAppTimer.seconds, command, read, 1.0, 0.1);
 }
 
 } // namespace
