@@ -6,8 +6,7 @@
 #include "game/engine3d/engine/EngineStartup.h"
 #include "game/engine3d/engine/Motor.h"
 #include "game/global/GVar.h"
-#include "platform/Window.h"
-#include "platform/device/Device.h"
+#include "support/HeadlessDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,18 +59,8 @@ void BM_SmallTriangles(benchmark::State& state) {
   }
   PlatformWindow* window = CreatePlatformWindow("triangles", 640, 480);
   Direct3D8* d3d = window ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;
-  D3DPRESENT_PARAMETERS p{};
-  p.BackBufferWidth = 640;
-  p.BackBufferHeight = 480;
-  p.BackBufferFormat = D3DFMT_X8R8G8B8;
-  p.BackBufferCount = 1;
-  p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  p.hDeviceWindow = GetNativeWindow(window);
-  p.Windowed = 1;
-  p.EnableAutoDepthStencil = 1;
-  p.AutoDepthStencilFormat = D3DFMT_D24S8;
   Direct3DDevice8* dev = nullptr;
-  if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, p.hDeviceWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &dev)) {
+  if (!d3d || CreateHeadlessDevice(d3d, window, 640, 480, &dev) != D3D_OK) {
     state.SkipWithError("no device");
     return;
   }

@@ -8,8 +8,7 @@
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/global/GVar.h"
-#include "platform/Window.h"
-#include "platform/device/Device.h"
+#include "support/HeadlessDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,19 +40,7 @@ public:
     window_ = CreatePlatformWindow("render bench", kWidth, kHeight);
     d3d_ = window_ ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;
     if (!d3d_) return false;
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.hDeviceWindow = GetNativeWindow(window_);
-    p.Windowed = 1;
-    p.EnableAutoDepthStencil = 1;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
-    if (d3d_->CreateDevice(0, D3DDEVTYPE_HAL, p.hDeviceWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &dev_) !=
-        D3D_OK)
-      return false;
+    if (CreateHeadlessDevice(d3d_, window_, kWidth, kHeight, &dev_) != D3D_OK) return false;
     static const bool gvarsReady = (InitGVars(), true);
     (void)gvarsReady;
     gRenderFramework.device = dev_;

@@ -11,8 +11,7 @@
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/engine3d/engine/RenderSettings.h"
 #include "game/global/Log.h"
-#include "platform/Window.h"
-#include "platform/device/Device.h"
+#include "support/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -75,19 +74,7 @@ public:
     ASSERT_NE(window_, nullptr);
     d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
-    D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = kWidth;
-    params.BackBufferHeight = kHeight;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.BackBufferCount = 1;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.hDeviceWindow = GetNativeWindow(window_);
-    params.Windowed = 1;
-    params.EnableAutoDepthStencil = 1;
-    params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, params.hDeviceWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                 &params, &dev_),
-              D3D_OK);
+    ASSERT_EQ(CreateHeadlessDevice(d3d_, window_, kWidth, kHeight, &dev_), D3D_OK);
     savedSettings_ = gRenderSettings;
     gRenderSettings.diffuseMod4x = false;
     FillFramework(1);

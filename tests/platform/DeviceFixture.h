@@ -2,8 +2,7 @@
 
 // A headless window with a device on it, for tests that draw and read back.
 
-#include "platform/Window.h"
-#include "platform/device/Device.h"
+#include "support/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +16,7 @@ class DeviceTest : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
-    params_ = {};
-    params_.BackBufferWidth = kWidth;
-    params_.BackBufferHeight = kHeight;
-    params_.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params_.BackBufferCount = 1;
-    params_.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params_.hDeviceWindow = GetNativeWindow(window_);
-    params_.Windowed = 1;
-    params_.EnableAutoDepthStencil = 1;
-    params_.AutoDepthStencilFormat = D3DFMT_D24S8;
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, params_.hDeviceWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                 &params_, &dev_),
-              D3D_OK);
+    ASSERT_EQ(CreateHeadlessDevice(d3d_, window_, kWidth, kHeight, &dev_, &params_), D3D_OK);
   }
 
   void TearDown() override {
