@@ -70,3 +70,43 @@ TEST(ScriptRun, ScriptErrorsAreLoggedAndTheGameGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+// A pack of the archive format: magic, version, count, then the directory
+// (name length, name, size, offset) and the data.
+std::string MakePack(const std::vector<std::pair<std::string, std::string>>& entries) {
+  auto put32 = [](std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  std::string dir, data;
+  size_t dirSize = 12;
+  for (const auto& e : entries) dirSize += 12 + e.first.size();
+  std::string out = "BFPK";
+  put32(out, 0);
+  put32(out, static_cast<uint32_t>(entries.size()));
+  size_t offset = dirSize;
+  for (const auto& e : entries) {
+    put32(out, static_cast<uint32_t>(e.first.size()));
+    out += e.first;
+    put32(out, static_cast<uint32_t>(e.second.size()));
+    put32(out, static_cast<uint32_t>(offset));
+    offset += e.second.size();
+    data += e.second;
+  }
+  return out + data;
+}
+
+TEST(ScriptRun, ScriptsExtractTheDataPackAndCompileSources) {
+  ScopedTempDir root;
+  WriteWholeFile(root.File("out/Data.packed"), MakePack({{"maps/a.ini", "A=1\n"}, {"scripts/b.py", "x = 2\n"}}));
+  ProcessResult run = RunGame(root, "import Olvex;Olvex.PythonCompileAll();Olvex.ExtractPack('out/')");
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_EQ(ReadWholeFile(root.File("out/maps/a.ini")), "A=1\n");
+  EXPECT_EQ(ReadWholeFile(root.File("out/scripts/b.py")), "x = 2\n");
+  EXPECT_NE(run.output.find("Compiled Scripts/Init.py"), std::string::npos) << run.output;
+  EXPECT_NE(ReadWholeFile(root.File("Scripts/Init.pyc")), "");
+}
+
+} // namespace

@@ -5,11 +5,13 @@
 // game rules) are not in the table.
 #include "game/entities/Entity.h"
 #include "game/filesys/PackPath.h"
+#include "game/filesys/Packs.h"
 #include "game/global/GVar.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
 #include "game/main/App.h"
+#include "game/main/CommandLine.h"
 #include "game/pyinterface/PyEntity.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/pyinterface/ScriptHost.h"
@@ -347,6 +349,25 @@ PyObject* OlvexPreloadLibrary(PyObject*, PyObject* args) {
   return PyNone();
 }
 
+// Writes every file of the data pack below the folder; the program then ends
+// with the extraction summary.
+PyObject* OlvexExtractPack(PyObject*, PyObject* args) {
+  const char* folder;
+  ScriptArgs a(args);
+  if (!a.Parse("s", &folder)) return nullptr;
+  ExtractPack(folder);
+  return PyNone();
+}
+
+// Compiles every script source below the game's folder through the script
+// module PyCompile, one console line per file.
+PyObject* OlvexPythonCompileAll(PyObject*, PyObject* args) {
+  ScriptArgs a(args);
+  if (!a.Parse("")) return nullptr;
+  PythonCompileAll(TranslateConsoleLine);
+  return PyNone();
+}
+
 PyMethodDef OlvexMethods[] = {
     {"CreateEntity", OlvexCreateEntity, METH_VARARGS, "CreateEntity(name,x,y,z,type): a new entity or None."},
     {"GetEntity", OlvexGetEntity, METH_VARARGS, "GetEntity(name): the entity or None."},
@@ -376,6 +397,8 @@ PyMethodDef OlvexMethods[] = {
     {"OpenPack", OlvexOpenPack, METH_VARARGS, "OpenPack(folder): names below the folder in the packs."},
     {"ClosePack", OlvexClosePack, METH_VARARGS, "ClosePack(): names at the packs' top."},
     {"PreloadLibrary", OlvexPreloadLibrary, METH_VARARGS, "PreloadLibrary(module,file): loads a compiled module."},
+    {"ExtractPack", OlvexExtractPack, METH_VARARGS, "ExtractPack(folder): writes out the data pack and ends."},
+    {"PythonCompileAll", OlvexPythonCompileAll, METH_VARARGS, "PythonCompileAll(): compiles every script source."},
     {nullptr, nullptr, 0, nullptr},
 };
 
