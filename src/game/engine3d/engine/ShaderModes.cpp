@@ -48,6 +48,14 @@ CMapaMat* LightmapMap() { return RenderLightmapMat ? RenderLightmapMat->mapa[MAP
 
 bool UsesShader(int index) { return RenderPixelShaderUsable(index); }
 
+// A mode whose pixel shader is not usable draws as Diffuse; answers whether
+// it did.
+bool DrewDiffuseWithout(int shader, CMaterial* m, unsigned flags) {
+  if (UsesShader(shader)) return false;
+  ShaderDiffuse(m, flags);
+  return true;
+}
+
 // A mode whose begin either binds its shader or programs its fixed-function
 // chain; `update` then binds its textures. End restores the default stages.
 template <typename Begin, typename Update>
@@ -59,20 +67,14 @@ void RunMode(unsigned flags, DWORD lastStage, Begin begin, Update update) {
 
 void PostEffect(int mode, unsigned flags) {
   const int shader = kPsFirstPostEffect + (mode - 16);
-  if (!UsesShader(shader)) {
-    ShaderDiffuse(nullptr, flags);
-    return;
-  }
+  if (DrewDiffuseWithout(shader, nullptr, flags)) return;
   if (ShaderBegins(flags)) BindPixelShader(shader);
   if (ShaderEnds(flags)) RestoreDefaultStages(0);
 }
 
 void ElectricOrFire(CMaterial* m, unsigned flags, bool fire) {
   const int shader = fire ? kPsFire : kPsElectric;
-  if (!UsesShader(shader)) {
-    ShaderDiffuse(m, flags);
-    return;
-  }
+  if (DrewDiffuseWithout(shader, m, flags)) return;
   if (ShaderBegins(flags)) {
     BindPixelShader(shader);
     SetStageCoordIndex(1, 0);
@@ -285,10 +287,7 @@ void ShaderClouds(CMaterial* m, unsigned flags) {
 }
 
 void ShaderHologram(CMaterial* m, unsigned flags) {
-  if (!UsesShader(kPsHologram)) {
-    ShaderDiffuse(m, flags);
-    return;
-  }
+  if (DrewDiffuseWithout(kPsHologram, m, flags)) return;
   SetRandomTextureOffset(flags, 0, 0.0f, 0.0001f, 1.0f);
   SetTextureTransform(flags, 1, 0.0f, 0.05f, 1.0f, 0);
   SetRandomTextureOffset(flags, 2, 0.5f, 0.5f, 2.0f);
@@ -340,10 +339,7 @@ void ShaderElectric(CMaterial* m, unsigned flags) { ElectricOrFire(m, flags, fal
 void ShaderFire(CMaterial* m, unsigned flags) { ElectricOrFire(m, flags, true); }
 
 void ShaderGlass(CMaterial* m, unsigned flags) {
-  if (!UsesShader(kPsGlass)) {
-    ShaderDiffuse(m, flags);
-    return;
-  }
+  if (DrewDiffuseWithout(kPsGlass, m, flags)) return;
   if (m) RenderCheck(m->params.dif_alpha, "mat->params.dif_alpha");
   SetupEnvMapCoords(1, m, flags, 0.0f);
   if (ShaderBegins(flags)) BindPixelShader(kPsGlass);
@@ -378,25 +374,24 @@ void ShaderWaves(CMaterial* m, unsigned flags) {
   if (ShaderEnds(flags)) RestoreDefaultStages(3);
 }
 
-void ShaderScroll(CMaterial* m, unsigned flags) {
+namespace {
+
+// Scroll animates the texture and the glow map (on `glowStage` of the glow
+// mode it then draws with).
+void Scroll(CMaterial* m, unsigned flags, DWORD glowStage, void (*glowMode)(CMaterial*, unsigned)) {
   RenderCheck(!m || !m->obt_mapa(MAPA_ENTORNO), "!mat || !mat->obt_mapa(MAPA_ENTORNO)");
   SetMapTextureTransform(m, MAPA_TEXTURA, flags, 0, 1.0f);
-  if (ShaderEnds(flags) || Map(m, MAPA_GLOW)) SetMapTextureTransform(m, MAPA_GLOW, flags, 1, 1.0f);
-  ShaderGlowmap(m, flags);
+  if (ShaderEnds(flags) || Map(m, MAPA_GLOW)) SetMapTextureTransform(m, MAPA_GLOW, flags, glowStage, 1.0f);
+  glowMode(m, flags);
 }
 
-void ShaderScrollLightmap(CMaterial* m, unsigned flags) {
-  RenderCheck(!m || !m->obt_mapa(MAPA_ENTORNO), "!mat || !mat->obt_mapa(MAPA_ENTORNO)");
-  SetMapTextureTransform(m, MAPA_TEXTURA, flags, 0, 1.0f);
-  if (ShaderEnds(flags) || Map(m, MAPA_GLOW)) SetMapTextureTransform(m, MAPA_GLOW, flags, 2, 1.0f);
-  ShaderGlowmapLightmap(m, flags);
-}
+} // namespace
+
+void ShaderScroll(CMaterial* m, unsigned flags) { Scroll(m, flags, 1, ShaderGlowmap); }
+void ShaderScrollLightmap(CMaterial* m, unsigned flags) { Scroll(m, flags, 2, ShaderGlowmapLightmap); }
 
 void ShaderNoise(CMaterial* m, unsigned flags) {
-  if (!UsesShader(kPsNoise)) {
-    ShaderDiffuse(m, flags);
-    return;
-  }
+  if (DrewDiffuseWithout(kPsNoise, m, flags)) return;
   SetRandomTextureOffset(flags, 0, 2.0f, 2.0f, 14.0f);
   if (ShaderBegins(flags)) BindPixelShader(kPsNoise);
   if (ShaderSets(flags)) SetDiffuseConstant(m, 0);
