@@ -45,25 +45,38 @@ const BaseFolders& Folders() {
   return folders;
 }
 
-// Splits at separators; components made only of dots climb (k dots: k - 1
-// folders), never above the start.
-std::string NormaliseComponents(const std::string& path, bool keepRoot) {
+// The non-empty components between separators.
+std::vector<std::string> PathComponents(const std::string& path) {
   std::vector<std::string> parts;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = start;
     while (end < path.size() && !IsPathSeparator(path[end])) ++end;
-    std::string part = path.substr(start, end - start);
-    bool allDots = !part.empty() && part.find_first_not_of('.') == std::string::npos;
-    if (allDots) {
-      for (size_t k = 1; k < part.size() && !parts.empty(); ++k) parts.pop_back();
-    } else if (!part.empty()) {
-      parts.push_back(part);
-    }
+    if (end > start) parts.push_back(path.substr(start, end - start));
     start = end + 1;
   }
-  std::string out = keepRoot ? "/" : "";
+  return parts;
+}
+
+// The components joined by "/", after a leading "/" when `rooted`.
+std::string JoinComponents(const std::vector<std::string>& parts, bool rooted) {
+  std::string out = rooted ? "/" : "";
   for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+  return out;
+}
+
+// Components made only of dots climb (k dots: k - 1 folders), never above
+// the start.
+std::string NormaliseComponents(const std::string& path, bool keepRoot) {
+  std::vector<std::string> parts;
+  for (const std::string& part : PathComponents(path)) {
+    if (part.find_first_not_of('.') == std::string::npos) {
+      for (size_t k = 1; k < part.size() && !parts.empty(); ++k) parts.pop_back();
+    } else {
+      parts.push_back(part);
+    }
+  }
+  std::string out = JoinComponents(parts, keepRoot);
   if (!path.empty() && IsPathSeparator(path.back()) && !parts.empty()) out += '/';
   return out;
 }
@@ -231,28 +244,19 @@ char* path_make_absolute(char* dest, const char* relative, int size, const char*
     path = folder + relative;
   }
   // ".." above the root is an invalid path here, not a silent stop.
-  int depth = 0;
   std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = start;
-    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
-    std::string part = path.substr(start, end - start);
+  for (const std::string& part : PathComponents(path)) {
     if (part == "..") {
-      if (depth == 0) {
+      if (parts.empty()) {
         errno = kErrInvalidPath;
         return nullptr;
       }
       parts.pop_back();
-      --depth;
-    } else if (!part.empty() && part != ".") {
+    } else if (part != ".") {
       parts.push_back(part);
-      ++depth;
     }
-    start = end + 1;
   }
-  std::string out = "/";
-  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+  const std::string out = JoinComponents(parts, true);
   if (static_cast<int>(out.size()) + 1 > size) {
     errno = 12;
     return nullptr;
