@@ -16,15 +16,6 @@ namespace {
 constexpr int kDatLoadLine = 256;
 constexpr int kDatLineBuffer = 257;
 
-bool IsDatBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-const char* SkipDatBlanks(const char* p) {
-  while (IsDatBlank(*p)) ++p;
-  return p;
-}
-
 LINEA_DAT* NewDatLine(const char* texto) {
   LINEA_DAT* line = static_cast<LINEA_DAT*>(MemAllocZero(sizeof(LINEA_DAT)));
   line->texto = str_duplicate(texto ? texto : "");
@@ -45,14 +36,14 @@ void CopyDatRange(char* dest, int tam_dest, const char* text, int length) {
 
 // The name of a header line "[ name ]", or false when the line is malformed.
 bool DatHeaderName(const char* cabecera, const char** name, int* length) {
-  const char* txt = SkipDatBlanks(cabecera);
+  const char* txt = skip_blanks(cabecera);
   if (*txt != '[') return false;
-  txt = SkipDatBlanks(txt + 1);
+  txt = skip_blanks(txt + 1);
   if (*txt == 0) return false;
   const char* close = std::strchr(txt, ']');
   if (!close) return false;
   const char* end = close;
-  while (end > txt && IsDatBlank(end[-1])) --end;
+  while (end > txt && is_blank(end[-1])) --end;
   *name = txt;
   *length = static_cast<int>(end - txt);
   return true;
@@ -188,7 +179,7 @@ int dat_classify_line(ARCH_DATOS_T* dat, int num) {
   LINEA_DAT* line = dat_get_line(dat, num);
   if (!line) return DAT_UNCLASSIFIED;
   if (line->tipo == DAT_UNCLASSIFIED) {
-    const char c = *SkipDatBlanks(line->texto);
+    const char c = *skip_blanks(line->texto);
     line->tipo = c == 0 ? DAT_EMPTY : c == '[' ? DAT_SECTION : c == ';' ? DAT_COMMENT : DAT_KEY;
   }
   return line->tipo;
@@ -217,11 +208,11 @@ int dat_find_section(ARCH_DATOS_T* dat, const char* nombre, int primera) {
   const int length = static_cast<int>(std::strlen(nombre));
   for (int num = primera > 1 ? primera : 1; num <= dat->num_lineas; ++num) {
     if (dat_classify_line(dat, num) != DAT_SECTION) continue;
-    const char* txt = SkipDatBlanks(SkipDatBlanks(dat->cursor->texto) + 1);
+    const char* txt = skip_blanks(skip_blanks(dat->cursor->texto) + 1);
     // A header with nothing after "[" names no section.
     if (*txt == 0) continue;
     if (dat_compare_name(txt, nombre, length) != 0) continue;
-    if (*SkipDatBlanks(txt + static_cast<size_t>(length)) == ']') return num;
+    if (*skip_blanks(txt + static_cast<size_t>(length)) == ']') return num;
   }
   return 0;
 }
@@ -233,14 +224,14 @@ int dat_find_key(ARCH_DATOS_T* dat, const char* clave, int primera, char* dest, 
     const int kind = dat_classify_line(dat, num);
     if (kind == DAT_SECTION) return 0;
     if (kind != DAT_KEY) continue;
-    const char* txt = SkipDatBlanks(dat->cursor->texto);
+    const char* txt = skip_blanks(dat->cursor->texto);
     if (dat_compare_name(txt, clave, length) != 0) continue;
-    const char* after = SkipDatBlanks(txt + static_cast<size_t>(length));
+    const char* after = skip_blanks(txt + static_cast<size_t>(length));
     if (*after != '=') continue;
     if (dest && tam_dest > 0) {
-      const char* value = SkipDatBlanks(after + 1);
+      const char* value = skip_blanks(after + 1);
       int valueLength = static_cast<int>(std::strcspn(value, ";"));
-      while (valueLength > 0 && IsDatBlank(value[valueLength - 1])) --valueLength;
+      while (valueLength > 0 && is_blank(value[valueLength - 1])) --valueLength;
       CopyDatRange(dest, tam_dest, value, valueLength);
     }
     return num;
@@ -256,15 +247,15 @@ int dat_add_section(ARCH_DATOS_T* dat, const char* nombre, int pos) {
 
 const char* dat_line_value(ARCH_DATOS_T* dat, int num, int* longitud) {
   if (dat_classify_line(dat, num) != DAT_KEY) return nullptr;
-  const char* p = SkipDatBlanks(dat->cursor->texto);
-  while (*p && !IsDatBlank(*p) && *p != '=') ++p;
-  p = SkipDatBlanks(p);
+  const char* p = skip_blanks(dat->cursor->texto);
+  while (*p && !is_blank(*p) && *p != '=') ++p;
+  p = skip_blanks(p);
   if (*p != '=') return nullptr;
-  p = SkipDatBlanks(p + 1);
+  p = skip_blanks(p + 1);
   int length = 0;
   if (*p && *p != ';') {
     length = static_cast<int>(std::strcspn(p, ";"));
-    while (length > 0 && IsDatBlank(p[length - 1])) --length;
+    while (length > 0 && is_blank(p[length - 1])) --length;
   }
   if (longitud) *longitud = length;
   return p;
@@ -276,7 +267,7 @@ void dat_replace_value(ARCH_DATOS_T* dat, const char* valor, int num) {
   if (!value) return;
   LINEA_DAT* line = dat->cursor;
   const int prefix = static_cast<int>(value - line->texto);
-  const char* rest = SkipDatBlanks(value + length);
+  const char* rest = skip_blanks(value + length);
   char rebuilt[kDatLineBuffer];
   if (*rest) {
     const int commentColumn = static_cast<int>(rest - line->texto);

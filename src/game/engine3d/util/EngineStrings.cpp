@@ -2,19 +2,13 @@
 
 #include "game/engine3d/util/EngineAssert.h"
 #include "game/global/Memory.h"
+#include "game/global/StrUtil.h"
 
-#include <cstdio>
 #include <cstring>
 
 int vbprintf(char* buffer, int size, const char* format, va_list args) {
   ENG_CHECK(buffer);
-  if (!format || size < 1) return 0;
-  int n = std::vsnprintf(buffer, static_cast<size_t>(size), format, args);
-  if (n < 0) {
-    buffer[0] = 0;
-    return 0;
-  }
-  return n < size ? n : size - 1;
+  return StrFormatV(buffer, size, format, args);
 }
 
 int bprintf(char* buffer, int size, const char* format, ...) {
@@ -35,9 +29,7 @@ char* str_duplicate(const char* text) {
 
 char* str_copy_bounded(char* dest, const char* source, int size) {
   ENG_CHECK(dest && source && size > 0);
-  int i = 0;
-  for (; i < size - 1 && source[i]; ++i) dest[i] = source[i];
-  dest[i] = 0;
+  StrCopy(dest, source, size);
   return dest;
 }
 

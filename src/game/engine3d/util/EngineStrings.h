@@ -13,3 +13,10 @@ char* str_duplicate(const char* text);
 char* str_copy_bounded(char* dest, const char* source, int size);
 // As str_copy_bounded for paths; a size of -1 means MAX_RUTA.
 char* copy_path(char* dest, const char* source, int size = -1);
+
+// The blanks of the engine's text files: spaces and tabs.
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+inline const char* skip_blanks(const char* p) {
+  while (is_blank(*p)) ++p;
+  return p;
+}

@@ -39,15 +39,6 @@ constexpr int kMaxTypeName = 32;
 constexpr int kMaxIdentifier = 32;
 constexpr int kWorkText = 1024;
 
-bool IsFieldBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-const char* SkipFieldBlanks(const char* p) {
-  while (IsFieldBlank(*p)) ++p;
-  return p;
-}
-
 bool IsFieldIdentStart(char c) {
   return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
 }
@@ -150,7 +141,7 @@ const char* ReadTextField(const char* text, int width, char* dest) {
   while (length < limit && text[length] && text[length] != ',') ++length;
   if (dest) {
     int kept = length;
-    while (kept > 0 && IsFieldBlank(text[kept - 1])) --kept;
+    while (kept > 0 && is_blank(text[kept - 1])) --kept;
     std::memcpy(dest, text, static_cast<size_t>(kept));
     dest[kept] = 0;
   }
@@ -298,21 +289,21 @@ int procesa_formato_v(const char* ent, const char* frmt, va_list args) {
   ENG_CHECK(frmt != NULL);
   va_list cursor;
   va_copy(cursor, args);
-  const char* text = SkipFieldBlanks(ent);
+  const char* text = skip_blanks(ent);
   const char* format = frmt;
   int count = 0;
   while (*format && *text) {
     const char f = *format;
-    if (IsFieldBlank(f)) {
-      if (!IsFieldBlank(*text)) break;
-      text = SkipFieldBlanks(text);
+    if (is_blank(f)) {
+      if (!is_blank(*text)) break;
+      text = skip_blanks(text);
       ++format;
     } else if (f == ',') {
-      text = SkipFieldBlanks(text);
+      text = skip_blanks(text);
       if (*text != ',') break;
       ++text;
       ++format;
-      text = SkipFieldBlanks(text);
+      text = skip_blanks(text);
     } else if (f == '&') {
       if (procesa_datos(&cursor, &text, &format) != 0) break;
       ++count;
