@@ -149,33 +149,34 @@ Matrix4& Matrix4::Translate(const Vector3& v) {
   return *this;
 }
 
+namespace {
+
+// Turns row i toward row j by angle a (the rows of one plane of rotation).
+void SetPlaneRotation(float (&m)[4][4], int i, int j, float a) {
+  const float c = std::cos(a), s = std::sin(a);
+  m[i][i] = c;
+  m[i][j] = s;
+  m[j][i] = -s;
+  m[j][j] = c;
+}
+
+} // namespace
+
 Matrix4& Matrix4::SetRotationX(float a) {
   SetIdentity();
-  float c = std::cos(a), s = std::sin(a);
-  m[1][1] = c;
-  m[1][2] = s;
-  m[2][1] = -s;
-  m[2][2] = c;
+  SetPlaneRotation(m, 1, 2, a);
   return *this;
 }
 
 Matrix4& Matrix4::SetRotationY(float a) {
   SetIdentity();
-  float c = std::cos(a), s = std::sin(a);
-  m[0][0] = c;
-  m[0][2] = -s;
-  m[2][0] = s;
-  m[2][2] = c;
+  SetPlaneRotation(m, 2, 0, a);
   return *this;
 }
 
 Matrix4& Matrix4::SetRotationZ(float a) {
   SetIdentity();
-  float c = std::cos(a), s = std::sin(a);
-  m[0][0] = c;
-  m[0][1] = s;
-  m[1][0] = -s;
-  m[1][1] = c;
+  SetPlaneRotation(m, 0, 1, a);
   return *this;
 }
 
