@@ -38,6 +38,13 @@ constexpr D3DCOLOR D3DCOLOR_ARGB(unsigned a, unsigned r, unsigned g, unsigned b)
   return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
 constexpr D3DCOLOR D3DCOLOR_XRGB(unsigned r, unsigned g, unsigned b) { return D3DCOLOR_ARGB(0xFF, r, g, b); }
+// A colour as red, green, blue and alpha from 0 to 1.
+inline void ColorToFloats(D3DCOLOR c, float out[4]) {
+  out[0] = ((c >> 16) & 255) / 255.0f;
+  out[1] = ((c >> 8) & 255) / 255.0f;
+  out[2] = (c & 255) / 255.0f;
+  out[3] = (c >> 24) / 255.0f;
+}
 
 struct RECT {
   int32_t left, top, right, bottom;
@@ -181,6 +188,15 @@ constexpr DWORD D3DFVF_TEXCOORDSIZE1(int i) { return D3DFVF_TEXTUREFORMAT1 << (i
 constexpr DWORD D3DFVF_TEXCOORDSIZE2(int i) { return D3DFVF_TEXTUREFORMAT2; }
 constexpr DWORD D3DFVF_TEXCOORDSIZE3(int i) { return D3DFVF_TEXTUREFORMAT3 << (i * 2 + 16); }
 constexpr DWORD D3DFVF_TEXCOORDSIZE4(int i) { return D3DFVF_TEXTUREFORMAT4 << (i * 2 + 16); }
+// Floats of texture-coordinate set `set` of a vertex format.
+constexpr int FvfTexCoordFloats(DWORD fvf, int set) {
+  switch ((fvf >> (16 + set * 2)) & 3) {
+    case D3DFVF_TEXTUREFORMAT1: return 1;
+    case D3DFVF_TEXTUREFORMAT3: return 3;
+    case D3DFVF_TEXTUREFORMAT4: return 4;
+    default: return 2;
+  }
+}
 
 // Render states.
 enum D3DRENDERSTATETYPE : uint32_t {

@@ -23,12 +23,6 @@ DWORD FloatBits(float f) {
   return v;
 }
 
-void ColorToFloats(D3DCOLOR c, float out[4]) {
-  out[0] = ((c >> 16) & 255) / 255.0f;
-  out[1] = ((c >> 8) & 255) / 255.0f;
-  out[2] = (c & 255) / 255.0f;
-  out[3] = (c >> 24) / 255.0f;
-}
 
 
 

@@ -26,13 +26,6 @@ float BitsToFloat(DWORD v) {
   return f;
 }
 
-void ArgbToFloats(D3DCOLOR c, float out[4]) {
-  out[0] = ((c >> 16) & 255) / 255.0f;
-  out[1] = ((c >> 8) & 255) / 255.0f;
-  out[2] = (c & 255) / 255.0f;
-  out[3] = (c >> 24) / 255.0f;
-}
-
 GLenum GLCompare(DWORD f) {
   static const GLenum table[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
                                  GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
@@ -86,15 +79,6 @@ UINT PrimitiveVertices(D3DPRIMITIVETYPE type, UINT primitives) {
     case D3DPT_TRIANGLESTRIP:
     case D3DPT_TRIANGLEFAN: return primitives + 2;
     default: return primitives * 3;
-  }
-}
-
-int TexCoordFloats(DWORD fvf, int set) {
-  switch ((fvf >> (16 + set * 2)) & 3) {
-    case D3DFVF_TEXTUREFORMAT1: return 1;
-    case D3DFVF_TEXTUREFORMAT3: return 3;
-    case D3DFVF_TEXTUREFORMAT4: return 4;
-    default: return 2;
   }
 }
 
@@ -164,7 +148,7 @@ void GLDevice::ApplySamplers() {
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLAddress(st[D3DTSS_ADDRESSU]));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLAddress(st[D3DTSS_ADDRESSV]));
     float border[4];
-    ArgbToFloats(st[D3DTSS_BORDERCOLOR], border);
+    ColorToFloats(st[D3DTSS_BORDERCOLOR], border);
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
     bool linearMag = st[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR;
     bool linearMin = st[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
@@ -307,7 +291,7 @@ void GLDevice::UploadUniforms(GLProgram* p) {
   glUniform4fv(p->matEmissive, 1, &material_.Emissive.r);
   glUniform1f(p->matPower, material_.Power);
   float c[4];
-  ArgbToFloats(renderStates_[D3DRS_AMBIENT], c);
+  ColorToFloats(renderStates_[D3DRS_AMBIENT], c);
   glUniform4fv(p->ambient, 1, c);
   if (p->lightDiffuse >= 0) {
     float diffuse[kMaxLights][4] = {}, specular[kMaxLights][4] = {}, ambient[kMaxLights][4] = {};
@@ -345,12 +329,12 @@ void GLDevice::UploadUniforms(GLProgram* p) {
     glUniform4fv(p->lightAtten, kMaxLights, &atten[0][0]);
     glUniform4fv(p->lightSpot, kMaxLights, &spot[0][0]);
   }
-  ArgbToFloats(renderStates_[D3DRS_FOGCOLOR], c);
+  ColorToFloats(renderStates_[D3DRS_FOGCOLOR], c);
   glUniform4fv(p->fogColor, 1, c);
   glUniform4f(p->fogParams, BitsToFloat(renderStates_[D3DRS_FOGSTART]), BitsToFloat(renderStates_[D3DRS_FOGEND]),
               BitsToFloat(renderStates_[D3DRS_FOGDENSITY]), 0.0f);
   glUniform1f(p->alphaRef, float(renderStates_[D3DRS_ALPHAREF] & 0xFF));
-  ArgbToFloats(renderStates_[D3DRS_TEXTUREFACTOR], c);
+  ColorToFloats(renderStates_[D3DRS_TEXTUREFACTOR], c);
   glUniform4fv(p->textureFactor, 1, c);
   glUniform4fv(p->psConst, kMaxPixelShaderConstants, &psConstants_[0][0]);
   float bump[kMaxTextureStages][4];
@@ -393,7 +377,7 @@ void GLDevice::SetupAttributes(const BYTE* base, UINT stride) {
   int sets = (fvf_ & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
   for (int i = 0; i < 8; ++i) {
     if (i < sets) {
-      int n = TexCoordFloats(fvf_, i);
+      int n = FvfTexCoordFloats(fvf_, i);
       glEnableVertexAttribArray(kAttribTexCoord0 + i);
       glVertexAttribPointer(kAttribTexCoord0 + i, n, GL_FLOAT, GL_FALSE, stride, base + offset);
       offset += n * 4;

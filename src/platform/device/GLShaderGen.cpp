@@ -37,15 +37,6 @@ std::string Repeat(const char* format, int i) {
   return buf;
 }
 
-int TexCoordSize(DWORD fvf, int set) {
-  switch ((fvf >> (16 + set * 2)) & 3) {
-    case D3DFVF_TEXTUREFORMAT1: return 1;
-    case D3DFVF_TEXTUREFORMAT3: return 3;
-    case D3DFVF_TEXTUREFORMAT4: return 4;
-    default: return 2;
-  }
-}
-
 bool Pretransformed(const PipelineKey& key) { return (key.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW; }
 
 // Colour of one material source: the material's own or a vertex colour.
@@ -112,7 +103,7 @@ std::string TexCoordSource(const PipelineKey& key, const StageKey& st) {
   if (set >= sets) return "vec4(0.0, 0.0, 1.0, 1.0)";
   // Missing components read as 1, so that the third and fourth rows of a
   // texture matrix both act as its translation for 2D coordinates.
-  switch (TexCoordSize(key.fvf, set)) {
+  switch (FvfTexCoordFloats(key.fvf, set)) {
     case 1: return Fmt("vec4(aTex%d.x, 1.0, 1.0, 1.0)", set);
     case 2: return Fmt("vec4(aTex%d.xy, 1.0, 1.0)", set);
     case 3: return Fmt("vec4(aTex%d.xyz, 1.0)", set);

@@ -83,14 +83,7 @@ UINT FvfVertexSize(DWORD fvf) {
   if (fvf & D3DFVF_DIFFUSE) size += 4;
   if (fvf & D3DFVF_SPECULAR) size += 4;
   int sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-  for (int i = 0; i < sets; ++i) {
-    switch ((fvf >> (16 + i * 2)) & 3) {
-      case D3DFVF_TEXTUREFORMAT1: size += 4; break;
-      case D3DFVF_TEXTUREFORMAT2: size += 8; break;
-      case D3DFVF_TEXTUREFORMAT3: size += 12; break;
-      default: size += 16; break;
-    }
-  }
+  for (int i = 0; i < sets; ++i) size += 4 * FvfTexCoordFloats(fvf, i);
   return size;
 }
 
