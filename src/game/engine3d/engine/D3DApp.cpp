@@ -308,6 +308,20 @@ void CD3DApp::PublishDevice() {
   gRenderFramework.depthBuffer = m_d3dsdDepthBuffer;
 }
 
+unsigned long CD3DApp::DropDevice() {
+  const unsigned long left = m_pd3dDevice->Release();
+  m_pd3dDevice = nullptr;
+  PublishDevice();
+  return left;
+}
+
+void CD3DApp::StepOnceIfStopped() {
+  if (m_bFrameMoving) return;
+  m_bSingleStep = TRUE;
+  app_timer(TIMER_START);
+  app_timer(TIMER_STOP);
+}
+
 void CD3DApp::ReadSurfaceDescriptions() {
   Direct3DSurface8* surface = nullptr;
   if (SUCCEEDED(m_pd3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface))) {
@@ -348,9 +362,7 @@ HRESULT CD3DApp::InitDevice() {
     }
     LoseDeviceObjects();
     ReleaseDeviceObjects();
-    m_pd3dDevice->Release();
-    m_pd3dDevice = nullptr;
-    PublishDevice();
+    DropDevice();
   }
   if (device.DeviceType == D3DDEVTYPE_HAL) return DisplayError(hr, MSGERR_APPMUSTEXIT);
   return hr;
@@ -377,11 +389,7 @@ HRESULT CD3DApp::ResetEnvironment() {
   if (FAILED(hr)) return hr;
   hr = RestoreDevice();
   if (FAILED(hr)) return hr;
-  if (!m_bFrameMoving) {
-    m_bSingleStep = TRUE;
-    app_timer(TIMER_START);
-    app_timer(TIMER_STOP);
-  }
+  StepOnceIfStopped();
   return S_OK;
 }
 
@@ -404,10 +412,7 @@ HRESULT CD3DApp::ToggleFullscreen() {
         m_Adapters[a].devices[d].bWindowed = TRUE;
         m_bWindowed = TRUE;
         ReleaseDeviceObjects();
-        unsigned long left = m_pd3dDevice->Release();
-        m_pd3dDevice = nullptr;
-        PublishDevice();
-        if (left > 0) return D3DAPPERR_NONZEROREFCOUNT;
+        if (DropDevice() > 0) return D3DAPPERR_NONZEROREFCOUNT;
         return InitDevice();
       }
     }
@@ -435,17 +440,10 @@ HRESULT CD3DApp::SelectNewDevice() {
   device.bWindowed = FALSE;
   m_bWindowed = FALSE;
   ReleaseDeviceObjects();
-  unsigned long left = m_pd3dDevice->Release();
-  m_pd3dDevice = nullptr;
-  PublishDevice();
-  if (left > 0) return DisplayError(D3DAPPERR_NONZEROREFCOUNT, MSGERR_APPMUSTEXIT);
+  if (DropDevice() > 0) return DisplayError(D3DAPPERR_NONZEROREFCOUNT, MSGERR_APPMUSTEXIT);
   HRESULT hr = InitDevice();
   if (FAILED(hr)) return DisplayError(hr, MSGERR_APPMUSTEXIT);
-  if (!m_bFrameMoving) {
-    m_bSingleStep = TRUE;
-    app_timer(TIMER_START);
-    app_timer(TIMER_STOP);
-  }
+  StepOnceIfStopped();
   return S_OK;
 }
 
@@ -462,10 +460,7 @@ void CD3DApp::Cleanup() {
   if (m_pd3dDevice) {
     LoseDeviceObjects();
     ReleaseDeviceObjects();
-    unsigned long left = m_pd3dDevice->Release();
-    m_pd3dDevice = nullptr;
-    PublishDevice();
-    if (left > 0) DisplayError(D3DAPPERR_NONZEROREFCOUNT, MSGWARN_SWITCHEDTOREF);
+    if (DropDevice() > 0) DisplayError(D3DAPPERR_NONZEROREFCOUNT, MSGWARN_SWITCHEDTOREF);
   }
   if (m_pD3D) m_pD3D->Release();
   m_pD3D = nullptr;

@@ -103,6 +103,10 @@ class CD3DApp {
   void ReadSurfaceDescriptions();
   // Hands the device and its descriptions to the renderer.
   void PublishDevice();
+  // Releases the device and tells the renderer; answers the references left.
+  unsigned long DropDevice();
+  // While frames are not moving, one frame is still drawn after a change.
+  void StepOnceIfStopped();
 
   D3DAdapterInfo m_Adapters[kMaxAdapters];
   DWORD m_dwNumAdapters = 0;
