@@ -32,7 +32,21 @@ void QuatBlend4(Quaternion& out, const Quaternion& a, float wa, const Quaternion
 
 // Slerp weights for the cosine c (sign already settled), blending linearly
 // when the rotations are too close for a stable sine.
-void SlerpWeights(float c, float t, float& wa, float& wb) {
+// `to` becomes b or -b, whichever is nearer a; answers their cosine.
+float NearerArc(const Quaternion& a, const Quaternion& b, Quaternion& to) {
+  float c = QuatDot4(a, b);
+  to = b;
+  if (c < 0.0f) {
+    c = -c;
+    to = {-b.x, -b.y, -b.z, -b.w};
+  }
+  return c;
+}
+
+// a and `to` blended by t along the arc of cosine c between them (linearly
+// when they nearly coincide).
+void SlerpBlend(Quaternion& out, const Quaternion& a, const Quaternion& to, float c, float t) {
+  float wa, wb;
   if (1.0f - std::fabs(c) > 0.001f) {
     const float omega = std::acos(c);
     const float sinOmega = std::sin(omega);
@@ -42,6 +56,7 @@ void SlerpWeights(float c, float t, float& wa, float& wb) {
     wa = 1.0f - t;
     wb = t;
   }
+  QuatBlend4(out, a, wa, to, wb);
 }
 
 uint8_t gRsqrtTable[128];
@@ -236,25 +251,15 @@ void quat_to_matrix_conj(Matrix4& out, const Quaternion& q) {
 }
 
 void quat_slerp(Quaternion& out, const Quaternion& a, const Quaternion& b, float t) {
-  float c = QuatDot4(a, b);
-  Quaternion to = b;
-  if (c < 0.0f) {
-    c = -c;
-    to = {-b.x, -b.y, -b.z, -b.w};
-  }
-  float wa, wb;
-  SlerpWeights(c, t, wa, wb);
-  QuatBlend4(out, a, wa, to, wb);
+  Quaternion to;
+  const float c = NearerArc(a, b, to);
+  SlerpBlend(out, a, to, c, t);
 }
 
 bool quat_slerp_limited(Quaternion& out, const Quaternion& a, const Quaternion& b, float t) {
   constexpr float kDegrees = 57.29577951308232f;
-  float c = QuatDot4(a, b);
-  Quaternion to = b;
-  if (c < 0.0f) {
-    c = -c;
-    to = {-b.x, -b.y, -b.z, -b.w};
-  }
+  Quaternion to;
+  float c = NearerArc(a, b, to);
   bool longArc = false;
   if ((a.w < 0.0f) != (to.w < 0.0f)) {
     const float turns =
@@ -265,9 +270,7 @@ bool quat_slerp_limited(Quaternion& out, const Quaternion& a, const Quaternion& 
       longArc = true;
     }
   }
-  float wa, wb;
-  SlerpWeights(c, t, wa, wb);
-  QuatBlend4(out, a, wa, to, wb);
+  SlerpBlend(out, a, to, c, t);
   return longArc;
 }
 
