@@ -21,6 +21,26 @@ inline int ReadIntParam(cAbstractFile* params) {
   return v;
 }
 
+// Starts the devices on injected input only, with `pads` pads attached, the
+// default bindings and the standard virtual keyboard.
+inline void StartInjectedInput(int pads) {
+  ResetInjectedInput();
+  for (int p = 0; p < pads; ++p) AttachInjectedPad("Test pad");
+  InitActionSets();
+  InitInputDevices();
+  ResetAllBindings();
+  VirtualKeyboard::Select("Standard");
+}
+
+// Stops them and forgets every binding, definition and injected event.
+inline void StopInjectedInput() {
+  AbortDefine();
+  ResetInputState();
+  CloseInputDevices();
+  ResetInjectedInput();
+  InitActionSets();
+}
+
 // Devices started on injected input only, with `pads` pads attached, the
 // default bindings, the "Menu" set current and empty input lines.
 class InputFixture : public ::testing::Test {
@@ -28,22 +48,11 @@ protected:
   explicit InputFixture(int pads = 0) : padCount_(pads) {}
 
   void SetUp() override {
-    ResetInjectedInput();
-    for (int p = 0; p < padCount_; ++p) AttachInjectedPad("Test pad");
-    InitActionSets();
-    InitInputDevices();
-    ResetAllBindings();
-    VirtualKeyboard::Select("Standard");
+    StartInjectedInput(padCount_);
     for (int p = 0; p < NUM_PLAYERS_SETS; ++p) ResetLine(p);
   }
 
-  void TearDown() override {
-    AbortDefine();
-    ResetInputState();
-    CloseInputDevices();
-    ResetInjectedInput();
-    InitActionSets();
-  }
+  void TearDown() override { StopInjectedInput(); }
 
   static void ResetLine(int player) {
     InputString& line = GetInputString(player);

@@ -1,10 +1,5 @@
-#include "game/input/ActionSet.h"
-#include "game/input/IDevice.h"
-#include "game/input/InputString.h"
-#include "game/input/InputSystem.h"
-#include "game/input/PcKeyboard.h"
 #include "game/input/Rumble.h"
-#include "platform/input/InputDevices.h"
+#include "input/InputFixture.h"
 #include "pyinterface/ScriptFixture.h"
 
 #include <string>
@@ -16,11 +11,7 @@ namespace {
 class OInputModule : public ScriptFixture {
 protected:
   void SetUp() override {
-    ResetInjectedInput();
-    InitActionSets();
-    InitInputDevices();
-    ResetAllBindings();
-    VirtualKeyboard::Select("Standard");
+    StartInjectedInput(0);
     GetInputString(0).Set("");
     WriteScript("InputTest.py", "calls = []\n"
                                 "def Record(*args):\n"
@@ -30,11 +21,7 @@ protected:
   }
   void TearDown() override {
     ScriptFixture::TearDown();
-    AbortDefine();
-    ResetInputState();
-    CloseInputDevices();
-    ResetInjectedInput();
-    InitActionSets();
+    StopInjectedInput();
   }
   static void Press(const char* key) {
     InjectKey(GetKeyboard().FindEntry(key, false), true);
