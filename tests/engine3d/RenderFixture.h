@@ -11,7 +11,7 @@
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/engine3d/engine/RenderSettings.h"
 #include "game/global/Log.h"
-#include "support/HeadlessDevice.h"
+#include "platform/DeviceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,21 +60,19 @@ struct RenderTestVertex {
 };
 constexpr DWORD kRenderTestFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 
-class RenderTest : public ::testing::Test {
+// The device of the platform tests, with the renderer on it and the sample
+// data as the working folder.
+class RenderTest : public DeviceTest {
 public:
-  static constexpr UINT kWidth = 64, kHeight = 48;
+  RenderTest() : DeviceTest("render test") {}
 
   void SetUp() override {
     const char* data = std::getenv("OLVEX_SAMPLE_DATA");
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(getcwd(savedCwd_, sizeof savedCwd_), savedCwd_);
     ASSERT_EQ(chdir(data), 0);
-    ASSERT_TRUE(PlatformVideoInit());
-    window_ = CreatePlatformWindow("render test", kWidth, kHeight);
-    ASSERT_NE(window_, nullptr);
-    d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
-    ASSERT_NE(d3d_, nullptr);
-    ASSERT_EQ(CreateHeadlessDevice(d3d_, window_, kWidth, kHeight, &dev_), D3D_OK);
+    DeviceTest::SetUp();
+    if (HasFatalFailure()) return;
     savedSettings_ = gRenderSettings;
     gRenderSettings.diffuseMod4x = false;
     FillFramework(1);
@@ -88,12 +86,10 @@ public:
       for (Direct3DTexture8* t : textures_) t->Release();
       textures_.clear();
       ListaMat.DeleteAll();
-      EXPECT_EQ(dev_->Release(), 0u);
     }
+    DeviceTest::TearDown();
     gRenderFramework = RenderFramework();
     gRenderSettings = savedSettings_;
-    if (d3d_) d3d_->Release();
-    DestroyPlatformWindow(window_);
     EXPECT_EQ(chdir(savedCwd_), 0);
   }
 
@@ -171,7 +167,6 @@ public:
     DrawRect(0, 0, kWidth, kHeight, diffuse);
   }
 
-  uint32_t Rgb(int x, int y) { return dev_->ReadPixel(x, y) & 0xFFFFFF; }
   DWORD RenderState(D3DRENDERSTATETYPE s) {
     DWORD v = 0;
     dev_->GetRenderState(s, &v);
@@ -183,9 +178,6 @@ public:
     return v;
   }
 
-  PlatformWindow* window_ = nullptr;
-  Direct3D8* d3d_ = nullptr;
-  Direct3DDevice8* dev_ = nullptr;
   std::vector<Direct3DTexture8*> textures_;
   RenderEngineSettings savedSettings_;
   char savedCwd_[4096] = "";

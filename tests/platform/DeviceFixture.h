@@ -10,9 +10,11 @@ class DeviceTest : public ::testing::Test {
  protected:
   static constexpr UINT kWidth = 64, kHeight = 48;
 
+  explicit DeviceTest(const char* windowTitle = "device test") : windowTitle_(windowTitle) {}
+
   void SetUp() override {
     ASSERT_TRUE(PlatformVideoInit());
-    window_ = CreatePlatformWindow("device test", kWidth, kHeight);
+    window_ = CreatePlatformWindow(windowTitle_, kWidth, kHeight);
     ASSERT_NE(window_, nullptr);
     d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
@@ -34,6 +36,9 @@ class DeviceTest : public ::testing::Test {
   Direct3D8* d3d_ = nullptr;
   Direct3DDevice8* dev_ = nullptr;
   D3DPRESENT_PARAMETERS params_{};
+
+ private:
+  const char* windowTitle_;
 };
 
 // A pre-transformed vertex with colour and one texture coordinate.
