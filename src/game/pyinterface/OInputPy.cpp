@@ -24,8 +24,7 @@ PyObject* OInputSetActionSet(PyObject*, PyObject* args) {
 }
 
 PyObject* OInputGetActionSet(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   return PyFromText(GetActionSet(GetCurrentActionSet()).name.Str());
 }
 
@@ -58,8 +57,7 @@ PyObject* OInputListenToDefine(PyObject*, PyObject* args) {
 }
 
 PyObject* OInputAbortListenToDefine(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   AbortDefine();
   return PyNone();
 }
@@ -91,8 +89,7 @@ PyObject* OInputClearDefinedList(PyObject*, PyObject* args) {
 }
 
 PyObject* OInputResetToDefault(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   ResetAllBindings();
   return PyNone();
 }
@@ -136,8 +133,7 @@ PyObject* OInputGetCursorChar(PyObject*, PyObject* args) {
 }
 
 PyObject* OInputGetVirtualKeyboard(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   return Py_BuildValue("(iiN)", VirtualKeyboard::Width(), VirtualKeyboard::Height(),
                        PyFromText(VirtualKeyboard::Keys()));
 }
@@ -170,8 +166,7 @@ PyObject* OInputRumble(PyObject*, PyObject* args) {
 }
 
 PyObject* OInputResetToSplit(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   return PyNone();
 }
 

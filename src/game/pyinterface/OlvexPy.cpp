@@ -57,8 +57,7 @@ PyObject* OlvexGetEntity(PyObject*, PyObject* args) {
 }
 
 PyObject* OlvexGetFirst(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   Entity* e = g_World ? g_World->GetFirstEntity() : nullptr;
   return e ? EntityOrNone(e->GetName()) : PyNone();
 }
@@ -78,27 +77,23 @@ PyObject* OlvexLoadLevel(PyObject*, PyObject* args) {
 }
 
 PyObject* OlvexGetLevelPath(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   return TextOrNone(MainApp ? MainApp->GetCurrentLevel() : nullptr);
 }
 
 PyObject* OlvexGetNewLevelPath(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   return TextOrNone(MainApp ? MainApp->GetRequestedLevel() : nullptr);
 }
 
 PyObject* OlvexExit(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   if (MainApp) MainApp->Exit();
   return PyNone();
 }
 
 PyObject* OlvexGetNetFlags(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   int flags = MainApp ? MainApp->GetNetFlags() : 0;
   return Py_BuildValue("(iii)", (flags & kNetClient) ? 1 : 0, (flags & kNetServer) ? 1 : 0,
                        (flags & kNetDedicated) ? 1 : 0);
@@ -107,8 +102,7 @@ PyObject* OlvexGetNetFlags(PyObject*, PyObject* args) {
 // ---- the world clock and scheduled calls
 
 PyObject* OlvexGetTime(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   return PyFloat_FromDouble(g_World ? g_World->Clock().GetTime() : 0.0);
 }
 
@@ -121,8 +115,7 @@ PyObject* OlvexSetTime(PyObject*, PyObject* args) {
 }
 
 PyObject* OlvexGetTimeSpeed(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   return PyFloat_FromDouble(g_World ? g_World->Clock().GetSpeed() : 1.0);
 }
 
@@ -335,8 +328,7 @@ PyObject* OlvexOpenPack(PyObject*, PyObject* args) {
 }
 
 PyObject* OlvexClosePack(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   gvPathInPackFile.value.Assign("");
   return PyNone();
 }
@@ -362,8 +354,7 @@ PyObject* OlvexExtractPack(PyObject*, PyObject* args) {
 // Compiles every script source below the game's folder through the script
 // module PyCompile, one console line per file.
 PyObject* OlvexPythonCompileAll(PyObject*, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   PythonCompileAll(TranslateConsoleLine);
   return PyNone();
 }

@@ -149,8 +149,7 @@ int PyEntitySetAttr(PyObject* self, PyObject* nameObject, PyObject* value) {
 }
 
 PyObject* MethodDel(PyObject* self, PyObject* args) {
-  ScriptArgs a(args);
-  if (!a.Parse("")) return nullptr;
+  if (!NoArguments(args)) return nullptr;
   Entity* e = EntityOf(self);
   return PyLong_FromLong(e && e->Delete() ? 1 : 0);
 }

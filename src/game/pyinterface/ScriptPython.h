@@ -36,5 +36,11 @@ private:
   std::deque<std::string> texts_;
 };
 
+// Checks that a function received no arguments (else the error is set).
+inline bool NoArguments(PyObject* args) {
+  ScriptArgs a(args);
+  return a.Parse("");
+}
+
 // Answers the interpreter's None.
 inline PyObject* PyNone() { Py_RETURN_NONE; }
