@@ -2,6 +2,8 @@
 // order, and frames of 10,000 small untransformed triangles drawn through the
 // device layer (in one draw and in draws of 100), with frames per second.
 
+#include "GameRoot.h"
+
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineStartup.h"
 #include "game/engine3d/engine/Motor.h"
@@ -11,17 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-bool EnterGameRoot() {
-  const char* data = std::getenv("OLVEX_SAMPLE_DATA");
-  if (data && chdir(data) == 0) return true;
-  return chdir("../root") == 0;
-}
 
 void BM_EmptyEngineFrames(benchmark::State& state) {
   if (!EnterGameRoot() || !PlatformVideoInit()) {

@@ -2,6 +2,8 @@
 // per frame and frames per second, against the same draws with one material
 // (the reference of the same run).
 
+#include "GameRoot.h"
+
 #include "game/engine3d/engine/MapaMat.h"
 #include "game/engine3d/engine/MatLog.h"
 #include "game/engine3d/engine/Material.h"
@@ -14,7 +16,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -33,8 +34,7 @@ class RenderScene {
 public:
   bool Open() {
     // The shader files live in the game root next to the benchmark's folder.
-    const char* data = std::getenv("OLVEX_SAMPLE_DATA");
-    if ((!data || chdir(data) != 0) && chdir("../root") != 0) return false;
+    if (!EnterGameRoot()) return false;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!PlatformVideoInit()) return false;
     window_ = CreatePlatformWindow("render bench", kWidth, kHeight);
