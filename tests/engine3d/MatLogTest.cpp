@@ -156,15 +156,9 @@ TEST_F(MatLogTest, LightmappedTwoStageDraw) {
 class FogTest : public MatLogTest {
 protected:
   void SetCamera(float zn, float zf) {
-    Matrix4 proj{};
     const float ys = 1.0f, xs = ys * kHeight / kWidth;
-    proj.m[0][0] = xs;
-    proj.m[1][1] = ys;
-    proj.m[2][2] = zf / (zf - zn);
-    proj.m[2][3] = 1;
-    proj.m[3][2] = -zn * zf / (zf - zn);
     RenderSetView(kIdentityMatrix);
-    RenderSetProjection(proj);
+    RenderSetProjection(PerspectiveProjection(xs, ys, zn, zf));
     RenderSetWorld(kIdentityMatrix, false);
   }
   void DrawQuadAt(float z) {

@@ -183,6 +183,18 @@ public:
   char savedCwd_[4096] = "";
 };
 
+// A perspective projection looking down +Z: x and y scales, near and far
+// planes (depth 0 at the near plane, 1 at the far one).
+inline Matrix4 PerspectiveProjection(float xs, float ys, float zn, float zf) {
+  Matrix4 proj{};
+  proj.m[0][0] = xs;
+  proj.m[1][1] = ys;
+  proj.m[2][2] = zf / (zf - zn);
+  proj.m[2][3] = 1;
+  proj.m[3][2] = -zn * zf / (zf - zn);
+  return proj;
+}
+
 // Whether two 0xRRGGBB colours differ by at most `tolerance` per channel.
 inline bool Near(uint32_t a, uint32_t b, int tolerance = 2) {
   for (int shift = 0; shift < 24; shift += 8) {

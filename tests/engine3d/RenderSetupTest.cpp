@@ -119,13 +119,7 @@ class FrustumTest : public RenderTest {
 protected:
   void SetUp() override {
     RenderTest::SetUp();
-    proj_ = Matrix4{};
-    const float zn = 1.0f, zf = 100.0f;
-    proj_.m[0][0] = 1.0f;
-    proj_.m[1][1] = 1.0f;
-    proj_.m[2][2] = zf / (zf - zn);
-    proj_.m[2][3] = 1.0f;
-    proj_.m[3][2] = -zn * zf / (zf - zn);
+    proj_ = PerspectiveProjection(1.0f, 1.0f, 1.0f, 100.0f);
     RenderSetView(kIdentityMatrix);
     RenderSetProjection(proj_);
     UpdateVisibilityPlanes(kIdentityMatrix, proj_);
