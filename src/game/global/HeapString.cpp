@@ -19,15 +19,19 @@ void HeapString::Assign(const char* text) {
 }
 
 void HeapString::Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  FormatV(format, args);
+  va_end(args);
+}
+
+void HeapString::FormatV(const char* format, va_list args) {
   if (!format) {
     Clear();
     return;
   }
   char buffer[1024];
-  va_list args;
-  va_start(args, format);
   StrFormatV(buffer, sizeof buffer, format, args);
-  va_end(args);
   Assign(buffer);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdarg>
 
 // An owned text: one pointer to a tracked heap copy. Null ("no text") and the
 // empty text are different states.
@@ -16,7 +17,10 @@ public:
   void Assign(const char* text);
   void AssignCopy(const HeapString& other) { Assign(other.text_); }
   void Clear() { Assign(nullptr); }
+  // Formats into a 1024-character buffer (longer results are cut); a null
+  // format clears.
   void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void FormatV(const char* format, va_list args);
   void Append(const char* text);
 
   int Compare(const HeapString& other) const { return CompareText(other.text_); }

@@ -1,19 +1,14 @@
 #include "game/engine3d/engine/Cadena.h"
 
 #include "game/engine3d/util/ArchIO.h"
-#include "game/global/StrUtil.h"
+
+#include <cstdarg>
 
 void CCadena::Format(const char* format, ...) {
-  if (!format) {
-    Set(nullptr);
-    return;
-  }
-  char text[1024];
   va_list args;
   va_start(args, format);
-  StrFormatV(text, sizeof text, format, args);
+  value_.FormatV(format, args);
   va_end(args);
-  Set(text);
 }
 
 int CCadena::Save(CArchIO& file) const { return file.escr_cadena(Get()); }
