@@ -30,6 +30,8 @@ uint32_t Cp1252ToCodepoint(unsigned char c) {
 
 unsigned char CodepointToCp1252(uint32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
+  // The five unassigned bytes travel as the control points of the same value.
+  if (cp >= 0x80 && cp < 0xA0 && kHighTable[cp - 0x80] == 0) return static_cast<unsigned char>(cp);
   for (int i = 0; i < 32; ++i)
     if (kHighTable[i] == cp) return static_cast<unsigned char>(0x80 + i);
   return '?';

@@ -108,4 +108,13 @@ TEST_F(LanguageTest, EntriesAreCollectedByStemAlongTheFile) {
   }
 }
 
+TEST_F(LanguageTest, StemsOfLongKeysFurtherDownAreCut) {
+  const std::string longKey = "Opt" + std::string(400, 'x');
+  WriteWholeFile("Language/English.txt", "Opt1Nam\ta\nOpt1Txt\tb\n" + longKey + "\tc\n");
+  LoadLanguage(nullptr, true);
+  LangStems stems;
+  ASSERT_EQ(GetLangEntries("Opt1Nam", 2, stems), 2);
+  EXPECT_EQ(std::string(stems.stem[1]), longKey.substr(0, 255));
+}
+
 } // namespace

@@ -76,6 +76,9 @@ TEST(Cp1252, ConvertsAtTheEdges) {
   EXPECT_EQ(Cp1252ToUtf8("l\xEDnea can\xB4t \x80"), "l\xC3\xADnea can\xC2\xB4t \xE2\x82\xAC");
   EXPECT_EQ(Utf8ToCp1252("l\xC3\xADnea \xE2\x82\xAC \xE4\xB8\x80"), "l\xEDnea \x80 ?");
   EXPECT_EQ(Utf8ToCp1252("\xC3"), "?") << "a cut sequence";
+  std::string everyByte;
+  for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(everyByte.c_str()).c_str()), everyByte) << "unassigned bytes included";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/global/Memory.h"
 #include "game/global/StrUtil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -162,7 +163,9 @@ int GetLangEntries(const char* key, int step, LangStems& stems) {
         LogError("ERROR: GetLangEntries('%s'): more than %d entries\n", key, kMaxLangStems);
         break;
       }
-      size_t stemLength = std::strlen(current) - 3;
+      // Only the first key is bounded by the caller; a longer one further down
+      // gives a stem cut to the buffer.
+      size_t stemLength = std::min(std::strlen(current) - 3, sizeof stems.stem[0] - 1);
       std::memcpy(stems.stem[stems.count], current, stemLength);
       stems.stem[stems.count][stemLength] = 0;
       ++stems.count;
