@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""Writes the seed files of every fuzz target into corpus/<target>/: small
+valid examples of each format plus truncated and damaged copies. Run it again
+after changing a seed; the files are kept in the repository."""
+
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def i32(v):
+    return struct.pack('<i', v)
+
+
+def u32(v):
+    return struct.pack('<I', v)
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, 'corpus', target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode('cp1252')
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+def damaged(data, at, value):
+    b = bytearray(data)
+    b[at % len(b)] = value
+    return bytes(b)
+
+
+# Archives: "BFPK", version 0, count, entries (name, size, offset), data.
+def pack(files, version=0):
+    directory = 12 + sum(12 + len(n) for n, _ in files)
+    out = b'BFPK' + i32(version) + i32(len(files))
+    offset = directory
+    for name, data in files:
+        out += i32(len(name)) + name + i32(len(data)) + i32(offset)
+        offset += len(data)
+    return out + b''.join(d for _, d in files)
+
+
+def pack_seeds():
+    good = pack([(b'maps/level1/level.ini', b'[Level]\nName = One\n'),
+                 (b'2d/menu/back.tga', bytes(range(40))),
+                 (b'empty', b'')])
+    write('pack_archive', 'valid', good)
+    write('pack_archive', 'valid_mixed_case', pack([(b'Scripts\\Init.py', b'print(1)\n'), (b'scripts/init.py', b'x')]))
+    write('pack_archive', 'no_entries', pack([]))
+    write('pack_archive', 'truncated', good[:len(good) - 7])
+    write('pack_archive', 'wrong_version', pack([(b'a', b'b')], version=2))
+    write('pack_archive', 'entry_outside', good.replace(i32(19), i32(9999), 1))
+    write('pack_archive', 'huge_count', b'BFPK' + i32(0) + i32(0x7FFFFFFF) + i32(3) + b'abc')
+
+
+# Block files: CArchIO strings are length-with-terminator then bytes.
+def cstring(text):
+    return i32(len(text) + 1) + text + b'\0'
+
+
+def block(ident, content):
+    return ident.ljust(4, b'\0')[:4] + i32(len(content)) + content
+
+
+def block_seeds():
+    lines = [b'[Look]', b'Color = 255 128 0 64', b'; note', b'Pos = 1 2 3']
+    ini = block(b'INI', i32(1) + i32(len(lines)) + b''.join(cstring(l) for l in lines))
+    write('block_file', 'ini_block', i32(1) + ini)
+    write('block_file', 'ini_absent', i32(0) + i32(3) + cstring(b'after'))
+    write('block_file', 'ini_wrong_version', i32(1) + block(b'INI', i32(7) + i32(0)))
+    write('block_file', 'ini_truncated', (i32(1) + ini)[:40])
+    write('block_file', 'ini_long_string', i32(1) + block(b'INI', i32(1) + i32(1) + i32(400) + b'x' * 400))
+    write('block_file', 'ini_count_too_big', i32(1) + block(b'INI', i32(1) + i32(1000000) + cstring(b'one')))
+    nested = block(b'ROOT', i32(2) + block(b'CHLD', b'0123456789') + block(b'EMPT', b''))
+    write('block_file', 'nested_blocks', nested)
+    write('block_file', 'nested_bad_size', nested[:4] + i32(-5) + nested[8:])
+    write('block_file', 'strings_and_nulls', i32(0) + cstring(b'hello') + i32(0) + i32(0) + i32(1) + i32(3) + b'ab\0')
+
+
+def ini_seeds():
+    text = ('; engine settings\r\n[Render]\r\nColor = 255 128 0 64\r\nFog = 0.25\r\nOn = SI\r\n'
+            'Pos = 1.5 -2 3\r\nFlat = 1 2\r\nName = Ship one ; comment\r\n\r\n[ Sound ]\nVolume = 80\n'
+            'Loop = GLOBAL\nBad = 1 2 x\n')
+    write('ini_file', 'valid', text)
+    write('ini_file', 'long_lines', '[A]\nKey = ' + 'x' * 300 + '\n' + 'y' * 256 + '\n[' + 'B' * 260 + ']\n')
+    write('ini_file', 'control_chars', b'[A]\x01junk\nKey\t=\t7\x00hidden\nOther = \x1b[1m\n[\n]\n=\n')
+    write('ini_file', 'truncated', text[:57])
+    write('ini_file', 'headers_only', '[A]\n[  ]\n[B\n[C] trailing\nkey without value\n = lonely\n')
+
+
+def field_seeds():
+    for name, text in [('color', '255 128 0 64'), ('vector', '1.5, -2, 3e10'), ('yes', 'YES'),
+                       ('note', 'C#4'), ('note_flat', 'Bb-1'), ('texts', 'abc def,ghi'),
+                       ('out_of_range', '-129 70000 99999999999'), ('hex', '0x10 0X1f'),
+                       ('named', 'GLOBAL SIGNED STEREO'), ('assign', 'x=12 y=-3'), ('empty', '')]:
+        write('field_parser', name, text)
+
+
+def script_seeds():
+    write('command_script', 'valid',
+          'light 1 0.5 -2e3 "name\\twith\\x41\\101" 0x1F 017 /* a /* nested */ one */\n'
+          '// line comment\n#inc "a.cmd"\nend;\n')
+    write('command_script', 'bad_numbers', '1e 09 0x 1.5e+ .5 99999999999\n')
+    write('command_script', 'unterminated', '"no end\n/* open comment')
+    write('command_script', 'directives', '#inc "b.cmd"\n#def x\n#inc missing\n#inc "nothere.cmd"\n')
+    write('command_script', 'escapes', '"\\7777 \\xFFF \\q \\\n')
+
+
+def dds(width, height, mips, fourcc=0, bits=32, alpha=0, payload=b''):
+    h = bytearray(128)
+    h[0:4] = b'DDS '
+    h[4:8] = u32(124)
+    h[8:12] = u32(0x1007 | (0x20000 if mips > 1 else 0))
+    h[12:16] = u32(height)
+    h[16:20] = u32(width)
+    h[28:32] = u32(mips)
+    h[76:80] = u32(32)
+    if fourcc:
+        h[80:84] = u32(4)
+        h[84:88] = fourcc
+    else:
+        h[80:84] = u32(0x40 | (1 if alpha else 0))
+        h[88:92] = u32(bits)
+        h[92:104] = u32(0xFF0000) + u32(0xFF00) + u32(0xFF)
+        h[104:108] = u32(alpha)
+    return bytes(h) + payload
+
+
+def tga(width, height, kind, depth, pixels, descriptor=0):
+    return bytes([0, 0, kind, 0, 0, 0, 0, 0]) + struct.pack('<HHHH', 0, 0, width, height) + \
+        bytes([depth, descriptor]) + pixels
+
+
+def png(width, height):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    rows = b''.join(b'\0' + b''.join(bytes((x * 60, y * 60, 128, 255)) for x in range(width))
+                    for y in range(height))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+
+
+def image_seeds():
+    dxt1 = dds(8, 8, 4, fourcc=b'DXT1', payload=bytes(range(256))[:32 + 8 + 8 + 8])
+    write('image_file', 'dxt1_mips.dds', dxt1)
+    write('image_file', 'dxt5_odd.dds', dds(5, 3, 1, fourcc=b'DXT5', payload=b'\x55' * 64))
+    write('image_file', 'argb.dds', dds(2, 2, 2, alpha=0xFF000000, payload=bytes(range(16 + 4))))
+    write('image_file', 'truncated.dds', dxt1[:140])
+    write('image_file', 'huge.dds', dds(16384, 16384, 1, payload=b'\0' * 16))
+    write('image_file', 'rgb24.tga', tga(2, 2, 2, 24, bytes(range(12))))
+    write('image_file', 'rle32.tga', tga(3, 2, 10, 32, bytes([0x82, 1, 2, 3, 4, 0x02, 5, 6, 7, 8, 9, 10, 11, 12,
+                                                                13, 14, 15, 16]), descriptor=0x28))
+    write('image_file', 'grey_rle_bad_run.tga', tga(2, 2, 11, 8, bytes([0xFF, 7])))
+    write('image_file', 'short.tga', tga(64, 64, 2, 16, b'\1\2\3'))
+    good_png = png(3, 2)
+    write('image_file', 'rgba.png', good_png)
+    write('image_file', 'truncated.png', good_png[:50])
+    write('image_file', 'bad_crc.png', damaged(good_png, 30, 0))
+
+
+def shader_seeds():
+    write('pixel_shader', 'glow.psh', '; glow\nps.1.1\ndef c2, 0.5, 2.0, -3, 1 // clamped\ntex t0\ntex t1\n'
+          'texbem t2, t1\nmul_x4 r0.rgb, t0, v0\n+mul r0.a, t0.a, v0.a\nmad r0.rgb, t2, c0, r0 /* c0 */\n'
+          'add r0.rgb, r0, c2\n')
+    write('pixel_shader', 'blend.psh', 'ps.1.1\ntex t0\ntex t1\ntexkill t3\nlrp_sat r0, v0.a, t0, t1_bias\n'
+          'cnd r1, r0.a, -t0, 1-t1\ndp3_d2 r0.rgb, r1_bx2, c7\n+sub r0.a, v1, c1.b\n')
+    write('pixel_shader', 'regs.psh', 'ps.1.0\ntexcoord t0\ntex t1\ntexreg2ar t2, t1\ntexreg2gb t3, t1\n'
+          'mov r0.xyz, t0\n+mov r0.w, t2\nnop\nadd_x2 r0, r0, t3\n')
+    write('pixel_shader', 'errors.psh', 'ps.1.1\ntex t0\nmov r0.rg, v0.g\nmad r0, v0\nmov r0, c8\ntex t1\n')
+    write('pixel_shader', 'wrong_version.psh', 'ps.1.4\ntexld r0, t0\n')
+
+
+def config_seeds():
+    write('config_file', 'valid.cfg',
+          '## Begin\n\nSelectedLanguage               = English    ### Actual language.\n'
+          'Debug = 3 # x\nInvertMouse = 1\nNoSuchVar = 1\n\n\n'
+          'KB                             = <begin> # User Control definition\n'
+          '\t\tMenu.Cancel.0                            = ESCAPE\n'
+          '\t\tRacer.Fire.0 = NOSUCHKEY\n\t\tracer.FIRE.0 = 54code\n\t\tWalk.Use.1 = h\n'
+          '\t\tRacer.Fire.x = D\n\t\tno equals sign\nKB = <end>\n\n\n## End')
+    write('config_file', 'unended_list.cfg', 'KB = <begin>\n\t\tMenu.Cancel.0 = ESCAPE\n')
+    write('config_file', 'odd_values.cfg', 'Debug = 99999999999999\nSelectedLanguage = a#b\n= x\nname =\n'
+          'SelectedLanguage =    ' + 'L' * 600 + '\n')
+    write('config_file', 'empty.cfg', '')
+
+
+def language_seeds():
+    write('language_table', 'valid.txt',
+          'Title\tThe game\r\nLanguage_Conversion_String\tae \xe6\xe9\r\nMENU_OPT_01_TXT\tStart\r\n'
+          'MENU_OPT_01_TIP\tBegin a race\r\nMENU_OPT_02_TXT\tQuit\r\nTitle\tduplicate\n\r')
+    write('language_table', 'no_final_break.txt', 'Key\t\t\tvalue with tabs\tinside')
+    write('language_table', 'empty_line_inside.txt', 'A\tx\n\nB\ty\n')
+    write('language_table', 'bad_map.txt', 'Language_Conversion_String\tabc d\nKey\tvalue\n')
+    write('language_table', 'no_tab.txt', 'Key value\n')
+    write('language_table', 'long_key_stem.txt', 'K01_TXT\ta\nK01_TIP\tb\nK01_IMG\tc\nK01' + 'x' * 300 + '\td\n')
+
+
+def script_args_seeds():
+    write('script_args', 'ints', bytes([2, 0]) + struct.pack('<q', 7) + bytes([0]) + struct.pack('<q', -(1 << 40)))
+    write('script_args', 'texts', bytes([3, 3, 5]) + b'A\xe9\x80\x81z' + bytes([4, 4]) + b'\xed\xa0\x80a' +
+          bytes([2]) + struct.pack('<d', float('nan')))
+    write('script_args', 'sequence', bytes([1, 5, 3, 0, 2]) + struct.pack('<d', 1.5) + bytes([0]) +
+          struct.pack('<q', 2) + bytes([1]) + struct.pack('<Q', 1 << 63) + bytes([25]))
+    write('script_args', 'mixed', bytes([5, 7, 3]) + b'abc' + bytes([8, 6, 2, 2]) + struct.pack('<d', 1e300) * 2)
+
+
+if __name__ == '__main__':
+    pack_seeds()
+    block_seeds()
+    ini_seeds()
+    field_seeds()
+    script_seeds()
+    image_seeds()
+    shader_seeds()
+    config_seeds()
+    language_seeds()
+    script_args_seeds()

@@ -1,0 +1,140 @@
+// Arguments of the script functions: the parser of positional arguments and
+// the text conversion at the interpreter's edge, over argument tuples built
+// from the input (numbers of every size, texts in both encodings, sequences,
+// other objects).
+
+#include "FuzzTarget.h"
+
+#include "game/pyinterface/ScriptPython.h"
+#include "platform/Cp1252.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Reads the input front to back; past its end every read gives zeros.
+class ByteReader {
+public:
+  ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool Done() const { return pos_ >= size_; }
+  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  template <typename T> T Value() {
+    T v{};
+    const size_t n = std::min(sizeof v, size_ - std::min(pos_, size_));
+    std::memcpy(&v, data_ + pos_, n);
+    pos_ += sizeof v;
+    return v;
+  }
+  std::string Text() {
+    const size_t n = std::min<size_t>(Byte() % 48, size_ - std::min(pos_, size_));
+    std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
+    pos_ += n;
+    return s;
+  }
+
+private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+// A new reference; never null.
+PyObject* MakeObject(ByteReader& in, int depth) {
+  PyObject* o = nullptr;
+  switch (in.Byte() % 9) {
+  case 0: o = PyLong_FromLongLong(in.Value<int64_t>()); break;
+  case 1: o = PyLong_FromString(std::to_string(in.Value<uint64_t>()).append(in.Byte() % 30, '9').c_str(), nullptr, 10); break;
+  case 2: o = PyFloat_FromDouble(in.Value<double>()); break;
+  case 3: o = PyFromText(in.Text().c_str()); break;
+  case 4: {
+    const std::string utf8 = in.Text();
+    o = PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()), "surrogatepass");
+    break;
+  }
+  case 5:
+  case 6: {
+    const int n = in.Byte() % 5;
+    o = (in.Byte() & 1) ? PyList_New(n) : PyTuple_New(n);
+    for (int i = 0; i < n; ++i) {
+      PyObject* item = depth < 2 ? MakeObject(in, depth + 1) : PyLong_FromLong(i);
+      if (PyList_Check(o)) PyList_SET_ITEM(o, i, item);
+      else PyTuple_SET_ITEM(o, i, item);
+    }
+    break;
+  }
+  case 7: {
+    const std::string raw = in.Text();
+    o = PyBytes_FromStringAndSize(raw.data(), static_cast<Py_ssize_t>(raw.size()));
+    break;
+  }
+  default: o = PyNone(); break;
+  }
+  if (!o) {
+    PyErr_Clear();
+    o = PyNone();
+  }
+  return o;
+}
+
+void ParseWithEveryFormat(PyObject* args) {
+  const char* s1;
+  const char* s2;
+  int i1 = 0, i2 = 0;
+  float f1, f2, f3;
+  double d1, d2, d3;
+  PyObject* o;
+  auto check = [](bool ok) {
+    // A refusal always says why; an acceptance leaves nothing pending.
+    if (ok == (PyErr_Occurred() != nullptr)) std::abort();
+    PyErr_Clear();
+  };
+  { ScriptArgs a(args); check(a.Parse("s", &s1)); }
+  { ScriptArgs a(args); check(a.Parse("i|i", &i1, &i2)); }
+  { ScriptArgs a(args); check(a.Parse("fd", &f1, &d1)); }
+  { ScriptArgs a(args); check(a.Parse("si|sO", &s1, &i1, &s2, &o)); }
+  { ScriptArgs a(args); check(a.Parse("(fff)", &f1, &f2, &f3)); }
+  { ScriptArgs a(args); check(a.Parse("(ddd)|i", &d1, &d2, &d3, &i1)); }
+  { ScriptArgs a(args); check(a.Parse("|ss(fff)", &s1, &s2, &f1, &f2, &f3)); }
+}
+
+// Windows-1252 texts come back unchanged from the interpreter.
+void CheckTextRoundTrip(const std::string& text) {
+  PyObject* o = PyFromText(text.c_str());
+  if (!o) std::abort();
+  std::string back;
+  if (!TextFromPy(o, back) || back != text.c_str()) std::abort();
+  Py_DECREF(o);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  PyConfig config;
+  PyConfig_InitIsolatedConfig(&config);
+  config.install_signal_handlers = 0;
+  Py_InitializeFromConfig(&config);
+  PyConfig_Clear(&config);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;
+  ByteReader in(data, size);
+  CheckTextRoundTrip(std::string(reinterpret_cast<const char*>(data), size));
+  const int count = in.Byte() % 6;
+  PyObject* args = PyTuple_New(count);
+  for (int i = 0; i < count; ++i) PyTuple_SET_ITEM(args, i, MakeObject(in, 0));
+  ParseWithEveryFormat(args);
+  for (int i = 0; i < count; ++i) {
+    std::string text;
+    if (!TextFromPy(PyTuple_GET_ITEM(args, i), text)) PyErr_Clear();
+  }
+  Py_DECREF(args);
+  // Not a tuple at all.
+  PyObject* list = PyList_New(0);
+  ParseWithEveryFormat(list);
+  Py_DECREF(list);
+  return 0;
+}
