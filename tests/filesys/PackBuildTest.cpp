@@ -115,21 +115,26 @@ TEST_F(BuildTest, FoldersOfAPathAreMadeButNotItsFile) {
   EXPECT_FALSE(std::filesystem::exists("out/sub/file.bin"));
 }
 
-TEST_F(BuildTest, ExtractionRefusesNamesThatLeaveTheFolder) {
+TEST_F(BuildTest, ExtractionRefusesNamesThatLeaveTheFolderOrCannotBeLookedUp) {
   std::filesystem::create_directories("out");
   WriteWholeFile("out/Data.packed",
-                 MakePackBytes({{"maps/a.ini", "A"}, {"../escaped.txt", "E"}, {"x/../../up.txt", "U"}, {"b.txt", "B"}}));
+                 MakePackBytes({{"maps/a.ini", "A"}, {"../escaped.txt", "E"}, {"x/../../up.txt", "U"}, {"b.txt", "B"},
+                                {"Maps\\A.ini", "other"}, {"Upper.txt", "U"}, {"men../c.txt", "C"}}));
   WriteWholeFile("filelist.2Bpack", "");
   OpenPackFile("Data", "", 0); // the running game is recording a list
   LogCapture log(3);
   int total = 0;
-  EXPECT_EQ(ExtractPackFiles("out/", &total), 2);
-  EXPECT_EQ(total, 4);
+  WriteWholeFile("Upper.txt", "a loose file of the working folder");
+  EXPECT_EQ(ExtractPackFiles("out/", &total), 5);
+  EXPECT_EQ(total, 7);
   EXPECT_EQ(ReadWholeFile("out/maps/a.ini"), "A");
+  EXPECT_FALSE(std::filesystem::exists("out/Upper.txt")) << "names the lookup cannot reach are refused";
+  EXPECT_FALSE(std::filesystem::exists("out/Maps\\A.ini"));
   EXPECT_EQ(ReadWholeFile("out/b.txt"), "B");
   EXPECT_FALSE(std::filesystem::exists("escaped.txt"));
   EXPECT_FALSE(std::filesystem::exists("up.txt"));
   EXPECT_TRUE(log.Contains("ERROR: Entry name leaves the folder, not extracted: '../escaped.txt'"));
+  EXPECT_TRUE(log.Contains("ERROR: Entry name is not in the pack's own form, not extracted: 'Upper.txt'"));
   EXPECT_TRUE(log.Contains("out/Data.packed:(maps/a.ini) -> out/maps/a.ini\n"));
 }
 

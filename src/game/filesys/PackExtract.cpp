@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,24 +23,36 @@ constexpr int kExtractBufferSize = 4194304;
 struct ExtractEntry {
   std::string name;
   int offset;
+  int size;
 };
 
 // The open archive's entries in directory order.
 std::vector<ExtractEntry> EntriesInPackOrder() {
   std::vector<ExtractEntry> entries;
   HashIndex.ForEach([&entries](const CHashTableStr<PackedEntry>::Entry& e) {
-    entries.push_back({e.Key(), e.data.offset});
+    entries.push_back({e.Key(), e.data.offset, e.data.size});
   });
   std::sort(entries.begin(), entries.end(),
             [](const ExtractEntry& a, const ExtractEntry& b) { return a.offset < b.offset; });
   return entries;
 }
 
-bool ExtractOneEntry(const char* packName, const char* folder, const char* name) {
+bool ExtractOneEntry(const char* packName, const char* folder, const ExtractEntry& entry) {
+  const char* name = entry.name.c_str();
   char destination[kMaxPath];
   StrFormat(destination, sizeof destination, "%s%s", folder, name);
   if (!IsSafeRelativeName(name)) {
     LogError("ERROR: Entry name leaves the folder, not extracted: '%s'\n", name);
+    return false;
+  }
+  // Names are looked up in lower case with "/"; an entry stored otherwise
+  // cannot be opened, and the disk file or another entry would be read
+  // instead. The file layer takes no name holding "../" at all.
+  int indexedOffset = 0, indexedSize = 0;
+  if (std::strstr(name, "../") || std::strstr(name, "..\\") ||
+      !FindPackedFile(name, &indexedOffset, &indexedSize, nullptr) || indexedOffset != entry.offset ||
+      indexedSize != entry.size) {
+    LogError("ERROR: Entry name is not in the pack's own form, not extracted: '%s'\n", name);
     return false;
   }
   MakePathDirs(destination);
@@ -76,7 +89,7 @@ int ExtractPackFiles(const char* folder, int* total) {
   int errors = 0;
   std::vector<ExtractEntry> entries = EntriesInPackOrder();
   for (const ExtractEntry& e : entries)
-    if (!ExtractOneEntry(packName, folder, e.name.c_str())) ++errors;
+    if (!ExtractOneEntry(packName, folder, e)) ++errors;
   ClosePacks();
   if (total) *total = static_cast<int>(entries.size());
   return errors;
