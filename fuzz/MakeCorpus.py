@@ -51,6 +51,8 @@ def pack_seeds():
     write('pack_archive', 'valid', good)
     write('pack_archive', 'valid_mixed_case', pack([(b'Scripts\\Init.py', b'print(1)\n'), (b'scripts/init.py', b'x')]))
     write('pack_archive', 'no_entries', pack([]))
+    write('pack_archive', 'escaping_names', pack([(b'../up.txt', b'u'), (b'x/../../y', b'y'), (b'/abs', b'a'),
+                                                  (b'c:\\dos', b'd'), (b'dir/', b''), (b'dir', b'f'), (b'men../c', b'c')]))
     write('pack_archive', 'truncated', good[:len(good) - 7])
     write('pack_archive', 'wrong_version', pack([(b'a', b'b')], version=2))
     write('pack_archive', 'entry_outside', good.replace(i32(19), i32(9999), 1))

@@ -1,18 +1,21 @@
 // Archives (".packed"): the directory check, then, for an archive it
 // accepts, opening the archive and reading every entry through cFilePack
-// as the game's readers do. An archive the check refuses would end the
-// program when opened, as a damaged game installation does; it goes no
-// further here.
+// as the game's readers do, and extracting it into a folder, which nothing
+// may leave. An archive the check refuses would end the program when
+// opened, as a damaged game installation does; it goes no further here.
 
 #include "FuzzTarget.h"
 
 #include "game/filesys/FileMem.h"
 #include "game/filesys/FilePack.h"
+#include "game/filesys/PackBuild.h"
 #include "game/filesys/PackDirectory.h"
 #include "game/filesys/Packs.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -31,6 +34,17 @@ void ReadEntry(const char* name, int expectedSize) {
   if (size > 0 && (file.Seek(size / 2) != size / 2 || file.GetPos() != size / 2)) std::abort();
   if (file.Seek(size + 1) != -1) std::abort();
   file.Close();
+}
+
+// Extraction writes below "out/" only.
+void ExpectOnlyOwnFiles() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name != "Fuzz.packed" && name != "out") {
+      std::fprintf(stderr, "extraction wrote outside its folder: %s\n", name.c_str());
+      std::abort();
+    }
+  }
 }
 
 } // namespace
@@ -56,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (offset < 0 || entrySize < 0 || static_cast<size_t>(offset) + static_cast<size_t>(entrySize) > size) std::abort();
     ReadEntry(e.name.c_str(), entrySize);
   }
-  ClosePacks();
+  WriteFuzzFile("out/Data.packed", data, size);
+  int total = 0;
+  ExtractPackFiles("out/", &total); // closes the archive opened above first
+  ExpectOnlyOwnFiles();
+  std::filesystem::remove_all("out");
   return 0;
 }
