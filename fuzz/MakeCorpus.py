@@ -201,6 +201,13 @@ def language_seeds():
     write('language_table', 'long_key_stem.txt', 'K01_TXT\ta\nK01_TIP\tb\nK01_IMG\tc\nK01' + 'x' * 300 + '\td\n')
 
 
+def registry_seeds():
+    write('registry_file', 'valid.ini', '; settings\n[Software\\Ebonquartz Entertainment\\Tarnvelde]\r\n'
+          'LANGUAGE = English\nDIRECTORY=/opt/tarnvelde\n\n[Other]\nLANGUAGE=German\n')
+    write('registry_file', 'odd_lines.ini', '[ software\\ebonquartz entertainment\\tarnvelde ]\nLANGUAGE=\n=x\n'
+          '[]\n[\n' + 'L' * 1500 + '=long\nlanguage = Spanish = yes\n')
+
+
 def script_args_seeds():
     write('script_args', 'ints', bytes([2, 0]) + struct.pack('<q', 7) + bytes([0]) + struct.pack('<q', -(1 << 40)))
     write('script_args', 'texts', bytes([3, 3, 5]) + b'A\xe9\x80\x81z' + bytes([4, 4]) + b'\xed\xa0\x80a' +
@@ -221,3 +228,4 @@ if __name__ == '__main__':
     config_seeds()
     language_seeds()
     script_args_seeds()
+    registry_seeds()
