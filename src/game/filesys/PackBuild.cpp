@@ -95,6 +95,13 @@ void PackBuildFilter(const char* path, void* context) {
   ++walk.added;
 }
 
+// A folder named in the list is no file to pack: its "contents" would be
+// whatever the C library makes of reading a folder.
+bool IsListedFile(const char* diskPath) {
+  ArchStat status;
+  return arch_stat(diskPath, &status) == 0 && !status.isFolder;
+}
+
 void ReadBuildList(const char* folder, BuildRecords& records, PackBuildSummary& summary) {
   char listPath[kMaxPath];
   StrFormat(listPath, sizeof listPath, "%s/%s", folder, kPackListName);
@@ -111,7 +118,7 @@ void ReadBuildList(const char* folder, BuildRecords& records, PackBuildSummary& 
     if (!IsSafeRelativeName(line)) {
       LogError("ERROR: Refused name in list: '%s'\n", line);
       ++summary.notFound;
-    } else if (arch_access(diskPath, 0) != 0) {
+    } else if (!IsListedFile(diskPath)) {
       LogWarning("Not found :'%s'\n", line);
       ++summary.notFound;
     } else {
