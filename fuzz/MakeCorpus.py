@@ -68,6 +68,14 @@ def block(ident, content):
     return ident.ljust(4, b'\0')[:4] + i32(len(content)) + content
 
 
+def pack_build_seeds():
+    # The first byte chooses the build level (1 + byte % 5), the rest is the list.
+    write('pack_build', 'level1_list', b'\x00' + b'  Maps\\Level1\\Level.INI \r\nscripts/init.py\nscripts/init.py\nmissing.txt\n')
+    write('pack_build', 'level2_walk', b'\x01' + b'2d/menu/back.dds\n')
+    write('pack_build', 'level3_refused', b'\x02' + b'../outside.txt\n/abs\nc:\\x\nempty\n\n\t\n')
+    write('pack_build', 'level5_long', b'\x04' + b'x' * 300 + b'\n2D/Loading/Default.dds')
+
+
 def block_seeds():
     lines = [b'[Look]', b'Color = 255 128 0 64', b'; note', b'Pos = 1 2 3']
     ini = block(b'INI', i32(1) + i32(len(lines)) + b''.join(cstring(l) for l in lines))
@@ -219,6 +227,7 @@ def script_args_seeds():
 
 if __name__ == '__main__':
     pack_seeds()
+    pack_build_seeds()
     block_seeds()
     ini_seeds()
     field_seeds()
