@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
   for (const auto& path : inputs) {
     std::vector<uint8_t> bytes = ReadBytes(path);
     std::fprintf(stderr, "input: %s (%zu bytes)\n", path.filename().c_str(), bytes.size());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    // As under libFuzzer, an empty input still comes with a valid pointer.
+    static const uint8_t kNoBytes = 0;
+    LLVMFuzzerTestOneInput(bytes.empty() ? &kNoBytes : bytes.data(), bytes.size());
   }
   std::fprintf(stderr, "%zu inputs run\n", inputs.size());
   return 0;

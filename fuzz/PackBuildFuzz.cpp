@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 8192) return 0;
   FuzzWorkFolder folder;
   MakeRoot();
+  // The archive of the previous input is no part of this root (a list naming
+  // it would pack the old archive while the new one replaces it).
+  std::filesystem::remove("Data.packed");
   WriteFuzzFile("filelist.2Bpack", data + 1, size - 1);
   const int level = 1 + data[0] % 5;
   PackBuildSummary summary;
