@@ -8,6 +8,7 @@
 #include "game/pyinterface/ScriptPython.h"
 #include "platform/Cp1252.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -114,8 +115,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   PyConfig config;
   PyConfig_InitIsolatedConfig(&config);
   config.install_signal_handlers = 0;
-  Py_InitializeFromConfig(&config);
+  const PyStatus status = Py_InitializeFromConfig(&config);
   PyConfig_Clear(&config);
+  if (PyStatus_Exception(status)) {
+    std::fprintf(stderr, "the interpreter did not start: %s\n", status.err_msg ? status.err_msg : "");
+    std::abort();
+  }
   return 0;
 }
 
