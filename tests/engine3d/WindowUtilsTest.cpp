@@ -30,16 +30,7 @@ struct FakeUi {
 
 const WindowUiHooks kFakeUi = {FakeUi::Set, FakeUi::Get, FakeUi::Fill, FakeUi::Line};
 
-class InputHandler : public CEntrada {
-public:
-  int Inicializa(PlatformWindow*, void*, int) override { return 0; }
-  int Libera() override { return 0; }
-  int Configura(int) override { return 0; }
-  int Actualiza() override { return 0; }
-  int Activa(int) override { return 0; }
-  int Selecciona(int) override { return 0; }
-  int ProcesaMensaje(PlatformWindow*, unsigned, uintptr_t, intptr_t) override { return 0; }
-};
+using InputHandler = NullEntrada;
 
 } // namespace
 

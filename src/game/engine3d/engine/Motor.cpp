@@ -36,19 +36,6 @@ EngineCallback g_callbacks[5] = {};
 CEngCamera* g_activeCamera = nullptr;
 bool g_videoResetRequested = false;
 
-// Window messages reach the engine through its window hook, so the input
-// object has nothing to do.
-class NullEntrada : public CEntrada {
- public:
-  int Inicializa(PlatformWindow*, void*, int) override { return 0; }
-  int Libera() override { return 0; }
-  int Configura(int) override { return 0; }
-  int Actualiza() override { return 0; }
-  int Activa(int) override { return 0; }
-  int Selecciona(int) override { return 0; }
-  int ProcesaMensaje(PlatformWindow*, unsigned, uintptr_t, intptr_t) override { return 0; }
-};
-
 void ReadYesNo(ARCH_DATOS_T* dat, const char* section, const char* key, bool& value) {
   int v;
   if (dat_get_yesno(dat, section, key, &v) == 0) value = v != 0;

@@ -26,3 +26,16 @@ public:
 
   static bool Exists();
 };
+
+// An input handler with nothing of its own to do: window messages reach the
+// engine through its window hook.
+class NullEntrada : public CEntrada {
+public:
+  int Inicializa(PlatformWindow*, void*, int) override { return 0; }
+  int Libera() override { return 0; }
+  int Configura(int) override { return 0; }
+  int Actualiza() override { return 0; }
+  int Activa(int) override { return 0; }
+  int Selecciona(int) override { return 0; }
+  int ProcesaMensaje(PlatformWindow*, unsigned, uintptr_t, intptr_t) override { return 0; }
+};
