@@ -8,6 +8,7 @@ unity=OFF
 [ "${CI:-}" = "true" ] && unity=ON
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVEX_SANITIZE=ON \
       -DCMAKE_UNITY_BUILD=$unity -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
-cmake --build "$build" -j "$(nproc)"
+jobs=${OLVEX_JOBS:-$(nproc)}
+cmake --build "$build" -j "$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OLVEX_HEADLESS=1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
