@@ -40,6 +40,8 @@ bool FindEntryFolded(const std::string& folder, const std::string& name, std::st
   return ok;
 }
 
+bool IsParentComponent(const char* start, const char* end) { return end - start == 2 && start[0] == '.' && start[1] == '.'; }
+
 std::vector<std::string> SplitComponents(const std::string& path) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -105,6 +107,19 @@ bool FileExistsResolved(const char* name) {
   return name && *name && ResolveCasePath(name, onDisk);
 }
 
+bool IsRelativeDataPath(const char* path) {
+  if (!*path) return true;
+  if (path[1] == ':' || path[0] == '/' || path[0] == '\\') return false;
+  const char* start = path;
+  for (const char* p = path;; ++p) {
+    if (*p == '/' || *p == '\\' || !*p) {
+      if (IsParentComponent(start, p)) return false;
+      if (!*p) return true;
+      start = p + 1;
+    }
+  }
+}
+
 void GetExePath(char* buffer, int size) {
   if (!buffer || size <= 0) return;
   ssize_t n = ::readlink("/proc/self/exe", buffer, static_cast<size_t>(size - 1));
@@ -131,7 +146,9 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 bool AtomicFileWriter::Commit() {
   if (!file_) return false;
-  bool ok = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
+  // A write that failed earlier (a full disk) leaves the error flag set even
+  // when nothing is left to flush.
+  bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && ::fsync(fileno(file_)) == 0;
   ok = (std::fclose(file_) == 0) && ok;
   file_ = nullptr;
   if (ok && std::rename(temp_.c_str(), final_.c_str()) == 0) return true;
