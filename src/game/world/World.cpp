@@ -1,6 +1,7 @@
 #include "game/world/World.h"
 
 #include "game/entities/Entity.h"
+#include "game/global/SaveVars.h"
 #include "game/world/EntityFactory.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@ World* g_World = nullptr;
 World::World() {
   entityList_.InitHead(this);
   deletionQueue_.InitHead(this);
+  SaveVarCreate("Player.NumLives", "99");
 }
 
 World::~World() { Clear(); }
