@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 GVarString gvLastSaveGameName("LastSaveGameName", 0, "", "Last SaveGame Name");
 
@@ -22,6 +23,7 @@ namespace {
 // A savegame is a few kilobytes; anything far larger is not one of ours and
 // is not read into memory.
 constexpr long kMaxSaveGameBytes = 64L * 1024 * 1024;
+constexpr size_t kKeptLoadBuffer = 1024 * 1024;
 
 // Reads the savegame layout from bytes, never past their end.
 class SaveGameBytes {
@@ -109,14 +111,26 @@ bool ReadSaveVarsNamed(const unsigned char* data, size_t size, const char* name)
   // Every pair takes eight bytes at least: a count beyond that lies.
   std::vector<TextSpan> pairs;
   pairs.reserve(2 * std::min(static_cast<size_t>(count), in.Left() / 8));
+  std::vector<std::string_view> names;
+  names.reserve(pairs.capacity() / 2);
   for (int32_t i = 0; i < count; ++i) {
     TextSpan n, v;
     if (!in.Text(kMaxSaveText, n.text, n.length) || !in.Text(kMaxSaveValue, v.text, v.length)) {
       LogDamaged(name, in.error);
       return false;
     }
+    // Names are texts: a NUL inside one ends it.
+    n.length = strnlen(n.text, n.length);
     pairs.push_back(n);
     pairs.push_back(v);
+    names.emplace_back(n.text, n.length);
+  }
+  std::sort(names.begin(), names.end());
+  const auto twice = std::adjacent_find(names.begin(), names.end());
+  if (twice != names.end()) {
+    LogError("ERROR: Savegame file '%s' is damaged: '%.*s' stands twice.\n", name ? name : "",
+             static_cast<int>(twice->size()), twice->data());
+    return false;
   }
   // Built apart and swapped in whole, so that a refused file changes nothing.
   // Made from the last pair to the first, the list keeps the file's order.
@@ -124,11 +138,7 @@ bool ReadSaveVarsNamed(const unsigned char* data, size_t size, const char* name)
   for (size_t i = pairs.size(); i > 0; i -= 2) {
     const TextSpan& n = pairs[i - 2];
     const TextSpan& v = pairs[i - 1];
-    if (!loaded.Create(n.text, n.length, v.text, v.length)) {
-      LogError("ERROR: Savegame file '%s' is damaged: '%.*s' stands twice.\n", name ? name : "",
-               static_cast<int>(n.length), n.text);
-      return false;
-    }
+    loaded.AddNew(n.text, n.length, v.text, v.length);
   }
   SaveVars().Swap(loaded);
   gvLastSaveGameName.value.AssignPart(description.text, description.length);
@@ -245,8 +255,12 @@ bool WriteSaveGame(const char* path, const char* description) {
 
 bool ReadSaveGame(const char* path) {
   if (!IsSaveGamePath(path)) return false;
-  std::vector<unsigned char> bytes;
-  return LoadSaveGameFile(path, bytes) && ReadSaveVarsNamed(bytes.data(), bytes.size(), path);
+  // Kept from one load to the next (a fresh buffer costs its pages every
+  // time), unless an unusually large file made it big.
+  static std::vector<unsigned char> bytes;
+  const bool ok = LoadSaveGameFile(path, bytes) && ReadSaveVarsNamed(bytes.data(), bytes.size(), path);
+  if (bytes.capacity() > kKeptLoadBuffer) std::vector<unsigned char>().swap(bytes);
+  return ok;
 }
 
 bool ReadSaveGameHeader(const char* path, char (&description)[kMaxSaveListText + 1]) {

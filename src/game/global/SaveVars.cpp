@@ -14,7 +14,8 @@ SaveVarTable::~SaveVarTable() {
 }
 
 SaveVar* SaveVarTable::Link(SaveVar* var) {
-  index_->Add(var->name.Get(), var, false);
+  const char* name = var->name.Get();
+  index_->InsertAt(name, index_->Index(name), var);
   var->next = first_;
   first_ = var;
   ++count_;
@@ -31,21 +32,22 @@ bool SaveVarTable::Create(const char* name, const char* value) {
   return true;
 }
 
-bool SaveVarTable::Create(const char* name, size_t nameLength, const char* value, size_t valueLength) {
+void SaveVarTable::AddNew(const char* name, size_t nameLength, const char* value, size_t valueLength) {
   SaveVar* var = new SaveVar;
   var->name.AssignPart(name, nameLength);
-  if (Find(var->name.Get())) {
-    delete var;
-    return false;
-  }
   var->value.AssignPart(value, valueLength);
   Link(var);
-  return true;
 }
 
 void SaveVarTable::DeletePrefix(const char* prefix) {
   Check(prefix);
   const size_t length = std::strlen(prefix);
+  // Everything goes: a fresh index rather than one deletion per name.
+  if (!length) {
+    index_->CheckUnlocked();
+    delete index_;
+    index_ = new CHashTable3<SaveVar>(kBuckets, true);
+  }
   for (SaveVar** link = &first_; *link;) {
     SaveVar* var = *link;
     if (std::strncmp(var->name.Get(), prefix, length) != 0) {
@@ -53,7 +55,7 @@ void SaveVarTable::DeletePrefix(const char* prefix) {
       continue;
     }
     *link = var->next;
-    index_->Delete(var->name.Get());
+    if (length) index_->Delete(var->name.Get());
     delete var;
     --count_;
   }

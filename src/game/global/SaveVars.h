@@ -26,8 +26,9 @@ public:
   SaveVar* Find(const char* name) const { return index_->Find(name); }
   // A new variable at the head of the list; false when the name exists.
   bool Create(const char* name, const char* value);
-  // As Create, from texts of a given length (cut at a NUL inside them).
-  bool Create(const char* name, size_t nameLength, const char* value, size_t valueLength);
+  // A new variable at the head of the list from texts of a given length, for
+  // a caller that made sure the name is not in the set yet.
+  void AddNew(const char* name, size_t nameLength, const char* value, size_t valueLength);
   // Deletes every variable whose name begins with the prefix ("" = all).
   void DeletePrefix(const char* prefix);
   const SaveVar* First() const { return first_; }
