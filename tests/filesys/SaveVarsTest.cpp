@@ -15,6 +15,11 @@ int g_dealTargetCalls = 0;
 int g_dealFinishedCalls = 0;
 NativeCallback g_dealTarget("TestDealTarget", [](cAbstractFile*) { ++g_dealTargetCalls; });
 NativeCallback g_dealFinished("TestDealFinished", [](cAbstractFile*) { ++g_dealFinishedCalls; });
+// A reward that counts towards the next deal.
+NativeCallback g_dealReward("TestDealReward", [](cAbstractFile*) {
+  ++g_dealTargetCalls;
+  SaveVarInc("Jumps", 1);
+});
 
 GVarCallback& CallbackGVar(const char* name) { return *static_cast<GVarCallback*>(FindGVarInList(name)); }
 
@@ -105,6 +110,22 @@ TEST_F(SaveVariables, CrazyDealsRunTheirCallbacks) {
   EXPECT_EQ(g_dealFinishedCalls, 1);
   EXPECT_EQ(gvSuperDealAvaliable.value, 1);
   EXPECT_FALSE(CallbackGVar("OnCrazyDealFinished").value.IsSet()) << "the finishing call runs once";
+}
+
+TEST_F(SaveVariables, DealCallbackThatReachesAnotherDealIsNotCalledInsideItself) {
+  CallbackGVar("OnCrazyDealTarget").value.SetFunc("!TestDealReward");
+  g_dealTargetCalls = 0;
+  const char* setup[][2] = {{"JackInTheBox.Active", "1"}, {"CrazyDeal.1.Var", "Races"}, {"CrazyDeal.1.Tgt", "1"},
+                            {"CrazyDeal.2.Var", "Jumps"}, {"CrazyDeal.2.Tgt", "1"}};
+  for (auto& s : setup) SaveVarSet(s[0], s[1]);
+  SaveVarInc("Races", 1);
+  EXPECT_EQ(g_dealTargetCalls, 1);
+  EXPECT_EQ(CountCrazyDeals(), 2);
+  EXPECT_TRUE(log.Contains("not announced again"));
+  SaveVarSet("CrazyDeal.3.Var", "Crash");
+  SaveVarSet("CrazyDeal.3.Tgt", "1");
+  SaveVarInc("Crash", 1);
+  EXPECT_EQ(g_dealTargetCalls, 2) << "called again once it has returned";
 }
 
 TEST_F(SaveVariables, NewBlueprintMakesTheMissionItemBlink) {

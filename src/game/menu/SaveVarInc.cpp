@@ -1,5 +1,6 @@
 // Counting up a save variable, and what the HUD and the scripts make of the
 // progress it shows: crazy deals whose targets are reached, new blueprints.
+#include "game/global/Log.h"
 #include "game/global/SaveVars.h"
 #include "game/menu/Scorer.h"
 #include "game/pyinterface/PyFunction.h"
@@ -30,6 +31,22 @@ void ShowNewBlueprint() {
   mission->visible = true;
 }
 
+// Set while a deal callback runs: a callback may count on in its turn, but
+// it is not called again from inside itself.
+bool g_announcingDeals = false;
+
+void AnnounceCrazyDeals(int deals) {
+  if (deals > 2) gvSuperDealAvaliable = 1;
+  if (g_announcingDeals) {
+    LogWarning("WARNING: crazy deals changed to %d inside their own callback; not announced again\n", deals);
+    return;
+  }
+  g_announcingDeals = true;
+  if (deals > 0 && gvOnCrazyDealTarget.value.IsSet()) gvOnCrazyDealTarget.value.Execute();
+  if (deals > 2) gvOnCrazyDealFinished.value.Execute(true);
+  g_announcingDeals = false;
+}
+
 } // namespace
 
 int SaveVarInc(const char* name, int amount) {
@@ -42,13 +59,7 @@ int SaveVarInc(const char* name, int amount) {
   SaveVarSet(name, text);
 
   const int deals = CountCrazyDeals();
-  if (deals != dealsBefore) {
-    if (deals > 0 && gvOnCrazyDealTarget.value.IsSet()) gvOnCrazyDealTarget.value.Execute();
-    if (deals > 2) {
-      gvSuperDealAvaliable = 1;
-      gvOnCrazyDealFinished.value.Execute(true);
-    }
-  }
+  if (deals != dealsBefore) AnnounceCrazyDeals(deals);
   if (GetNewBluePrints() > blueprintsBefore) ShowNewBlueprint();
   return value;
 }
