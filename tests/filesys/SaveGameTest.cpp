@@ -1,5 +1,6 @@
 #include "game/filesys/SaveGame.h"
 #include "game/global/SaveVars.h"
+#include "support/Bytes.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Int32(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 std::string Str(const std::string& s) { return Int32(static_cast<int32_t>(s.size())) + s; }
 
 std::string SaveGameImage(const std::string& description, const std::vector<std::pair<std::string, std::string>>& vars,

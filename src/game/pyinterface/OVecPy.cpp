@@ -21,17 +21,17 @@ struct Vec3d {
 PyObject* VectorTuple(double x, double y, double z) { return Py_BuildValue("(ddd)", x, y, z); }
 PyObject* VectorTuple(const Vector3& v) { return VectorTuple(v.x, v.y, v.z); }
 
-bool ParseTwo(PyObject* args, Vec3d& a, Vec3d& b) {
+bool ParseVectors(PyObject* args, Vec3d& a, Vec3d& b) {
   ScriptArgs p(args);
   return p.Parse("(ddd)(ddd)", &a.x, &a.y, &a.z, &b.x, &b.y, &b.z);
 }
 
-bool ParseTwoSingle(PyObject* args, Vector3& a, Vector3& b) {
+bool ParseSingleVectors(PyObject* args, Vector3& a, Vector3& b) {
   ScriptArgs p(args);
   return p.Parse("(fff)(fff)", &a.x, &a.y, &a.z, &b.x, &b.y, &b.z);
 }
 
-bool ParseOne(PyObject* args, Vec3d& v) {
+bool ParseVector(PyObject* args, Vec3d& v) {
   ScriptArgs p(args);
   return p.Parse("(ddd)", &v.x, &v.y, &v.z);
 }
@@ -40,31 +40,31 @@ double LengthSq(const Vec3d& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
 PyObject* OVecAdd(PyObject*, PyObject* args) {
   Vec3d a, b;
-  if (!ParseTwo(args, a, b)) return nullptr;
+  if (!ParseVectors(args, a, b)) return nullptr;
   return VectorTuple(a.x + b.x, a.y + b.y, a.z + b.z);
 }
 
 PyObject* OVecSub(PyObject*, PyObject* args) {
   Vec3d a, b;
-  if (!ParseTwo(args, a, b)) return nullptr;
+  if (!ParseVectors(args, a, b)) return nullptr;
   return VectorTuple(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 
 PyObject* OVecMod(PyObject*, PyObject* args) {
   Vec3d v;
-  if (!ParseOne(args, v)) return nullptr;
+  if (!ParseVector(args, v)) return nullptr;
   return PyFloat_FromDouble(std::sqrt(LengthSq(v)));
 }
 
 PyObject* OVecModSqr(PyObject*, PyObject* args) {
   Vec3d v;
-  if (!ParseOne(args, v)) return nullptr;
+  if (!ParseVector(args, v)) return nullptr;
   return PyFloat_FromDouble(LengthSq(v));
 }
 
 PyObject* OVecNorm(PyObject*, PyObject* args) {
   Vec3d v;
-  if (!ParseOne(args, v)) return nullptr;
+  if (!ParseVector(args, v)) return nullptr;
   const double length = std::sqrt(LengthSq(v));
   if (!(length >= kShortestNormal)) return VectorTuple(0.0, 1.0, 0.0);
   return VectorTuple(v.x / length, v.y / length, v.z / length);
@@ -80,19 +80,19 @@ PyObject* OVecProd(PyObject*, PyObject* args) {
 
 PyObject* OVecDProd(PyObject*, PyObject* args) {
   Vector3 a, b;
-  if (!ParseTwoSingle(args, a, b)) return nullptr;
+  if (!ParseSingleVectors(args, a, b)) return nullptr;
   return PyFloat_FromDouble(Vector3::Dot(a, b));
 }
 
 PyObject* OVecCProd(PyObject*, PyObject* args) {
   Vector3 a, b, c;
-  if (!ParseTwoSingle(args, a, b)) return nullptr;
+  if (!ParseSingleVectors(args, a, b)) return nullptr;
   return VectorTuple(c.Cross(a, b));
 }
 
 PyObject* OVecRotate3D(PyObject*, PyObject* args) {
   Vec3d v, degrees;
-  if (!ParseTwo(args, v, degrees)) return nullptr;
+  if (!ParseVectors(args, v, degrees)) return nullptr;
   const Vector3 in{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
   const Vector3 angles{static_cast<float>(degrees.x * kRadiansPerDegree),
                        static_cast<float>(degrees.y * kRadiansPerDegree),
@@ -110,7 +110,7 @@ Vector3 UnitOrZero(const Vector3& v) {
 
 PyObject* OVecGetAngle(PyObject*, PyObject* args) {
   Vector3 a, b;
-  if (!ParseTwoSingle(args, a, b)) return nullptr;
+  if (!ParseSingleVectors(args, a, b)) return nullptr;
   const float d = std::clamp(Vector3::Dot(UnitOrZero(a), UnitOrZero(b)), -1.0f, 1.0f);
   return PyFloat_FromDouble(std::acos(static_cast<double>(d)) * kDegreesPerRadian);
 }
@@ -120,7 +120,7 @@ PyObject* OVecGetRotAng(PyObject*, PyObject* args) {
   ScriptArgs three(args);
   if (!three.Parse("ddd", &d.x, &d.y, &d.z)) {
     PyErr_Clear();
-    if (!ParseOne(args, d)) return nullptr;
+    if (!ParseVector(args, d)) return nullptr;
   }
   const Vector3 angles =
       DirToAngles(Vector3{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)});
