@@ -132,6 +132,8 @@ TEST_F(SaveGameFiles, DamagedFilesAreRefusedAndChangeNothing) {
     }
   };
   for (const Case& c : cases) check(c.what, c.bytes, c.logged);
+  ASSERT_FALSE(LogCapture::Lines().empty());
+  EXPECT_EQ(LogCapture::Lines().back().color, kLogError) << "damage is logged in red";
   for (size_t n = 0; n < good.size(); ++n) check("cut at " + std::to_string(n), good.substr(0, n), nullptr);
   ASSERT_TRUE(ReadImage(good + "trailing bytes are not read"));
   EXPECT_EQ(AllVars(), "A=1;B=two;");

@@ -41,6 +41,7 @@ protected:
 
 TEST_F(OlvexSaveModule, SaveVariables) {
   Expect({
+      {"Olvex.GetSaveVar('Player.NumLives')", "'99'"},
       {"Olvex.CreateSaveVar('Lives', '3')", "1"},
       {"Olvex.CreateSaveVar('Lives', '9')", "0"},
       {"Olvex.GetSaveVar('Lives')", "'3'"},
