@@ -1,12 +1,15 @@
 #include "PackFixture.h"
 #include "support/LogCapture.h"
 
+#include "game/filesys/FileMem.h"
 #include "game/filesys/FilePack.h"
 #include "game/filesys/PackDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +142,27 @@ TEST_F(ArchiveTest, DamagedArchivesEndWithTheirFormatError) {
                 std::string(c.message) + " in file \"Bad.packed\"")
         << c.what;
   }
+}
+
+TEST_F(ArchiveTest, ADirectoryIsRefusedAtItsFirstBadEntry) {
+  // A plausible count over zeros: the first entry already puts its data
+  // inside the directory, and nothing after it is read.
+  std::string zeros = "BFPK" + Int32(0) + Int32(1000000) + std::string(12000000, '\0');
+  cFileMem file(zeros.data(), static_cast<int>(zeros.size()), false);
+  file.Open(nullptr, 1);
+  std::vector<PackDirectoryEntry> entries;
+  EXPECT_EQ(ReadPackDirectory(file, file.Size(), entries), PackDirectoryStatus::WrongFormat);
+  EXPECT_EQ(file.GetPos(), 24);
+  EXPECT_TRUE(entries.empty());
+
+  // The archive is named in the log as soon as its header is accepted.
+  WriteWholeFile("Bad.packed", "BFPK" + Int32(0) + Int32(1) + Int32(1) + "a" + Int32(1) + Int32(0) + "x");
+  EXPECT_EXIT(
+      {
+        SetDebugOutputHook([](const char* text, unsigned) { std::fputs(text, stderr); });
+        OpenPackFile("Bad", "", 0);
+      },
+      ::testing::ExitedWithCode(255), "Pack: Bad\\.packed\n.*Wrong format in file \"Bad\\.packed\"");
 }
 
 TEST_F(ArchiveTest, TheHundredAndTwentyNinthPackIsRefused) {

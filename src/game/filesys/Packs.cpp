@@ -82,12 +82,16 @@ bool OpenArchive(const char* path, int bufferSize) {
   cPackFile& pack = PackFile[nPackFiles];
   pack.Open(path, FILE_MODE_READ);
   if (bufferSize > 0) std::setvbuf(pack.Stream(), nullptr, _IOFBF, static_cast<size_t>(bufferSize));
-  std::vector<PackDirectoryEntry> entries;
-  PackDirectoryStatus status = ReadPackDirectory(pack, pack.Size(), entries);
+  const int size = pack.Size();
+  int32_t count = 0;
+  PackDirectoryStatus status = ReadPackHeader(pack, size, count);
   if (status == PackDirectoryStatus::WrongVersion) FatalError("Wrong version in file \"%s\"", path);
   if (status != PackDirectoryStatus::Ok) FatalError("Wrong format in file \"%s\"", path);
-  PackEntryCounter += static_cast<int>(entries.size());
+  PackEntryCounter += count;
   LogPrint("Pack: %s\n", path);
+  std::vector<PackDirectoryEntry> entries;
+  if (ReadPackEntries(pack, size, count, entries) != PackDirectoryStatus::Ok)
+    FatalError("Wrong format in file \"%s\"", path);
   for (const PackDirectoryEntry& e : entries) IndexEntry(e, nPackFiles);
   ++nPackFiles;
   return true;

@@ -262,6 +262,13 @@ void StartScripts() {
 void StopScripts() {
   if (!g_isPython) return;
   RunScriptLine("import Init;Init.Close()");
+  // A pack folder left open would turn every file name of the next level
+  // into one below it.
+  if (*gvPathInPackFile.Str()) {
+    LogWarning("WARNING : pack folder '%s' left open by a script; closed at the level's end\n",
+               gvPathInPackFile.Str());
+    gvPathInPackFile.value.Assign("");
+  }
   // Game objects give back the script objects they hold before the
   // interpreter goes; none may outlive it.
   if (g_World) g_World->Scheduled().Clear();
