@@ -85,9 +85,9 @@ void FreeLanguage() {
 
 void ParseLanguageTable(const char* name, cAbstractFile& file) {
   FreeLanguage();
-  Check(LangBuffer == NULL);
-  Check(IdLang == NULL);
-  Check(LangTabl.GetFirst() == NULL);
+  Check(LangBuffer==NULL);
+  Check(IdLang==NULL);
+  Check(LangTabl.GetFirst()==NULL);
   size_t nameSize = std::strlen(name) + 1;
   IdLang = static_cast<char*>(MemAlloc(nameSize));
   std::memcpy(IdLang, name, nameSize);

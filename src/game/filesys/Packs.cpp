@@ -101,10 +101,10 @@ bool OpenArchive(const char* path, int bufferSize) {
 
 bool OpenPackFile(const char* name, const char* listFolder, int bufferSize) {
   if (nPackFiles >= kMaxPackFiles) FatalError("Too many packs opened.");
-  Check(PackFile[nPackFiles].GetFileName() == NULL);
-  if (nPackFiles == 0) Check(HashIndex.GetFirst() == NULL);
-  Check(LstFile == NULL);
-  Check(PackLocked == 0);
+  Check(PackFile[nPackFiles].GetFileName()==NULL);
+  Check((nPackFiles>0) || (HashIndex.GetFirst()==NULL));
+  Check(LstFile==NULL);
+  Check(PackLocked==0);
   char path[kMaxPath];
   StrFormat(path, sizeof path, "%s.%s", name, kPackExtension);
   if (arch_access(path, 0) == 0) return OpenArchive(path, bufferSize);
@@ -117,25 +117,25 @@ bool OpenPackFile(const char* name, const char* listFolder, int bufferSize) {
 }
 
 void ClosePacks() {
-  Check(PackLocked == 0);
+  Check(PackLocked==0);
   if (nPackFiles == 0) {
     Check(LstFile);
     std::fclose(LstFile);
     LstFile = nullptr;
     return;
   }
-  Check(!HashIndex.bLocked);
+  HashIndex.CheckUnlocked();
   EmptyIndex();
   for (int i = 0; i < nPackFiles; ++i) PackFile[i].Close();
   nPackFiles = 0;
 }
 
 void OpenModPack(const char* path) {
-  const char* ext = std::strrchr(path, '.');
-  Check(ext && !strcasecmp(ext + 1, kPackExtension));
+  const char* Ext = std::strrchr(path, '.');
+  CheckText(Ext && !strcasecmp(Ext + 1, kPackExtension), "Ext && !stricmp(Ext+1,PAK_EXT)");
   char name[kMaxPath];
   StrCopy(name, path, sizeof name);
-  name[ext - path] = 0;
+  name[Ext - path] = 0;
   OpenPackFile(name, nullptr, 16384);
 }
 
