@@ -103,6 +103,12 @@ TEST_F(ScriptHost, APackFolderLeftOpenIsClosedAtTheLevelsEnd) {
   StopScripts();
   EXPECT_STREQ(gvPathInPackFile.Str(), "");
   EXPECT_TRUE(log.Contains("WARNING : pack folder 'Scripts/' left open by a script; closed at the level's end"));
+  // Left open by the level's start-up scripts: closed before the engine reads on.
+  gvPythonExecute.value.Assign("import Olvex;Olvex.OpenPack('x')");
+  Start();
+  gvPythonExecute.value.Assign("");
+  EXPECT_STREQ(gvPathInPackFile.Str(), "");
+  EXPECT_TRUE(log.Contains("pack folder 'x/' left open by a script; closed once the level's scripts started"));
 }
 
 TEST_F(ScriptHost, InterpreterRestartsForEveryLevel) {
