@@ -31,9 +31,10 @@ bool WasRecorded(const char* name) {
   return false;
 }
 
-void IndexEntry(const PackDirectoryEntry& e, int pack) {
-  const char* name = e.name.c_str();
-  PackedEntry data{e.offset, e.size, static_cast<unsigned char>(pack)};
+// Puts a directory entry of the pack being opened into the index under its
+// name as stored; a name already there takes the new place.
+void IndexEntry(const char* name, int size, int offset, void*) {
+  PackedEntry data{offset, size, static_cast<unsigned char>(nPackFiles)};
   if (PackedEntry* existing = HashIndex.Find(name))
     *existing = data;
   else
@@ -89,10 +90,8 @@ bool OpenArchive(const char* path, int bufferSize) {
   if (status != PackDirectoryStatus::Ok) FatalError("Wrong format in file \"%s\"", path);
   PackEntryCounter += count;
   LogPrint("Pack: %s\n", path);
-  std::vector<PackDirectoryEntry> entries;
-  if (ReadPackEntries(pack, size, count, entries) != PackDirectoryStatus::Ok)
+  if (ReadPackEntries(pack, size, count, IndexEntry, nullptr) != PackDirectoryStatus::Ok)
     FatalError("Wrong format in file \"%s\"", path);
-  for (const PackDirectoryEntry& e : entries) IndexEntry(e, nPackFiles);
   ++nPackFiles;
   return true;
 }
