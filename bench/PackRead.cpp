@@ -2,8 +2,9 @@
 // sequential read of the same file in the same run. Goal: the pack read keeps
 // at least 90 % of the plain read's throughput ("pack_vs_plain" >= 0.90).
 // Opening an archive with a large directory (read, checked and indexed),
-// against a plain read of its bytes. Goal: "directory_vs_plain" >= 0.1 (every
-// entry is checked and indexed as a name of its own).
+// against a plain read of its bytes ("directory_vs_plain"). Goal: the index
+// inserts dominate; reading and checking the entries stays below a tenth of
+// the open (two reads per entry, no list or string per entry).
 #include "game/filesys/FilePack.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVarsCore.h"
