@@ -40,8 +40,6 @@ bool FindEntryFolded(const std::string& folder, const std::string& name, std::st
   return ok;
 }
 
-bool IsParentComponent(const char* start, const char* end) { return end - start == 2 && start[0] == '.' && start[1] == '.'; }
-
 std::vector<std::string> SplitComponents(const std::string& path) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -105,19 +103,6 @@ FILE* OpenFileResolved(const char* name, const char* mode) {
 bool FileExistsResolved(const char* name) {
   std::string onDisk;
   return name && *name && ResolveCasePath(name, onDisk);
-}
-
-bool IsRelativeDataPath(const char* path) {
-  if (!*path) return true;
-  if (path[1] == ':' || path[0] == '/' || path[0] == '\\') return false;
-  const char* start = path;
-  for (const char* p = path;; ++p) {
-    if (*p == '/' || *p == '\\' || !*p) {
-      if (IsParentComponent(start, p)) return false;
-      if (!*p) return true;
-      start = p + 1;
-    }
-  }
 }
 
 void GetExePath(char* buffer, int size) {

@@ -20,11 +20,6 @@ bool ResolveCasePath(const char* name, std::string& onDisk);
 FILE* OpenFileResolved(const char* name, const char* mode);
 bool FileExistsResolved(const char* name);
 
-// True for a path that stays inside the folder it is taken from: no drive
-// letter, no leading separator and no ".." component ("/" and "\" both
-// separate). The empty path is the folder itself.
-bool IsRelativeDataPath(const char* path);
-
 // Full path of the running executable, cut to size - 1 characters.
 void GetExePath(char* buffer, int size);
 bool ChangeWorkingFolder(const char* path);

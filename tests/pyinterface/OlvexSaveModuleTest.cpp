@@ -11,8 +11,6 @@ namespace {
 class OlvexSaveModule : public ScriptFixture {
 protected:
   void SetUp() override {
-    static bool indexed = (InitGVars(), true);
-    (void)indexed;
     SaveVarDelPrefix("");
     ScriptFixture::SetUp();
   }

@@ -1,13 +1,13 @@
 // The Olvex module's save variables, savegames, configuration and language
 // functions, and the player-profile functions that exist on this platform
 // only as fixed answers.
+#include "game/engine3d/util/ArchFile.h"
 #include "game/filesys/SaveGame.h"
 #include "game/global/Config.h"
 #include "game/global/Language.h"
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
 #include "game/pyinterface/ScriptModules.h"
-#include "platform/Paths.h"
 
 #include <cstring>
 

@@ -2,12 +2,12 @@
 // the video modes of the device and the console's quick loading screen.
 #include "game/engine3d/engine/D3DApp.h"
 #include "game/engine3d/engine/EngineStartup.h"
+#include "game/engine3d/util/ArchFile.h"
 #include "game/filesys/FilePack.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
 #include "game/main/LoadingScreens.h"
 #include "game/pyinterface/ScriptModules.h"
-#include "platform/Paths.h"
 
 namespace {
 
