@@ -84,15 +84,15 @@ TEST_F(FourChannels, AStolenHandleNoLongerReachesItsChannel) {
 
 TEST_F(FourChannels, FinishedOneShotsFreeTheirChannels) {
   LoadWav("Sounds/Blip.wav", MakeWav({}, Pcm16(500, 441))); // 20 ms
+  for (int i = 0; i < 3; ++i) ASSERT_NE(PlayLoop("Tone", -100), 0);
   int32_t blip = SoundSys->Play("Blip");
-  ASSERT_NE(blip, 0);
-  EXPECT_TRUE(State(blip).status & kAudioStatusPlaying);
-  for (int i = 1; i < 4; ++i) ASSERT_NE(PlayLoop("Tone", -100), 0);
+  ASSERT_EQ(blip & 0xFF, 3);
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while ((State(blip).status & kAudioStatusPlaying) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_FALSE(State(blip).status & kAudioStatusPlaying) << "the output pulled the sound to its end";
-  EXPECT_EQ(PlayLoop("Tone", -9000) & 0xFF, blip & 0xFF) << "the finished channel is free, nothing is stolen";
+  EXPECT_TRUE(State(blip).current) << "a finished channel keeps its buffer";
+  EXPECT_EQ(PlayLoop("Tone", -5000) & 0xFF, 3) << "the finished channel is free, nothing is stolen";
 }
 
 TEST_F(FourChannels, ParametersAreClampedWhenApplied) {

@@ -105,7 +105,7 @@ uint32_t AudioDevice::CreateBuffer(const AudioFormat& format, int bytes, AudioBu
       bytes < kAudioBufferMinBytes || bytes > kAudioBufferMaxBytes || bytes % format.BlockAlign() != 0)
     return kAudioErrInvalidParam;
   auto* pcm = new (std::nothrow) Pcm;
-  if (pcm) pcm->bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]());
+  if (pcm) pcm->bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]);
   if (!pcm || !pcm->bytes) {
     delete pcm;
     return kAudioErrOutOfMemory;
@@ -149,6 +149,9 @@ uint32_t AudioBuffer::Duplicate(AudioBuffer** out) {
   auto* copy = new AudioBuffer(device_, pcm_, format_);
   copy->volume_ = volume_;
   copy->pan_ = pan_;
+  copy->levelGain_ = levelGain_;
+  copy->leftGain_ = leftGain_;
+  copy->rightGain_ = rightGain_;
   copy->frequency_ = frequency_;
   *out = copy;
   return kAudioOk;
@@ -167,23 +170,24 @@ uint32_t AudioBuffer::SetCurrentPosition(int byteOffset) {
 }
 
 void AudioBuffer::ApplyGains() {
-  if (voice_ < 0) return;
-  const float level = LevelGain(volume_);
-  const float left = pan_ > 0 ? LevelGain(-pan_) : 1.0f;
-  const float right = pan_ < 0 ? LevelGain(pan_) : 1.0f;
-  device_->mixer_->SetGains(voice_, level * left, level * right);
+  if (voice_ >= 0) device_->mixer_->SetGains(voice_, levelGain_ * leftGain_, levelGain_ * rightGain_);
 }
 
 uint32_t AudioBuffer::SetVolume(int32_t v) {
   if (v < kAudioVolumeMin || v > kAudioVolumeMax) return kAudioErrInvalidParam;
+  if (v == volume_) return kAudioOk;
   volume_ = v;
+  levelGain_ = LevelGain(v);
   ApplyGains();
   return kAudioOk;
 }
 
 uint32_t AudioBuffer::SetPan(int32_t p) {
   if (p < kAudioPanLeft || p > kAudioPanRight) return kAudioErrInvalidParam;
+  if (p == pan_) return kAudioOk;
   pan_ = p;
+  leftGain_ = p > 0 ? LevelGain(-p) : 1.0f;
+  rightGain_ = p < 0 ? LevelGain(p) : 1.0f;
   ApplyGains();
   return kAudioOk;
 }
@@ -191,6 +195,7 @@ uint32_t AudioBuffer::SetPan(int32_t p) {
 uint32_t AudioBuffer::SetFrequency(int32_t hz) {
   if (hz == 0) hz = format_.rate;
   if (hz < kAudioFrequencyMin || hz > kAudioFrequencyMax) return kAudioErrInvalidParam;
+  if (hz == frequency_) return kAudioOk;
   frequency_ = hz;
   if (voice_ >= 0) device_->mixer_->SetFrequency(voice_, hz);
   return kAudioOk;

@@ -48,8 +48,8 @@ public:
   bool IsStarted() const { return output_ != 0; }
   const AudioFormat& OutputFormat() const { return format_; }
 
-  // A silent buffer of `bytes` bytes of samples in `format`, to be filled
-  // through AudioBuffer::Lock.
+  // A buffer of `bytes` bytes of samples in `format`, whose contents are
+  // undefined until filled through AudioBuffer::Lock.
   uint32_t CreateBuffer(const AudioFormat& format, int bytes, AudioBuffer** out);
 
   // null removes the tap; once this returns the old tap is no longer called.
@@ -113,6 +113,9 @@ private:
   AudioFormat format_;
   int32_t volume_ = 0;
   int32_t pan_ = 0;
+  float levelGain_ = 1.0f; // of the volume
+  float leftGain_ = 1.0f;  // of the pan
+  float rightGain_ = 1.0f;
   int32_t frequency_;
   int startFrame_ = 0;
   bool loop_ = false;

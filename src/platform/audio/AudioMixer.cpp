@@ -58,6 +58,27 @@ constexpr MixFn kMixers[4] = {MixFrames<1, false>, MixFrames<2, false>, MixFrame
 
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Writes `frames` frames of the stereo scratch in the output layout, clipped.
+template <int Channels, bool Sixteen>
+void Convert(const float* mix, int frames, uint8_t* dst) {
+  for (int i = 0; i < frames; ++i) {
+    float side[2] = {mix[2 * i], mix[2 * i + 1]};
+    if constexpr (Channels == 1) side[0] = 0.5f * (side[0] + side[1]);
+    for (int c = 0; c < Channels; ++c) {
+      if constexpr (Sixteen) {
+        const int16_t v = static_cast<int16_t>(Clamp(side[c] * 32767.0f, -32768.0f, 32767.0f));
+        std::memcpy(dst, &v, 2);
+        dst += 2;
+      } else {
+        *dst++ = static_cast<uint8_t>(Clamp(side[c] * 127.0f + 128.0f, 0.0f, 255.0f));
+      }
+    }
+  }
+}
+
+constexpr AudioMixer::ConvertFn kConverters[4] = {Convert<1, false>, Convert<2, false>, Convert<1, true>,
+                                                  Convert<2, true>};
+
 } // namespace
 
 struct AudioMixer::Voice {
@@ -121,7 +142,8 @@ struct AudioMixer::Voice {
 AudioMixer::AudioMixer(const AudioFormat& output, int voices, int maxChunkFrames)
     : output_(output), voiceCount_(std::max(voices, 0)), maxChunkFrames_(std::max(maxChunkFrames, 1)),
       voices_(new Voice[static_cast<size_t>(std::max(voices, 0))]),
-      mix_(new float[2 * static_cast<size_t>(std::max(maxChunkFrames, 1))]) {}
+      mix_(new float[2 * static_cast<size_t>(std::max(maxChunkFrames, 1))]),
+      convert_(kConverters[(output.channels == 2 ? 1 : 0) | (output.bits == 16 ? 2 : 0)]) {}
 
 AudioMixer::~AudioMixer() = default;
 
@@ -217,20 +239,8 @@ void AudioMixer::Render(void* out, int bytes) {
       v.Sync();
       if (v.active) MixVoice(v, n);
     }
-    for (int i = 0; i < n; ++i) {
-      float l = mix[2 * i], r = mix[2 * i + 1];
-      if (output_.channels == 1) l = r = 0.5f * (l + r);
-      for (int c = 0; c < output_.channels; ++c) {
-        const float s = c == 0 ? l : r;
-        if (output_.bits == 16) {
-          const int16_t v = static_cast<int16_t>(Clamp(s * 32767.0f, -32768.0f, 32767.0f));
-          std::memcpy(dst, &v, 2);
-          dst += 2;
-        } else {
-          *dst++ = static_cast<uint8_t>(Clamp(s * 127.0f + 128.0f, 0.0f, 255.0f));
-        }
-      }
-    }
+    convert_(mix, n, dst);
+    dst += static_cast<size_t>(n) * static_cast<size_t>(block);
     total -= n;
   }
 }

@@ -38,6 +38,8 @@ public:
   // Audio thread: fills `bytes` bytes of output (whole frames).
   void Render(void* out, int bytes);
 
+  using ConvertFn = void (*)(const float* mix, int frames, uint8_t* out);
+
 private:
   struct Voice;
   void MixVoice(Voice& v, int frames);
@@ -48,4 +50,5 @@ private:
   int maxChunkFrames_;
   std::unique_ptr<Voice[]> voices_;
   std::unique_ptr<float[]> mix_; // stereo scratch, maxChunkFrames_ frames
+  ConvertFn convert_;
 };
