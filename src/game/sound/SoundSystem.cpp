@@ -60,39 +60,37 @@ bool SoundSystem::Close() {
   return true;
 }
 
-void SoundSystem::SetSampleVolume(const char* name, int32_t volume) {
+namespace {
+
+// Reads a sample's defaults, changes one field and writes them back.
+template <class Change>
+void ChangeSampleParams(SoundSystem& sound, const char* name, Change change) {
   SoundParams p;
-  if (!GetSampleParams(name, &p)) return;
-  p.volume = volume;
-  SetSampleParams(name, p);
+  if (!sound.GetSampleParams(name, &p)) return;
+  change(p);
+  sound.SetSampleParams(name, p);
+}
+
+} // namespace
+
+void SoundSystem::SetSampleVolume(const char* name, int32_t volume) {
+  ChangeSampleParams(*this, name, [=](SoundParams& p) { p.volume = volume; });
 }
 
 void SoundSystem::SetSamplePan(const char* name, int32_t pan) {
-  SoundParams p;
-  if (!GetSampleParams(name, &p)) return;
-  p.pan = pan;
-  SetSampleParams(name, p);
+  ChangeSampleParams(*this, name, [=](SoundParams& p) { p.pan = pan; });
 }
 
 void SoundSystem::SetSampleFrequency(const char* name, float frequency) {
-  SoundParams p;
-  if (!GetSampleParams(name, &p)) return;
-  p.frequency = frequency;
-  SetSampleParams(name, p);
+  ChangeSampleParams(*this, name, [=](SoundParams& p) { p.frequency = frequency; });
 }
 
 void SoundSystem::SetSampleLoop(const char* name, bool loop) {
-  SoundParams p;
-  if (!GetSampleParams(name, &p)) return;
-  p.loop = loop;
-  SetSampleParams(name, p);
+  ChangeSampleParams(*this, name, [=](SoundParams& p) { p.loop = loop; });
 }
 
 void SoundSystem::SetSamplePriority(const char* name, uint8_t priority) {
-  SoundParams p;
-  if (!GetSampleParams(name, &p)) return;
-  p.priority = priority;
-  SetSampleParams(name, p);
+  ChangeSampleParams(*this, name, [=](SoundParams& p) { p.priority = priority; });
 }
 
 void SoundSystem::ResetListeners() { lastListener = -1; }
