@@ -2,6 +2,7 @@
 #include "game/sound/WaveReader.h"
 #include "sound/SoundFixture.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -79,6 +80,7 @@ TEST_F(SampleLoading, BadFilesAreReportedAndLeaveNoSample) {
     const char* message;
   } cases[] = {
       {"Missing", "", "File not found: 'Sounds/Missing.wav'"},
+      {"Folder", "<folder>", "File not found: 'Sounds/Folder.wav'"},
       {"Listed", MakeWav({1, 16, 22050, 1, -1, "", "LIST" + Le32(0)}, Pcm16(0, 8)), "Invalid format: 'Sounds/Listed.wav'"},
       {"Surround", MakeWav({6, 16, 22050}, Pcm16(0, 8, 6)), "WAV file must be mono or stereo: 'Sounds/Surround.wav'"},
       {"NoChannels", MakeWav({0, 16, 22050, 1, 2}, Pcm16(0, 8)),
@@ -89,7 +91,8 @@ TEST_F(SampleLoading, BadFilesAreReportedAndLeaveNoSample) {
   };
   for (const Case& c : cases) {
     std::string path = std::string("Sounds/") + c.name + ".wav";
-    if (!c.bytes.empty()) WriteWholeFile(dir.File(path), c.bytes);
+    if (c.bytes == "<folder>") std::filesystem::create_directories(dir.File(path));
+    else if (!c.bytes.empty()) WriteWholeFile(dir.File(path), c.bytes);
     SoundSys->LoadSample(path.c_str());
     EXPECT_TRUE(log.Contains(c.message)) << c.name << "\n" << log.All();
     EXPECT_EQ(SoundSys->Play(c.name), 0) << c.name;

@@ -1,5 +1,6 @@
 // The sound system's samples: loading sample files by sound name, their
 // default parameters, and unloading.
+#include "game/engine3d/util/ArchFile.h"
 #include "game/filesys/FilePack.h"
 #include "game/filesys/FileType.h"
 #include "game/global/Check.h"
@@ -47,7 +48,9 @@ SoundDX8::WaveLoad SoundDX8::LoadWaveBuffer(AudioBuffer** out, const char* file,
   cFilePack packFile;
   cFileType diskFile;
   cAbstractFile& f = throughPacks ? static_cast<cAbstractFile&>(packFile) : diskFile;
-  if (!f.Exist(file)) {
+  // A folder of that name is no sample file.
+  ArchStat status;
+  if (!f.Exist(file) || (arch_stat(file, &status) == 0 && status.isFolder)) {
     LogError("File not found: '%s'\n", file);
     return WaveLoad::Failed;
   }
