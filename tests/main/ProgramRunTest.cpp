@@ -58,6 +58,31 @@ TEST(ProgramRun, StartsHeadlessAndEndsInOrderOnSigterm) {
       << "debug 3 from the configuration file";
 }
 
+// Names and settings that used to end the program: each is refused with a
+// logged line and the game goes on to the level the script asks for next.
+TEST(ProgramRun, BadNamesAndSettingsAreRefusedAndTheGameGoesOn) {
+  ScopedTempDir root;
+  MakeGameRoot(root.Path());
+  const std::string tooLong(245, 'x');
+  ProcessResult run = RunProgram(
+      root.File(Bin()),
+      {"-debug:2", "-FullScreen:0", "-iMap:Levels/../Levels/Menu", "-SelectedLanguage:" + tooLong,
+       "-PlayVideo:" + tooLong,
+       "-PythonExecute:import Olvex;Olvex.Exit() if Olvex.GetLevelPath()=='Levels/Other' else (Olvex.LoadLevel(''),"
+       "Olvex.LoadLevel('Levels/../x'),Olvex.OpenPack('x'),Olvex.LoadLevel('Levels/Other'))"},
+      root.Path());
+  ASSERT_TRUE(run.started);
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  std::string log = ReadWholeFile(root.File("log.html"));
+  for (const char* line : {"ERROR : -iMap: level name 'Levels/../Levels/Menu' refused",
+                           "'SelectedLanguage' is longer than 64 characters; the default 'English' is used",
+                           "'PlayVideo' is longer than 128 characters", "ERROR : RequestLevel: level name '' refused",
+                           "ERROR : RequestLevel: level name 'Levels/../x' refused",
+                           "pack folder 'x/' left open by a script", "Loading level at 'Levels/Other'"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
 TEST(FatalCheck, ReportGoesToTheLogAndEndsWith255) {
   ScopedTempDir dir;
   EXPECT_EXIT(
