@@ -38,9 +38,10 @@ TEST(ProgramRun, StartsHeadlessAndEndsInOrderOnSigterm) {
                       0),
             0u);
   ExpectInOrder(log, {"OLVEX Ver: 1.0 (VID4) [U]", "Command Line : -FullScreen:0 -debug:3 -iMap:Levels/Menu",
-                      "Debug subsystem initialized.", "Input devices initialized.", "World initialized.",
-                      "Level loaded in ", " seconds", "Olvex engine initialized!", "World closed.",
-                      "Input devices closed.", "</font></p></pre></body></html>\n"});
+                      "Debug subsystem initialized.", "Input devices initialized.", "Sound system initialized",
+                      "World initialized.", "Loading sound: Sounds/FX/Chime.wav", "Level loaded in ", " seconds",
+                      "Olvex engine initialized!", "World closed.", "Sound system closed", "Input devices closed.",
+                      "</font></p></pre></body></html>\n"});
   EXPECT_EQ(log.find("Debug subsystem closed."), std::string::npos);
   EXPECT_NE(run.output.find("Debug subsystem closed."), std::string::npos) << "the console still shows it";
 
