@@ -27,6 +27,7 @@ public:
   CCadena Nombre;
   unsigned char filter = 1;     // 0: no mipmap filtering
   unsigned char noAnisotropy = 0;
+  unsigned char env2 = 0;       // reflection maps: 1 reflects the view, else the view-space normal
   unsigned char tiling = 3;     // bit 0 repeats in U, bit 1 in V; a clear bit clamps
   float offsetU = 0.0f, offsetV = 0.0f; // also the scroll speeds of an animated map
   float scaleU = 1.0f, scaleV = 1.0f;

@@ -253,6 +253,7 @@ void CMotor::ApplyRenderSettings() {
   MapRenderSettings.lightmapOnly = gvRenderLightmap.value == 2;
   MapRenderSettings.noLightmap = gvRenderLightmap.value == 0;
   if (gvR_PShaders.value == 0 && !LevelSettings().calcLmap2) MapRenderSettings.noLightmap = true;
+  RenderUseBuffers = gvRenderUseVB.value != 0;
   DWORD ambient = 0;
   bool chosen = false;
   if (gvModelAmbient.value != 0) {

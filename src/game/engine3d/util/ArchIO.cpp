@@ -102,6 +102,10 @@ int CArchIO::leer_ini_bloque(const char* name) {
 
 int CArchIO::leer_fin_bloque(const char*) { return error ? -1 : 0; }
 
+int CArchIO::posicion() { return error ? -1 : arch_ftell(stream_); }
+
+int CArchIO::restante() { return error ? -1 : arch_fsize(stream_) - arch_ftell(stream_); }
+
 int CArchIO::escr(const void* bytes, int count) {
   if (error) return -1;
   if (count == 0) return 0;
@@ -131,6 +135,13 @@ int CArchIO::leer_int(int* value) {
   int r = leer(&v, sizeof v);
   if (r == 0) *value = v;
   return r;
+}
+
+int CArchIO::mirar_int(int* value) {
+  const int at = posicion();
+  if (leer_int(value) != 0) return -1;
+  if (arch_fseek(stream_, at, SEEK_SET) != 0) return marcar_error();
+  return 0;
 }
 
 int CArchIO::lee_int() {
