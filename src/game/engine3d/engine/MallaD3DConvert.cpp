@@ -14,6 +14,7 @@
 #include "game/global/Random.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -33,10 +34,10 @@ struct Corner {
 static_assert(sizeof(Corner) == 36);
 constexpr size_t kWeldBytes = 32;
 
-struct WorkTri {
-  Corner c[3];
-  unsigned flags;
-};
+// A work triangle: a source triangle, or (low bit set) its back copy.
+using WorkTri = int;
+inline int SourceOf(WorkTri w) { return w >> 1; }
+inline bool IsBack(WorkTri w) { return (w & 1) != 0; }
 
 struct Group {
   CMaterial* material;
@@ -51,10 +52,25 @@ constexpr int kMaxShadowTris = 0xFFFF;
 
 Corner MakeCorner(const MallaTri* source, int tri, int k) {
   const EsquinaTri e = source->GetCorner(tri, k);
-  const int v = source->GetTri(tri).v[k];
+  const int v = source->pTri[tri].v[k];
   Corner c{{e.pos.x, e.pos.y, e.pos.z}, {e.normal.x, e.normal.y, e.normal.z}, {e.tex.u, e.tex.v},
            static_cast<WORD>(v), static_cast<BYTE>(source->pSkin ? source->pSkin[v].bone[0] : 0), 0};
   return c;
+}
+
+// The three corners of a work triangle: a back copy takes the corners in the
+// order 0, 2, 1 with their normals negated.
+void AppendCorners(const MallaTri* source, WorkTri w, std::vector<Corner>& out) {
+  const int tri = SourceOf(w);
+  if (!IsBack(w)) {
+    for (int k = 0; k < 3; ++k) out.push_back(MakeCorner(source, tri, k));
+    return;
+  }
+  for (int k : {0, 2, 1}) {
+    Corner c = MakeCorner(source, tri, k);
+    for (float& f : c.normal) f = -f;
+    out.push_back(c);
+  }
 }
 
 bool DoubledFor(const CMaterial* m, unsigned meshFlags) {
@@ -77,28 +93,78 @@ bool GroupBefore(const Group* a, const Group* b) {
   return a->creation < b->creation;
 }
 
-// Welds one group's corners: `corners` keeps one of each distinct corner
-// (the first in work order) and `index` maps every corner to it.
-void Weld(std::vector<Corner>& corners, std::vector<WORD>& index) {
+// The weld's sort key: the first bone, then the 32 bytes as four big-endian
+// words (so that comparing words compares the bytes in order). `place` is the
+// first corner with the key.
+struct WeldKey {
+  uint64_t w[4];
+  uint32_t place;
+  uint8_t bone;
+};
+
+bool SameCorner(const WeldKey& a, const WeldKey& b) {
+  return a.bone == b.bone && a.w[0] == b.w[0] && a.w[1] == b.w[1] && a.w[2] == b.w[2] && a.w[3] == b.w[3];
+}
+
+uint64_t KeyHash(const WeldKey& k) {
+  uint64_t h = k.bone * 0x9E3779B97F4A7C15ull;
+  for (uint64_t w : k.w) h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+  return h ^ (h >> 29);
+}
+
+// The scratch of one weld, kept between groups.
+struct WeldScratch {
+  std::vector<WeldKey> unique;
+  std::vector<int> uniqueOf;  // per corner
+  std::vector<int> slots;     // open addressing over `unique`, -1 empty
+  std::vector<int> order;     // unique keys in sorted order
+  std::vector<WORD> rank;     // per unique key, its place in that order
+};
+
+// Welds one group's corners exactly: `corners` keeps one of each distinct
+// corner (the first in work order), sorted by bone and bytes, and `index`
+// maps every corner to it. Equal corners are found by hashing, so only the
+// distinct ones are sorted.
+void Weld(std::vector<Corner>& corners, std::vector<WORD>& index, WeldScratch& s) {
   const int n = static_cast<int>(corners.size());
-  std::vector<int> order(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) order[i] = i;
-  auto before = [&corners](int a, int b) {
-    const Corner& ca = corners[a];
-    const Corner& cb = corners[b];
-    if (ca.bone != cb.bone) return ca.bone < cb.bone;
-    const int bytes = std::memcmp(&ca, &cb, kWeldBytes);
-    return bytes != 0 ? bytes < 0 : a < b;
-  };
-  std::sort(order.begin(), order.end(), before);
-  std::vector<Corner> kept;
-  kept.reserve(corners.size());
-  index.assign(static_cast<size_t>(n), 0);
-  for (int k = 0; k < n; ++k) {
-    const Corner& c = corners[order[k]];
-    if (kept.empty() || kept.back().bone != c.bone || std::memcmp(&kept.back(), &c, kWeldBytes) != 0) kept.push_back(c);
-    index[order[k]] = static_cast<WORD>(kept.size() - 1);
+  size_t capacity = 16;
+  while (capacity < static_cast<size_t>(n) * 2) capacity *= 2;
+  s.slots.assign(capacity, -1);
+  s.unique.clear();
+  s.uniqueOf.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    WeldKey k;
+    std::memcpy(k.w, &corners[i], kWeldBytes);
+    for (uint64_t& w : k.w) w = __builtin_bswap64(w);
+    k.place = static_cast<uint32_t>(i);
+    k.bone = corners[i].bone;
+    size_t slot = KeyHash(k) & (capacity - 1);
+    while (s.slots[slot] >= 0 && !SameCorner(s.unique[s.slots[slot]], k)) slot = (slot + 1) & (capacity - 1);
+    if (s.slots[slot] < 0) {
+      s.slots[slot] = static_cast<int>(s.unique.size());
+      s.unique.push_back(k);
+    }
+    s.uniqueOf[i] = s.slots[slot];
   }
+  const int count = static_cast<int>(s.unique.size());
+  s.order.resize(static_cast<size_t>(count));
+  for (int u = 0; u < count; ++u) s.order[u] = u;
+  std::sort(s.order.begin(), s.order.end(), [&s](int a, int b) {
+    const WeldKey& ka = s.unique[a];
+    const WeldKey& kb = s.unique[b];
+    if (ka.bone != kb.bone) return ka.bone < kb.bone;
+    for (int i = 0; i < 4; ++i)
+      if (ka.w[i] != kb.w[i]) return ka.w[i] < kb.w[i];
+    return false;
+  });
+  s.rank.resize(static_cast<size_t>(count));
+  std::vector<Corner> kept(static_cast<size_t>(count));
+  for (int r = 0; r < count; ++r) {
+    s.rank[s.order[r]] = static_cast<WORD>(r);
+    kept[r] = corners[s.unique[s.order[r]].place];
+  }
+  index.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) index[i] = s.rank[s.uniqueOf[i]];
   corners.swap(kept);
 }
 
@@ -144,21 +210,12 @@ void MallaD3D::FromMallaTri(MallaTri* source, unsigned meshFlags, Nodo3D* node) 
 
     // Work triangles, each doubled one followed by its back copy.
     std::vector<WorkTri> work;
-    std::vector<CMaterial*> workMaterial;
     work.reserve(static_cast<size_t>(chainTris));
-    workMaterial.reserve(static_cast<size_t>(chainTris));
     int doubled = 0;
     for (int i = 0; i < source->nTri; ++i) {
-      const TriMalla& t = source->pTri[i];
-      WorkTri w{{MakeCorner(source, i, 0), MakeCorner(source, i, 1), MakeCorner(source, i, 2)}, t.flags};
-      work.push_back(w);
-      workMaterial.push_back(t.material);
-      if (!DoubledFor(t.material, meshFlags)) continue;
-      WorkTri back{{w.c[0], w.c[2], w.c[1]}, t.flags};
-      for (Corner& c : back.c)
-        for (float& f : c.normal) f = -f;
-      work.push_back(back);
-      workMaterial.push_back(t.material);
+      work.push_back(i << 1);
+      if (!DoubledFor(source->pTri[i].material, meshFlags)) continue;
+      work.push_back((i << 1) | 1);
       ++doubled;
     }
     Check(static_cast<int>(work.size()) == source->nTri + doubled);
@@ -169,7 +226,7 @@ void MallaD3D::FromMallaTri(MallaTri* source, unsigned meshFlags, Nodo3D* node) 
     std::unordered_map<CMaterial*, int> openGroup, firstGroup;
     int previous = -1;
     for (int i = 0; i < static_cast<int>(work.size()); ++i) {
-      CMaterial* m = workMaterial[i];
+      CMaterial* m = source->pTri[SourceOf(work[i])].material;
       int g = -1;
       if (previous >= 0 && groups[previous].material == m && groups[previous].tris.size() < kMaxTrisPerMesh) {
         g = previous;
@@ -192,6 +249,7 @@ void MallaD3D::FromMallaTri(MallaTri* source, unsigned meshFlags, Nodo3D* node) 
     const bool keepOrig = (meshFlags & MD3D_VERT_ORIG) != 0;
     std::vector<Corner> corners;
     std::vector<WORD> index;
+    WeldScratch scratch;
     MallaD3D* mesh = nullptr;
     for (Group* g : sorted) {
       if (!mesh) {
@@ -207,8 +265,8 @@ void MallaD3D::FromMallaTri(MallaTri* source, unsigned meshFlags, Nodo3D* node) 
       const int count = static_cast<int>(g->tris.size());
       mesh->AllocTri(count);
       corners.clear();
-      for (int t : g->tris) corners.insert(corners.end(), work[t].c, work[t].c + 3);
-      Weld(corners, index);
+      for (int t : g->tris) AppendCorners(source, work[t], corners);
+      Weld(corners, index, scratch);
       int format = VERT_TEX1;
       if (g->material && g->material->params.reflection) {
         format = gRenderSettings.useHWEnvMap ? VERT_TEX1 : VERT_TEX2;
@@ -224,7 +282,7 @@ void MallaD3D::FromMallaTri(MallaTri* source, unsigned meshFlags, Nodo3D* node) 
         mesh->pTriFlags = static_cast<unsigned*>(MemAlloc(sizeof(unsigned) * static_cast<size_t>(count)));
       for (int k = 0; k < count; ++k) {
         mesh->SetTri(k, index[3 * k], index[3 * k + 1], index[3 * k + 2]);
-        if (mesh->pTriFlags) mesh->pTriFlags[k] = work[g->tris[k]].flags;
+        if (mesh->pTriFlags) mesh->pTriFlags[k] = source->pTri[SourceOf(work[g->tris[k]])].flags;
       }
     }
 
