@@ -60,7 +60,7 @@ void CMapaMat::LoadAnimationFrames(Direct3DDevice8* device, const CMapaMat* opac
   float fps = 25.0f;
   int loop = 0;
   CArchINI ini;
-  if (ini.Load(txa, "", false) == 0 && ini.FindSection("anim", 0) >= 0) {
+  if (ini.Load(txa, "", false) == 0 && ini.FindSection("anim", 0) > 0) {
     fps = ini.ReadFloat("anim", "fps", 25.0f);
     loop = ini.ReadInt("anim", "ciclo", 0);
   }
