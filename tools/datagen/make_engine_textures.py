@@ -35,7 +35,7 @@ def defaults(rng):
     save("rgb_white.tga", solid(8, (255, 255, 255, 255)), "RGBA")
     save("rgb_grey.tga", solid(8, (128, 128, 128, 255)), "RGBA")
     y, x = np.mgrid[0:8, 0:8]
-    board = np.where(((x // 2 + y // 2) % 2 == 0)[..., None], 255, 0).astype(np.uint8)
+    board = np.where(((x // 4 + y // 4) % 2 == 0)[..., None], 255, 0).astype(np.uint8)
     save("rgb_chkbrd.tga", np.concatenate([board.repeat(3, axis=2), np.full((8, 8, 1), 255, np.uint8)], 2), "RGBA")
     base = np.array([96, 80, 56], dtype=np.int32)
     grain = rng.randint(0, 24, size=(16, 16, 1))

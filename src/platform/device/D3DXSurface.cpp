@@ -57,11 +57,21 @@ HRESULT D3DXLoadSurfaceFromMemory(Direct3DSurface8* dest, const PALETTEENTRY* de
   if (IsCompressedFormat(desc.Format) && (dr.left % 4 || dr.top % 4)) return D3DERR_INVALIDCALL;
   const UINT sw = UINT(srcRect->right - srcRect->left), sh = UINT(srcRect->bottom - srcRect->top);
   const UINT dw = UINT(dr.right - dr.left), dh = UINT(dr.bottom - dr.top);
-  // The source rectangle as colours, then resampled to the destination.
-  std::vector<uint32_t> colors(size_t(sw) * sh);
   const BYTE* base = static_cast<const BYTE*>(src);
   const UINT bpp = FormatBytesPerPixel(srcFormat);
   if (bpp == 0) return D3DERR_INVALIDCALL;
+  // Whole rows of 32-bit colours go straight to the destination.
+  if (srcFormat == D3DFMT_A8R8G8B8 && srcPitch == sw * 4 && sw == dw && sh == dh && !colorKey) {
+    D3DLOCKED_RECT locked{};
+    if (FAILED(dest->LockRect(&locked, &dr, 0))) return D3DERR_INVALIDCALL;
+    ColorsToSurface(desc.Format,
+                    reinterpret_cast<const uint32_t*>(base + size_t(srcRect->top) * srcPitch + size_t(srcRect->left) * 4),
+                    dw, dh, static_cast<BYTE*>(locked.pBits), locked.Pitch, destPalette);
+    dest->UnlockRect();
+    return D3D_OK;
+  }
+  // The source rectangle as colours, then resampled to the destination.
+  std::vector<uint32_t> colors(size_t(sw) * sh);
   for (UINT y = 0; y < sh; ++y)
     ConvertToBGRA8(srcFormat, base + size_t(srcRect->top + y) * srcPitch + size_t(srcRect->left) * bpp, int(srcPitch),
                    sw, 1, reinterpret_cast<BYTE*>(&colors[size_t(y) * sw]));

@@ -161,8 +161,8 @@ GLTexture::GLTexture(GLDevice* device, UINT width, UINT height, UINT levels, DWO
       surface->memory.clear();
     }
     levels_.push_back(surface);
-    UploadTextureLevel(glTexture, i, renderTarget ? D3DFMT_A8R8G8B8 : format, w, h,
-                       renderTarget ? nullptr : surface->memory.data(), device->CurrentPalette());
+    // Storage only: the zeroed memory copy reaches GL when a level is unlocked.
+    UploadTextureLevel(glTexture, i, renderTarget ? D3DFMT_A8R8G8B8 : format, w, h, nullptr, device->CurrentPalette());
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
 }

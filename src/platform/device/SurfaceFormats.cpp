@@ -228,6 +228,10 @@ void ConvertToBGRA8(D3DFORMAT format, const BYTE* src, int pitch, UINT width, UI
     return;
   }
   UINT bpp = FormatBytesPerPixel(format);
+  if (format == D3DFMT_A8R8G8B8) {
+    for (UINT y = 0; y < height; ++y) std::memcpy(dst + size_t(y) * width * 4, src + size_t(y) * pitch, width * 4);
+    return;
+  }
   for (UINT y = 0; y < height; ++y) {
     const BYTE* row = src + size_t(y) * pitch;
     BYTE* out = dst + size_t(y) * width * 4;
@@ -241,6 +245,10 @@ void ConvertToBGRA8(D3DFORMAT format, const BYTE* src, int pitch, UINT width, UI
 void ConvertFromBGRA8(D3DFORMAT format, const BYTE* src, UINT width, UINT height, BYTE* dst, int pitch) {
   UINT bpp = FormatBytesPerPixel(format);
   if (bpp == 0) return;
+  if (format == D3DFMT_A8R8G8B8) {
+    for (UINT y = 0; y < height; ++y) std::memcpy(dst + size_t(y) * pitch, src + size_t(y) * width * 4, width * 4);
+    return;
+  }
   for (UINT y = 0; y < height; ++y) {
     const BYTE* row = src + size_t(y) * width * 4;
     BYTE* out = dst + size_t(y) * pitch;

@@ -48,10 +48,11 @@ BitmapKind KindOf(const char* file) {
 
 } // namespace
 
-bool CBMP::Create(int width, int height) {
+bool CBMP::Create(int width, int height, bool clear) {
   Release();
   if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) return false;
-  img = new (std::nothrow) uint32_t[static_cast<size_t>(width) * height]();
+  const size_t count = static_cast<size_t>(width) * height;
+  img = clear ? new (std::nothrow) uint32_t[count]() : new (std::nothrow) uint32_t[count];
   if (!img) return false;
   ancho = width;
   alto = height;

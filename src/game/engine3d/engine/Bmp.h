@@ -11,9 +11,9 @@ public:
   CBMP(const CBMP&) = delete;
   CBMP& operator=(const CBMP&) = delete;
 
-  // Gives the bitmap a new size with zeroed pixels; false when the size is not
-  // positive or too large to hold.
-  bool Create(int width, int height);
+  // Gives the bitmap a new size, its pixels zeroed unless the caller writes
+  // them all; false when the size is not positive or too large to hold.
+  bool Create(int width, int height, bool clear = true);
   void Release();
   uint32_t* Pixel(int x, int y);
   const uint32_t* Pixel(int x, int y) const;

@@ -93,7 +93,7 @@ int leer_BMP_24(const char* arch_BMP, CBMP* dest, unsigned options) {
   const size_t rowBytes = static_cast<size_t>(BmpRowBytes(static_cast<int>(bits), width));
   if (position > size || (size - position) / rowBytes < static_cast<size_t>(height))
     return BadFormat(kReader, arch_BMP, dest);
-  if (!dest->Create(width, height)) return BadFormat(kReader, arch_BMP, dest);
+  if (!dest->Create(width, height, false)) return BadFormat(kReader, arch_BMP, dest);
   for (int y = 0; y < height; ++y) {
     const unsigned char* row = p + position + static_cast<size_t>(height - 1 - y) * rowBytes;
     uint32_t* out = dest->img + static_cast<size_t>(y) * width;
@@ -157,7 +157,7 @@ int leer_TGA(const char* arch_TGA, CBMP* dest, unsigned) {
   // A run packet gives at most 128 pixels for bpp + 1 bytes.
   if (type == 2 ? left / bpp < pixels : left / (bpp + 1) < (pixels + 127) / 128)
     return BadFormat(kReader, arch_TGA, dest);
-  if (!dest->Create(width, height)) return BadFormat(kReader, arch_TGA, dest);
+  if (!dest->Create(width, height, false)) return BadFormat(kReader, arch_TGA, dest);
   const bool topFirst = (descriptor & 0x20) != 0;
   auto pixel = [&](const unsigned char* s) { return bmp_rgba(s[2], s[1], s[0], bpp == 4 ? s[3] : 0); };
   auto put = [&](size_t i, uint32_t value) {
@@ -255,7 +255,7 @@ int leer_TEX(const char* arch_TEX, CBMP* dest, unsigned) {
   const int32_t width = static_cast<int32_t>(Le32(p + 8)), height = static_cast<int32_t>(Le32(p + 12));
   if (width <= 0 || height <= 0 || (data.size() - 32) / 4 / static_cast<size_t>(width) < static_cast<size_t>(height))
     return BadFormat(kReader, arch_TEX, dest);
-  if (!dest->Create(width, height)) return BadFormat(kReader, arch_TEX, dest);
+  if (!dest->Create(width, height, false)) return BadFormat(kReader, arch_TEX, dest);
   const size_t count = static_cast<size_t>(width) * height;
   for (size_t i = 0; i < count; ++i) dest->img[i] = Le32(p + 32 + i * 4);
   return 0;

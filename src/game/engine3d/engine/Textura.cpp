@@ -122,7 +122,7 @@ HRESULT FillLevels(Direct3DTexture8* texture, const CBMP& source) {
     D3DSURFACE_DESC desc{};
     texture->GetLevelDesc(l, &desc);
     if (l > 0 && gRenderSettings.sharpen && gvSharpenMore) previous.Sharpen();
-    if (!level.Create(static_cast<int>(desc.Width), static_cast<int>(desc.Height))) return E_OUTOFMEMORY;
+    if (!level.Create(static_cast<int>(desc.Width), static_cast<int>(desc.Height), false)) return E_OUTOFMEMORY;
     level.CopyChannels(from, 15);
     TreatLevel(level, static_cast<int>(l));
     const size_t count = static_cast<size_t>(level.ancho) * level.alto;
