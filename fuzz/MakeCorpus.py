@@ -172,6 +172,44 @@ def image_seeds():
     write('image_file', 'bad_crc.png', damaged(good_png, 30, 0))
 
 
+def bmp(width, height, bits, rows, colours=b'', offset=None, count=None):
+    header_end = 54 + len(colours)
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, 0, 0, 0, 0,
+                       len(colours) // 4 if count is None else count, 0)
+    return b'BM' + u32(header_end + len(rows)) + u32(0) + u32(header_end if offset is None else offset) + \
+        info + colours + rows
+
+
+def tex(width, height, pixels, version=1):
+    return b'TEX\x1a' + i32(version) + i32(width) + i32(height) + bytes(16) + pixels
+
+
+def texture_file_seeds():
+    write('bmp_file', 'rgb24.bmp', bmp(3, 2, 24, bytes(range(12)) + bytes(range(12))))
+    write('bmp_file', 'pal8.bmp', bmp(2, 2, 8, bytes([1, 0, 0, 0, 0, 1, 0, 0]), colours=bytes(range(8))))
+    write('bmp_file', 'gap.bmp', bmp(1, 1, 24, bytes(8) + bytes(4), offset=62))
+    write('bmp_file', 'palette_count.bmp', bmp(1, 1, 8, bytes(4), colours=bytes(8), count=70000))
+    write('bmp_file', 'short_rows.bmp', bmp(64, 64, 24, bytes(30)))
+    write('tga_file', 'rgb24.tga', tga(2, 2, 2, 24, bytes(range(12))))
+    write('tga_file', 'rle32.tga', tga(3, 2, 10, 32, bytes([0x82, 1, 2, 3, 4, 0x02, 5, 6, 7, 8, 9, 10, 11, 12,
+                                                              13, 14, 15, 16]), descriptor=0x28))
+    write('tga_file', 'run_across_rows.tga', tga(2, 2, 10, 24, bytes([0x83, 9, 8, 7])))
+    write('tga_file', 'run_past_end.tga', tga(2, 2, 10, 24, bytes([0x84, 9, 8, 7])))
+    write('tga_file', 'id_field.tga', bytes([3]) + tga(1, 1, 2, 24, b'abc' + bytes(3))[1:])
+    write('tex_file', 'two.tex', tex(2, 1, bytes(range(8))))
+    write('tex_file', 'version.tex', tex(1, 1, bytes(4), version=2))
+    write('tex_file', 'lying_size.tex', tex(100000, 100000, bytes(4)))
+    dxt1 = dds(8, 8, 4, fourcc=b'DXT1', payload=bytes(range(256))[:32 + 8 + 8 + 8])
+    write('dds_file', 'dxt1_mips.dds', dxt1)
+    write('dds_file', 'dxt5.dds', dds(4, 4, 1, fourcc=b'DXT5', payload=b'\x55' * 16))
+    write('dds_file', 'mip_count_lies.dds', dds(4, 4, 30, fourcc=b'DXT1', payload=bytes(8)))
+    write('dds_file', 'truncated.dds', dxt1[:140])
+    good_png = png(3, 2)
+    write('png_file', 'rgba.png', good_png)
+    write('png_file', 'truncated.png', good_png[:50])
+    write('png_file', 'bad_crc.png', damaged(good_png, 30, 0))
+
+
 def shader_seeds():
     write('pixel_shader', 'glow.psh', '; glow\nps.1.1\ndef c2, 0.5, 2.0, -3, 1 // clamped\ntex t0\ntex t1\n'
           'texbem t2, t1\nmul_x4 r0.rgb, t0, v0\n+mul r0.a, t0.a, v0.a\nmad r0.rgb, t2, c0, r0 /* c0 */\n'
@@ -313,6 +351,7 @@ if __name__ == '__main__':
     field_seeds()
     script_seeds()
     image_seeds()
+    texture_file_seeds()
     shader_seeds()
     config_seeds()
     language_seeds()

@@ -10,7 +10,6 @@ MapRenderSettingsData MapRenderSettings;
 
 namespace {
 std::vector<CEscena*> g_scenes;
-int g_texturePaths = 0;
 } // namespace
 
 CEscena* scenes_first() { return g_scenes.empty() ? nullptr : g_scenes.front(); }
@@ -37,13 +36,6 @@ void models_init_device_objects() {}
 void models_delete_device_objects() {}
 // Models own their scenes: deleting them drops the scenes they loaded.
 void models_delete_all() { scenes_release_all(); }
-void textures_release_device() {}
-void textures_delete_all() {}
-void add_texture_path(const char*) { ++g_texturePaths; }
-void add_texture_extension(const char*) {}
-void clear_texture_paths() { g_texturePaths = 0; }
-void clear_texture_extensions() {}
-int texture_path_count() { return g_texturePaths; }
 
 void bsp_update_camera_sector() {}
 int GetCameraSector() { return -1; }

@@ -25,18 +25,6 @@ namespace {
 
 bool IsParentComponent(const char* start, const char* end) { return end - start == 2 && start[0] == '.' && start[1] == '.'; }
 
-bool IsRelativeDataPath(const char* path) {
-  if (!*path) return true;
-  if (path[1] == ':' || path[0] == '/' || path[0] == '\\') return false;
-  const char* start = path;
-  for (const char* p = path;; ++p) {
-    if (*p == '/' || *p == '\\' || !*p) {
-      if (IsParentComponent(start, p)) return false;
-      if (!*p) return true;
-      start = p + 1;
-    }
-  }
-}
 
 const char* TraceSource(bool pack) { return pack ? "pack" : "file"; }
 
@@ -86,8 +74,21 @@ bool IsKnownDiskMode(const char* mode) {
 
 } // namespace
 
+bool arch_is_relative_path(const char* path) {
+  if (!*path) return true;
+  if (path[1] == ':' || path[0] == '/' || path[0] == '\\') return false;
+  const char* start = path;
+  for (const char* p = path;; ++p) {
+    if (*p == '/' || *p == '\\' || !*p) {
+      if (IsParentComponent(start, p)) return false;
+      if (!*p) return true;
+      start = p + 1;
+    }
+  }
+}
+
 char* arch_make_path(char* dest, const char* path) {
-  if (!IsRelativeDataPath(path)) FatalError("El path debe ser relativo: %s", path);
+  if (!arch_is_relative_path(path)) FatalError("El path debe ser relativo: %s", path);
   return copy_path(dest, path, MAX_RUTA);
 }
 

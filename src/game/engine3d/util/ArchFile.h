@@ -43,5 +43,8 @@ int arch_stat(const char* path, ArchStat* status);
 // As arch_stat, but fails in pack mode (no times exist there).
 int arch_stat_pack(const char* path, ArchStat* status);
 int arch_mkdir(const char* path);
+// Whether the file layer takes the path: no drive, no leading separator, no
+// ".." component.
+bool arch_is_relative_path(const char* path);
 // Checks that the path is relative and copies it (bounded to 260 characters).
 char* arch_make_path(char* dest, const char* path);
