@@ -313,10 +313,18 @@ def node(name, parent, obj=b'', flags=0, cls=0, user=None):
     return record + (i32(1) + u32(cls) + obj if cls else i32(0))
 
 
-def scn(nodes, version=1, animation=0):
+def material(name, texture):
+    body = i32(3) + cstring(name) + bytes([255, 255, 255, 0]) * 3 + bytes(8) + f32s(0, 0) + u32(0) + i32(5) + i32(6)
+    body += bytes([0, 1, 0, 0]) + struct.pack('<H', 0x8) + bytes([0, 1]) + i32(4)
+    texture_map = block(b'MAP', i32(3) + cstring(texture) + bytes([1, 0, 0, 0, 3, 0, 0]) + f32s(0, 0, 1, 1, 1, 0, 0, 0))
+    return block(b'MAT', body + i32(1) + texture_map + i32(0) * 4)
+
+
+def scn(nodes, version=1, animation=0, materials=()):
     body = i32(version) + cstring(b'main.m3d') + cstring(b'_raiz_escena') + i32(0)
     body += bytes([11, 11, 11, 0]) + f32s(1) + bytes(4) + f32s(1) + f32s(0, 0, 0, 1, 1, 1) + f32s(-1) + i32(0)
-    body += i32(0) + i32(1) + i32(len(nodes)) + b''.join(nodes) + i32(animation)
+    body += i32(len(materials)) + b''.join(materials)
+    body += i32(1) + i32(len(nodes)) + b''.join(nodes) + i32(animation)
     return block(b'SCN', body)
 
 
@@ -327,6 +335,8 @@ def scene_seeds():
              node(None, b'missing', user=[b'[Particles]', b'Type = smoke'], cls=0xA5000020)]
     good = scn(nodes)
     write('scene_block', 'scene', b'\0' + good)
+    write('scene_block', 'scene_materials', b'\0' + scn(nodes, materials=(material(b'skin', b'skin.tga'),
+                                                                       material(b'eyes', b'eyes.tga'))))
     write('scene_block', 'scene_flare', b'\0' + scn([node(b'f', None, cam(), cls=0xA6000080)]))
     write('scene_block', 'scene_animated', b'\0' + scn([], animation=1))
     write('scene_block', 'scene_truncated', b'\0' + good[:len(good) // 2])

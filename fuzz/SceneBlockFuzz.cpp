@@ -1,5 +1,5 @@
-// Scene blocks of the compiled model caches: "SCN" with its nodes and the
-// "MD3D", "CAM" and "LFVF" blocks inside. The first byte of the input
+// Scene blocks of the compiled model caches: "SCN" with its materials and
+// nodes and the "MD3D", "CAM" and "LFVF" blocks inside. The first byte of the input
 // chooses the block; the rest is the file.
 //
 // The engine stops on a damaged block of its own caches; the target calls
@@ -53,6 +53,7 @@ bool WriteBack(Read read, Write write, const char* from, const char* to) {
   bool whole;
   {
     CArchIO in(from, "rb");
+    in.idMismatchFatal = false; // the materials' readers answer a wrong id too
     block_read_clear();
     whole = read(holder, &in);
     if (!whole && !in.error) std::abort(); // a failed read always leaves the file failed

@@ -4,9 +4,11 @@
 #include "game/engine3d/engine/AnimM3D.h"
 #include "game/engine3d/engine/Camara.h"
 #include "game/engine3d/engine/EngineServices.h"
+#include "game/engine3d/engine/Material.h"
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/global/GVar.h"
+#include "game/global/Memory.h"
 
 #include <cstring>
 
@@ -158,6 +160,25 @@ TEST(EscenaTest, RegistryStandInReleasesScenesAtTheirLastReference) {
 
 class EscenaBlockTest : public BlockFileTest {
 protected:
+  void TearDown() override {
+    EXPECT_EQ(ListaMat.Count(), 0); // scenes take their materials out again
+    BlockFileTest::TearDown();
+  }
+
+  // A material of the scene's table (the scene's materials are kept in the
+  // engine's list of materials).
+  static CMaterial* AddMaterial(CEscena* scene, const char* name, bool shareable = false) {
+    CMaterial* m = new CMaterial;
+    m->Nombre.Set(name);
+    m->SetMapFile(MAPA_TEXTURA, name);
+    if (!shareable) m->params.atrib = MAT_NOT_SHAREABLE;
+    ListaMat.Append(m);
+    TablaMaterial& t = scene->TabMaterial;
+    t.p = static_cast<CMaterial**>(MemRealloc(t.p, sizeof(CMaterial*) * (t.n + 1)));
+    t.p[t.n++] = m;
+    return m;
+  }
+
   // A scene of every storable kind of node.
   void Fill(CEscena* scene) {
     scene->MainLOD.Set("models/main.m3d");
@@ -170,14 +191,17 @@ protected:
     Nodo3D* root = AddNode(scene, "_raiz_escena");
     root->flags = NODO_ROOT;
     root->iNodeTab = 0;
-    Nodo3D* body = AddNode(scene, "body", root, MakeTetrahedron(nullptr));
+    CMaterial* skin = AddMaterial(scene, "skin.tga");
+    CMaterial* eyes = AddMaterial(scene, "eyes.tga");
+    MallaTri* tetra = MakeTetrahedron(skin);
+    tetra->SetTriMaterial(2, eyes);
+    Nodo3D* body = AddNode(scene, "body", root, tetra);
     body->iObjeto = 3;
     body->rot = {0, 0.6f, 0, 0.8f};
     body->UserProp = new CArchINI;
     body->UserProp->AddLine("[Animation]", -1);
     body->UserProp->AddLine("slerp = 2", -1);
     body->ConvertToD3D(MD3D_VERT_ORIG | MD3D_SHADOW);
-    body->flags = NODO_NO_RENDER; // a mesh without material is stored only for such nodes
     Nodo3D* cam = AddNode(scene, "cam", body, new Camara);
     obj3D_cast<Camara>(cam->obj3D)->SetNode(cam);
     obj3D_cast<Camara>(cam->obj3D)->fov = 1.25f;
@@ -188,6 +212,7 @@ protected:
   }
   bool Read(CEscena* scene, const char* name) {
     CArchIO in(name, "rb");
+    in.idMismatchFatal = false;
     block_read_clear();
     return scene->Read(&in, false);
   }
@@ -206,12 +231,27 @@ TEST_F(EscenaBlockTest, ScenesRoundTripByteForByte) {
   EXPECT_EQ(body->iObjeto, 3);
   EXPECT_EQ(body->rot.y, 0.6f);
   EXPECT_EQ(body->UserProp->ReadInt("Animation", "slerp", 0), 2);
-  EXPECT_EQ(obj3D_cast<MallaD3D>(body->obj3D)->nSegmentos, 7);
+  MallaD3D* mesh = obj3D_cast<MallaD3D>(body->obj3D);
+  EXPECT_EQ(mesh->nSegmentos, 7);
+  ASSERT_EQ(back->TabMaterial.n, 2);
+  EXPECT_STREQ(back->TabMaterial.p[1]->Nombre.Get(), "eyes.tga");
+  EXPECT_EQ(mesh->Material, back->TabMaterial.p[1]); // the groups sort by texture name
+  EXPECT_EQ(mesh->sig->Material, back->TabMaterial.p[0]);
+  EXPECT_EQ(ListaMat.Count(), 4);
   EXPECT_EQ(obj3D_cast<Camara>(back->FindNode("cam")->obj3D)->fov, 1.25f);
   EXPECT_EQ(back->primero->sig->sig->sig->Nombre.Get(), nullptr);
   EXPECT_FLOAT_EQ(back->ambient.intensity, 0.5f);
   EXPECT_STREQ(back->MainLOD.Get(), "models/main.m3d");
   EXPECT_EQ(Write(back.get(), "t.blk"), first);
+}
+
+TEST_F(EscenaBlockTest, SceneMaterialsMustNotBeShareable) {
+  SceneRef scene;
+  AddMaterial(scene.get(), "shared.tga", true);
+  Write(scene.get(), "s.blk");
+  SceneRef back;
+  EXPECT_FALSE(Read(back.get(), "s.blk"));
+  EXPECT_EQ(FaultText(), "TabMaterial[i]->IsShareable() == false");
 }
 
 TEST_F(EscenaBlockTest, ParentsMustComeFirstInTheBlock) {
@@ -252,6 +292,8 @@ TEST_F(EscenaBlockTest, DamagedScenesStopAtTheirCheck) {
       {"node count past the end", patched(good.find("_raiz_escena", 40) - 4 - 20 - 4, 1000),
        "leer( &dato, sizeof(dato) ) == 0"},
       {"cut short", good.substr(0, good.size() / 2), "CArchIO: block size mismatch: SCN"},
+      {"material id", std::string(good).replace(good.find("MAT"), 3, "TAM"), "CArchIO: block id mismatch: MAT"},
+      {"map id", std::string(good).replace(good.find("MAP"), 3, "PAM"), "CArchIO: damaged block: MAT"},
   };
   for (const Case& c : cases) {
     PutFile("bad.blk", c.bytes);

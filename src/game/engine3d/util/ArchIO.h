@@ -52,6 +52,10 @@ public:
 
   bool error = false;
   int errorCode = 0;
+  // A block id other than the one asked for ends the program, as it must for
+  // the engine's own files; a reader that checks outside files clears this
+  // to get the logged error and the error state instead.
+  bool idMismatchFatal = true;
 
 private:
   struct Block {

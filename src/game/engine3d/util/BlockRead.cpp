@@ -44,7 +44,7 @@ bool ShortRead(CArchIO* f, int line) {
 } // namespace
 
 bool block_read_fail(CArchIO* f, BlockFaultKind kind, const char* text, const char* source, int line) {
-  if (f->error) return false;
+  if (f->error && gHasFault) return false; // the first failure stands
   return Record(f, kind, text, source, line);
 }
 
@@ -137,5 +137,5 @@ bool blk_ini(CArchIO* f, CArchINI** ini) {
     return block_read_fail(f, kBlockFatalError, "CArchIO: block id mismatch: INI", __FILE__, __LINE__);
   *ini = new CArchINI();
   if ((*ini)->LoadBlock(f)) return true;
-  return Record(f, kBlockFatalError, "CArchIO: damaged block: INI", __FILE__, __LINE__);
+  return block_read_fail(f, kBlockFatalError, "CArchIO: damaged block: INI", __FILE__, __LINE__);
 }

@@ -24,7 +24,8 @@ struct BlockReadFault {
   int line;
 };
 
-// Records the failure unless the file already failed, and answers false.
+// Records the failure unless one was recorded since block_read_clear and the
+// file already failed, and answers false.
 bool block_read_fail(CArchIO* f, BlockFaultKind kind, const char* text, const char* source, int line);
 // The failure recorded since the last block_read_clear, or null.
 const BlockReadFault* block_read_fault();
