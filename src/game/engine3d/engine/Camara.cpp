@@ -13,13 +13,6 @@ namespace {
 constexpr char kId[] = "CAM";
 constexpr int kVersion = 1;
 
-Vector3 NormalizedOrSame(const Vector3& v) {
-  const float length = v.Length();
-  Vector3 out = v;
-  if (length > 0) out.Scale(v, 1.0f / length);
-  return out;
-}
-
 } // namespace
 
 Camara::Camara(const Camara& other)
@@ -71,11 +64,11 @@ void Camara::Strafe(float a, float b) {
 void Camara::BuildView(Matrix4& out) {
   if (kind == CAMARA_TARGET) AimAtTarget();
   UpdateAxes();
-  const Vector3 z = NormalizedOrSame(forward);
-  Vector3 y;
+  Vector3 z, y;
+  z.Normalize(forward);
   y.Scale(z, Vector3::Dot(z, up));
   y.Sub(up, y);
-  y = NormalizedOrSame(y);
+  y.Normalize(y);
   Vector3 x;
   x.Cross(y, z);
   out = {{{x.x, y.x, z.x, 0},

@@ -55,11 +55,6 @@ bool IsFormat(int format) { return format > VERT_NULO && format < VERT_TOTAL && 
 // Formats whose vertices begin with a position.
 bool HasPosition(int format) { return IsFormat(format) && format != VERT_TLTEX1; }
 
-void NormalizeKeepingZero(Vector3& n) {
-  const float length = n.Length();
-  if (length > 0) n.Scale(n, 1.0f / length);
-}
-
 } // namespace
 
 int vert_format_size(int format) { return Info(format).size; }
@@ -174,7 +169,7 @@ void ListaVert::Transform(const Matrix4& m, bool normalize) {
     Vector3& n = *reinterpret_cast<Vector3*>(v + normalAt);
     transform_coord(p, p, m);
     transform_normal(n, n, m);
-    if (normalize) NormalizeKeepingZero(n);
+    if (normalize) n.Normalize(n);
   }
 }
 
@@ -204,7 +199,7 @@ void ListaVert::GenTexCoords(const Matrix4& world, const Matrix4& view, const CM
       Vector3 p, e, n, r;
       transform_coord(p, position, world);
       e.Sub(camera, p);
-      NormalizeKeepingZero(e);
+      e.Normalize(e);
       transform_normal(n, normal, world);
       r.Scale(n, 2.0f * Vector3::Dot(n, e));
       r.Sub(r, e);

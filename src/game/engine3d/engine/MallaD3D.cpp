@@ -100,9 +100,7 @@ Vector3 MallaD3D::GetTriNormal(int i) {
   e1.Sub(p1, p0);
   e2.Sub(p2, p0);
   n.Cross(e1, e2);
-  const float length = n.Length();
-  if (length > 0) n.Scale(n, 1.0f / length);
-  return n;
+  return n.Normalize(n);
 }
 
 void MallaD3D::CalcBoxes() {

@@ -30,11 +30,6 @@ void CheckIndex(int i, int count, const char* expression) {
   if (static_cast<unsigned>(i) >= static_cast<unsigned>(count)) eng_assert_fail(expression, __FILE__, __LINE__);
 }
 
-void UnitOrZero(Vector3& n) {
-  const float length = n.Length();
-  if (length > 0) n.Scale(n, 1.0f / length);
-}
-
 } // namespace
 
 MallaTri::MallaTri(const MallaTri& source) : Obj3D(kClase) { Append(&source, 0, false); }
@@ -308,7 +303,7 @@ void MallaTri::Transform(const Matrix4& m) {
   for (int i = 0; i < nTri; ++i)
     for (Vector3& n : pTri[i].normal) {
       transform_normal(n, n, m);
-      UnitOrZero(n);
+      n.Normalize(n);
     }
 }
 
