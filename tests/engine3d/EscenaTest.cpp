@@ -273,34 +273,22 @@ TEST_F(EscenaBlockTest, DamagedScenesStopAtTheirCheck) {
   const size_t camName = good.find("cam");
   const size_t camClass = camName + 4 + 4 + 5 + 47 * 4 + 4 + 4;
   ASSERT_EQ(good.substr(camClass + 4, 3), "CAM");
-  auto patched = [&](size_t at, unsigned value) {
-    std::string s = good;
-    std::memcpy(&s[at], &value, 4);
-    return s;
-  };
-  struct Case {
-    const char* name;
-    std::string bytes;
-    const char* fault;
-  } cases[] = {
-      {"version", patched(8, 3), "f->lee_int() == 1"},
-      {"flare", patched(camClass, CLASE_OBJ3D_FLARE), "0"},
-      {"unknown class", patched(camClass, 0x12345678), "0"},
-      {"particles without their section", patched(camClass, CLASE_OBJ3D_SISTPART),
-       "nodo->UserProp->FindSection( \"Particles\" )"},
-      {"camera block", patched(camClass + 12, 9), "f->lee_int() == 1"},
-      {"node count past the end", patched(good.find("_raiz_escena", 40) - 4 - 20 - 4, 1000),
-       "leer( &dato, sizeof(dato) ) == 0"},
-      {"cut short", good.substr(0, good.size() / 2), "CArchIO: block size mismatch: SCN"},
-      {"material id", std::string(good).replace(good.find("MAT"), 3, "TAM"), "CArchIO: block id mismatch: MAT"},
-      {"map id", std::string(good).replace(good.find("MAP"), 3, "PAM"), "CArchIO: damaged block: MAT"},
-  };
-  for (const Case& c : cases) {
-    PutFile("bad.blk", c.bytes);
-    SceneRef back;
-    EXPECT_FALSE(Read(back.get(), "bad.blk")) << c.name;
-    EXPECT_EQ(FaultText(), c.fault) << c.name;
-  }
+  auto patched = [&](size_t at, uint32_t value) { return Patched(good, at, value); };
+  ExpectFaults({{"version", patched(8, 3), "f->lee_int() == 1"},
+                {"flare", patched(camClass, CLASE_OBJ3D_FLARE), "0"},
+                {"unknown class", patched(camClass, 0x12345678), "0"},
+                {"particles without their section", patched(camClass, CLASE_OBJ3D_SISTPART),
+                 "nodo->UserProp->FindSection( \"Particles\" )"},
+                {"camera block", patched(camClass + 12, 9), "f->lee_int() == 1"},
+                {"node count past the end", patched(good.find("_raiz_escena", 40) - 4 - 20 - 4, 1000),
+                 "leer( &dato, sizeof(dato) ) == 0"},
+                {"cut short", good.substr(0, good.size() / 2), "CArchIO: block size mismatch: SCN"},
+                {"material id", std::string(good).replace(good.find("MAT"), 3, "TAM"), "CArchIO: block id mismatch: MAT"},
+                {"map id", std::string(good).replace(good.find("MAP"), 3, "PAM"), "CArchIO: damaged block: MAT"}},
+               [](CArchIO* in) {
+                 SceneRef back;
+                 return back->Read(in, false);
+               });
 }
 
 // Run in the test's working folder, with its file layer open.

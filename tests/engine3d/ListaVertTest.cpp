@@ -170,38 +170,23 @@ TEST_F(ListaVertBlockTest, DamagedBlocksFailAtTheirCheckWithoutReadingOn) {
   list.Alloc(2, false);
   std::memset(const_cast<void*>(list.Datos()), 0, 64);
   const std::string good = WriteFile("good.blk", [&](CArchIO* f) { list.Save(f); });
-  auto patched = [&](size_t at, int value) {
-    std::string s = good;
-    std::memcpy(&s[at], &value, 4);
-    return s;
-  };
-  struct Case {
-    const char* name;
-    std::string bytes;
-    const char* fault;
-  } cases[] = {
-      {"version", patched(8, 2), "f->lee_int() == LVERT_VER"},
-      {"format", patched(12, 9), "0"},
-      {"format range", patched(12, 40), "vert_frmt >= VERT_NULO && vert_frmt < VERT_TOTAL"},
-      {"fvf", patched(16, 0x212), "(DWORD)f->lee_int() == obt_D3DFVF()"},
-      {"size", patched(20, 40), "f->lee_int() == tam_frmt()"},
-      {"count past the end", patched(24, 3), "leer( pVert, nVert * tam ) == 0"},
-      {"huge count", patched(24, 0x7FFFFFFF), "leer( pVert, nVert * tam ) == 0"},
-      {"no vertices", patched(24, 0), "nVert > 0"},
-      {"block size", patched(4, 5), "CArchIO: block size mismatch: LFVF"},
-      {"block id", "LFVX" + good.substr(4), "CArchIO: block id mismatch: LFVF"},
-      {"cut short", good.substr(0, 30), "CArchIO: block size mismatch: LFVF"},
-      {"cut in the header", good.substr(0, 6), "leer( &dato, sizeof(dato) ) == 0"},
-  };
-  for (const Case& c : cases) {
-    PutFile("bad.blk", c.bytes);
-    CArchIO in("bad.blk", "rb");
-    ListaVert back;
-    block_read_clear();
-    EXPECT_FALSE(back.Load(&in)) << c.name;
-    EXPECT_TRUE(in.error) << c.name;
-    EXPECT_EQ(FaultText(), c.fault) << c.name;
-  }
+  auto patched = [&](size_t at, uint32_t value) { return Patched(good, at, value); };
+  ExpectFaults({{"version", patched(8, 2), "f->lee_int() == LVERT_VER"},
+                {"format", patched(12, 9), "0"},
+                {"format range", patched(12, 40), "vert_frmt >= VERT_NULO && vert_frmt < VERT_TOTAL"},
+                {"fvf", patched(16, 0x212), "(DWORD)f->lee_int() == obt_D3DFVF()"},
+                {"size", patched(20, 40), "f->lee_int() == tam_frmt()"},
+                {"count past the end", patched(24, 3), "leer( pVert, nVert * tam ) == 0"},
+                {"huge count", patched(24, 0x7FFFFFFF), "leer( pVert, nVert * tam ) == 0"},
+                {"no vertices", patched(24, 0), "nVert > 0"},
+                {"block size", patched(4, 5), "CArchIO: block size mismatch: LFVF"},
+                {"block id", "LFVX" + good.substr(4), "CArchIO: block id mismatch: LFVF"},
+                {"cut short", good.substr(0, 30), "CArchIO: block size mismatch: LFVF"},
+                {"cut in the header", good.substr(0, 6), "leer( &dato, sizeof(dato) ) == 0"}},
+               [](CArchIO* in) {
+                 ListaVert back;
+                 return back.Load(in);
+               });
 }
 
 } // namespace

@@ -265,38 +265,23 @@ TEST_F(MallaD3DBlockTest, DamagedBlocksStopAtTheirCheck) {
   node->flags |= NODO_NO_RENDER;
   const std::string good = WriteFile("m.blk", [&](CArchIO* f) { obj3D_cast<MallaD3D>(node->obj3D)->SaveObject3D(f, &ctx); });
   const size_t name = 12, triangles = name + 4 + 5; // after "Body\0"
-  auto patched = [&](size_t at, int value) {
-    std::string s = good;
-    std::memcpy(&s[at], &value, 4);
-    return s;
-  };
   auto patchedShort = [&](size_t at, uint16_t value) {
     std::string s = good;
     std::memcpy(&s[at], &value, 2);
     return s;
   };
-  struct Case {
-    const char* name;
-    std::string bytes;
-    const char* fault;
-  } cases[] = {
-      {"version", patched(8, 2), "f->lee_int() == 1"},
-      {"other node", patched(name + 4, 0x79646F42 + 1), "!strcmp( tmp, nodo->Nombre )"},
-      {"triangle size", patched(triangles + 4, 8), "!p && (f->lee_int()==sizeof(T))"},
-      {"triangles past the end", patched(triangles, 1 << 20), "leer( &dato, sizeof(dato) ) == 0"},
-      {"vertex outside the list", patchedShort(triangles + 8, 999), "pTri->v < Vert.nVert()"},
-      {"cut short", good.substr(0, good.size() - 9), "CArchIO: block size mismatch: MD3D"},
-  };
-  for (const Case& c : cases) {
-    PutFile("bad.blk", c.bytes);
-    SceneRef other;
-    Nodo3D* copy = AddNode(other.get(), "Body", nullptr, new MallaD3D);
-    CArchIO in("bad.blk", "rb");
-    ObjFileCtx readCtx{&empty, copy};
-    block_read_clear();
-    EXPECT_FALSE(obj3D_cast<MallaD3D>(copy->obj3D)->LoadObject3D(&in, &readCtx)) << c.name;
-    EXPECT_EQ(FaultText(), c.fault) << c.name;
-  }
+  ExpectFaults({{"version", Patched(good, 8, 2), "f->lee_int() == 1"},
+                {"other node", Patched(good, name + 4, 0x79646F42 + 1), "!strcmp( tmp, nodo->Nombre )"},
+                {"triangle size", Patched(good, triangles + 4, 8), "!p && (f->lee_int()==sizeof(T))"},
+                {"triangles past the end", Patched(good, triangles, 1 << 20), "leer( &dato, sizeof(dato) ) == 0"},
+                {"vertex outside the list", patchedShort(triangles + 8, 999), "pTri->v < Vert.nVert()"},
+                {"cut short", good.substr(0, good.size() - 9), "CArchIO: block size mismatch: MD3D"}},
+               [&](CArchIO* in) {
+                 SceneRef other;
+                 Nodo3D* copy = AddNode(other.get(), "Body", nullptr, new MallaD3D);
+                 ObjFileCtx readCtx{&empty, copy};
+                 return obj3D_cast<MallaD3D>(copy->obj3D)->LoadObject3D(in, &readCtx);
+               });
 }
 
 } // namespace

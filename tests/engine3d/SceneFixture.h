@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,32 @@ protected:
   static std::string FaultText() {
     const BlockReadFault* f = block_read_fault();
     return f ? f->text : "";
+  }
+
+  // A damaged copy of a block file and the check its reader must stop at.
+  struct Damage {
+    const char* name;
+    std::string bytes;
+    const char* fault;
+  };
+  // `bytes` with a 32-bit value written over it at `at`.
+  static std::string Patched(std::string bytes, size_t at, uint32_t value) {
+    std::memcpy(&bytes[at], &value, 4);
+    return bytes;
+  }
+  // Each damaged file must make `read` (given the open file) answer false at
+  // its check, with the file in its error state.
+  template <class Read>
+  void ExpectFaults(const std::vector<Damage>& cases, Read read) {
+    for (const Damage& c : cases) {
+      PutFile("bad.blk", c.bytes);
+      CArchIO in("bad.blk", "rb");
+      in.idMismatchFatal = false;
+      block_read_clear();
+      EXPECT_FALSE(read(&in)) << c.name;
+      EXPECT_TRUE(in.error) << c.name;
+      EXPECT_EQ(FaultText(), c.fault) << c.name;
+    }
   }
 
   ScopedTempDir dir_;
