@@ -52,14 +52,13 @@ TEST_F(SceneDrawTest, ConvertedScenesDrawTheirMaterialsAndTwoSidedBacks) {
     ASSERT_NE(obj3D_cast<MallaD3D>(doubled->obj3D)->pVertVB, nullptr);
 
     for (bool buffers : {true, false}) {
-      RenderUseBuffers = buffers;
+      gRenderSettings.useVB = buffers;
       Draw(scene.get());
       EXPECT_EQ(Rgb(13, 24), 0xFF0000u) << buffers;
       EXPECT_EQ(Rgb(32, 24), 0x000000u) << buffers; // a back face without a second side
       EXPECT_EQ(Rgb(51, 24), 0x00FF00u) << buffers; // the copy faces the camera
       EXPECT_EQ(Rgb(51, 4), 0x000000u) << buffers;
     }
-    RenderUseBuffers = true;
     scene->ReleaseDeviceObjects(dev_);
     EXPECT_EQ(obj3D_cast<MallaD3D>(doubled->obj3D)->pVertVB, nullptr);
   }

@@ -25,7 +25,7 @@ namespace {
 // Frames beyond this are not looked for: no sequence of the game is longer.
 constexpr int kMaxAnimationFrames = 1000;
 
-bool FrameExists(const char* path) { return arch_is_relative_path(path) && EngineFileExists(path); }
+bool FrameExists(const char* path) { return IsRelativeDataPath(path) && EngineFileExists(path); }
 
 // A texture object for the file, with one reference for the caller.
 CTextura* RegisterRef(const char* file, const char* opacity, unsigned options) {
@@ -88,7 +88,7 @@ void CMapaMat::LoadTexture(Direct3DDevice8* device, CMapaMat* opacity) {
   if (!FindTextureFile(true, opacityFile ? opacity : nullptr)) return;
   if (lightmap) {
     if (!device) return;
-    if (lightmap > 1 && !LevelSettings().stencilShadows) {
+    if (lightmap > 1 && !LevelSettings().stencil.use) {
       LogNotice("INFO: Skipping lightmap texture: '%s'\n", ruta.Str());
       state = 2;
       return;

@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 GVarFloat gvMatEmissive("MatEmissive", 0, 0.0f, "Extra amount of emissive lighting");
+// 2 loads only the textures of engine-owned materials; a dedicated server sets 0.
 GVarInt gvLoadTextures("LoadTextures", 0, 1, "Load textures (except Sprite2D ones) (0/1)");
 
 CMaterialList ListaMat;
@@ -170,7 +171,8 @@ void CMaterial::UpdateD3DMaterial(float intensity) {
 int CMaterial::LoadTextures(Direct3DDevice8* device) {
   BuildD3DMaterial(d3dMaterial);
   if (submat) submat->LoadTextures(device);
-  if (gvLoadTextures != 2 || (params.atrib & MAT_ENGINE_OWNED)) {
+  const int loadTextures = gvLoadTextures.value;
+  if (loadTextures != 0 && (loadTextures != 2 || (params.atrib & MAT_ENGINE_OWNED))) {
     if (mapa[MAPA_TEXTURA]) mapa[MAPA_TEXTURA]->LoadTexture(device, mapa[MAPA_OPACIDAD]);
     if (mapa[MAPA_ENTORNO] && params.reflection) mapa[MAPA_ENTORNO]->LoadTexture(device, nullptr);
     if (mapa[MAPA_BUMP]) mapa[MAPA_BUMP]->LoadTexture(device, nullptr);

@@ -56,9 +56,6 @@ HRESULT RenderIndexedVBRange(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib
                              int triangleCount, int baseVertex, int firstTriangle);
 HRESULT RenderLine3D(const Vector3& from, const Vector3& to, D3DCOLOR colour);
 
-// Whether meshes are drawn from their device buffers (copied each frame
-// from the GVar RenderUseVB); off, they are drawn from memory.
-extern bool RenderUseBuffers;
 // Draws one device mesh of a chain with its material and the world matrix
 // set for it.
 HRESULT RenderMesh(MallaD3D* mesh, NodoR* nodoR);

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-bool RenderUseBuffers = true;
-
 HRESULT RenderMesh(MallaD3D* mesh, NodoR*) {
   if (!mesh) eng_assert_fail("malla", __FILE__, __LINE__);
   if (!_pd3dDevice) return E_FAIL;
@@ -35,7 +33,7 @@ HRESULT RenderMesh(MallaD3D* mesh, NodoR*) {
   const int triangles = static_cast<int>(std::min(static_cast<unsigned>(mesh->nTri), limit));
   // Coordinates made here, or buffers turned off, are drawn from memory.
   HRESULT result;
-  if (mesh->pVertVB && mesh->pVertIB && RenderUseBuffers && !coordsInMemory)
+  if (mesh->pVertVB && mesh->pVertIB && gRenderSettings.useVB && !coordsInMemory)
     result = RenderIndexedVB(mesh->pVertVB, mesh->pVertIB, mesh->Vert, triangles);
   else
     result = RenderIndexedUP(mesh->Vert, mesh->pTri->v, triangles, false);
