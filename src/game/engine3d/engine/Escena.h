@@ -26,6 +26,7 @@ public:
   void AddRef() { ++Refs; }
   // Drops one reference; the scene deletes itself at 0.
   void Release();
+  int RefCount() const { return Refs; }
   const char* Name() const { return Nombre.Str(); }
 
   // Node list.
