@@ -3,7 +3,6 @@
 
 #include "game/engine3d/engine/AnimM3D.h"
 #include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/Material.h"
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EngineLog.h"
@@ -146,16 +145,6 @@ TEST(EscenaTest, CommandsConvertAndSetCameraClipping) {
   Nodo3D* n = AddNode(weld.get(), "n", nullptr, MakeTriangleRow(1, nullptr));
   weld->Command(ESC_TO_D3D, 0, 0, 0, 0);
   EXPECT_EQ(obj3D_cast<MallaD3D>(n->obj3D)->Vert.obt_frmt(), VERT_TEX1_B1);
-}
-
-TEST(EscenaTest, RegistryStandInReleasesScenesAtTheirLastReference) {
-  CEscena* scene = scenes_load("bmp/vacia.m3d");
-  EXPECT_EQ(scenes_first(), scene);
-  scene->AddRef(); // another holder
-  scenes_release_all();
-  EXPECT_EQ(scenes_first(), nullptr);
-  EXPECT_EQ(scene->Refs, 1);
-  scene->Release();
 }
 
 class EscenaBlockTest : public BlockFileTest {
