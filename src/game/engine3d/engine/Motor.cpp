@@ -111,6 +111,10 @@ CMotor::CMotor() {
   gRenderSettings.useHWEnvMap = settings.usarHWEnvMap;
   gRenderSettings.diffuseMod4x = settings.diffuseMod4x;
   gRenderSettings.gamma2x = settings.gamma2x;
+  gRenderSettings.textBPP = settings.textBPP;
+  gRenderSettings.textOpBPP = settings.textOpBPP;
+  gRenderSettings.sharpen = settings.sharpen;
+  gRenderSettings.errDif = settings.errDif;
   eng_debug_set_options(settings.consolaWnd, settings.consolaTxt);
   eng_debug_init(m_hWnd);
 }
