@@ -6,10 +6,35 @@
 #include "platform/device/Device.h"
 #include "platform/device/GLHeaders.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class GLDevice;
 class GLTexture;
+class GLStreamRing;
+
+// What ties a resource to its device: a reference on the device (while the
+// resource has counted references of its own) and its place in the device's
+// count of default-pool resources. Declared first in a resource, it goes
+// last, after the resource has freed its GL names.
+class GLDeviceLink {
+ public:
+  // Device-owned surfaces (back buffer, automatic depth buffer) hold nothing.
+  GLDeviceLink(GLDevice* device, D3DPOOL pool, bool holdsDevice);
+  ~GLDeviceLink();
+  GLDeviceLink(const GLDeviceLink&) = delete;
+  GLDeviceLink& operator=(const GLDeviceLink&) = delete;
+  void Drop();
+  void Take();
+
+  GLDevice* const device;
+
+ private:
+  const bool links_;
+  const bool counted_;
+  bool held_ = false;
+};
 
 // Where a surface's pixels live.
 enum class SurfaceKind {
@@ -21,8 +46,10 @@ enum class SurfaceKind {
 
 class GLSurface : public Direct3DSurface8 {
  public:
+  // holdsDevice: false for the device's own surfaces and for texture levels
+  // (their texture holds it).
   GLSurface(GLDevice* device, SurfaceKind kind, D3DFORMAT format, UINT width, UINT height, DWORD usage,
-            D3DPOOL pool);
+            D3DPOOL pool, bool holdsDevice = true);
   ~GLSurface() override;
 
   HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
@@ -51,9 +78,14 @@ class GLSurface : public Direct3DSurface8 {
   void ReadBack();
   // Sends `memory` to the GL texture (Color kinds).
   void WriteBack();
+  GLDevice* Device() const { return link_.device; }
+
+ protected:
+  void CountedRefsGone() override { link_.Drop(); }
+  void CountedRefsBack() override { link_.Take(); }
 
  private:
-  GLDevice* device_;
+  GLDeviceLink link_;
 };
 
 class GLTexture : public Direct3DTexture8 {
@@ -69,39 +101,65 @@ class GLTexture : public Direct3DTexture8 {
 
   // Uploads one level's memory copy to the GL texture.
   void UploadLevel(UINT level);
+  GLDevice* Device() const { return link_.device; }
 
   GLuint glTexture = 0;
   D3DFORMAT format;
   DWORD usage;
 
+ protected:
+  void CountedRefsGone() override { link_.Drop(); }
+  void CountedRefsBack() override { link_.Take(); }
+
  private:
-  GLDevice* device_;
+  GLDeviceLink link_;
   std::vector<GLSurface*> levels_;
 };
 
-// Memory copy and GL buffer behind vertex and index buffers, with the lock
-// rules both share.
+// Memory copy and GL storage behind vertex and index buffers, with the lock
+// rules both share. A static buffer has a GL buffer of its own; a dynamic one
+// lives in a region of the device's stream ring: a discarding lock takes a
+// fresh region, a no-overwrite lock writes into the current one, and a region
+// lost when the ring renewed itself is filled again from the memory copy.
 struct GLBufferStorage {
-  GLBufferStorage(GLenum target, UINT length);
+  GLBufferStorage(GLDevice* device, GLStreamRing* ring, UINT length, UINT align);
   ~GLBufferStorage();
   HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
   HRESULT Unlock();
+  // The GL buffer a draw reads and the byte offset of the contents in it.
+  GLuint Current(size_t* offset);
 
-  GLenum target;
-  GLuint glBuffer = 0;
+  GLDevice* device;
+  GLStreamRing* ring;  // dynamic buffers
+  GLuint glBuffer = 0; // static buffers
+  UINT align;
+  size_t regionOffset = 0;
+  uint64_t regionGeneration = 0;
   std::vector<BYTE> memory;
   UINT lockOffset = 0, lockSize = 0;
-  bool locked = false, discard = false;
+  DWORD lockFlags = 0;
+  bool locked = false;
+
+ private:
+  void NewRegion();
 };
 
 class GLVertexBuffer : public Direct3DVertexBuffer8 {
  public:
-  GLVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-      : store(GL_ARRAY_BUFFER, length), usage_(usage), fvf_(fvf), pool_(pool) {}
+  GLVertexBuffer(GLDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
   HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return store.Lock(offset, size, data, flags); }
   HRESULT Unlock() override { return store.Unlock(); }
   HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+  GLDevice* Device() const { return link_.device; }
 
+ protected:
+  void CountedRefsGone() override { link_.Drop(); }
+  void CountedRefsBack() override { link_.Take(); }
+
+ private:
+  GLDeviceLink link_;
+
+ public:
   GLBufferStorage store;
 
  private:
@@ -111,12 +169,20 @@ class GLVertexBuffer : public Direct3DVertexBuffer8 {
 
 class GLIndexBuffer : public Direct3DIndexBuffer8 {
  public:
-  GLIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-      : format(format), store(GL_ELEMENT_ARRAY_BUFFER, length), usage_(usage), pool_(pool) {}
+  GLIndexBuffer(GLDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
   HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return store.Lock(offset, size, data, flags); }
   HRESULT Unlock() override { return store.Unlock(); }
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+  GLDevice* Device() const { return link_.device; }
 
+ protected:
+  void CountedRefsGone() override { link_.Drop(); }
+  void CountedRefsBack() override { link_.Take(); }
+
+ private:
+  GLDeviceLink link_;
+
+ public:
   D3DFORMAT format;
   GLBufferStorage store;
 
