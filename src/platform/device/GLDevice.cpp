@@ -728,7 +728,7 @@ HRESULT GLDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* mat
     return D3DERR_INVALIDCALL;
   if (SameMatrix(*target, *matrix)) return D3D_OK;
   *target = *matrix;
-  if (state >= D3DTS_TEXTURE0) {
+  if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) {
     Changed(kUniformTextureMatrices);
     return D3D_OK;
   }
