@@ -9,6 +9,8 @@
 #include <initializer_list>
 
 GVarFloat gvMatEmissive("MatEmissive", 0, 0.0f, "Extra amount of emissive lighting");
+// 2 loads only the textures of engine-owned materials; a dedicated server sets 0.
+GVarInt gvLoadTextures("LoadTextures", 0, 1, "Load textures (except Sprite2D ones) (0/1)");
 
 CMaterialList ListaMat;
 
@@ -157,8 +159,7 @@ void CMaterial::UpdateD3DMaterial(float intensity) {
 
 int CMaterial::LoadTextures(Direct3DDevice8* device) {
   BuildD3DMaterial(d3dMaterial);
-  const GVar* load = FindGVar("LoadTextures");
-  const int loadTextures = load && load->kind == GVK_INT ? static_cast<const GVarInt*>(load)->value : 1;
+  const int loadTextures = gvLoadTextures.value;
   if (loadTextures != 0 && (loadTextures != 2 || (params.atrib & MAT_ENGINE_OWNED))) {
     for (int slot : {MAPA_TEXTURA, MAPA_ENTORNO, MAPA_BUMP, MAPA_GLOW}) {
       if (!mapa[slot] || (slot == MAPA_ENTORNO && !params.reflection)) continue;

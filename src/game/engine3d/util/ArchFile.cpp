@@ -50,19 +50,6 @@ namespace {
 
 bool IsParentComponent(const char* start, const char* end) { return end - start == 2 && start[0] == '.' && start[1] == '.'; }
 
-bool IsRelativeDataPath(const char* path) {
-  if (!*path) return true;
-  if (path[1] == ':' || path[0] == '/' || path[0] == '\\') return false;
-  const char* start = path;
-  for (const char* p = path;; ++p) {
-    if (*p == '/' || *p == '\\' || !*p) {
-      if (IsParentComponent(start, p)) return false;
-      if (!*p) return true;
-      start = p + 1;
-    }
-  }
-}
-
 const char* TraceSource(bool pack) { return pack ? "pack" : "file"; }
 
 int AccessPath(const char* path, int mode, bool pack) {
@@ -110,6 +97,19 @@ bool IsKnownDiskMode(const char* mode) {
 }
 
 } // namespace
+
+bool IsRelativeDataPath(const char* path) {
+  if (!*path) return true;
+  if (path[1] == ':' || path[0] == '/' || path[0] == '\\') return false;
+  const char* start = path;
+  for (const char* p = path;; ++p) {
+    if (*p == '/' || *p == '\\' || !*p) {
+      if (IsParentComponent(start, p)) return false;
+      if (!*p) return true;
+      start = p + 1;
+    }
+  }
+}
 
 char* arch_make_path(char* dest, const char* path) {
   if (!IsRelativeDataPath(path)) FatalError("El path debe ser relativo: %s", path);

@@ -14,6 +14,10 @@
 
 struct ARCH_FILE;
 
+// True for a path the file layer takes: no drive, no leading separator and no
+// ".." component (the empty path names the root).
+bool IsRelativeDataPath(const char* path);
+
 ARCH_FILE* arch_fopen(const char* path, const char* mode); // "rb" or "wb"; null when missing
 int arch_fclose(ARCH_FILE* stream);
 int arch_ftell(ARCH_FILE* stream);
