@@ -15,21 +15,26 @@ std::string g_lastShaderLog;
 // files); older ones are freed with their programs.
 constexpr size_t kRetainedShaderTexts = 40;
 
+// Whether a shader compiled or a program linked; if not, its log.
+template <typename GetStatus, typename GetLog>
+bool Succeeded(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, std::string* log) {
+  GLint ok = 0;
+  getStatus(object, status, &ok);
+  if (ok) return true;
+  char buf[4096];
+  getLog(object, sizeof buf, nullptr, buf);
+  if (log) *log = buf;
+  return false;
+}
+
 GLuint CompileStage(GLenum type, const std::string& source, std::string* log) {
   GLuint shader = glCreateShader(type);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[4096];
-    glGetShaderInfoLog(shader, sizeof buf, nullptr, buf);
-    if (log) *log = buf;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
+  if (Succeeded(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, log)) return shader;
+  glDeleteShader(shader);
+  return 0;
 }
 
 } // namespace
@@ -50,16 +55,9 @@ GLuint GLDevice::CompileProgram(const std::string& vs, const std::string& fs, st
   glLinkProgram(program);
   glDeleteShader(v);
   glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buf[4096];
-    glGetProgramInfoLog(program, sizeof buf, nullptr, buf);
-    if (log) *log = buf;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  if (Succeeded(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, log)) return program;
+  glDeleteProgram(program);
+  return 0;
 }
 
 GLProgram* GLDevice::FindProgram(const PipelineKey& key) {

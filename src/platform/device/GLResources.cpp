@@ -61,8 +61,8 @@ void GLDeviceLink::Take() {
 
 GLSurface::GLSurface(GLDevice* device, SurfaceKind kind, D3DFORMAT format, UINT width, UINT height, DWORD usage,
                      D3DPOOL pool, bool holdsDevice)
-    : kind(kind), format(format), width(width), height(height), usage(usage), pool(pool),
-      link_(device, pool, holdsDevice) {
+    : GLLinked(device, pool, holdsDevice), kind(kind), format(format), width(width), height(height), usage(usage),
+      pool(pool) {
   switch (kind) {
     case SurfaceKind::Image:
     case SurfaceKind::TextureLevel:
@@ -88,13 +88,13 @@ GLSurface::GLSurface(GLDevice* device, SurfaceKind kind, D3DFORMAT format, UINT 
 
 GLSurface::~GLSurface() {
   if (kind == SurfaceKind::Color && glTexture) {
-    link_.device->Activate();
-    link_.device->ForgetTexture(glTexture);
+    Device()->Activate();
+    Device()->ForgetTexture(glTexture);
     glDeleteTextures(1, &glTexture);
   }
   if (glRenderbuffer) {
-    link_.device->Activate();
-    link_.device->ForgetRenderbuffer(glRenderbuffer);
+    Device()->Activate();
+    Device()->ForgetRenderbuffer(glRenderbuffer);
     glDeleteRenderbuffers(1, &glRenderbuffer);
   }
 }
@@ -108,12 +108,12 @@ HRESULT GLSurface::GetDesc(D3DSURFACE_DESC* desc) {
 
 void GLSurface::ReadBack() {
   std::vector<BYTE> bgra(size_t(width) * height * 4);
-  link_.device->Activate();
-  link_.device->ReadFramebufferFor(glTexture);
+  Device()->Activate();
+  Device()->ReadFramebufferFor(glTexture);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
-  link_.device->RestoreFramebuffer();
+  Device()->RestoreFramebuffer();
   memory.resize(SurfaceByteSize(format, width, height));
   ConvertFromBGRA8(format, bgra.data(), width, height, memory.data(), SurfacePitch(format, width));
 }
@@ -121,7 +121,7 @@ void GLSurface::ReadBack() {
 void GLSurface::WriteBack() {
   std::vector<BYTE> bgra(size_t(width) * height * 4);
   ConvertToBGRA8(format, memory.data(), SurfacePitch(format, width), width, height, bgra.data());
-  link_.device->Activate();
+  Device()->Activate();
   glBindTexture(GL_TEXTURE_2D, glTexture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
@@ -178,7 +178,7 @@ class TextureLevelSurface : public GLSurface {
 
 GLTexture::GLTexture(GLDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                      D3DPOOL pool)
-    : format(format), usage(usage), link_(device, pool, true) {
+    : GLLinked(device, pool, true), format(format), usage(usage) {
   UINT full = 1;
   for (UINT w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2)) ++full;
   if (levels == 0 || levels > full) levels = full;
@@ -205,8 +205,8 @@ GLTexture::~GLTexture() {
     s->glTexture = 0;
     delete s;
   }
-  link_.device->Activate();
-  link_.device->ForgetTexture(glTexture);
+  Device()->Activate();
+  Device()->ForgetTexture(glTexture);
   glDeleteTextures(1, &glTexture);
 }
 
@@ -234,7 +234,7 @@ HRESULT GLTexture::UnlockRect(UINT level) {
 
 void GLTexture::UploadLevel(UINT level) {
   GLSurface* s = levels_[level];
-  link_.device->Activate();
+  Device()->Activate();
   UploadTextureLevel(glTexture, level, format, s->width, s->height, s->memory.data());
 }
 
@@ -313,15 +313,13 @@ GLuint GLBufferStorage::Current(size_t* offset) {
 }
 
 GLVertexBuffer::GLVertexBuffer(GLDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : link_(device, pool, true),
-      store(device, (usage & D3DUSAGE_DYNAMIC) ? device->VertexRing() : nullptr, length,
-            FvfVertexSize(fvf) ? FvfVertexSize(fvf) : 4),
+    : GLBuffer(device, pool, (usage & D3DUSAGE_DYNAMIC) ? device->VertexRing() : nullptr, length,
+               FvfVertexSize(fvf) ? FvfVertexSize(fvf) : 4),
       usage_(usage), fvf_(fvf), pool_(pool) {}
 
 GLIndexBuffer::GLIndexBuffer(GLDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : link_(device, pool, true), format(format),
-      store(device, (usage & D3DUSAGE_DYNAMIC) ? device->IndexRing() : nullptr, length, 4), usage_(usage),
-      pool_(pool) {}
+    : GLBuffer(device, pool, (usage & D3DUSAGE_DYNAMIC) ? device->IndexRing() : nullptr, length, 4), format(format),
+      usage_(usage), pool_(pool) {}
 
 HRESULT GLVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;

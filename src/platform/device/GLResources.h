@@ -16,7 +16,7 @@ class GLStreamRing;
 
 // What ties a resource to its device: a reference on the device (while the
 // resource has counted references of its own) and its place in the device's
-// count of default-pool resources. Declared first in a resource, it goes
+// count of default-pool resources. Held by a base of the resource, it goes
 // last, after the resource has freed its GL names.
 class GLDeviceLink {
  public:
@@ -36,6 +36,22 @@ class GLDeviceLink {
   bool held_ = false;
 };
 
+// A resource interface with the link to its device: the device is held while
+// the resource has counted references of its own.
+template <typename Interface>
+class GLLinked : public Interface {
+ public:
+  GLDevice* Device() const { return link_.device; }
+
+ protected:
+  GLLinked(GLDevice* device, D3DPOOL pool, bool holdsDevice) : link_(device, pool, holdsDevice) {}
+  void CountedRefsGone() override { link_.Drop(); }
+  void CountedRefsBack() override { link_.Take(); }
+
+ private:
+  GLDeviceLink link_;
+};
+
 // Where a surface's pixels live.
 enum class SurfaceKind {
   Image,         // system memory only (image surfaces)
@@ -44,7 +60,7 @@ enum class SurfaceKind {
   DepthStencil,  // a GL renderbuffer
 };
 
-class GLSurface : public Direct3DSurface8 {
+class GLSurface : public GLLinked<Direct3DSurface8> {
  public:
   // holdsDevice: false for the device's own surfaces and for texture levels
   // (their texture holds it).
@@ -78,17 +94,9 @@ class GLSurface : public Direct3DSurface8 {
   void ReadBack();
   // Sends `memory` to the GL texture (Color kinds).
   void WriteBack();
-  GLDevice* Device() const { return link_.device; }
-
- protected:
-  void CountedRefsGone() override { link_.Drop(); }
-  void CountedRefsBack() override { link_.Take(); }
-
- private:
-  GLDeviceLink link_;
 };
 
-class GLTexture : public Direct3DTexture8 {
+class GLTexture : public GLLinked<Direct3DTexture8> {
  public:
   GLTexture(GLDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
   ~GLTexture() override;
@@ -101,18 +109,12 @@ class GLTexture : public Direct3DTexture8 {
 
   // Uploads one level's memory copy to the GL texture.
   void UploadLevel(UINT level);
-  GLDevice* Device() const { return link_.device; }
 
   GLuint glTexture = 0;
   D3DFORMAT format;
   DWORD usage;
 
- protected:
-  void CountedRefsGone() override { link_.Drop(); }
-  void CountedRefsBack() override { link_.Take(); }
-
  private:
-  GLDeviceLink link_;
   std::vector<GLSurface*> levels_;
 };
 
@@ -144,47 +146,35 @@ struct GLBufferStorage {
   void NewRegion();
 };
 
-class GLVertexBuffer : public Direct3DVertexBuffer8 {
+// What vertex and index buffers share: the link to the device and the
+// storage their locks go to.
+template <typename Interface>
+class GLBuffer : public GLLinked<Interface> {
  public:
-  GLVertexBuffer(GLDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+  GLBuffer(GLDevice* device, D3DPOOL pool, GLStreamRing* ring, UINT length, UINT align)
+      : GLLinked<Interface>(device, pool, true), store(device, ring, length, align) {}
   HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return store.Lock(offset, size, data, flags); }
   HRESULT Unlock() override { return store.Unlock(); }
-  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
-  GLDevice* Device() const { return link_.device; }
 
- protected:
-  void CountedRefsGone() override { link_.Drop(); }
-  void CountedRefsBack() override { link_.Take(); }
-
- private:
-  GLDeviceLink link_;
-
- public:
   GLBufferStorage store;
+};
+
+class GLVertexBuffer : public GLBuffer<Direct3DVertexBuffer8> {
+ public:
+  GLVertexBuffer(GLDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
  private:
   DWORD usage_, fvf_;
   D3DPOOL pool_;
 };
 
-class GLIndexBuffer : public Direct3DIndexBuffer8 {
+class GLIndexBuffer : public GLBuffer<Direct3DIndexBuffer8> {
  public:
   GLIndexBuffer(GLDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return store.Lock(offset, size, data, flags); }
-  HRESULT Unlock() override { return store.Unlock(); }
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
-  GLDevice* Device() const { return link_.device; }
 
- protected:
-  void CountedRefsGone() override { link_.Drop(); }
-  void CountedRefsBack() override { link_.Take(); }
-
- private:
-  GLDeviceLink link_;
-
- public:
   D3DFORMAT format;
-  GLBufferStorage store;
 
  private:
   DWORD usage_;
