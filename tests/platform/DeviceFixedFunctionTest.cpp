@@ -86,7 +86,7 @@ TEST_F(DeviceFixedFunctionTest, TwoDimensionalCoordinatesMeetTheTextureMatrixAsU
     uint32_t colour;
   } cases[] = {{2, 0x00FF00}, {3, 0xFF0000}};
   for (const Case& c : cases) {
-    D3DMATRIX m = Identity();
+    D3DMATRIX m = IdentityMatrix();
     m.m[c.row][0] = 0.5f;
     dev_->SetTransform(D3DTS_TEXTURE0, &m);
     Clear();
@@ -99,7 +99,7 @@ TEST_F(DeviceFixedFunctionTest, NormalsFollowTheInverseTransposeAndAreNormalised
   Light(0, Directional(1));
   // World scaled by 2 (and the square drawn at half size): normals shrink to
   // half their length under the inverse transpose.
-  D3DMATRIX world = Identity();
+  D3DMATRIX world = IdentityMatrix();
   world.m[0][0] = world.m[1][1] = world.m[2][2] = 2;
   dev_->SetTransform(D3DTS_WORLD, &world);
   DrawLitSquare(2.5f, 1);
@@ -110,7 +110,7 @@ TEST_F(DeviceFixedFunctionTest, NormalsFollowTheInverseTransposeAndAreNormalised
   EXPECT_EQ(Red(), 255u);
   // A non-uniform scale turns a slanted normal towards the thinner axis.
   dev_->SetRenderState(D3DRS_NORMALIZENORMALS, 1);
-  world = Identity();
+  world = IdentityMatrix();
   world.m[0][0] = 4;
   dev_->SetTransform(D3DTS_WORLD, &world);
   D3DLIGHT8 fromSide = Directional(1);

@@ -62,10 +62,10 @@ inline void DrawScreenRect(Direct3DDevice8* dev, float left, float top, float ri
   ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), D3D_OK);
 }
 
-inline D3DMATRIX Identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
+inline D3DMATRIX IdentityMatrix() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
 
 // Left-handed perspective: forward +Z, points as row vectors.
-inline D3DMATRIX Perspective(float fovY, float aspect, float zn, float zf) {
+inline D3DMATRIX PerspectiveMatrix(float fovY, float aspect, float zn, float zf) {
   float ys = 1.0f / std::tan(fovY / 2), xs = ys / aspect;
   D3DMATRIX m = {};
   m.m[0][0] = xs;
@@ -83,7 +83,7 @@ class DeviceSceneTest : public DeviceTest {
   void SetUp() override {
     DeviceTest::SetUp();
     if (!dev_) return;
-    D3DMATRIX id = Identity(), proj = Perspective(1.5707964f, float(kWidth) / kHeight, 1, 100);
+    D3DMATRIX id = IdentityMatrix(), proj = PerspectiveMatrix(1.5707964f, float(kWidth) / kHeight, 1, 100);
     dev_->SetTransform(D3DTS_WORLD, &id);
     dev_->SetTransform(D3DTS_VIEW, &id);
     dev_->SetTransform(D3DTS_PROJECTION, &proj);
