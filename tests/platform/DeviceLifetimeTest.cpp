@@ -47,9 +47,18 @@ TEST_F(DeviceLifetimeTest, ResetRefusesWhileDefaultPoolResourcesLive) {
   Direct3DTexture8* managed = nullptr;
   ASSERT_EQ(dev_->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, &target), D3D_OK);
   ASSERT_EQ(dev_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed), D3D_OK);
+  dev_->SetRenderTarget(target, nullptr);
   D3DPRESENT_PARAMETERS params = params_;
   EXPECT_EQ(dev_->Reset(&params), D3DERR_INVALIDCALL);
   EXPECT_EQ(dev_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  // The refused reset left the device's own targets in place.
+  D3DVIEWPORT8 viewport;
+  dev_->GetViewport(&viewport);
+  EXPECT_EQ(dev_->SetViewport(&viewport), D3D_OK);
+  Direct3DSurface8* current = nullptr;
+  ASSERT_EQ(dev_->GetRenderTarget(&current), D3D_OK);
+  EXPECT_NE(current, target);
+  current->Release();
   target->Release();
   params = params_;
   EXPECT_EQ(dev_->Reset(&params), D3D_OK);  // managed resources stay

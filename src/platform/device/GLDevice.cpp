@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 
 namespace {
@@ -352,13 +353,21 @@ HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   Activate();
   ReleaseBindings();
   pixelShader_ = 0;
-  ReleaseBuffers();
+  // Targets set by the app give way to the device's own.
+  for (auto [bound, own] : {std::pair{&renderTarget_, backBuffer_}, std::pair{&depthStencil_, autoDepth_}}) {
+    if (*bound == own) continue;
+    if (own) own->AddBindingRef();
+    if (*bound) (*bound)->ReleaseBindingRef();
+    *bound = own;
+  }
+  MarkAllDirty();
   // As the interface does: every default-pool resource must be released
   // before a reset. The device stays to be reset.
   if (defaultResources_ > 0) {
     lost_ = Lost::NotReset;
     return D3DERR_INVALIDCALL;
   }
+  ReleaseBuffers();
   HRESULT hr = CreateBuffers(*params);
   if (FAILED(hr)) return hr;
   *params = params_;
