@@ -225,6 +225,29 @@ def script_args_seeds():
     write('script_args', 'mixed', bytes([5, 7, 3]) + b'abc' + bytes([8, 6, 2, 2]) + struct.pack('<d', 1e300) * 2)
 
 
+def text(data):
+    return i32(len(data)) + data
+
+
+def savegame(pairs, header=b'Tarnvelde savegame', description=b'Slot one', count=None):
+    out = text(header) + text(description) + i32(len(pairs) if count is None else count)
+    return out + b''.join(text(n) + text(v) for n, v in pairs)
+
+
+def savegame_seeds():
+    good = savegame([(b'Player.NumLives', b'99'), (b'Pilot', b'Zo\xeb'), (b'Empty', b''), (b'Kills', b'-3')])
+    write('savegame', 'valid', good)
+    write('savegame', 'no_variables', savegame([], description=b''))
+    write('savegame', 'truncated', good[:len(good) - 3])
+    write('savegame', 'other_header', savegame([(b'A', b'1')], header=b'Tarnvelde savegamE'))
+    write('savegame', 'lying_count', savegame([(b'A', b'1')], count=1000))
+    write('savegame', 'negative_count', savegame([], count=-1))
+    write('savegame', 'twice', savegame([(b'A', b'1'), (b'A', b'2')]))
+    write('savegame', 'longest_texts', savegame([(b'n' * 511, b'v' * 4095)], description=b'd' * 511))
+    write('savegame', 'too_long_value', savegame([(b'A', b'v' * 4096)]))
+    write('savegame', 'nul_inside', savegame([(b'A\0B', b'1\0two'), (b'A\0C', b'2')]))
+
+
 # Sample files: RIFF/WAVE with a fmt chunk (format, channels, rate, bytes per
 # second, block align, bits, extra bytes) directly followed by data.
 def wav(channels, bits, rate, samples, align=None, tag=1, extra=b'', between=b'', size=None):
@@ -261,4 +284,5 @@ if __name__ == '__main__':
     language_seeds()
     script_args_seeds()
     registry_seeds()
+    savegame_seeds()
     wave_seeds()
