@@ -110,6 +110,49 @@ void ExpandLevelForGL(D3DFORMAT format, const BYTE* pixels, UINT width, UINT hei
   out.pixels = out.storage.data();
 }
 
+namespace {
+
+bool GLTakesS3tc() {
+  static const bool s3tc = [] {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+      const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+      if (name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0) return true;
+    }
+    return false;
+  }();
+  return s3tc;
+}
+
+GLenum S3tcFormat(D3DFORMAT format) {
+  if (format == D3DFMT_DXT1) return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+  return format == D3DFMT_DXT3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+}
+
+} // namespace
+
+bool UploadSpecialLevel(D3DFORMAT format, UINT level, UINT width, UINT height, const BYTE* pixels,
+                        const PALETTEENTRY* palette) {
+  if (IsCompressedFormat(format)) {
+    if (!GLTakesS3tc()) return false;
+    // Every level of a compressed texture keeps the compressed form, also
+    // before its pixels arrive.
+    const UINT bytes = SurfaceByteSize(format, width, height);
+    std::vector<BYTE> zeros;
+    if (!pixels) zeros.assign(bytes, 0);
+    glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), S3tcFormat(format), GLsizei(width), GLsizei(height), 0,
+                           GLsizei(bytes), pixels ? pixels : zeros.data());
+    return true;
+  }
+  if (!IsExpandedFormat(format)) return false;
+  GLLevelData data;
+  ExpandLevelForGL(format, pixels, width, height, palette, data);
+  glTexImage2D(GL_TEXTURE_2D, GLint(level), data.internalFormat, GLsizei(width), GLsizei(height), 0, data.format,
+               data.type, data.pixels);
+  return true;
+}
+
 void ColorsToSurface(D3DFORMAT format, const uint32_t* argb, UINT width, UINT height, BYTE* dst, int pitch,
                      const PALETTEENTRY* palette) {
   if (IsCompressedFormat(format)) {
