@@ -125,6 +125,23 @@ bool GLTakesS3tc() {
   return s3tc;
 }
 
+// Colour formats GL reads as they are stored: no conversion on the processor.
+struct PackedGLFormat {
+  D3DFORMAT format;
+  GLint internalFormat;
+  GLenum glFormat, type;
+};
+constexpr PackedGLFormat kPackedFormats[] = {
+    {D3DFMT_A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE},
+    {D3DFMT_X8R8G8B8, GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE},
+    {D3DFMT_R8G8B8, GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE},
+    {D3DFMT_R5G6B5, GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+    {D3DFMT_A4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV},
+    {D3DFMT_X4R4G4B4, GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV},
+    {D3DFMT_A1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV},
+    {D3DFMT_X1R5G5B5, GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV},
+};
+
 GLenum S3tcFormat(D3DFORMAT format) {
   if (format == D3DFMT_DXT1) return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
   return format == D3DFMT_DXT3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
@@ -134,6 +151,12 @@ GLenum S3tcFormat(D3DFORMAT format) {
 
 bool UploadSpecialLevel(D3DFORMAT format, UINT level, UINT width, UINT height, const BYTE* pixels,
                         const PALETTEENTRY* palette) {
+  for (const PackedGLFormat& p : kPackedFormats) {
+    if (p.format != format) continue;
+    glTexImage2D(GL_TEXTURE_2D, GLint(level), p.internalFormat, GLsizei(width), GLsizei(height), 0, p.glFormat, p.type,
+                 pixels);
+    return true;
+  }
   if (IsCompressedFormat(format)) {
     if (!GLTakesS3tc()) return false;
     // Every level of a compressed texture keeps the compressed form, also

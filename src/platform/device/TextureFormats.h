@@ -1,9 +1,9 @@
 #pragma once
 
-// Texture formats that need more than a plain colour upload when a level is
-// sent to GL: P8 through the device's current palette and the signed bump
-// formats with luminance (L6V5U5, X8L8V8U8) and Q8W8V8U8 are expanded on the
-// processor; DXT levels go to GL compressed where it takes S3TC.
+// Sending texture levels to GL in their own layout where GL reads it (the
+// packed 16, 24 and 32-bit colour formats, DXT where GL takes S3TC); P8
+// through the device's current palette and the signed bump formats with
+// luminance (L6V5U5, X8L8V8U8) and Q8W8V8U8 are expanded on the processor.
 
 #include "platform/device/D3DTypes.h"
 #include "platform/device/GLHeaders.h"
@@ -20,8 +20,8 @@ struct GLLevelData {
 
 // Whether a level of the format must go through ExpandLevelForGL.
 bool IsExpandedFormat(D3DFORMAT format);
-// Sends one level of a P8, signed bump or (with S3TC) DXT texture to the bound
-// GL texture; false for formats that take the ordinary colour upload.
+// Sends one level to the bound GL texture (pixels null: storage only); false
+// for formats that go through 32-bit colour instead.
 bool UploadSpecialLevel(D3DFORMAT format, UINT level, UINT width, UINT height, const BYTE* pixels,
                         const PALETTEENTRY* palette);
 // The GL form of one level (pixels may be null: storage only).
