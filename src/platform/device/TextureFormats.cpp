@@ -187,6 +187,21 @@ void ColorsToSurface(D3DFORMAT format, const uint32_t* argb, UINT width, UINT he
     const uint32_t* in = argb + size_t(y) * width;
     BYTE* row = dst + size_t(y) * pitch;
     switch (format) {
+    case D3DFMT_R5G6B5:
+      for (UINT x = 0; x < width; ++x) {
+        const uint32_t c = in[x];
+        const uint16_t v = uint16_t(((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F));
+        std::memcpy(row + x * 2, &v, 2);
+      }
+      break;
+    case D3DFMT_A4R4G4B4:
+      for (UINT x = 0; x < width; ++x) {
+        const uint32_t c = in[x];
+        const uint16_t v =
+            uint16_t(((c >> 16) & 0xF000) | ((c >> 12) & 0x0F00) | ((c >> 8) & 0x00F0) | ((c >> 4) & 0x000F));
+        std::memcpy(row + x * 2, &v, 2);
+      }
+      break;
     case D3DFMT_P8:
       for (UINT x = 0; x < width; ++x) row[x] = NearestPaletteIndex(in[x], palette);
       break;

@@ -115,33 +115,40 @@ void TreatLevel(CBMP& level, int index) {
 // Sends the bitmap and its mipmap chain to the texture's levels; each level is
 // made from the one before it.
 HRESULT FillLevels(Direct3DTexture8* texture, const CBMP& source) {
-  std::vector<uint32_t> argb;
+  static std::vector<uint32_t> argb; // kept between textures: no allocation per load
   CBMP level, previous;
   const CBMP* from = &source;
   for (DWORD l = 0; l < texture->GetLevelCount(); ++l) {
     D3DSURFACE_DESC desc{};
     texture->GetLevelDesc(l, &desc);
     if (l > 0 && gRenderSettings.sharpen && gvSharpenMore) previous.Sharpen();
-    if (!level.Create(static_cast<int>(desc.Width), static_cast<int>(desc.Height), false)) return E_OUTOFMEMORY;
-    level.CopyChannels(from, 15);
-    TreatLevel(level, static_cast<int>(l));
-    const size_t count = static_cast<size_t>(level.ancho) * level.alto;
+    // Level 0 of the image's own size is the image itself.
+    const bool direct = l == 0 && static_cast<int>(desc.Width) == source.ancho &&
+                        static_cast<int>(desc.Height) == source.alto && !(gRenderSettings.sharpen && gvSharpenMore);
+    if (!direct) {
+      if (!level.Create(static_cast<int>(desc.Width), static_cast<int>(desc.Height), false)) return E_OUTOFMEMORY;
+      level.CopyChannels(from, 15);
+      TreatLevel(level, static_cast<int>(l));
+    }
+    const CBMP& pixels = direct ? source : level;
+    const size_t count = static_cast<size_t>(pixels.ancho) * pixels.alto;
     argb.resize(count);
     for (size_t i = 0; i < count; ++i) {
-      const uint32_t p = level.img[i];
+      const uint32_t p = pixels.img[i];
       argb[i] = (p & 0xFF00FF00u) | ((p & 255) << 16) | ((p >> 16) & 255);
     }
     Direct3DSurface8* surface = nullptr;
     if (FAILED(texture->GetSurfaceLevel(l, &surface))) return E_FAIL;
-    const RECT rect{0, 0, level.ancho, level.alto};
+    const RECT rect{0, 0, pixels.ancho, pixels.alto};
     const HRESULT hr = D3DXLoadSurfaceFromMemory(surface, nullptr, nullptr, argb.data(), D3DFMT_A8R8G8B8,
-                                                 static_cast<UINT>(level.ancho) * 4, nullptr, &rect,
+                                                 static_cast<UINT>(pixels.ancho) * 4, nullptr, &rect,
                                                  D3DX_FILTER_POINT, 0);
     surface->Release();
     if (FAILED(hr)) {
       CEngineLog::Error("D3DXLoadSurfaceFromSurface: hr: 0x%08x", static_cast<unsigned>(hr));
       return hr;
     }
+    if (direct) continue;
     std::swap(level.img, previous.img);
     std::swap(level.ancho, previous.ancho);
     std::swap(level.alto, previous.alto);
