@@ -10,9 +10,10 @@
 
 #include <png.h>
 
+#include <cstring>
 #include <filesystem>
 
-extern GVarInt gvBuildDDS, gvCachedTex, gvTextureLOD;
+extern GVarInt gvBuildDDS, gvCachedTex, gvTextureLOD, gvMipmapColor, gvMipmapFade;
 
 namespace {
 
@@ -188,6 +189,49 @@ TEST_F(TextureTest, CacheReleasesOneLongUnusedTexturePerFrame) {
   EXPECT_EQ(TextureStats.resident, 21);
   EXPECT_NE(all[0]->m_PngData, nullptr); // the file stays in memory
   EXPECT_NE(CTextura::GetTexture(all[0], dev_), nullptr);
+}
+
+// The first texel of a level as 0xAARRGGBB (32-bit levels) or its raw bytes.
+uint32_t FirstTexel(Direct3DTexture8* t, UINT level) {
+  D3DLOCKED_RECT locked{};
+  if (FAILED(t->LockRect(level, &locked, nullptr, D3DLOCK_READONLY))) return 0xDEADBEEF;
+  uint32_t v = 0;
+  D3DSURFACE_DESC desc{};
+  t->GetLevelDesc(level, &desc);
+  std::memcpy(&v, locked.pBits, desc.Format == D3DFMT_V8U8 ? 2 : 4);
+  t->UnlockRect(level);
+  return v;
+}
+
+TEST_F(TextureTest, LevelTreatmentsAndImageConversions) {
+  gRenderSettings.textBPP = 32;
+  ScopedGVar<GVarInt, int> colour(gvMipmapColor, 1);
+  ScopedGVar<GVarInt, int> fade(gvMipmapFade, 1);
+  WriteImage("levels.tga", 0x204060);
+  ASSERT_EQ(textures_register("levels.tga", nullptr, 0), D3D_OK);
+  Direct3DTexture8* t = CTextura::EnsureDeviceTexture(textures_find("levels.tga", nullptr), dev_);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(FirstTexel(t, 0) & 0xFFFFFF, 0x204060u); // level 0 untouched
+  EXPECT_EQ(FirstTexel(t, 1) & 0xFFFFFF, 0x00FF00u); // then green, blue, red
+  EXPECT_EQ(FirstTexel(t, 2) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(FirstTexel(t, 3) & 0xFFFFFF, 0xFF0000u);
+
+  // DUDV: red and green become offsets around 32 (u = v = 50: 32 - m < 0 branch).
+  WriteImage("w.dudv.tga", 0xC8C800);
+  ASSERT_EQ(textures_register("w.dudv.tga", nullptr, 0), D3D_OK);
+  Direct3DTexture8* dudv = CTextura::EnsureDeviceTexture(textures_find("w.dudv.tga", nullptr), dev_);
+  ASSERT_NE(dudv, nullptr);
+  EXPECT_EQ(FirstTexel(dudv, 0), 0x00121212u); // (50 - 32, 50 - 32, 50 - 32, 0)
+  // Bump images become signed: red and green around 128.
+  WriteImage("n.bump.tga", 0xC04080);
+  ASSERT_EQ(textures_register("n.bump.tga", nullptr, 0), D3D_OK);
+  Direct3DTexture8* bump = CTextura::EnsureDeviceTexture(textures_find("n.bump.tga", nullptr), dev_);
+  ASSERT_NE(bump, nullptr);
+  D3DSURFACE_DESC desc{};
+  bump->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.Format, D3DFMT_V8U8);
+  EXPECT_EQ(bump->GetLevelCount(), 1u); // no mipmaps for bump images by default
+  EXPECT_EQ(FirstTexel(bump, 0), 0xC040u); // u = 0x40, v = -0x40
 }
 
 TEST_F(TextureTest, TextureLodSetsTheMostDetailedLevel) {
