@@ -234,6 +234,43 @@ TEST_F(TextureTest, LevelTreatmentsAndImageConversions) {
   EXPECT_EQ(FirstTexel(bump, 0), 0xC040u); // u = 0x40, v = -0x40
 }
 
+// An untransformed, lit quad facing the camera with a texture from a file:
+// the light's colour times the material's diffuse times the texel.
+TEST_F(TextureTest, LitUntransformedQuadShowsTheFileTexture) {
+  WriteImage("lit.tga", 0xFF8040);
+  CMaterial* m = NewMaterial("lit");
+  m->SetMapFile(MAPA_TEXTURA, "lit.tga");
+  m->params.lighting = 1;
+  m->LoadTextures(dev_);
+  struct Vertex {
+    float x, y, z, nx, ny, nz, u, v;
+  } quad[4] = {{-1, 1, 0, 0, 0, -1, 0, 0}, {1, 1, 0, 0, 0, -1, 1, 0}, {-1, -1, 0, 0, 0, -1, 0, 1},
+               {1, -1, 0, 0, 0, -1, 1, 1}};
+  D3DMATRIX identity{};
+  for (int i = 0; i < 4; ++i) identity.m[i][i] = 1;
+  D3DMATRIX world = identity;
+  world.m[3][2] = 0.5f; // in front of the camera, inside the clip range
+  D3DLIGHT8 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {0.5f, 0.5f, 0.5f, 1};
+  light.Direction = {0, 0, 1};
+  BeginScene();
+  dev_->SetTransform(D3DTS_WORLD, &world);
+  dev_->SetTransform(D3DTS_VIEW, &identity);
+  dev_->SetTransform(D3DTS_PROJECTION, &identity);
+  dev_->SetLight(0, &light);
+  dev_->LightEnable(0, TRUE);
+  dev_->SetRenderState(D3DRS_AMBIENT, 0);
+  ASSERT_EQ(MatLog(m, 0), 0);
+  dev_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev_->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+  ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
+  EndScene();
+  dev_->LightEnable(0, FALSE);
+  EXPECT_TRUE(Near(dev_->ReadPixel(kWidth / 2, kHeight / 2) & 0xFFFFFF, 0x804020, 8))
+      << std::hex << dev_->ReadPixel(kWidth / 2, kHeight / 2);
+}
+
 TEST_F(TextureTest, TextureLodSetsTheMostDetailedLevel) {
   ScopedGVar<GVarInt, int> lod(gvTextureLOD, 1);
   WriteImage("l.tga", 0x123456);
