@@ -1,6 +1,10 @@
 // Reading a large archive entry by entry through cFilePack, against one plain
 // sequential read of the same file in the same run. Goal: the pack read keeps
 // at least 90 % of the plain read's throughput ("pack_vs_plain" >= 0.90).
+// Opening an archive with a large directory (read, checked and indexed),
+// against a plain read of its bytes ("directory_vs_plain"). Goal: the index
+// inserts dominate; reading and checking the entries stays below a tenth of
+// the open (two reads per entry, no list or string per entry).
 #include "game/filesys/FilePack.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVarsCore.h"
@@ -116,5 +120,48 @@ void BM_PackReadVersusPlainRead(benchmark::State& state) {
   state.counters["pack_vs_plain"] = plainSeconds / packSeconds;
 }
 BENCHMARK(BM_PackReadVersusPlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A directory of many small entries with no data behind it (every size 0).
+std::string MakeLargeDirectory(int entries) {
+  int64_t directory = 12;
+  for (int i = 0; i < entries; ++i) directory += 12 + static_cast<int64_t>(std::to_string(i).size()) + 14;
+  auto int32 = [](int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  std::string bytes = "BFPK" + int32(0) + int32(entries);
+  for (int i = 0; i < entries; ++i) {
+    std::string name = "maps/entry" + std::to_string(i) + ".bin";
+    bytes += int32(static_cast<int32_t>(name.size())) + name + int32(0) + int32(static_cast<int32_t>(directory));
+  }
+  return bytes;
+}
+
+void BM_PackDirectoryVersusPlainRead(benchmark::State& state) {
+  gvDebug = 0;
+  const int entries = 20000;
+  char pattern[] = "/tmp/olvex-packdir-XXXXXX";
+  const std::string folder = ::mkdtemp(pattern);
+  const std::string previous = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder);
+  const std::string bytes = MakeLargeDirectory(entries);
+  FILE* out = std::fopen("Dir.packed", "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+  std::vector<char> buffer(65536);
+  double directorySeconds = 0, plainSeconds = 0;
+  PlainSequentialRead("Dir.packed", buffer); // warm the page cache
+  for (auto _ : state) {
+    plainSeconds += PlainSequentialRead("Dir.packed", buffer);
+    auto start = std::chrono::steady_clock::now();
+    OpenPackFile("Dir", "", 16384); // as the game opens its packs: read, check and index
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ClosePacks();
+    directorySeconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+  state.counters["entries"] = entries;
+  state.counters["directory_vs_plain"] = plainSeconds / directorySeconds;
+}
+BENCHMARK(BM_PackDirectoryVersusPlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

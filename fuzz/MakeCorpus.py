@@ -263,6 +263,29 @@ def script_args_seeds():
     write('script_args', 'mixed', bytes([5, 7, 3]) + b'abc' + bytes([8, 6, 2, 2]) + struct.pack('<d', 1e300) * 2)
 
 
+# Sample files: RIFF/WAVE with a fmt chunk (format, channels, rate, bytes per
+# second, block align, bits, extra bytes) directly followed by data.
+def wav(channels, bits, rate, samples, align=None, tag=1, extra=b'', between=b'', size=None):
+    align = channels * bits // 8 if align is None else align
+    fmt = struct.pack('<HHIIHH', tag, channels, rate, rate * align, align, bits) + extra
+    body = b'WAVE' + b'fmt ' + u32(len(fmt)) + fmt + between + b'data' + u32(len(samples) if size is None else size)
+    return b'RIFF' + u32(len(body) + len(samples)) + body + samples
+
+
+def wave_seeds():
+    tone = b''.join(struct.pack('<h', int(8000 * ((i % 16) - 8) / 8)) for i in range(64))
+    write('wave_file', 'mono16.wav', wav(1, 16, 22050, tone))
+    write('wave_file', 'stereo8.wav', wav(2, 8, 11025, bytes(range(0, 256, 4))))
+    write('wave_file', 'fmt18.wav', wav(2, 16, 44100, tone, extra=b'\0\0'))
+    write('wave_file', 'list_chunk.wav', wav(1, 16, 22050, tone, between=b'LIST' + u32(4) + b'INFO'))
+    write('wave_file', 'truncated.wav', wav(1, 16, 22050, tone)[:60])
+    write('wave_file', 'huge_data.wav', wav(2, 16, 22050, tone, size=0xFFFFFFFC))
+    write('wave_file', 'zero_align.wav', wav(1, 16, 22050, tone, align=0))
+    write('wave_file', 'zero_channels.wav', wav(0, 16, 22050, tone, align=2))
+    write('wave_file', 'zero_rate.wav', wav(1, 8, 0, bytes(64)))
+    write('wave_file', 'bits24.wav', wav(1, 24, 22050, bytes(63)))
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -277,3 +300,4 @@ if __name__ == '__main__':
     language_seeds()
     script_args_seeds()
     registry_seeds()
+    wave_seeds()

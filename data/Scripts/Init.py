@@ -2,6 +2,7 @@
 # starts, calls Init with the level's path, and calls Close when the level
 # unloads.
 import Olvex
+import OSound
 
 
 def Init(level):
@@ -10,6 +11,9 @@ def Init(level):
     origin = Olvex.CreateEntity("Origin", 0.0, 0.0, 0.0, "Entity")
     if origin is not None:
         Olvex.Print("Init: created %s\n" % origin.Name)
+    # The level greets the player with a chime.
+    OSound.LoadSound("Sounds/FX/Chime.wav")
+    OSound.Play("Chime", 0.8)
 
 
 def Close():

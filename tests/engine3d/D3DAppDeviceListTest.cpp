@@ -1,10 +1,14 @@
 #include "game/engine3d/engine/D3DApp.h"
+#include "game/engine3d/engine/EngineGVars.h"
+#include "game/engine3d/engine/EngineStartup.h"
+#include "game/engine3d/engine/Motor.h"
 #include "platform/device/Device.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -132,6 +136,28 @@ TEST_F(DeviceListTest, DepthFormatFollowsTheMinimumBits) {
   // No depth format at all: no usable mode, no device.
   fake_.depthFormats = {};
   EXPECT_EQ(app_.BuildDeviceList(), D3DAPPERR_NOCOMPATIBLEDEVICES);
+}
+
+TEST_F(DeviceListTest, VideoModesReportTheirBitsPerPixel) {
+  struct Case {
+    D3DFORMAT format;
+    int bpp;
+  } cases[] = {{D3DFMT_A1R5G5B5, 16}, {D3DFMT_X1R5G5B5, 16}, {D3DFMT_R5G6B5, 16}, {D3DFMT_X8R8G8B8, 32},
+               {D3DFMT_A8R8G8B8, 32}};
+  for (const Case& c : cases) {
+    fake_.modes = {{800, 600, 60, c.format}};
+    ASSERT_EQ(app_.BuildDeviceList(), S_OK);
+    ASSERT_EQ(GetVideoModes(-1, nullptr), 1);
+    char text[256];
+    GetVideoModes(0, text);
+    EXPECT_EQ(std::string(text), "800x600 (" + std::to_string(c.bpp) + " bpp)");
+    SetVideoCurrentMode(0);
+    EXPECT_EQ(gvVideoBPP.value, c.bpp) << text;
+  }
+  ClearVideoResetRequest();
+  gvVideoWidth = gvVideoWidth.def;
+  gvVideoHeight = gvVideoHeight.def;
+  gvVideoBPP = gvVideoBPP.def;
 }
 
 } // namespace

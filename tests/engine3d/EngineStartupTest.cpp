@@ -1,4 +1,6 @@
 #include "EngineFixture.h"
+#include "ReportCapture.h"
+#include "game/engine3d/engine/RenderSettings.h"
 #include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/EngineWindowHooks.h"
 #include "game/engine3d/engine/ScreenFunctions.h"
@@ -337,6 +339,123 @@ TEST(LevelIni, KeysOverrideTheDefaultsAndBadColoursAreRefused) {
   ReadLevelIni("Levels/None/Map/Map3D.m3d", ".ini");
   EXPECT_TRUE(LevelSettings().fogOn);
   ClosePacks();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, RenderSwitchesReachTheRendererEveryFrame) {
+  InitEngine3D();
+  ScopedGVar<GVarFloat, float> epsilon(gvCollisionEpsilon, 2.5f);
+  ScopedGVar<GVarInt, int> models(gvRenderModels, 0);
+  ScopedGVar<GVarInt, int> buffers(gvRenderUseVB, 0);
+  struct Case {
+    bool supported, wanted, used;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    Motor3D->wBufferSupported = c.supported;
+    Motor3D->wBufferUse = c.wanted;
+    DrawFrame();
+    EXPECT_EQ(gRenderSettings.wBuffer, c.used) << c.supported << c.wanted;
+    DWORD z = 0;
+    g_pD3DApp->m_pd3dDevice->GetRenderState(D3DRS_ZENABLE, &z);
+    EXPECT_EQ(z, DWORD(c.used ? D3DZB_USEW : D3DZB_TRUE));
+  }
+  EXPECT_FLOAT_EQ(gRenderSettings.collisionEpsilon, 2.5f);
+  EXPECT_FALSE(gRenderSettings.renderModels);
+  EXPECT_FALSE(gRenderSettings.useVB);
+  gvRenderModels = 1;
+  gvRenderUseVB = 1;
+  DrawFrame();
+  EXPECT_TRUE(gRenderSettings.renderModels);
+  EXPECT_TRUE(gRenderSettings.useVB);
+}
+
+// A scene that does not come up leaves the framework without a device.
+class FailingSceneApp : public CD3DApp {
+ public:
+  HRESULT InitScene() override { return E_FAIL; }
+  HRESULT CreateDeviceObjects() override {
+    ++deviceObjects;
+    return S_OK;
+  }
+  int deviceObjects = 0;
+};
+
+TEST_F(EngineTest, StartUpStopsAtAFailedScene) {
+  ReportCapture reports;
+  FailingSceneApp app;
+  app.m_hWnd = window_;
+  EXPECT_TRUE(FAILED(app.Create(nullptr)));
+  EXPECT_EQ(app.m_pd3dDevice, nullptr);
+  EXPECT_EQ(app.deviceObjects, 0);
+  EXPECT_FALSE(app.m_bReady);
+  ASSERT_EQ(ReportCapture::Reports().size(), 1u);
+  EXPECT_EQ(ReportCapture::Reports()[0].severity, 1);
+}
+
+// Level A sets fog, flares and a far clip plane; level B has no INI file of
+// its own: the clip plane is cleared at the new world, the rest stays.
+TEST_F(EngineTest, NewWorldClearsOnlyThePreviousLevelsPlaceSettings) {
+  WriteWholeFile("Levels/A/Map/Map3D.m3d.ini",
+                 "[niebla]\nactiva = si\ncolor = 10 20 30 1.0\n[camara]\nforzar_clipFar = 5000\n"
+                 "[flares]\ntam_def = 50\n[cielo]\npath = Sky/a.m3d\n");
+  SetLevelPath("Levels/A", "Map/Map3D.m3d", 1, 1, 1);
+  InitEngine3D();
+  EXPECT_FLOAT_EQ(LevelSettings().forceClipFar, 5000.0f);
+  EXPECT_STREQ(LevelSettings().skyPath, "Sky/a.m3d");
+  LevelEndEngine3D();
+  SetLevelPath("Levels/B", "Map/Map3D.m3d", 1, 1, 1);
+  LevelInitEngine3D();
+  ProgressBarCount();
+  const LevelSettingsData& level = LevelSettings();
+  EXPECT_STREQ(level.rutaM3d, "Levels/B/Map/Map3D.m3d");
+  EXPECT_FLOAT_EQ(level.forceClipFar, 0.0f);
+  EXPECT_STREQ(level.skyPath, "");
+  EXPECT_FLOAT_EQ(level.fogColor.intensity, 0.0f);
+  EXPECT_TRUE(level.fogOn);
+  EXPECT_FLOAT_EQ(level.flares.defaultSize, 50.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LevelIni, LightmapStencilAndFlareKeysAreRead) {
+  ScopedTempDir dir;
+  OpenPackFile("Data", "", 16384);
+  WriteWholeFile("Levels/L/Map/Map3D.m3d.ini",
+                 "[mapa_sombras]\nusar = si\ndlg = no\ncalcular = si\nmultitext = si\nsombras_suaves = si\n"
+                 "escr_mapas_temp = si\naten_sombras = 0.25\nescala = 2.5\nresolucion = 0.75\ntext_tam_x = 128\n"
+                 "text_tam_y = 64\ngamma = 1.5\nbrillo = 0.5\nradiosidad = si\nilum_global = si\nno_luz_amb = si\n"
+                 "modulate4x = si\nrebotes = 3\ncoef_rad = 0.3\ncalc_lmap2 = si\nusar_txf = si\n"
+                 "[sombras_stencil]\nusar = si\ndest_alpha = si\n"
+                 "[flares]\ntam_def = 100\naten_dist = si\naten_dist_ini = 10\naten_dist_fin = 20\n"
+                 "fundido_ent = 2\nfundido_sal = 4\nver_info = si\n");
+  ReadLevelIni("Levels/L/Map/Map3D.m3d", ".ini");
+  const LightmapSettings& l = LevelSettings().lightmap;
+  for (bool on : {l.use, l.compute, l.multitexture, l.softShadows, l.writeTemporaryMaps, l.radiosity,
+                  l.globalIllumination, l.noAmbientLight, l.modulate4x, l.calcLmap2, l.useTxf})
+    EXPECT_TRUE(on);
+  EXPECT_FALSE(l.dialog);
+  const float floats[] = {l.shadowAttenuation, l.scale, l.resolution, l.gamma, l.brightness, l.radiosityCoefficient};
+  const float wanted[] = {0.25f, 2.5f, 0.75f, 1.5f, 0.5f, 0.3f};
+  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(floats[i], wanted[i]) << i;
+  EXPECT_EQ(l.textureWidth, 128);
+  EXPECT_EQ(l.textureHeight, 64);
+  EXPECT_EQ(l.bounces, 3);
+  const StencilShadowSettings& s = LevelSettings().stencil;
+  EXPECT_TRUE(s.use && s.destAlpha);
+  const FlareSettings& f = LevelSettings().flares;
+  EXPECT_FLOAT_EQ(f.defaultSize, 100.0f);
+  EXPECT_TRUE(f.distanceAttenuation && f.showInfo);
+  EXPECT_FLOAT_EQ(f.attenuationStart, 10.0f);
+  EXPECT_FLOAT_EQ(f.attenuationEnd, 20.0f);
+  EXPECT_FLOAT_EQ(f.fadeIn, 2.0f);
+  EXPECT_FLOAT_EQ(f.fadeOut, 4.0f);
+  ClosePacks();
+  StartLevelSettings("", false);
 }
 
 } // namespace

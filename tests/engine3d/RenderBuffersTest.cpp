@@ -86,6 +86,9 @@ TEST_F(RenderBuffersTest, OwnBuffersUserMemoryAndLines) {
   ASSERT_EQ(MatLog(RenderNeutralMaterial(), 0), 0);
   EXPECT_EQ(RenderIndexedVB(vb, ib, list, 2), 0);
   EXPECT_EQ(Rgb(32, 24), 0x0000FFu);
+  // A draw the device refuses is reported to the caller.
+  EXPECT_EQ(RenderIndexedVB(vb, nullptr, list, 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(RenderIndexedVBRange(vb, ib, list, 0, 0, 0), D3DERR_INVALIDCALL);
   const unsigned triangles = gRenderCounters.triangles;
   Quad(quad, 0, 0, 64, 48, 0xFFFFFF00);
   EXPECT_EQ(RenderIndexedUP(list, indices, 2, true), 0);

@@ -38,7 +38,8 @@ TEST_F(FileBlockTest, BlocksNestAndReadBack) {
   in.Read(bytes, 8);
   EXPECT_EQ(std::string(bytes, 8), "12345678");
   in.EndReadBlock("MST");
-  EXPECT_EXIT(in.BeginReadBlock("XYZ"), ::testing::ExitedWithCode(255), "ReadInt\\(\\) == block->id");
+  EXPECT_EXIT(in.BeginReadBlock("XYZ"), ::testing::ExitedWithCode(255),
+              "Expression: \\(dword\\)ReadInt\\(\\) == block->id\n");
   char tooMany[9];
   EXPECT_EXIT(in.Read(tooMany, 9), ::testing::ExitedWithCode(255), "File access error: CFileBlock: .ATLAS.MST.");
   EXPECT_TRUE(in.Close());

@@ -55,13 +55,13 @@ TEST(FileMemDeathTest, OverrunsAreFatal) {
   f.Write("abc", 3);
   f.Seek(0);
   char out[16];
-  EXPECT_EXIT(f.Read(out, 4), ::testing::ExitedWithCode(255), "newpos <= size");
-  EXPECT_EXIT(f.Write(out, 9), ::testing::ExitedWithCode(255), "newpos <= MaxSize");
+  EXPECT_EXIT(f.Read(out, 4), ::testing::ExitedWithCode(255), "Expression: newpos<=size\n");
+  EXPECT_EXIT(f.Write(out, 9), ::testing::ExitedWithCode(255), "Expression: newpos<=MaxSize\n");
   // A stored string longer than the reader's buffer is refused.
   f.Seek(0);
   f.WriteString("abcd");
   f.Seek(0);
-  EXPECT_EXIT(f.ReadString(out, 4), ::testing::ExitedWithCode(255), "size > SSize");
+  EXPECT_EXIT(f.ReadString(out, 4), ::testing::ExitedWithCode(255), "Expression: size>SSize\n");
 }
 
 TEST(FileTypeTest, DiskFilesResolveNamesAndRoundTrip) {

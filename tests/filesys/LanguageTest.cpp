@@ -73,6 +73,14 @@ TEST_F(LanguageTest, MissingLanguagesFallBack) {
               "Language file not found: Klingon\n\nReinstalling Tarnvelde should solve this problem.");
 }
 
+TEST_F(LanguageTest, ALanguageNameTooLongForItsPathsIsRefused) {
+  WriteWholeFile("Language/English.txt", "A\tenglish\n");
+  LogCapture log(3);
+  EXPECT_TRUE(LoadLanguage(std::string(240, 'x').c_str(), true));
+  EXPECT_STREQ(gvSelectedLanguage.Str(), "English");
+  EXPECT_TRUE(log.Contains("'SelectedLanguage' is longer than 64 characters"));
+}
+
 TEST_F(LanguageTest, MalformedLinesEndTheProgramWithTheirNumber) {
   struct Case {
     const char* text;
@@ -105,6 +113,21 @@ TEST_F(LanguageTest, EntriesAreCollectedByStemAlongTheFile) {
     GetLangEntries(c.key, c.step, stems);
     std::vector<std::string> got(stems.stem, stems.stem + stems.count);
     EXPECT_EQ(got, c.stems) << c.key << " step " << c.step;
+  }
+}
+
+TEST_F(LanguageTest, ARepeatedKeyNeitherTurnsTheWalkBackNorCounts) {
+  WriteWholeFile("Language/English.txt", "Opt01Nam\ta\nOpt01Txt\tb\nOpt01Nam\tagain\nOpt01Img\tc\nOpt02Nam\td\n"
+                                         "Opt02Txt\te\nOpt02Img\tf\nOther\tg\n");
+  LoadLanguage(nullptr, true);
+  struct Case {
+    int step;
+    std::vector<std::string> stems;
+  } cases[] = {{3, {"Opt01", "Opt02"}}, {1, {"Opt01"}}};
+  for (const Case& c : cases) {
+    LangStems stems;
+    GetLangEntries("Opt01Nam", c.step, stems);
+    EXPECT_EQ(std::vector<std::string>(stems.stem, stems.stem + stems.count), c.stems) << "step " << c.step;
   }
 }
 

@@ -1,12 +1,16 @@
 #include "PackFixture.h"
 #include "support/LogCapture.h"
 
+#include "game/filesys/FileMem.h"
 #include "game/filesys/FilePack.h"
+#include "game/filesys/PackBuild.h"
 #include "game/filesys/PackDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,7 +73,8 @@ TEST_F(ArchiveTest, PackedEntriesSeekAndReadInsideThemselves) {
   f.Read(text, 4);
   EXPECT_STREQ(text, "cdef");
   EXPECT_EQ(f.Seek(7), -1);
-  EXPECT_EXIT(f.Read(text, 1), ::testing::ExitedWithCode(255), "AcPos \\+ size <= SizeFile");
+  EXPECT_EXIT(f.Read(text, 1), ::testing::ExitedWithCode(255),
+              "Expression: AcPos>=0 && AcPos\\+size<=SizeFile\n");
   f.Close();
   ASSERT_TRUE(f.Open("first", 1)) << "a closed object opens again";
   f.Close();
@@ -84,9 +89,10 @@ TEST_F(ArchiveTest, LooseFilesAreReadWithAWarningAndOnlyOneEntryOpensAtATime) {
   EXPECT_TRUE(log.Contains("WARNING at cFilePack::Open : File not in pak!\n  Trying with 'loose/file.txt'."));
   cFilePack first, second;
   first.Open("in.txt", 1);
-  EXPECT_EXIT(second.Open("in.txt", 1), ::testing::ExitedWithCode(255), "PackLocked == 0");
+  EXPECT_EXIT(second.Open("in.txt", 1), ::testing::ExitedWithCode(255), "Expression: PackLocked==0\n");
   first.Close();
-  EXPECT_EXIT(second.Open("maps/../x", 1), ::testing::ExitedWithCode(255), "\\.\\./");
+  EXPECT_EXIT(second.Open("maps/../x", 1), ::testing::ExitedWithCode(255),
+              "Expression: strstr\\(name,\"\\.\\./\"\\)==NULL\n");
 }
 
 TEST_F(ArchiveTest, WithoutTheDataPackEveryNameIsRecordedAndReadFromDisk) {
@@ -139,6 +145,47 @@ TEST_F(ArchiveTest, DamagedArchivesEndWithTheirFormatError) {
                 std::string(c.message) + " in file \"Bad.packed\"")
         << c.what;
   }
+}
+
+TEST_F(ArchiveTest, ADirectoryIsRefusedAtItsFirstBadEntry) {
+  // A plausible count over zeros: the first entry already puts its data
+  // inside the directory, and nothing after it is read.
+  std::string zeros = "BFPK" + Int32(0) + Int32(1000000) + std::string(12000000, '\0');
+  cFileMem file(zeros.data(), static_cast<int>(zeros.size()), false);
+  file.Open(nullptr, 1);
+  std::vector<PackDirectoryEntry> entries;
+  EXPECT_EQ(ReadPackDirectory(file, file.Size(), entries), PackDirectoryStatus::WrongFormat);
+  EXPECT_EQ(file.GetPos(), 24);
+  EXPECT_TRUE(entries.empty());
+
+  // The archive is named in the log as soon as its header is accepted.
+  WriteWholeFile("Bad.packed", "BFPK" + Int32(0) + Int32(1) + Int32(1) + "a" + Int32(1) + Int32(0) + "x");
+  EXPECT_EXIT(
+      {
+        SetDebugOutputHook([](const char* text, unsigned) { std::fputs(text, stderr); });
+        OpenPackFile("Bad", "", 0);
+      },
+      ::testing::ExitedWithCode(255), "Pack: Bad\\.packed\n.*Wrong format in file \"Bad\\.packed\"");
+}
+
+TEST_F(ArchiveTest, MisuseEndsWithTheCheckedExpression) {
+  struct Case {
+    const char* what;
+    void (*misuse)();
+    const char* expression;
+  } cases[] = {
+      {"a pack opened while a list is recorded",
+       [] {
+         OpenPackFile("NotHere", "", 0);
+         OpenPackFile("NotHereEither", "", 0);
+       },
+       "LstFile==NULL"},
+      {"a mod pack without the extension", [] { OpenModPack("mods/a.zip"); }, "Ext && !stricmp\\(Ext\\+1,PAK_EXT\\)"},
+      {"a build without its list", [] { WritePackFile("nolist", "Out", 1, nullptr); }, "LstFile"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EXIT(c.misuse(), ::testing::ExitedWithCode(255), std::string("Expression: ") + c.expression + "\n")
+        << c.what;
 }
 
 TEST_F(ArchiveTest, TheHundredAndTwentyNinthPackIsRefused) {

@@ -1,6 +1,7 @@
 #include "game/global/Config.h"
 #include "game/global/GVar.h"
 #include "game/global/GVarsCore.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -13,6 +14,7 @@ GVarFloat gvCfgFloat("CfgTestFloat", GVF_SAVE, 0.25f, "a float");
 GVarString gvCfgString("CfgTestString", GVF_SAVE, "Levels/Menu", "a string");
 GVarInt gvCfgUnsaved("CfgTestUnsaved", 0, 0, "not saved");
 GVarInt gvCfgReadOnly("CfgTestReadOnly", GVF_READONLY, 0, "read-only");
+GVarString gvCfgPathPart("CfgTestPathPart", GVF_SAVE, "English", "part of paths", 8);
 
 struct Restore {
   ~Restore() {
@@ -22,6 +24,7 @@ struct Restore {
     gvCfgString.value.Assign("Levels/Menu");
     gvCfgUnsaved = 0;
     gvCfgUnsaved.flags = 0;
+    gvCfgPathPart.value.Assign("English");
   }
 };
 
@@ -67,6 +70,19 @@ TEST(ConfigFile, ReadAppliesValuesWithTheirRules) {
   EXPECT_TRUE(gvCfgUnsaved.flags & GVF_SAVE) << "a named variable becomes saved";
   EXPECT_EQ(gvCfgReadOnly.value, 0);
   EXPECT_FALSE(gvCfgReadOnly.flags & GVF_SAVE);
+}
+
+TEST(ConfigFile, AValueTooLongForItsPathsGivesTheDefault) {
+  ScopedTempDir dir;
+  Restore restore;
+  LogCapture log;
+  WriteWholeFile("Olvex.cfg", "CfgTestPathPart = " + std::string(240, 'x') + "\n");
+  LoadConfig();
+  EXPECT_STREQ(gvCfgPathPart.Str(), "English");
+  EXPECT_TRUE(log.Contains("WARNING : 'CfgTestPathPart' is longer than 8 characters; the default 'English' is used"));
+  WriteWholeFile("Olvex.cfg", "CfgTestPathPart = Klingons\n");
+  LoadConfig();
+  EXPECT_STREQ(gvCfgPathPart.Str(), "Klingons") << "8 characters are allowed";
 }
 
 TEST(ConfigFile, WritesTheLayoutAndReadsItBack) {

@@ -49,6 +49,14 @@ TEST(Nto1LinksDeath, LinkingTwiceIsFatal) {
       ::testing::ExitedWithCode(255), "NewNode.Root==NULL");
 }
 
+TEST(Nto1LinksDeath, HeadsAndMembersAreNotMistaken) {
+  int owner = 0, object = 0;
+  Nto1Link head, member(nullptr, &object);
+  head.InitHead(&owner);
+  EXPECT_EXIT(Nto1Link::Unlink(head), ::testing::ExitedWithCode(255), "Expression: Node\n");
+  EXPECT_EXIT(member.Clear(), ::testing::ExitedWithCode(255), "Expression: Node==NULL\n");
+}
+
 TEST(DListTest, CachesUpToItsLimit) {
   CDList<int> list(2);
   for (int i = 0; i < 5; ++i) list.AddFirst(i);

@@ -3,6 +3,7 @@
 #include "game/input/PcKeyboard.h"
 #include "game/input/PcMouse.h"
 #include "game/pyinterface/PyFunction.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <cstring>
@@ -91,6 +92,40 @@ TEST_F(Bindings, UnreadableLinesAreSkippedAndTheBlockStillBinds) {
   EXPECT_EQ(KbBinding("H", SET_WALK).player, 1);
   EXPECT_EQ(gvInvertMouse.value, 1) << "reading goes on after the block";
   gvInvertMouse = invert;
+}
+
+// Bindings of the keyboard in every set.
+int KbBoundCount() {
+  int bound = 0;
+  for (int e = 0; e < GetKeyboard().nEntries; ++e)
+    for (int s = 0; s < NUM_SETS; ++s)
+      if (GetKeyboard().GetBinding(e, s).action != -1) ++bound;
+  return bound;
+}
+
+TEST_F(Bindings, ABlockWithoutItsEndAddsToTheDefaultsAndReadingGoesOn) {
+  ScopedTempDir dir;
+  LogCapture log;
+  int invert = gvInvertMouse.value;
+  const int defaults = KbBoundCount();
+  ASSERT_EQ(KbBinding("54Code", SET_RACER).action, -1);
+  const std::string block = "## Begin\n\nKb = <begin> # User Control definition\n\t\tRacer.Fire.0 = 54code\n";
+  struct Case {
+    const char* what;
+    std::string after;
+    int invertMouse;
+  } cases[] = {{"the next setting starts", "InvertMouse = 1\n\n## End", 1}, {"the file ends", "", invert}};
+  for (const Case& c : cases) {
+    LogCapture::Lines().clear();
+    WriteWholeFile("Olvex.cfg", block + c.after);
+    LoadConfig();
+    EXPECT_EQ(KbBoundCount(), defaults + 1) << c.what;
+    EXPECT_EQ(KbBinding("54Code", SET_RACER).action, RACER_FIRE) << c.what;
+    EXPECT_EQ(gvInvertMouse.value, c.invertMouse) << c.what;
+    EXPECT_TRUE(log.Contains("WARNING : the block of 'Kb' has no 'Kb = <end>'")) << c.what;
+    gvInvertMouse = invert;
+    ResetAllBindings();
+  }
 }
 
 TEST_F(Bindings, ScriptOperationsAnswerTheirCodes) {

@@ -2,6 +2,7 @@
 #include "game/main/App.h"
 #include "game/main/AppGVars.h"
 #include "game/main/Win32App.h"
+#include "support/LogCapture.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -62,6 +63,14 @@ TEST(CommandLine, OptionsSetGVarsAndModes) {
     EXPECT_EQ(gvDebug.value, 1) << "a command-line GVar without a value keeps its value";
   }
   {
+    // A first level outside the game root is refused; the default stays.
+    LogCapture log;
+    OptionApp app("-iMap:Levels/../Levels/Menu");
+    app.ParseCommandLine();
+    EXPECT_STREQ(gvIMap.Str(), gvIMap.def.Str());
+    EXPECT_TRUE(log.Contains("ERROR : -iMap: level name 'Levels/../Levels/Menu' refused"));
+  }
+  {
     // A GVar without the command-line flag is not an option.
     OptionApp app("-DisableSkipSlot:1");
     app.ParseCommandLine();
@@ -86,11 +95,51 @@ TEST(CommandLine, EveryOccurrenceOfAnOptionCounts) {
   std::filesystem::current_path(cwd);
 }
 
+TEST(CommandLine, DedicatedServerLoadsNoTextures) {
+  std::filesystem::path cwd = std::filesystem::current_path();
+  {
+    Win32App app("-dedicated");
+    app.ParseCommandLine();
+    EXPECT_TRUE(app.IsDedicated());
+  }
+  std::filesystem::current_path(cwd);
+  auto* loadTextures = static_cast<GVarInt*>(FindGVar("LoadTextures"));
+  ASSERT_NE(loadTextures, nullptr);
+  EXPECT_EQ(loadTextures->kind, GVK_INT);
+  EXPECT_EQ(loadTextures->value, 0);
+  loadTextures->value = loadTextures->def;
+}
+
 TEST(CommandLine, ShellWordsAreJoinedBackWithQuotes) {
   const char* argv[] = {"Olvex", "-debug:3", "-iMap:Levels/A B", "-PythonExecute:import Olvex;Olvex.Exit()",
                         "-PlayerName:say \"hi\""};
   EXPECT_EQ(JoinCommandLine(5, const_cast<char**>(argv)),
             "-debug:3 -iMap:\"Levels/A B\" -PythonExecute:\"import Olvex;Olvex.Exit()\" -PlayerName:'say \"hi\"'");
+}
+
+TEST(CommandLine, EveryShellWordReachesTheParserAsTyped) {
+  struct Case {
+    const char* word;
+    std::pair<std::string, std::string> option;
+  } cases[] = {
+      {"-Run:print(\"a\", 'b c')", {"Run", "print(\"a\", 'b c')"}},
+      {"-Who:\"it's\" 'me'", {"Who", "\"it's\" 'me'"}},
+      {"-Path:Levels/A-B", {"Path", "Levels/A-B"}},
+      {"-x:1:2", {"x", "1:2"}},
+      {"-my-name:a b", {"my-name", "a b"}},
+      {"-build", {"build", ""}},
+  };
+  std::vector<char*> argv = {const_cast<char*>("Olvex")};
+  Options typed;
+  for (const Case& c : cases) {
+    argv.push_back(const_cast<char*>(c.word));
+    argv.push_back(const_cast<char*>("stray-word:1")); // not an option, as typed
+    typed.push_back(c.option);
+  }
+  std::string line = JoinCommandLine(int(argv.size()), argv.data());
+  OptionApp app(line.c_str());
+  app.ParseCommandLine();
+  EXPECT_EQ(app.seen, typed) << line;
 }
 
 } // namespace

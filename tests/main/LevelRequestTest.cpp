@@ -3,6 +3,7 @@
 #include "game/main/AppGVars.h"
 #include "game/main/LoadingScreens.h"
 #include "game/world/World.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,21 @@ TEST_F(LevelRequest, TipsOfAGroupFollowOneSharedCounter) {
   EXPECT_EQ(gvILoadMsgString.value, 4);
 }
 
+TEST_F(LevelRequest, BindingsAreFoundByTheFirstBracketPointAndBracketOfTheText) {
+  WriteWholeFile(dir.File("Language/TipTest.txt"), "LoadingTips_Any_N\t2\n"
+                                                   "LoadingTips_Any_0\tPress [Menu.Accept], then [Menu.Accept]!\n"
+                                                   "LoadingTips_Any_1\t[x] [Menu.Accept]\n");
+  ASSERT_TRUE(LoadLanguage("TipTest", true));
+  ASSERT_TRUE(app.PickLoadingTip("Levels/Menu"));
+  std::string both = gvLoadMsgString.Str();
+  EXPECT_EQ(both.find('['), std::string::npos) << both;
+  std::string control = both.substr(6, both.find(", then ") - 6);
+  EXPECT_EQ(both, "Press " + control + ", then " + control + "!");
+  // The first '.' stands outside the first bracket: nothing names a binding.
+  ASSERT_TRUE(app.PickLoadingTip("Levels/Menu"));
+  EXPECT_STREQ(gvLoadMsgString.Str(), "[x] [Menu.Accept]");
+}
+
 TEST_F(LevelRequest, ShortNamesAndEmptyGroupsKeepThePreviousTip) {
   gvLoadMsgString.value.Assign("kept");
   EXPECT_FALSE(app.PickLoadingTip("Levels/"));
@@ -72,6 +88,20 @@ TEST_F(LevelRequest, RequestStopsDrawingUntilTheNextFrameLoadsTheLevel) {
   EXPECT_STREQ(app.GetRequestedLevel(), "Levels/Menu");
   EXPECT_EQ(gvDrawNextFrame.value, 0);
   EXPECT_STREQ(gvLoadMsgString.Str(), "first");
+}
+
+TEST_F(LevelRequest, NamesOutsideTheGameRootAreRefusedAndTheLevelGoesOn) {
+  LogCapture log;
+  const char* refused[] = {"", "/Levels/Menu", "\\Levels", "C:Levels/Menu", "..", "Levels/../Levels/Menu",
+                           "Levels\\..\\Menu", "Levels/.."};
+  gvDrawNextFrame = 1;
+  for (const char* name : refused) EXPECT_FALSE(app.RequestLevel(name)) << name;
+  EXPECT_STREQ(app.GetRequestedLevel(), "");
+  EXPECT_EQ(gvDrawNextFrame.value, 1) << "drawing goes on";
+  EXPECT_TRUE(log.Contains("ERROR : RequestLevel: level name 'Levels/../Levels/Menu' refused"));
+  EXPECT_EQ(gvILoadMsgString.value, 0) << "no tip for a refused name";
+  EXPECT_TRUE(app.RequestLevel("Levels/Menu..2"));
+  EXPECT_STREQ(app.GetRequestedLevel(), "Levels/Menu..2");
 }
 
 TEST(LoadingAnimation, RunsOnlyInTheConsoleCase) {

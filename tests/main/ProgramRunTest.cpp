@@ -38,9 +38,10 @@ TEST(ProgramRun, StartsHeadlessAndEndsInOrderOnSigterm) {
                       0),
             0u);
   ExpectInOrder(log, {"OLVEX Ver: 1.0 (VID4) [U]", "Command Line : -FullScreen:0 -debug:3 -iMap:Levels/Menu",
-                      "Debug subsystem initialized.", "Input devices initialized.", "World initialized.",
-                      "Level loaded in ", " seconds", "Olvex engine initialized!", "World closed.",
-                      "Input devices closed.", "</font></p></pre></body></html>\n"});
+                      "Debug subsystem initialized.", "Input devices initialized.", "Sound system initialized",
+                      "World initialized.", "Loading sound: Sounds/FX/Chime.wav", "Level loaded in ", " seconds",
+                      "Olvex engine initialized!", "World closed.", "Sound system closed", "Input devices closed.",
+                      "</font></p></pre></body></html>\n"});
   EXPECT_EQ(log.find("Debug subsystem closed."), std::string::npos);
   EXPECT_NE(run.output.find("Debug subsystem closed."), std::string::npos) << "the console still shows it";
 
@@ -55,6 +56,31 @@ TEST(ProgramRun, StartsHeadlessAndEndsInOrderOnSigterm) {
   EXPECT_EQ(second.exitStatus, 0) << second.output;
   EXPECT_NE(ReadWholeFile(root.File("log.html")).find("World initialized."), std::string::npos)
       << "debug 3 from the configuration file";
+}
+
+// Names and settings that used to end the program: each is refused with a
+// logged line and the game goes on to the level the script asks for next.
+TEST(ProgramRun, BadNamesAndSettingsAreRefusedAndTheGameGoesOn) {
+  ScopedTempDir root;
+  MakeGameRoot(root.Path());
+  const std::string tooLong(245, 'x');
+  ProcessResult run = RunProgram(
+      root.File(Bin()),
+      {"-debug:2", "-FullScreen:0", "-iMap:Levels/../Levels/Menu", "-SelectedLanguage:" + tooLong,
+       "-PlayVideo:" + tooLong,
+       "-PythonExecute:import Olvex;Olvex.Exit() if Olvex.GetLevelPath()=='Levels/Other' else (Olvex.LoadLevel(''),"
+       "Olvex.LoadLevel('Levels/../x'),Olvex.OpenPack('x'),Olvex.LoadLevel('Levels/Other'))"},
+      root.Path());
+  ASSERT_TRUE(run.started);
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  std::string log = ReadWholeFile(root.File("log.html"));
+  for (const char* line : {"ERROR : -iMap: level name 'Levels/../Levels/Menu' refused",
+                           "'SelectedLanguage' is longer than 64 characters; the default 'English' is used",
+                           "'PlayVideo' is longer than 128 characters", "ERROR : RequestLevel: level name '' refused",
+                           "ERROR : RequestLevel: level name 'Levels/../x' refused",
+                           "pack folder 'x/' left open by a script", "Loading level at 'Levels/Other'"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
 TEST(FatalCheck, ReportGoesToTheLogAndEndsWith255) {

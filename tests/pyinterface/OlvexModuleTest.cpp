@@ -149,6 +149,11 @@ TEST_F(OlvexModule, EntityAttributesAndMethods) {
   EXPECT_NE(RunScriptLine("e.Nothing"), 0);
   EXPECT_NE(RunScriptLine("e.Name = 5"), 0) << "read-only text attribute refuses a number";
 
+  // The interpreter's own names are answered by its look-up, without a fault.
+  LogCapture::Lines().clear();
+  EXPECT_EQ(Eval("(hasattr(e, '__notes__'), hasattr(e, '__class__'))"), "(False, True)");
+  EXPECT_FALSE(log.Contains("Member invalid")) << log.All();
+
   // The game deletes the entity: the handle stays and reports it.
   EXPECT_EQ(Eval("e.Del()"), "1");
   EXPECT_EQ(Eval("e.Del()"), "0");
@@ -162,6 +167,9 @@ TEST_F(OlvexModule, EntityAttributesAndMethods) {
   Run("Olvex.CreateEntity('Crate', 0, 0, 0, 'Entity')");
   EXPECT_EQ(Eval("e"), "Entity: Crate") << "printing goes by name";
   EXPECT_EQ(Eval("e.Pos"), "<error>") << "the handle still refers to the deleted entity";
+  LogCapture::Lines().clear();
+  EXPECT_EQ(Eval("hasattr(e, '__notes__')"), "False");
+  EXPECT_FALSE(log.Contains("Entity invalid")) << log.All();
 }
 
 TEST_F(OlvexModule, WorldClockAndScheduledCalls) {

@@ -1,4 +1,5 @@
 #include "game/filesys/PackBuild.h"
+#include "game/filesys/PackPath.h"
 #include "game/filesys/Packs.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/pyinterface/PyMemPool.h"
@@ -94,6 +95,20 @@ TEST_F(ScriptHost, WithoutPacksModulesAreImportedByName) {
   EXPECT_EQ(Eval("__import__('Plain').value"), "'from source'");
   Run("Olvex.PreloadLibrary('Missing','Missing.pyc')");
   EXPECT_TRUE(log.Contains("'import site' failed; use -v for traceback"));
+}
+
+TEST_F(ScriptHost, APackFolderLeftOpenIsClosedAtTheLevelsEnd) {
+  Run("Olvex.OpenPack('Scripts')");
+  EXPECT_STREQ(gvPathInPackFile.Str(), "Scripts/");
+  StopScripts();
+  EXPECT_STREQ(gvPathInPackFile.Str(), "");
+  EXPECT_TRUE(log.Contains("WARNING : pack folder 'Scripts/' left open by a script; closed at the level's end"));
+  // Left open by the level's start-up scripts: closed before the engine reads on.
+  gvPythonExecute.value.Assign("import Olvex;Olvex.OpenPack('x')");
+  Start();
+  gvPythonExecute.value.Assign("");
+  EXPECT_STREQ(gvPathInPackFile.Str(), "");
+  EXPECT_TRUE(log.Contains("pack folder 'x/' left open by a script; closed once the level's scripts started"));
 }
 
 TEST_F(ScriptHost, InterpreterRestartsForEveryLevel) {

@@ -29,7 +29,7 @@ cAbstractFile::~cAbstractFile() {
 
 int cAbstractFile::WriteShortString(const char* text) {
   int Res = static_cast<int>(std::strlen(text));
-  Check(Res < 256);
+  Check(Res<256);
   unsigned char SSize = static_cast<unsigned char>(Res);
   return Write(&SSize, sizeof SSize) + Write(text, Res);
 }
@@ -37,9 +37,9 @@ int cAbstractFile::WriteShortString(const char* text) {
 int cAbstractFile::ReadShortString(char* buffer, int size) {
   unsigned char SSize = 0;
   int Res = Read(&SSize, sizeof SSize);
-  Check(Res == sizeof(SSize));
+  Check(Res==sizeof(SSize));
   // Compared as a whole number: a byte-sized view of 256 would refuse every text.
-  Check(size > SSize);
+  Check(size>SSize);
   Read(buffer, SSize);
   buffer[SSize] = 0;
   return 1 + SSize;
@@ -53,9 +53,9 @@ int cAbstractFile::WriteString(const char* text) {
 int cAbstractFile::ReadString(char* buffer, int size) {
   int32_t SSize = 0;
   int Res = Read(&SSize, sizeof SSize);
-  Check(Res == sizeof(SSize));
+  Check(Res==sizeof(SSize));
+  Check(size>SSize);
   Check(SSize >= 0);
-  Check(size > SSize);
   Read(buffer, SSize);
   buffer[SSize] = 0;
   return 4 + SSize;

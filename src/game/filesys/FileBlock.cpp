@@ -35,7 +35,7 @@ bool CFileBlock::Open(const char* filename, int mode, int flags) {
     f = nullptr;
     return false;
   }
-  Check(f->Open(filename, mode));
+  Check(f->Open( filename, mode ));
   return true;
 }
 
@@ -58,7 +58,7 @@ void CFileBlock::PushBlock(const char* id, int position) {
 
 void CFileBlock::PopBlock(const char* id) {
   Check(block);
-  Check(block->id == ID_to_DWORD(id));
+  Check(block->id == ID_to_DWORD( id ));
   Block* b = block;
   block = b->next;
   MemFree(b);
@@ -87,7 +87,7 @@ bool CFileBlock::EndWriteBlock(const char* id) {
 
 bool CFileBlock::BeginReadBlock(const char* id) {
   PushBlock(id, 0);
-  Check((unsigned)ReadInt() == block->id);
+  CheckText((unsigned)ReadInt() == block->id, "(dword)ReadInt() == block->id");
   ReadInt();
   return true;
 }
@@ -117,7 +117,7 @@ bool CFileBlock::Write(const void* mem, int size) {
 
 int CFileBlock::ReadInt() {
   int32_t data = -1;
-  Check(Read(&data, sizeof(data)));
+  Check(Read( &data, sizeof(data) ));
   return data;
 }
 

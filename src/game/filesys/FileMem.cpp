@@ -32,7 +32,8 @@ bool cFileMem::Close() {
 int cFileMem::Read(void* buffer, int count) {
   Check(current);
   int newpos = GetPos() + count;
-  Check(count >= 0 && newpos <= size);
+  Check(newpos<=size);
+  Check(count >= 0);
   std::memcpy(buffer, current, static_cast<size_t>(count));
   current += count;
   return count;
@@ -41,7 +42,8 @@ int cFileMem::Read(void* buffer, int count) {
 int cFileMem::Write(const void* buffer, int count) {
   Check(current);
   int newpos = GetPos() + count;
-  Check(count >= 0 && newpos <= MaxSize);
+  Check(newpos<=MaxSize);
+  Check(count >= 0);
   std::memcpy(current, buffer, static_cast<size_t>(count));
   current += count;
   if (newpos > size) size = newpos;

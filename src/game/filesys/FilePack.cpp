@@ -8,6 +8,7 @@
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -36,30 +37,30 @@ int cPackFile::Write(const void* buffer, int size) {
 
 int cPackFile::Seek(int position) {
   CurrentPos = cFileType::Seek(position);
-  Check(CurrentPos != -1);
+  Check(CurrentPos!=-1);
   return CurrentPos;
 }
 
 int cPackFile::GetPos() {
-  Check(CurrentPos == cFileType::GetPos());
+  Check(CurrentPos==cFileType::GetPos());
   return CurrentPos;
 }
 
-bool cFilePack::Open(const char* name, int openMode) {
-  Check(openMode == FILE_MODE_READ || LstFile);
-  Check(nPackFiles > 0 || LstFile);
-  Check(PackLocked == 0);
+bool cFilePack::Open(const char* name, int mode) {
+  Check(mode==FILE_MODE_READ || LstFile);
+  Check(nPackFiles>0 || LstFile);
+  Check(PackLocked==0);
   PackLocked = 1;
   DrawProgressBar(-1);
   char fullName[kMaxPath];
   MakePackPath(fullName, sizeof fullName, name);
-  Check(strstr(name, "../") == NULL);
-  Check(strstr(name, "..\\") == NULL);
+  Check(strstr(name,"../")==NULL);
+  Check(strstr(name,"..\\")==NULL);
   StartPos = SizeFile = 0;
   packNumber = -1;
   if (LstFile) {
     AppendPackList(name);
-    return cFileType::Open(fullName, openMode);
+    return cFileType::Open(fullName, mode);
   }
   int offset = 0, size = 0, pack = 0;
   if (FindPackedFile(fullName, &offset, &size, &pack)) {
@@ -75,10 +76,10 @@ bool cFilePack::Open(const char* name, int openMode) {
     StartPos = offset;
     SizeFile = size;
     packNumber = pack;
-    return cAbstractFile::Open(fullName, openMode);
+    return cAbstractFile::Open(fullName, mode);
   }
   LogWarning("WARNING at cFilePack::Open : File not in pak!\n  Trying with '%s'.\n", fullName);
-  return cFileType::Open(fullName, openMode);
+  return cFileType::Open(fullName, mode);
 }
 
 bool cFilePack::Exist(const char* name) {
@@ -91,7 +92,7 @@ bool cFilePack::Exist(const char* name) {
 }
 
 bool cFilePack::Close() {
-  Check(PackLocked != 0);
+  Check(PackLocked!=0);
   PackLocked = 0;
   if (!IsPacked()) return cFileType::Close();
   // The entry's name is released too, so the object can be opened again.
@@ -103,8 +104,9 @@ bool cFilePack::Close() {
 
 int cFilePack::Read(void* buffer, int size) {
   if (!IsPacked()) return cFileType::Read(buffer, size);
-  int AcPos = GetPos();
-  Check(AcPos >= 0 && size >= 0 && AcPos + size <= SizeFile);
+  Check(size >= 0);
+  int64_t AcPos = GetPos();
+  Check(AcPos>=0 && AcPos+size<=SizeFile);
   return PackFile[packNumber].Read(buffer, size);
 }
 

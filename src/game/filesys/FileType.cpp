@@ -41,14 +41,14 @@ bool cFileType::Close() {
 int cFileType::Read(void* buffer, int size) {
   Check(f);
   int tam = static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(size), f));
-  Check(tam == size);
+  Check(tam==size);
   return tam;
 }
 
 int cFileType::Write(const void* buffer, int size) {
   Check(f);
   int tam = static_cast<int>(std::fwrite(buffer, 1, static_cast<size_t>(size), f));
-  Check(tam == size);
+  Check(tam==size);
   return tam;
 }
 

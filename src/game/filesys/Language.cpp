@@ -12,7 +12,11 @@
 #include <cstring>
 #include <vector>
 
-GVarString gvSelectedLanguage("SelectedLanguage", GVF_SAVE | GVF_CMDLINE, "English", "Actual language.\n");
+// The language names folders and files ("Language/<name>.txt", its pack,
+// localised videos).
+constexpr int kMaxLanguageName = 64;
+GVarString gvSelectedLanguage("SelectedLanguage", GVF_SAVE | GVF_CMDLINE, "English", "Actual language.\n",
+                              kMaxLanguageName);
 
 namespace {
 
@@ -22,14 +26,14 @@ constexpr char kConversionKey[] = "Language_Conversion_String";
 struct LangLine {
   char* key;
   char* value;
-  char* nextLine;
 };
 
 CHashTable3<LangLine> LangTabl(457, true);
 char* LangBuffer = nullptr;
 char* IdLang = nullptr;
 const char* LangConvStr = nullptr;
-// The lines in the table, in file order (the table points at them).
+// The lines in the table, in file order (the table points at them); a line
+// whose key came earlier in the file is not among them.
 std::vector<LangLine> g_langLines;
 
 [[noreturn]] void BadLanguageLine(int line) {
@@ -81,9 +85,9 @@ void FreeLanguage() {
 
 void ParseLanguageTable(const char* name, cAbstractFile& file) {
   FreeLanguage();
-  Check(LangBuffer == NULL);
-  Check(IdLang == NULL);
-  Check(LangTabl.GetFirst() == NULL);
+  Check(LangBuffer==NULL);
+  Check(IdLang==NULL);
+  Check(LangTabl.GetFirst()==NULL);
   size_t nameSize = std::strlen(name) + 1;
   IdLang = static_cast<char*>(MemAlloc(nameSize));
   std::memcpy(IdLang, name, nameSize);
@@ -105,7 +109,7 @@ void ParseLanguageTable(const char* name, cAbstractFile& file) {
     if (value && *line && *value) {
       ConvertLangText(value);
       if (!std::strcmp(line, kConversionKey)) LangConvStr = value;
-      g_langLines.push_back({line, value, next});
+      g_langLines.push_back({line, value});
       if (!LangTabl.Add(line, &g_langLines.back(), false)) {
         g_langLines.pop_back();
         LogError("ERROR in language (%s):\n\tCan't be included '%s':'%s' \n", IdLang, line, value);
@@ -124,7 +128,7 @@ void ParseLanguageTable(const char* name, cAbstractFile& file) {
 bool LoadLanguage(const char* name, bool force) {
   const char* wanted = name ? name : gvSelectedLanguage.Str();
   if (!force && IdLang && !std::strcmp(IdLang, wanted)) return false;
-  if (name) gvSelectedLanguage.value.Assign(name);
+  if (name) SetGVarFromText(&gvSelectedLanguage, name);
   const char* candidates[] = {gvSelectedLanguage.Str(), gvSelectedLanguage.def.Str(), "Strings"};
   cFileType file;
   for (const char* candidate : candidates) {
@@ -150,14 +154,18 @@ const char* GetLanguageName() { return IdLang; }
 
 int GetLangEntries(const char* key, int step, LangStems& stems) {
   stems.count = 0;
-  const size_t keyLength = std::strlen(key);
-  Check(keyLength < 255);
-  if (keyLength < 4) return 0;
-  const size_t prefixLength = keyLength - 4;
+  const size_t cadLen = std::strlen(key);
+  Check(cadLen < 255);
+  if (cadLen < 4) return 0;
+  const size_t prefixLength = cadLen - 4;
+  const LangLine* line = LangTabl.Find(key);
+  if (!line) return 0;
+  // The walk goes down the table's lines in file order, so a key repeated
+  // further down (kept out of the table) neither turns it back nor counts.
+  const LangLine* end = g_langLines.data() + g_langLines.size();
   int counter = 0;
-  for (const char* current = key;;) {
-    const LangLine* line = LangTabl.Find(current);
-    if (!line || std::strlen(current) < 3) break;
+  for (; line != end && std::strncmp(line->key, key, prefixLength) == 0; ++line) {
+    if (std::strlen(line->key) < 3) break;
     if (++counter == 1) {
       if (stems.count == kMaxLangStems) {
         LogError("ERROR: GetLangEntries('%s'): more than %d entries\n", key, kMaxLangStems);
@@ -165,16 +173,13 @@ int GetLangEntries(const char* key, int step, LangStems& stems) {
       }
       // Only the first key is bounded by the caller; a longer one further down
       // gives a stem cut to the buffer.
-      size_t stemLength = std::min(std::strlen(current) - 3, sizeof stems.stem[0] - 1);
-      std::memcpy(stems.stem[stems.count], current, stemLength);
+      size_t stemLength = std::min(std::strlen(line->key) - 3, sizeof stems.stem[0] - 1);
+      std::memcpy(stems.stem[stems.count], line->key, stemLength);
       stems.stem[stems.count][stemLength] = 0;
       ++stems.count;
     } else if (counter == step) {
       counter = 0;
     }
-    const char* next = line->nextLine;
-    if (!next || std::strncmp(next, key, prefixLength) != 0) break;
-    current = next;
   }
   return stems.count;
 }

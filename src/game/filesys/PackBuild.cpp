@@ -106,7 +106,7 @@ void ReadBuildList(const char* folder, BuildRecords& records, PackBuildSummary& 
   char listPath[kMaxPath];
   StrFormat(listPath, sizeof listPath, "%s/%s", folder, kPackListName);
   FILE* list = arch_fopen_disk(listPath, "rt");
-  Check(list);
+  CheckText(list, "LstFile");
   LogPrint("Reading '%s'\n", listPath);
   char line[kMaxPath];
   while (std::fgets(line, sizeof line, list)) {
@@ -151,7 +151,7 @@ void CopyRecordData(cPackFile& pack, const char* folder, PackRecord& record) {
   cFileType source;
   source.Open(path, FILE_MODE_READ);
   int size = source.Size();
-  Check(pack.CurrentPos == pack.cFileType::GetPos());
+  CheckText(pack.CurrentPos == pack.cFileType::GetPos(), "CurrentPos==cFileType::GetPos()");
   if (static_cast<int64_t>(pack.CurrentPos) + size > INT32_MAX) FatalError("Pack too large: '%s'", path);
   record.offset = pack.CurrentPos;
   record.size = size;
@@ -180,8 +180,8 @@ void RemoveResolved(const char* name) {
 } // namespace
 
 bool WritePackFile(const char* folder, const char* outputName, int level, PackBuildSummary* summaryOut) {
-  Check(PackFile[0].GetFileName() == NULL);
-  Check(LstFile == NULL);
+  Check(PackFile[0].GetFileName()==NULL);
+  Check(LstFile==NULL);
   char packPath[kMaxPath], tempPath[kMaxPath];
   StrFormat(packPath, sizeof packPath, "%s.%s", outputName, kPackExtension);
   StrFormat(tempPath, sizeof tempPath, "%s.tmp", packPath);

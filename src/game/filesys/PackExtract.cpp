@@ -64,8 +64,9 @@ bool ExtractOneEntry(const char* packName, const char* folder, const ExtractEntr
   f.Read(buffer, size);
   bool ok = true;
   if (FILE* out = arch_fopen_disk(destination, "wb")) {
-    Check(std::fwrite(buffer, 1, static_cast<size_t>(size), out) == static_cast<size_t>(size));
-    Check(std::fclose(out) == 0);
+    CheckText(std::fwrite(buffer, 1, static_cast<size_t>(size), out) == static_cast<size_t>(size),
+              "fwrite(buff,1,f.Size(),fo)==(size_t)f.Size()");
+    CheckText(std::fclose(out) == 0, "fclose(fo)==0");
   } else {
     LogError("ERROR: File could not be created: '%s'\n", destination);
     ok = false;
@@ -84,7 +85,7 @@ int ExtractPackFiles(const char* folder, int* total) {
   if (arch_access(packPath, 0) != 0) FatalError("Pack not found: '%s'", packPath);
   ClosePacks();
   OpenPackFile(packName, nullptr, kExtractBufferSize);
-  Check(LstFile == NULL);
+  Check(LstFile==NULL);
   MakePathDirs(folder);
   int errors = 0;
   std::vector<ExtractEntry> entries = EntriesInPackOrder();

@@ -31,9 +31,10 @@ bool WasRecorded(const char* name) {
   return false;
 }
 
-void IndexEntry(const PackDirectoryEntry& e, int pack) {
-  const char* name = e.name.c_str();
-  PackedEntry data{e.offset, e.size, static_cast<unsigned char>(pack)};
+// Puts a directory entry of the pack being opened into the index under its
+// name as stored; a name already there takes the new place.
+void IndexEntry(const char* name, int size, int offset, void*) {
+  PackedEntry data{offset, size, static_cast<unsigned char>(nPackFiles)};
   if (PackedEntry* existing = HashIndex.Find(name))
     *existing = data;
   else
@@ -82,13 +83,15 @@ bool OpenArchive(const char* path, int bufferSize) {
   cPackFile& pack = PackFile[nPackFiles];
   pack.Open(path, FILE_MODE_READ);
   if (bufferSize > 0) std::setvbuf(pack.Stream(), nullptr, _IOFBF, static_cast<size_t>(bufferSize));
-  std::vector<PackDirectoryEntry> entries;
-  PackDirectoryStatus status = ReadPackDirectory(pack, pack.Size(), entries);
+  const int size = pack.Size();
+  int32_t count = 0;
+  PackDirectoryStatus status = ReadPackHeader(pack, size, count);
   if (status == PackDirectoryStatus::WrongVersion) FatalError("Wrong version in file \"%s\"", path);
   if (status != PackDirectoryStatus::Ok) FatalError("Wrong format in file \"%s\"", path);
-  PackEntryCounter += static_cast<int>(entries.size());
+  PackEntryCounter += count;
   LogPrint("Pack: %s\n", path);
-  for (const PackDirectoryEntry& e : entries) IndexEntry(e, nPackFiles);
+  if (ReadPackEntries(pack, size, count, IndexEntry, nullptr) != PackDirectoryStatus::Ok)
+    FatalError("Wrong format in file \"%s\"", path);
   ++nPackFiles;
   return true;
 }
@@ -97,10 +100,10 @@ bool OpenArchive(const char* path, int bufferSize) {
 
 bool OpenPackFile(const char* name, const char* listFolder, int bufferSize) {
   if (nPackFiles >= kMaxPackFiles) FatalError("Too many packs opened.");
-  Check(PackFile[nPackFiles].GetFileName() == NULL);
-  if (nPackFiles == 0) Check(HashIndex.GetFirst() == NULL);
-  Check(LstFile == NULL);
-  Check(PackLocked == 0);
+  Check(PackFile[nPackFiles].GetFileName()==NULL);
+  Check((nPackFiles>0) || (HashIndex.GetFirst()==NULL));
+  Check(LstFile==NULL);
+  Check(PackLocked==0);
   char path[kMaxPath];
   StrFormat(path, sizeof path, "%s.%s", name, kPackExtension);
   if (arch_access(path, 0) == 0) return OpenArchive(path, bufferSize);
@@ -113,25 +116,25 @@ bool OpenPackFile(const char* name, const char* listFolder, int bufferSize) {
 }
 
 void ClosePacks() {
-  Check(PackLocked == 0);
+  Check(PackLocked==0);
   if (nPackFiles == 0) {
     Check(LstFile);
     std::fclose(LstFile);
     LstFile = nullptr;
     return;
   }
-  Check(!HashIndex.bLocked);
+  HashIndex.CheckUnlocked();
   EmptyIndex();
   for (int i = 0; i < nPackFiles; ++i) PackFile[i].Close();
   nPackFiles = 0;
 }
 
 void OpenModPack(const char* path) {
-  const char* ext = std::strrchr(path, '.');
-  Check(ext && !strcasecmp(ext + 1, kPackExtension));
+  const char* Ext = std::strrchr(path, '.');
+  CheckText(Ext && !strcasecmp(Ext + 1, kPackExtension), "Ext && !stricmp(Ext+1,PAK_EXT)");
   char name[kMaxPath];
   StrCopy(name, path, sizeof name);
-  name[ext - path] = 0;
+  name[Ext - path] = 0;
   OpenPackFile(name, nullptr, 16384);
 }
 

@@ -32,7 +32,7 @@ void CompileOneScript(const char* path, void* context) {
   CompileWalk& walk = *static_cast<CompileWalk*>(context);
   const char* filename = path[0] == '.' && path[1] == '/' ? path + 2 : path;
   ArchStat st;
-  Check(arch_stat(filename, &st) == 0);
+  CheckText(arch_stat(filename, &st) == 0, "!_stat( filename, &st )");
   std::string line = "import PyCompile; PyCompile.compile('" + ScriptStringText(filename) + "'," +
                      std::to_string(st.modified) + ")";
   walk.run(line.c_str());

@@ -12,3 +12,10 @@ void OutOfMemory(long size);
   do {                                                                                                                 \
     if (!(cond)) CheckFailed(#cond, __FILE__, __TIMESTAMP__, __LINE__);                                               \
   } while (0)
+
+// The same, reported with a fixed expression text: for checks whose report
+// others compare against, where the condition is spelled differently here.
+#define CheckText(cond, text)                                                                                          \
+  do {                                                                                                                 \
+    if (!(cond)) CheckFailed(text, __FILE__, __TIMESTAMP__, __LINE__);                                                \
+  } while (0)

@@ -108,7 +108,17 @@ void ShowGVars(const char* prefix) {
 bool SetGVarFromText(GVar* var, const char* text) {
   if (!var || !text) return false;
   switch (var->kind) {
-  case GVK_STRING: static_cast<GVarString*>(var)->value.Assign(text); return true;
+  case GVK_STRING: {
+    auto* target = static_cast<GVarString*>(var);
+    if (target->maxLength > 0 && std::strlen(text) > static_cast<size_t>(target->maxLength)) {
+      LogWarning("WARNING : '%s' is longer than %d characters; the default '%s' is used\n", var->name,
+                 target->maxLength, target->def.Str());
+      target->value.Assign(target->def.Str());
+      return true;
+    }
+    target->value.Assign(text);
+    return true;
+  }
   case GVK_INT: static_cast<GVarInt*>(var)->value = std::atoi(text); return true;
   case GVK_FLOAT: static_cast<GVarFloat*>(var)->value = static_cast<float>(std::atof(text)); return true;
   default: return false;

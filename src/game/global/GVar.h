@@ -66,11 +66,15 @@ public:
 
 class GVarString : public GVar {
 public:
-  GVarString(const char* n, unsigned char f, const char* defaultValue, const char* d)
-      : GVar(n, f, d, GVK_STRING), value(defaultValue ? defaultValue : ""), def(defaultValue ? defaultValue : "") {}
+  // A value that becomes part of file paths gets a maximum length, so that no
+  // stored or typed setting can make a path too long to build.
+  GVarString(const char* n, unsigned char f, const char* defaultValue, const char* d, int maxLength = 0)
+      : GVar(n, f, d, GVK_STRING), value(defaultValue ? defaultValue : ""), def(defaultValue ? defaultValue : ""),
+        maxLength(maxLength) {}
   const char* Str() const { return value.Str(); }
   HeapString value;
   HeapString def;
+  int maxLength; // 0: any length
 };
 
 // A list stored as a block of lines in the configuration file; the object
@@ -92,5 +96,6 @@ void ShowGVars(const char* prefix);
 // The most recently declared GVar; the list runs newest first.
 GVar* FirstGVar();
 // Sets a string, int or float GVar from a text (atoi/atof rules for numbers);
-// false for other kinds.
+// false for other kinds. A text longer than a string GVar's maximum length is
+// refused with a warning naming the GVar, which takes its default.
 bool SetGVarFromText(GVar* var, const char* text);

@@ -41,7 +41,7 @@ struct Nto1Link {
   }
 
   static void Unlink(Nto1Link& n) {
-    Check(n.node);
+    CheckText(n.node, "Node");
     n.prev->next = n.next;
     n.next->prev = n.prev;
     n.next = n.prev = &n;
@@ -53,7 +53,7 @@ struct Nto1Link {
   }
 
   void Clear() {
-    Check(node==NULL);
+    CheckText(node == nullptr, "Node==NULL");
     while (next != this) Unlink(*next);
   }
 

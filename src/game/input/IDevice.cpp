@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -95,12 +96,27 @@ void BindingsGVar::WriteList(FILE* file) {
 }
 
 void BindingsGVar::ReadList(FILE* file) {
-  device->ClearBindings();
+  // A block replaces the device's bindings only when it is whole; one cut
+  // short (the file ends, or the next setting starts, before its "<end>")
+  // adds what it holds to the bindings the device has.
+  struct Line {
+    int entry, set, player, action;
+  };
+  std::vector<Line> lines;
+  bool ended = false;
   char line[512];
-  while (std::fgets(line, sizeof line, file)) {
+  for (long start = std::ftell(file); std::fgets(line, sizeof line, file); start = std::ftell(file)) {
     char* value = nullptr;
     if (!SplitConfigLine(line, &value)) continue;
-    if (strcasecmp(line, name) == 0 && std::strcmp(value, "<end>") == 0) return;
+    if (strcasecmp(line, name) == 0 && std::strcmp(value, "<end>") == 0) {
+      ended = true;
+      break;
+    }
+    if (FindGVarInList(line)) {
+      // The next setting: the configuration reader takes the line again.
+      std::fseek(file, start, SEEK_SET);
+      break;
+    }
     // "Set.Action.Player"; a line that names nothing known is skipped.
     char* actionName = std::strchr(line, '.');
     if (!actionName) continue;
@@ -115,8 +131,14 @@ void BindingsGVar::ReadList(FILE* file) {
     if (end == playerText || *end || !ValidPlayer(static_cast<int>(player))) continue;
     int entry = device->FindEntry(value, true);
     if (entry < 0) continue;
-    device->Bind(entry, set, static_cast<int>(player), action, false);
+    lines.push_back({entry, set, static_cast<int>(player), action});
   }
+  if (ended)
+    device->ClearBindings();
+  else
+    LogWarning("WARNING : the block of '%s' has no '%s = <end>'; its bindings are added to the defaults\n", name,
+               name);
+  for (const Line& l : lines) device->Bind(l.entry, l.set, l.player, l.action, false);
 }
 
 IDevice::IDevice(const char* name, int entryCount, int platformDeviceId)

@@ -19,6 +19,7 @@
 #include "game/net/Net.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/pyinterface/ScriptHost.h"
+#include "game/sound/PositionalSounds.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/World.h"
 
@@ -95,6 +96,7 @@ void CApp::LoadFirstLevel() {
   InitEngine3D();
   SetEngineCallback(RenderScorers, 1);
   if (gvIsXbox.value) SetEngineCallback(DrawLoadingTip, 3);
+  SetSoundGameClock([] { return MainApp->GetGameTime(); });
   StartSoundSystem();
   ClearPositionalSounds();
   StartLevel(gvIMap.Str());
@@ -170,9 +172,11 @@ void CApp::LoadLevel(const char* levelName) {
   SetEngineCallback(nullptr, 4);
   UnloadLevel();
   ClearPositionalSounds();
-  SoundStopAllChannels();
+  SoundSys->StopAll();
+  SoundSys->ResetListeners();
   if (strcasecmp(currentLevel.Str(), name.Str()) != 0 || gvForceReload.value) {
-    SoundReleaseLevelSounds();
+    SoundSys->StopMusic();
+    SoundSys->UnloadAll();
     LevelEndEngine3D();
     SetLevelPath(name.Str(), "Map/Map3D.m3d", 1, 1, 1);
     LevelInitEngine3D();

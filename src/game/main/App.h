@@ -30,7 +30,9 @@ public:
 
   // Asks for a level change, carried out at the start of the next frame;
   // nothing is drawn until then, and a loading tip is picked for the level.
-  void RequestLevel(const char* levelName);
+  // A name that is no folder below the game root is refused (logged, false)
+  // and the current level goes on.
+  bool RequestLevel(const char* levelName);
   // Sets LoadMsgString to the next tip of the level's group; false when the
   // name is too short or the group has no tip.
   bool PickLoadingTip(const char* levelName);
@@ -74,3 +76,8 @@ constexpr int kNetServer = 2;
 constexpr int kNetDedicated = 4;
 
 extern CApp* MainApp;
+
+// A level name names the folder of the level's files: it must be a folder
+// below the game root (not empty, not absolute, no ".." component). A refused
+// name is logged with what asked for it.
+bool IsLevelNameAccepted(const char* levelName, const char* requester);

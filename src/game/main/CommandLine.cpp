@@ -82,6 +82,7 @@ bool CApp::OnOption(const char* name, const char* value) {
       return true;
     }
     var->SetFlag(GVF_READONLY, false);
+    if (var == &gvIMap && !IsLevelNameAccepted(value, "-iMap")) return true;
     SetGVarFromText(var, value);
     return true;
   }

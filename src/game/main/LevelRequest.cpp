@@ -1,3 +1,4 @@
+#include "game/engine3d/util/ArchFile.h"
 #include "game/global/GVar.h"
 #include "game/global/Language.h"
 #include "game/global/Log.h"
@@ -36,33 +37,43 @@ const char* TipGroupFormat(const char* level) {
   return static_cast<float>(r) / 32767.0f * 4.0f - 1.0f > 0.0f ? own : any;
 }
 
-// Replaces every "[Set.Action]" by the text of the control that drives the
-// action for player 0 (the pad preferred); the text around stays.
+// Replaces "[Set.Action]" by the text of the control that drives the action
+// for player 0 (the pad preferred), taking the first '[', '.' and ']' of the
+// whole text and starting again after each replacement; the text around
+// stays. Where the first '.' does not stand inside the first bracket the
+// text is left as it is. A control's text may bring new brackets: the
+// replacements are bounded.
 std::string ExpandBindings(const std::string& tip) {
   std::string text = tip;
-  size_t from = 0;
-  for (;;) {
-    size_t open = text.find('[', from);
-    size_t dot = open == std::string::npos ? open : text.find('.', open);
-    size_t close = dot == std::string::npos ? dot : text.find(']', dot);
-    if (close == std::string::npos) return text;
+  for (int replacements = 0; replacements < kTipBuffer; ++replacements) {
+    size_t open = text.find('['), dot = text.find('.'), close = text.find(']');
+    if (open == std::string::npos || dot == std::string::npos || close == std::string::npos) break;
+    if (!(open < dot && dot < close)) break;
     std::string set = text.substr(open + 1, dot - open - 1);
     std::string action = text.substr(dot + 1, close - dot - 1);
     const char* entry = GetDefinedEntryText(0, set.c_str(), action.c_str(), "Pad1", false);
-    std::string control = entry ? entry : "";
-    text = text.substr(0, open) + control + text.substr(close + 1);
-    from = open + control.size();
+    text = text.substr(0, open) + (entry ? entry : "") + text.substr(close + 1);
     if (text.size() >= static_cast<size_t>(kTipBuffer)) text.resize(kTipBuffer - 1);
   }
+  return text;
 }
 
 } // namespace
 
-void CApp::RequestLevel(const char* levelName) {
+bool IsLevelNameAccepted(const char* levelName, const char* requester) {
+  if (levelName && *levelName && IsRelativeDataPath(levelName)) return true;
+  LogError("ERROR : %s: level name '%s' refused: it must name a folder below the game root\n", requester,
+           levelName ? levelName : "");
+  return false;
+}
+
+bool CApp::RequestLevel(const char* levelName) {
+  if (!IsLevelNameAccepted(levelName, "RequestLevel")) return false;
   requestedLevel.Assign(levelName);
   levelChangePending = true;
   gvDrawNextFrame = 0;
   PickLoadingTip(levelName);
+  return true;
 }
 
 bool CApp::PickLoadingTip(const char* levelName) {

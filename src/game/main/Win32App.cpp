@@ -63,7 +63,7 @@ bool Win32App::Init() {
   SetCrashFilter(true);
   CreateMainWindow();
   std::string language;
-  if (ReadRegistryString(kRegistryKey, "LANGUAGE", language)) gvSelectedLanguage.value.Assign(language.c_str());
+  if (ReadRegistryString(kRegistryKey, "LANGUAGE", language)) SetGVarFromText(&gvSelectedLanguage, language.c_str());
   console = HasOption("console");
   if (console) ShowPlatformWindow(mainWindow, true);
   RaisePlatformWindow(mainWindow);
@@ -196,15 +196,42 @@ void Win32App::WindowProc(const PlatformEvent& event) {
   }
 }
 
+namespace {
+
+// The text as the command-line parser reads it back: plain when it holds
+// nothing the parser acts on, else in quotes; a text holding both kinds of
+// quote is cut into pieces, each in the quote it does not hold.
+std::string QuoteForParser(const std::string& text) {
+  if (text.find_first_of(" \"'-:") == std::string::npos) return text;
+  if (text.find('"') == std::string::npos) return '"' + text + '"';
+  if (text.find('\'') == std::string::npos) return '\'' + text + '\'';
+  std::string quoted;
+  size_t at = 0;
+  while (at < text.size()) {
+    bool doubleQuotes = text[at] == '"';
+    size_t end = doubleQuotes ? text.find_first_not_of('"', at) : text.find('"', at);
+    if (end == std::string::npos) end = text.size();
+    char quote = doubleQuotes ? '\'' : '"';
+    quoted += quote + text.substr(at, end - at) + quote;
+    at = end;
+  }
+  return quoted;
+}
+
+} // namespace
+
 std::string JoinCommandLine(int argc, char** argv) {
   std::string line;
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i];
-    if (word.find(' ') != std::string::npos) {
-      char quote = word.find('"') == std::string::npos ? '"' : '\'';
+    if (word.empty()) continue;
+    if (word[0] == '-') {
       size_t colon = word.find(':');
-      size_t from = colon == std::string::npos ? 0 : colon + 1;
-      word = word.substr(0, from) + quote + word.substr(from) + quote;
+      std::string name = word.substr(1, colon == std::string::npos ? std::string::npos : colon - 1);
+      word = '-' + QuoteForParser(name);
+      if (colon != std::string::npos) word += ':' + QuoteForParser(std::string(argv[i] + colon + 1));
+    } else {
+      word = QuoteForParser(word);
     }
     if (!line.empty()) line += ' ';
     line += word;

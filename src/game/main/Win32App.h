@@ -48,6 +48,6 @@ private:
 // Runs the program: creates the application, loops over events and frames,
 // and answers the exit status.
 int RunOlvex(int argc, char** argv);
-// Joins the words a shell split back into one command line, quoting again the
-// value of a word that holds a blank.
+// Joins the words a shell split back into one command line, quoting names and
+// values so that the command-line parser gets every word back as typed.
 std::string JoinCommandLine(int argc, char** argv);

@@ -72,7 +72,7 @@ PyObject* OlvexLoadLevel(PyObject*, PyObject* args) {
     LogFault("ERROR : LoadLevel: level path too long (%d characters at most)\n", kMaxPath - 1);
     return PyLong_FromLong(0);
   }
-  if (MainApp) MainApp->RequestLevel(path);
+  if (MainApp && !MainApp->RequestLevel(path)) return PyLong_FromLong(0);
   return PyLong_FromLong(1);
 }
 
@@ -274,7 +274,7 @@ PyObject* OlvexSet(PyObject*, PyObject* args) {
     if (!var) return nullptr;
     if (var->kind == GVK_STRING) {
       if (var->IsReadOnly()) return RefuseReadOnly(name);
-      static_cast<GVarString*>(var)->value.Assign(text);
+      SetGVarFromText(var, text);
       return PyLong_FromLong(1);
     }
     if (var->kind == GVK_CALLBACK) {

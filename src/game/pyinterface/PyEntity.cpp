@@ -64,6 +64,9 @@ PyObject* PyEntityGetAttr(PyObject* self, PyObject* nameObject) {
   std::string attribute;
   if (!TextFromPy(nameObject, attribute)) return nullptr;
   const char* attr = attribute.c_str();
+  // The interpreter's own names (asked for by tracebacks, copies, hasattr)
+  // are answered by its own look-up, quietly.
+  if (std::strncmp(attr, "__", 2) == 0) return PyObject_GenericGetAttr(self, nameObject);
   Entity* e = EntityOf(self);
   if (!e) {
     // The methods stay reachable; they answer for a gone entity themselves.
@@ -72,16 +75,14 @@ PyObject* PyEntityGetAttr(PyObject* self, PyObject* nameObject) {
     EntityFault(self, attr, "Entity invalid.");
     return nullptr;
   }
-  if (std::strncmp(attr, "__", 2) != 0) {
-    int i = 0;
-    if (e->GetSetInt(attr, &i, false)) return PyLong_FromLong(i);
-    double d = 0;
-    if (e->GetSetFloat(attr, &d, false)) return PyFloat_FromDouble(d);
-    double x = 0, y = 0, z = 0;
-    if (e->GetSetVector(attr, &x, &y, &z, false)) return Py_BuildValue("(ddd)", x, y, z);
-    const char* text = nullptr;
-    if (e->GetSetString(attr, &text, false)) return text ? PyFromText(text) : PyNone();
-  }
+  int i = 0;
+  if (e->GetSetInt(attr, &i, false)) return PyLong_FromLong(i);
+  double d = 0;
+  if (e->GetSetFloat(attr, &d, false)) return PyFloat_FromDouble(d);
+  double x = 0, y = 0, z = 0;
+  if (e->GetSetVector(attr, &x, &y, &z, false)) return Py_BuildValue("(ddd)", x, y, z);
+  const char* text = nullptr;
+  if (e->GetSetString(attr, &text, false)) return text ? PyFromText(text) : PyNone();
   PyObject* found = PyObject_GenericGetAttr(self, nameObject);
   if (!found) {
     PyErr_Clear();

@@ -174,6 +174,14 @@ void LoadCompiledModule(const char* module, const char* file) {
   Py_DECREF(code);
 }
 
+// A pack folder a script opened and left open would put every file name the
+// engine reads below it, which the engine's file layer refuses.
+void ClosePackLeftOpen(const char* when) {
+  if (!*gvPathInPackFile.Str()) return;
+  LogWarning("WARNING : pack folder '%s' left open by a script; closed %s\n", gvPathInPackFile.Str(), when);
+  gvPathInPackFile.value.Assign("");
+}
+
 } // namespace
 
 bool isPython() { return g_isPython; }
@@ -255,6 +263,7 @@ void StartScripts() {
     RunWithLevelName("Init.Init", level);
   }
   RunScriptLine(gvPythonExecute.Str());
+  ClosePackLeftOpen("once the level's scripts started");
   Check(!g_ScriptBuffer.Lock);
   g_ScriptBuffer.Free();
 }
@@ -262,6 +271,7 @@ void StartScripts() {
 void StopScripts() {
   if (!g_isPython) return;
   RunScriptLine("import Init;Init.Close()");
+  ClosePackLeftOpen("at the level's end");
   // Game objects give back the script objects they hold before the
   // interpreter goes; none may outlive it.
   if (g_World) g_World->Scheduled().Clear();

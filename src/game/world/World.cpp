@@ -1,6 +1,7 @@
 #include "game/world/World.h"
 
 #include "game/entities/Entity.h"
+#include "game/sound/SndInterface.h"
 #include "game/world/EntityFactory.h"
 
 #include <cstdio>
@@ -24,6 +25,7 @@ void World::Clear() {
 void World::Update(float dt) {
   if (!(dt > 0)) return;
   if (clock_.GetSpeed() > 0) clock_.Update(dt);
+  else SilenceAllSounds();
   scheduled_.RunDue(clock_.GetTime());
   for (Entity* e = GetFirstEntity(); e; e = e->GetNextInSlot()) {
     if (e->IsActive()) e->Update();

@@ -111,12 +111,13 @@ HRESULT CD3DApp::Create(void*) {
   }
   if (!m_hWndFocus) m_hWndFocus = m_hWnd;
   UpdateWindowBounds();
-  for (HRESULT step : {InitScene(), InitDevice()}) {
-    if (FAILED(step)) {
-      if (m_pD3D) m_pD3D->Release();
-      m_pD3D = nullptr;
-      return DisplayError(step, MSGERR_APPMUSTEXIT);
-    }
+  // The device is made only for a scene that came up.
+  hr = InitScene();
+  if (SUCCEEDED(hr)) hr = InitDevice();
+  if (FAILED(hr)) {
+    if (m_pD3D) m_pD3D->Release();
+    m_pD3D = nullptr;
+    return DisplayError(hr, MSGERR_APPMUSTEXIT);
   }
   app_timer(TIMER_START);
   m_bReady = TRUE;

@@ -22,7 +22,9 @@ GVarInt gvVideoHeight("VideoHeight", GVF_SAVE | GVF_CMDLINE, 600, "Screen height
 GVarInt gvVideoWidth("VideoWidth", GVF_SAVE | GVF_CMDLINE, 800, "Screen width");
 GVarInt gvFullScreen("FullScreen", GVF_SAVE | GVF_CMDLINE, 1, "0 = Windowed mode, 1 = Fullscreen mode");
 GVarInt gvTimerFreqMult("TimerFreqMult", GVF_CMDLINE, 1, "Timer frequency multiplier (def. 1, disable QPF=0)");
-GVarString gvPlayVideo("PlayVideo", GVF_CMDLINE, "", "Video played at init.");
+// Room for the language folder the video look-up puts into the path.
+constexpr int kMaxVideoName = 128;
+GVarString gvPlayVideo("PlayVideo", GVF_CMDLINE, "", "Video played at init.", kMaxVideoName);
 GVarInt gvShowSplashScreen("ShowSplashScreen", 0, 1, "Show loading screen (0/1)");
 GVarInt gvSplashScreenFade("SplashScreenFade", 0, 400, "Splash screens fade time");
 GVarInt gvProgressBar("ProgressBar", 0, 1000, "Progress bar reference value (def. 1000)");

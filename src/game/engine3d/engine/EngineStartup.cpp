@@ -6,10 +6,10 @@
 #include "game/engine3d/engine/Motor.h"
 #include "game/engine3d/engine/Mundo.h"
 #include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/RenderSettings.h"
 #include "game/engine3d/engine/ScreenFunctions.h"
 #include "game/engine3d/engine/SplashScreens.h"
 #include "game/engine3d/engine/Video.h"
-#include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EnginePaths.h"
@@ -21,7 +21,6 @@
 #include "platform/device/Device.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -30,7 +29,6 @@ EngineHost g_host;
 char g_engineIni[kMaxPath] = "m3d.ini";
 char g_levelPath[kMaxPath] = "";
 Vector3 g_levelScale{1, 1, 1};
-LevelSettingsData g_level;
 int g_renderMode = 0;
 
 const char* HostLevel(const char* (*source)()) {
@@ -42,31 +40,16 @@ LevelNames LoadingNames() { return {HostLevel(g_host.currentLevel), HostLevel(g_
 
 void ReportFatal(const char* text) { report_error(kErrPlainText, 1, "%s", text); }
 
-// "r g b f": three bytes and an intensity. Anything else is refused with a
-// logged error; the setting keeps its value.
-void ReadIniColor(CArchINI& ini, const char* section, const char* key, ColorIntensity& out) {
-  char text[128];
-  if (ini.GetString(section, key, text, sizeof text) != 0) return;
-  int r, g, b;
-  float f;
-  if (std::sscanf(text, "%d %d %d %f", &r, &g, &b, &f) != 4) {
-    CEngineLog::Error("ERROR: INI colour [%s] %s is not 'r g b intensity': %s", section, key, text);
-    return;
+// Bits per pixel of a display format; 0 for one that is no display mode.
+int ModeBitsPerPixel(D3DFORMAT format) {
+  switch (format) {
+  case D3DFMT_A8R8G8B8:
+  case D3DFMT_X8R8G8B8: return 32;
+  case D3DFMT_R5G6B5:
+  case D3DFMT_X1R5G5B5:
+  case D3DFMT_A1R5G5B5: return 16;
+  default: return 0;
   }
-  out.r = (unsigned char)r;
-  out.g = (unsigned char)g;
-  out.b = (unsigned char)b;
-  out.a = 0;
-  out.intensity = f;
-}
-
-void ReadIniBool(CArchINI& ini, const char* section, const char* key, bool& out) {
-  bool v;
-  if (ini.GetBool(section, key, &v) == 0) out = v;
-}
-void ReadIniFloat(CArchINI& ini, const char* section, const char* key, float& out) {
-  float v;
-  if (ini.GetFloat(section, key, &v) == 0) out = v;
 }
 
 } // namespace
@@ -78,7 +61,6 @@ void SetEngineHost(const EngineHost& host) {
 
 float EngineWorldTimeSpeed() { return g_host.worldTimeSpeed ? g_host.worldTimeSpeed() : 1.0f; }
 
-const LevelSettingsData& LevelSettings() { return g_level; }
 int GetRenderMode() { return g_renderMode; }
 void ToggleRenderMode(int mode) { g_renderMode ^= mode; }
 
@@ -195,10 +177,7 @@ int GetVideoModes(int index, char* text) {
   if (index < 0 || !text) return count;
   Check(index < count);
   const D3DModeInfo& mode = device.modes[index];
-  int bpp = 0;
-  if (mode.Format == D3DFMT_A8R8G8B8 || mode.Format == D3DFMT_X8R8G8B8) bpp = 32;
-  if (mode.Format == D3DFMT_R5G6B5 || mode.Format == D3DFMT_X1R5G5B5 || mode.Format == D3DFMT_A1R5G5B5) bpp = 16;
-  StrFormat(text, 256, "%dx%d (%d bpp)", int(mode.Width), int(mode.Height), bpp);
+  StrFormat(text, 256, "%dx%d (%d bpp)", int(mode.Width), int(mode.Height), ModeBitsPerPixel(mode.Format));
   return count;
 }
 
@@ -218,7 +197,7 @@ void SetVideoCurrentMode(int index) {
   const D3DModeInfo& mode = device.modes[index];
   gvVideoWidth = int(mode.Width);
   gvVideoHeight = int(mode.Height);
-  gvVideoBPP = mode.Format == D3DFMT_R5G6B5 || mode.Format == D3DFMT_X1R5G5B5 ? 16 : 32;
+  gvVideoBPP = ModeBitsPerPixel(mode.Format);
   device.dwCurrentMode = DWORD(index);
   D3DPRESENT_PARAMETERS& pp = g_pD3DApp->m_d3dpp;
   pp.BackBufferWidth = mode.Width;
@@ -237,74 +216,33 @@ bool PlayInitVideo(bool play) {
   return true;
 }
 
-void ReadLevelIni(const char* path, const char* extension) {
-  char file[kMaxPath];
-  StrFormat(file, sizeof file, "%s%s", path, extension ? extension : "");
-  CArchINI ini;
-  if (ini.Load(file, nullptr, true) != 0) return;
-  ini.GetString("suelo", "ruta_m3d", g_level.rutaM3d, sizeof g_level.rutaM3d);
-  ReadIniColor(ini, "suelo", "model_ambient", g_level.modelAmbient);
-  ReadIniFloat(ini, "camara", "forzar_clipNear", g_level.forceClipNear);
-  ReadIniFloat(ini, "camara", "forzar_clipFar", g_level.forceClipFar);
-  ini.GetString("cielo", "path", g_level.skyPath, sizeof g_level.skyPath);
-  ini.GetString("cielo", "ruta_m3d", g_level.skyPath, sizeof g_level.skyPath);
-  char relative[kMaxPath];
-  if (ini.GetString("cielo", "ruta_rel", relative, sizeof relative) == 0) {
-    char folder[kMaxPath];
-    path_extract(folder, file, PATH_DRIVE | PATH_FOLDER);
-    StrFormat(g_level.skyPath, sizeof g_level.skyPath, "%s%s", folder, relative);
-  }
-  ReadIniFloat(ini, "cielo", "pos_scale", g_level.skyParallax);
-  ReadIniFloat(ini, "cielo", "rotation", g_level.skyRotation);
-  ReadIniBool(ini, "niebla", "activa", g_level.fogOn);
-  ReadIniBool(ini, "niebla", "modo_tabla", g_level.fogTable);
-  ReadIniBool(ini, "niebla", "lineal", g_level.fogLinear);
-  ReadIniFloat(ini, "niebla", "rango_ini", g_level.fogStart);
-  ReadIniFloat(ini, "niebla", "rango_fin", g_level.fogEnd);
-  ReadIniFloat(ini, "niebla", "densidad", g_level.fogDensity);
-  ReadIniColor(ini, "niebla", "color", g_level.fogColor);
-  ReadIniBool(ini, "mapa_sombras", "calc_lmap2", g_level.calcLmap2);
-  ReadIniBool(ini, "sombras_stencil", "usar", g_level.stencilShadows);
-  for (int i = 1; i <= 4; ++i) {
-    char key[16], value[kMaxPath];
-    StrFormat(key, sizeof key, "ruta%d", i);
-    if (ini.GetString("texturas", key, value, sizeof value) == 0) add_texture_path(value);
-  }
-  for (int i = 1; i <= 4; ++i) {
-    char key[16], value[kMaxPath];
-    StrFormat(key, sizeof key, "extens%d", i);
-    if (ini.GetString("texturas", key, value, sizeof value) == 0) add_texture_extension(value);
-  }
-}
-
 bool CreateWorld() {
-  MapRenderSettings.collisionDisplay = gvShowMapCollision.value;
+  gRenderSettings.collisionEpsilon = gvCollisionEpsilon.value;
   MapRenderSettings.lightmapOnly = gvRenderLightmap.value == 2;
   MapRenderSettings.noLightmap = gvRenderLightmap.value == 0;
   MapRenderSettings.floorFacesPerSquare = 8000000;
-  LevelSettingsData fresh;
-  StrCopy(fresh.rutaM3d, g_levelPath, sizeof fresh.rutaM3d);
-  g_level = fresh;
+  StartLevelSettings(g_levelPath, GVarIntValue("R_StencilShadows") > 0);
   ReadLevelIni(g_engineIni, nullptr);
   ReadLevelIni(g_levelPath, ".ini");
   OpenParticlesIni(nullptr, nullptr);
   OpenParticlesIni(g_levelPath, "particles.ini");
   OpenParticlesIni("bmp/particles", ".ini");
   gMundo = new CMundo;
-  if (*g_level.skyPath) gMundo->LoadSky(g_level.skyPath, Vector3{1, 1, 1});
-  gMundo->LoadFloor(g_level.rutaM3d, g_levelScale);
-  gMundo->SetSkyParallax(g_level.skyParallax);
-  gMundo->SetSkyRotationOffset(g_level.skyRotation);
-  gMundo->SetCameraClip(g_level.forceClipNear, g_level.forceClipFar);
+  const LevelSettingsData& level = LevelSettings();
+  if (*level.skyPath) gMundo->LoadSky(level.skyPath, Vector3{1, 1, 1});
+  gMundo->LoadFloor(level.rutaM3d, g_levelScale);
+  gMundo->SetSkyParallax(level.skyParallax);
+  gMundo->SetSkyRotationOffset(level.skyRotation);
+  gMundo->SetCameraClip(level.forceClipNear, level.forceClipFar);
   CNiebla& fog = gMundo->niebla;
-  fog.Enabled = g_level.fogOn;
-  fog.SetRange(g_level.fogStart, g_level.fogEnd);
-  fog.TableWanted = g_level.fogTable;
-  fog.Density = g_level.fogDensity;
-  fog.Mode = g_level.fogLinear ? D3DFOG_LINEAR : D3DFOG_EXP;
-  if (g_level.fogColor.intensity != 0)
-    fog.SetColor(g_level.fogColor.r, g_level.fogColor.g, g_level.fogColor.b, g_level.fogColor.a,
-                 g_level.fogColor.intensity);
+  fog.Enabled = level.fogOn;
+  fog.SetRange(level.fogStart, level.fogEnd);
+  fog.TableWanted = level.fogTable;
+  fog.Density = level.fogDensity;
+  fog.Mode = level.fogLinear ? D3DFOG_LINEAR : D3DFOG_EXP;
+  if (level.fogColor.intensity != 0)
+    fog.SetColor(level.fogColor.r, level.fogColor.g, level.fogColor.b, level.fogColor.a,
+                 level.fogColor.intensity);
   SetVirtualScreen(640, 480);
   return true;
 }

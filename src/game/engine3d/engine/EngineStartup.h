@@ -3,7 +3,7 @@
 // Engine start-up, level set-up and resets, the engine and level settings
 // files, and what the engine asks of the application.
 
-#include "game/engine3d/engine/ColorIntensity.h"
+#include "game/engine3d/engine/LevelIni.h"
 #include "game/global/Maths3D.h"
 
 #include "game/engine3d/engine/EngineHost.h"
@@ -25,25 +25,6 @@ int GetVideoModes(int index, char* text);
 int GetVideoCurrentMode();
 void SetVideoCurrentMode(int index);
 bool PlayInitVideo(bool play);
-
-// Settings of the level read at world creation (engine settings file first,
-// then the level's own INI file).
-struct LevelSettingsData {
-  char rutaM3d[260] = "";
-  ColorIntensity modelAmbient{0, 0, 0, 0, 0.0f};
-  float forceClipNear = 0, forceClipFar = 0;
-  char skyPath[260] = "";
-  float skyParallax = 0, skyRotation = 0;
-  bool fogOn = false, fogTable = false, fogLinear = true;
-  float fogStart = 0.5f, fogEnd = 1.0f, fogDensity = 0.5f;
-  ColorIntensity fogColor{0, 0, 0, 0, 0.0f};
-  bool calcLmap2 = false;
-  bool stencilShadows = false;
-};
-const LevelSettingsData& LevelSettings();
-// Reads the level settings keys of the INI file path + extension (missing
-// files and keys change nothing).
-void ReadLevelIni(const char* path, const char* extension);
 
 // The world callbacks the engine object runs.
 bool CreateWorld();

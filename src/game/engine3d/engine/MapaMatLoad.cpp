@@ -25,7 +25,7 @@ namespace {
 // Frames beyond this are not looked for: no sequence of the game is longer.
 constexpr int kMaxAnimationFrames = 1000;
 
-bool FrameExists(const char* path) { return arch_is_relative_path(path) && EngineFileExists(path); }
+bool FrameExists(const char* path) { return IsRelativeDataPath(path) && EngineFileExists(path); }
 
 // A texture object for the file, with one reference for the caller.
 CTextura* RegisterRef(const char* file, const char* opacity, unsigned options) {

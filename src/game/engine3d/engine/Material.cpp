@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 GVarFloat gvMatEmissive("MatEmissive", 0, 0.0f, "Extra amount of emissive lighting");
+// 2 loads only the textures of engine-owned materials; a dedicated server sets 0.
 GVarInt gvLoadTextures("LoadTextures", 0, 1, "Load textures (except Sprite2D ones) (0/1)");
 
 CMaterialList ListaMat;

@@ -252,11 +252,14 @@ HRESULT CMotor::MoveFrame() {
 }
 
 void CMotor::ApplyRenderSettings() {
+  gRenderSettings.collisionEpsilon = gvCollisionEpsilon.value;
+  gRenderSettings.renderModels = gvRenderModels.value != 0;
+  gRenderSettings.useVB = gvRenderUseVB.value != 0;
   MapRenderSettings.collisionDisplay = gvShowMapCollision.value;
   MapRenderSettings.wireframe = gvShowMapWireFrame.value;
   MapRenderSettings.lightmapOnly = gvRenderLightmap.value == 2;
   MapRenderSettings.noLightmap = gvRenderLightmap.value == 0;
-  if (gvR_PShaders.value == 0 && !LevelSettings().calcLmap2) MapRenderSettings.noLightmap = true;
+  if (gvR_PShaders.value == 0 && !LevelSettings().lightmap.calcLmap2) MapRenderSettings.noLightmap = true;
   DWORD ambient = 0;
   bool chosen = false;
   if (gvModelAmbient.value != 0) {
@@ -282,8 +285,8 @@ HRESULT CMotor::Render() {
   D3DCOLOR background = EscenaGlobal ? EscenaGlobal->background.ToArgb() : 0xFF000000u;
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (RenderGetStencilBits() ? D3DCLEAR_STENCIL : 0),
                 background, 1.0f, 0);
-  bool useW = wBufferSupported && wBufferUse;
-  device->SetRenderState(D3DRS_ZENABLE, useW ? D3DZB_USEW : D3DZB_TRUE);
+  gRenderSettings.wBuffer = wBufferSupported && wBufferUse;
+  device->SetRenderState(D3DRS_ZENABLE, gRenderSettings.wBuffer ? D3DZB_USEW : D3DZB_TRUE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
   device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
   device->SetRenderState(D3DRS_FILLMODE, (GetRenderMode() & 256) ? D3DFILL_WIREFRAME : D3DFILL_SOLID);

@@ -165,8 +165,7 @@ HRESULT RenderIndexedVBRange(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib
   _pd3dDevice->SetVertexShader(list.fvf);
   _pd3dDevice->SetStreamSource(0, vb, list.vertexSize);
   _pd3dDevice->SetIndices(ib, baseVertex);
-  _pd3dDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, list.nVert(), 3 * firstTriangle, triangleCount);
-  return 0;
+  return _pd3dDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, list.nVert(), 3 * firstTriangle, triangleCount);
 }
 
 HRESULT RenderLine3D(const Vector3& from, const Vector3& to, D3DCOLOR colour) {

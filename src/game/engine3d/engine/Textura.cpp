@@ -34,6 +34,8 @@ GVarInt gvBumpDDS("BumpDDS", 0, 0, "Allow compression of bump textures (0/1)");
 GVarInt gvSaveDXT5("SaveDXT5", 0, 1, "Save DXT5 textures (0/1)");
 GVarInt gvR_Tex_Count("R_Tex_Count", 0, 0, "Texture counter");
 
+extern GVarInt gvLoadTextures;
+
 TextureStatsData TextureStats;
 bool TexturesDeleteUnused = false;
 
@@ -77,11 +79,6 @@ bool IsDdsExtension(const char* extension) {
 }
 
 bool SameNameNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
-
-int LoadTexturesSetting() {
-  const GVar* v = FindGVar("LoadTextures");
-  return v && v->kind == GVK_INT ? static_cast<const GVarInt*>(v)->value : 1;
-}
 
 // The DUDV form of an image: red and green become offsets around 32.
 void ConvertDudv(CBMP& bmp) {
@@ -337,7 +334,7 @@ HRESULT CTextura::CreateFromFileImage(Direct3DDevice8* device, const void* data,
 
 HRESULT CTextura::CreateDeviceTexture(Direct3DDevice8* device) {
   ReleaseDeviceTexture();
-  const int load = LoadTexturesSetting();
+  const int load = gvLoadTextures.value;
   if (!device || load < 1 || load > 2) return D3DERR_INVALIDCALL;
   HRESULT hr;
   if (KindOf(ExtensionDot(m_strName)) == FileKind::Bitmap) {

@@ -56,7 +56,7 @@ bool ExpandTemplate(std::string& out, const char* path, const char* templ) {
 // Whether a data file of that name exists; names the file layer refuses
 // (absolute, "..") count as missing.
 bool DataFileExists(const std::string& name) {
-  return !name.empty() && name.size() <= kMaxPath && arch_is_relative_path(name.c_str()) &&
+  return !name.empty() && name.size() <= kMaxPath && IsRelativeDataPath(name.c_str()) &&
          EngineFileExists(name.c_str());
 }
 
@@ -82,7 +82,7 @@ bool TryCandidate(const std::string& candidate, bool opacity, std::string& found
 void WarnIfOlder(const std::string& found, const char* source) {
   if (!source) return;
   ArchStat a{}, b{};
-  if (!arch_is_relative_path(source) || arch_stat_pack(found.c_str(), &a) != 0 || arch_stat_pack(source, &b) != 0)
+  if (!IsRelativeDataPath(source) || arch_stat_pack(found.c_str(), &a) != 0 || arch_stat_pack(source, &b) != 0)
     return;
   if (a.modified < b.modified)
     CEngineLog::Warning("WARN: [%s] is older than [%s]", path_find_name(found.c_str()), path_find_name(source));

@@ -25,7 +25,6 @@ namespace {
 
 bool IsParentComponent(const char* start, const char* end) { return end - start == 2 && start[0] == '.' && start[1] == '.'; }
 
-
 const char* TraceSource(bool pack) { return pack ? "pack" : "file"; }
 
 int AccessPath(const char* path, int mode, bool pack) {
@@ -74,7 +73,7 @@ bool IsKnownDiskMode(const char* mode) {
 
 } // namespace
 
-bool arch_is_relative_path(const char* path) {
+bool IsRelativeDataPath(const char* path) {
   if (!*path) return true;
   if (path[1] == ':' || path[0] == '/' || path[0] == '\\') return false;
   const char* start = path;
@@ -88,7 +87,7 @@ bool arch_is_relative_path(const char* path) {
 }
 
 char* arch_make_path(char* dest, const char* path) {
-  if (!arch_is_relative_path(path)) FatalError("El path debe ser relativo: %s", path);
+  if (!IsRelativeDataPath(path)) FatalError("El path debe ser relativo: %s", path);
   return copy_path(dest, path, MAX_RUTA);
 }
 

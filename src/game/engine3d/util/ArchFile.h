@@ -14,6 +14,10 @@
 
 struct ARCH_FILE;
 
+// True for a path the file layer takes: no drive, no leading separator and no
+// ".." component (the empty path names the root).
+bool IsRelativeDataPath(const char* path);
+
 ARCH_FILE* arch_fopen(const char* path, const char* mode); // "rb" or "wb"; null when missing
 int arch_fclose(ARCH_FILE* stream);
 int arch_ftell(ARCH_FILE* stream);
@@ -43,8 +47,5 @@ int arch_stat(const char* path, ArchStat* status);
 // As arch_stat, but fails in pack mode (no times exist there).
 int arch_stat_pack(const char* path, ArchStat* status);
 int arch_mkdir(const char* path);
-// Whether the file layer takes the path: no drive, no leading separator, no
-// ".." component.
-bool arch_is_relative_path(const char* path);
 // Checks that the path is relative and copies it (bounded to 260 characters).
 char* arch_make_path(char* dest, const char* path);

@@ -1,0 +1,5 @@
+#pragma once
+
+// Prints a debug text on the 2D screen in a 24-bit colour with a shadow, in
+// the engine's debug font; answers the x where the text ends.
+float DrawSoundDebugText(float x, float y, unsigned color, const char* text);

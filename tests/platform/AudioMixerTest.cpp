@@ -1,0 +1,64 @@
+#include "platform/audio/AudioMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<int16_t> Render(AudioMixer& mixer, int frames) {
+  std::vector<int16_t> out(static_cast<size_t>(frames) * mixer.Output().channels);
+  mixer.Render(out.data(), static_cast<int>(out.size() * sizeof(int16_t)));
+  return out;
+}
+
+TEST(AudioMixer, ResamplesLinearlyAndEndsOrWrapsAtTheLastFrame) {
+  const int16_t ramp[4] = {0, 1000, 2000, 3000};
+  const AudioFormat source{1, 16, 22050};
+  struct Case {
+    bool loop;
+    std::vector<int> left; // frames at half the source rate
+  } cases[] = {
+      {false, {0, 500, 1000, 1500, 2000, 2500, 3000, 3000, 0, 0}},
+      {true, {0, 500, 1000, 1500, 2000, 2500, 3000, 1500, 0, 500}},
+  };
+  for (const Case& c : cases) {
+    AudioMixer mixer({2, 16, 44100}, 2, 4); // small passes: a sound spans several
+    int v = mixer.ClaimVoice();
+    ASSERT_EQ(v, 0);
+    mixer.SetGains(v, 1.0f, 0.5f);
+    mixer.SetFrequency(v, 22050);
+    mixer.Start(v, reinterpret_cast<const uint8_t*>(ramp), 4, source, c.loop, 0);
+    EXPECT_TRUE(mixer.IsPlaying(v));
+    std::vector<int16_t> out = Render(mixer, 10);
+    for (size_t i = 0; i < c.left.size(); ++i) {
+      EXPECT_NEAR(out[2 * i], c.left[i], 1) << "loop " << c.loop << " frame " << i;
+      EXPECT_NEAR(out[2 * i + 1], c.left[i] / 2, 1) << "loop " << c.loop << " frame " << i;
+    }
+    EXPECT_EQ(mixer.IsPlaying(v), c.loop);
+    mixer.Stop(v);
+    EXPECT_FALSE(mixer.IsPlaying(v));
+    EXPECT_EQ(Render(mixer, 2), std::vector<int16_t>(4, 0));
+  }
+}
+
+TEST(AudioMixer, SumsVoicesClipsAndConvertsToEightBitMono) {
+  const uint8_t stereo8[4] = {192, 64, 255, 255}; // (+0.5, -0.5), (+0.99, +0.99)
+  AudioMixer mixer({1, 8, 11025}, 3, 16);
+  for (int i = 0; i < 3; ++i) {
+    int v = mixer.ClaimVoice();
+    mixer.SetFrequency(v, 11025);
+    mixer.Start(v, stereo8, 2, {2, 8, 11025}, false, 0);
+  }
+  EXPECT_EQ(mixer.ClaimVoice(), -1) << "every voice is taken";
+  uint8_t out[3];
+  mixer.Render(out, sizeof out);
+  EXPECT_EQ(out[0], 128) << "left and right cancel in mono";
+  EXPECT_EQ(out[1], 255) << "three loud voices clip";
+  EXPECT_EQ(out[2], 128) << "silence after the end";
+  mixer.FreeVoice(1);
+  EXPECT_EQ(mixer.ClaimVoice(), 1);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes the sample game's sound effects into data/Sounds/FX/.
+
+Every file is RIFF/WAVE PCM, one of each layout the game reads (8 or 16 bit,
+mono or stereo, at 11025, 22050 and 44100 Hz). The sounds are made from sine
+waves and a fixed noise sequence, so the output is the same on every run.
+
+    python3 tools/datagen/make_sounds.py [game root]
+"""
+import math
+import os
+import struct
+import sys
+import wave
+
+
+def envelope(i, n, attack, release):
+    """Linear fade in over `attack` frames and out over `release` frames."""
+    a = min(1.0, i / attack) if attack else 1.0
+    r = min(1.0, (n - 1 - i) / release) if release else 1.0
+    return max(0.0, min(a, r))
+
+
+def noise(seed):
+    """A 15-bit linear congruential sequence in -1..1."""
+    state = seed
+    while True:
+        state = (state * 214013 + 2531011) & 0xFFFFFFFF
+        yield ((state >> 16) & 0x7FFF) / 16383.5 - 1.0
+
+
+def write(path, rate, bits, frames):
+    """frames: a list of tuples of floats in -1..1, one value per channel."""
+    channels = len(frames[0])
+    out = bytearray()
+    for frame in frames:
+        for v in frame:
+            v = max(-1.0, min(1.0, v))
+            if bits == 16:
+                out += struct.pack("<h", int(round(v * 32767)))
+            else:
+                out.append(int(round(v * 127)) + 128)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(bits // 8)
+        w.setframerate(rate)
+        w.writeframes(bytes(out))
+
+
+def chime(rate):
+    """A two-note bell, 16-bit mono."""
+    n = int(rate * 0.9)
+    frames = []
+    for i in range(n):
+        t = i / rate
+        note = 659.25 if t < 0.3 else 987.77
+        decay = math.exp(-4.0 * (t if t < 0.3 else t - 0.3))
+        v = 0.45 * decay * (math.sin(2 * math.pi * note * t) + 0.3 * math.sin(4 * math.pi * note * t))
+        frames.append((v * envelope(i, n, 40, 400),))
+    return frames
+
+
+def hum(rate):
+    """A loopable engine hum, 16-bit stereo: whole periods of 110 Hz and its
+    harmonics, slightly apart between left and right."""
+    n = rate // 110 * 55  # 55 periods, about half a second
+    period = n / 55
+    frames = []
+    for i in range(n):
+        phase = 2 * math.pi * i / period
+        left = 0.30 * math.sin(phase) + 0.15 * math.sin(2 * phase) + 0.08 * math.sin(3 * phase)
+        right = 0.30 * math.sin(phase + 0.4) + 0.15 * math.sin(2 * phase + 0.2) + 0.08 * math.sin(5 * phase)
+        frames.append((left, right))
+    return frames
+
+
+def click(rate):
+    """A short noise click, 8-bit mono."""
+    n = int(rate * 0.06)
+    source = noise(7)
+    return [(0.8 * next(source) * math.exp(-60.0 * i / rate),) for i in range(n)]
+
+
+def pickup(rate):
+    """A rising sweep, 8-bit stereo, moving from left to right."""
+    n = int(rate * 0.35)
+    frames = []
+    phase = 0.0
+    for i in range(n):
+        t = i / n
+        phase += 2 * math.pi * (400 + 900 * t) / rate
+        v = 0.5 * math.sin(phase) * envelope(i, n, 30, 300)
+        frames.append((v * (1 - t), v * t))
+    return frames
+
+
+SOUNDS = [
+    ("Chime.wav", 22050, 16, chime),
+    ("Hum.wav", 44100, 16, hum),
+    ("Click.wav", 11025, 8, click),
+    ("Pickup.wav", 22050, 8, pickup),
+]
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data")
+    folder = os.path.join(root, "Sounds", "FX")
+    os.makedirs(folder, exist_ok=True)
+    for name, rate, bits, make in SOUNDS:
+        write(os.path.join(folder, name), rate, bits, make(rate))
+        print(os.path.join(folder, name))
+
+
+if __name__ == "__main__":
+    main()
