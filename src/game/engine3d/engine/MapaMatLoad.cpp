@@ -5,7 +5,7 @@
 #include "game/engine3d/engine/MapaMat.h"
 
 #include "game/engine3d/engine/EngineFileExists.h"
-#include "game/engine3d/engine/EngineStartup.h"
+#include "game/engine3d/engine/LevelIni.h"
 #include "game/engine3d/engine/FrameCounter.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderLog.h"
@@ -88,7 +88,7 @@ void CMapaMat::LoadTexture(Direct3DDevice8* device, CMapaMat* opacity) {
   if (!FindTextureFile(true, opacityFile ? opacity : nullptr)) return;
   if (lightmap) {
     if (!device) return;
-    if (lightmap > 1 && !LevelSettings().stencilShadows) {
+    if (lightmap > 1 && !LevelSettings().stencil.use) {
       LogNotice("INFO: Skipping lightmap texture: '%s'\n", ruta.Str());
       state = 2;
       return;
