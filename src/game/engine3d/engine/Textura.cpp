@@ -342,7 +342,11 @@ HRESULT CTextura::CreateDeviceTexture(Direct3DDevice8* device) {
   } else if (m_PngData) {
     hr = CreateFromFileImage(device, m_PngData, m_PngSize, true);
   } else {
-    RenderCheck(!cube, "0");
+    // Cube maps are not made here: refused with a message, not an end of the program.
+    if (cube) {
+      CEngineLog::Error("ERROR: cube textures are not supported: '%s'", m_strName);
+      return E_FAIL;
+    }
     std::string data;
     if (!ReadEngineFile(m_strName, data)) return D3DERR_NOTFOUND;
     hr = CreateFromFileImage(device, data.data(), data.size(), false);
