@@ -1,8 +1,9 @@
 // The Olvex script module: world, entities, level change, the world clock and
 // scheduled calls; the log and console; GVars; the pack prefix and preloading
-// of compiled scripts. Functions whose subsystems are not built yet (entity
-// lists, cameras, grid, floors, map elements, dummies, engine tools, saves,
-// game rules) are not in the table.
+// of compiled scripts. The save, language and engine-tool functions live in
+// files of their own; functions whose subsystems are not built yet (entity
+// lists, cameras, grid, floors, map elements, dummies, game rules) are not in
+// the module.
 #include "game/entities/Entity.h"
 #include "game/filesys/PackPath.h"
 #include "game/filesys/Packs.h"
@@ -399,5 +400,8 @@ PyModuleDef OlvexModule = MakeModuleDef("Olvex", OlvexMethods);
 
 PyObject* InitOlvexModule() {
   if (!CreatePyEntityType()) return nullptr;
-  return CreateScriptModule(OlvexModule);
+  PyObject* module = CreateScriptModule(OlvexModule);
+  if (!AddModuleFunctions(module, OlvexSaveFunctions)) Py_CLEAR(module);
+  if (!AddModuleFunctions(module, OlvexToolsFunctions)) Py_CLEAR(module);
+  return module;
 }

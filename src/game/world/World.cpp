@@ -1,6 +1,7 @@
 #include "game/world/World.h"
 
 #include "game/entities/Entity.h"
+#include "game/global/SaveVars.h"
 #include "game/sound/SndInterface.h"
 #include "game/world/EntityFactory.h"
 
@@ -11,6 +12,7 @@ World* g_World = nullptr;
 World::World() {
   entityList_.InitHead(this);
   deletionQueue_.InitHead(this);
+  SaveVarCreate("Player.NumLives", "99");
 }
 
 World::~World() { Clear(); }

@@ -1,10 +1,9 @@
-// Stand-ins for the scene graph, models, textures, map geometry and effects:
+// Stand-ins for the model registry, textures, map geometry and effects:
 // named empty scenes and nothing drawn. Replaced by those subsystems.
 #include "game/engine3d/engine/EngineServices.h"
 
 #include "game/global/StrUtil.h"
 
-#include <cstring>
 #include <vector>
 
 MapRenderSettingsData MapRenderSettings;
@@ -13,25 +12,12 @@ namespace {
 std::vector<CEscena*> g_scenes;
 } // namespace
 
-CEscena::CEscena(const char* name) : name_(new char[std::strlen(name) + 1]) { std::strcpy(name_, name); }
-
-CEscena::~CEscena() { delete[] name_; }
-
-void CEscena::Release() {
-  if (--refs_ > 0) return;
-  for (auto it = g_scenes.begin(); it != g_scenes.end(); ++it) {
-    if (*it == this) {
-      g_scenes.erase(it);
-      break;
-    }
-  }
-  delete this;
-}
-
 CEscena* scenes_first() { return g_scenes.empty() ? nullptr : g_scenes.front(); }
 
 CEscena* scenes_load(const char* path) {
-  auto* scene = new CEscena(path);
+  auto* scene = new CEscena;
+  scene->Nombre.Set(path);
+  scene->AddRef(); // the registry's reference
   g_scenes.push_back(scene);
   return scene;
 }
@@ -39,7 +25,8 @@ CEscena* scenes_load(const char* path) {
 int scenes_command(int, int, int, int, int) { return 0; }
 
 void scenes_release_all() {
-  std::vector<CEscena*> registered = g_scenes;
+  std::vector<CEscena*> registered;
+  registered.swap(g_scenes);
   for (CEscena* scene : registered) scene->Release();
 }
 

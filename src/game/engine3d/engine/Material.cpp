@@ -171,7 +171,8 @@ void CMaterial::UpdateD3DMaterial(float intensity) {
 int CMaterial::LoadTextures(Direct3DDevice8* device) {
   BuildD3DMaterial(d3dMaterial);
   if (submat) submat->LoadTextures(device);
-  if (gvLoadTextures != 2 || (params.atrib & MAT_ENGINE_OWNED)) {
+  const int loadTextures = gvLoadTextures.value;
+  if (loadTextures != 0 && (loadTextures != 2 || (params.atrib & MAT_ENGINE_OWNED))) {
     if (mapa[MAPA_TEXTURA]) mapa[MAPA_TEXTURA]->LoadTexture(device, mapa[MAPA_OPACIDAD]);
     if (mapa[MAPA_ENTORNO] && params.reflection) mapa[MAPA_ENTORNO]->LoadTexture(device, nullptr);
     if (mapa[MAPA_BUMP]) mapa[MAPA_BUMP]->LoadTexture(device, nullptr);
