@@ -18,12 +18,7 @@ void UploadTextureLevel(GLuint texture, UINT level, D3DFORMAT format, UINT width
                         const PALETTEENTRY* palette = nullptr) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (IsExpandedFormat(format)) {
-    GLLevelData data;
-    ExpandLevelForGL(format, pixels, width, height, palette, data);
-    glTexImage2D(GL_TEXTURE_2D, level, data.internalFormat, width, height, 0, data.format, data.type, data.pixels);
-    return;
-  }
+  if (UploadSpecialLevel(format, level, width, height, pixels, palette)) return;
   if (IsSignedFormat(format)) {
     glTexImage2D(GL_TEXTURE_2D, level, GL_RG8_SNORM, width, height, 0, GL_RG, GL_BYTE, pixels);
     return;
