@@ -9,6 +9,7 @@
 #include "game/global/Maths3D.h"
 
 class CEscena;
+class Suelo;
 
 class CMundo {
  public:
@@ -24,6 +25,8 @@ class CMundo {
   void SetCameraClip(float nearClip, float farClip);
   Camara* GetCamera() { return &camera; }
   CEscena* GetFloorScene() { return floorScene; }
+  // The floor of the map's collision; null without a map.
+  Suelo* obtSuelo() { return suelo; }
   void InitDeviceObjects();
   void DeleteDeviceObjects();
   // Fog, sky, floor model and map of one frame.
@@ -32,6 +35,7 @@ class CMundo {
   CNiebla niebla;
   Camara camera;
   CEscena* floorScene = nullptr;
+  Suelo* suelo = nullptr;
   char skyPath[260] = "";
   char floorPath[260] = "";
   float skyParallax = 0, skyRotation = 0;
