@@ -9,6 +9,7 @@
 #include "game/engine3d/engine/CollisionMesh.h"
 #include "game/engine3d/engine/Mundo.h"
 #include "game/engine3d/engine/Suelo.h"
+#include "game/global/GVarsCore.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ protected:
   SceneRef scene_;
   CMundo world_;
   Suelo* floor_ = nullptr;
+  ScopedGVar<GVarInt, int> debug_{gvDebug, 3};
   LogLines log_;
 
 private:

@@ -124,17 +124,9 @@ bool ListReaches(const CuadColision* l, float enterY, float exitY) {
          !(enterY > l->MaxY && exitY > l->MaxY) && !l->InGap(enterY, exitY);
 }
 
-// The parameter at which the segment crosses the triangle, when it does:
-// its ends lie on either side of the plane (one distance negative) and the
-// crossing point lies inside.
 bool CrossesTriangle(const Vector3& from, const Vector3& to, const Vector3& delta, const TriCache& e,
                      const Vector3* verts, float* outT) {
-  const float dFrom = PlaneDistance(e.plane, from), dTo = PlaneDistance(e.plane, to);
-  if ((dFrom < 0) == (dTo < 0)) return false;
-  const float t = dFrom / (dFrom - dTo);
-  if (!PointInTriangle(PointAlong(from, delta, t), verts[e.v[0]], verts[e.v[1]], verts[e.v[2]])) return false;
-  *outT = t;
-  return true;
+  return SegmentCrossesTriangle(from, to, delta, e.plane, verts[e.v[0]], verts[e.v[1]], verts[e.v[2]], outT);
 }
 
 // The nearest crossing along the segment, accepted once the walk has left

@@ -27,3 +27,16 @@ inline bool PointInTriangle(const Vector3& p, const Vector3& a, const Vector3& b
 inline Vector3 PointAlong(const Vector3& from, const Vector3& delta, float t) {
   return {from.x + delta.x * t, from.y + delta.y * t, from.z + delta.z * t};
 }
+
+// Whether the segment from `from` to `to` (`delta` = to - from) crosses a
+// triangle: its ends on either side of the plane (one distance negative) and
+// the crossing point inside. `outT` receives the crossing's parameter.
+inline bool SegmentCrossesTriangle(const Vector3& from, const Vector3& to, const Vector3& delta, const Plane& plane,
+                                   const Vector3& a, const Vector3& b, const Vector3& c, float* outT) {
+  const float dFrom = PlaneDistance(plane, from), dTo = PlaneDistance(plane, to);
+  if ((dFrom < 0) == (dTo < 0)) return false;
+  const float t = dFrom / (dFrom - dTo);
+  if (!PointInTriangle(PointAlong(from, delta, t), a, b, c)) return false;
+  *outT = t;
+  return true;
+}
