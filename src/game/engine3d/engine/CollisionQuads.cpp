@@ -190,6 +190,10 @@ void Alturas::QuadAddMesh(CCollideMesh* mesh, int iniTri) {
     for (CuadColision* l = &cuads.p[i]; l; l = l->Next)
       if (l->Mesh == mesh) l->dwParam = static_cast<uint32_t>(l->tri.n);
   const float widen = 0.1f * CollisionEpsilon;
+  // The quads' boxes reach every height of the mesh too: a model standing
+  // above the map's highest triangle still enters the quads under it.
+  const float boxLow = std::min(Min.y, mesh->Extens.min.y) - widen;
+  const float boxHigh = std::max(Max.y, mesh->Extens.max.y) + widen;
   int included = 0, discarded = 0;
   for (int t = 0; t < mesh->Tri.n; ++t) {
     const TriColision& tri = mesh->Tri.p[t];
@@ -207,8 +211,8 @@ void Alturas::QuadAddMesh(CCollideMesh* mesh, int iniTri) {
         CollisionCellRange::Of(std::min({p0.z, p1.z, p2.z}), std::max({p0.z, p1.z, p2.z}), Min.z, InvZ, NumZ);
     for (int z = rz.first; z <= rz.last; ++z)
       for (int x = rx.first; x <= rx.last; ++x) {
-        const Vector3 boxMin{x * TamX + Min.x - widen, Min.y - widen, z * TamZ + Min.z - widen};
-        const Vector3 boxMax{(x + 1) * TamX + Min.x + widen, Max.y + widen, (z + 1) * TamZ + Min.z + widen};
+        const Vector3 boxMin{x * TamX + Min.x - widen, boxLow, z * TamZ + Min.z - widen};
+        const Vector3 boxMax{(x + 1) * TamX + Min.x + widen, boxHigh, (z + 1) * TamZ + Min.z + widen};
         if (!TriangleBoxOverlap(boxMin, boxMax, probe, mesh->Vert.p)) {
           ++discarded;
           continue;

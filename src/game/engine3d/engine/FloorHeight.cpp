@@ -48,10 +48,12 @@ bool FastAnswer(const CuadColision* chain, float lo, float hi, GetYInfo* info) {
 }
 
 // Whether (x, z) lies inside the triangle seen from above, either winding.
+// A point on an edge counts, so that a point on the edge two floor
+// triangles share finds a floor.
 bool InsideXZ(float x, float z, const Vector3& p0, const Vector3& p1, const Vector3& p2) {
-  auto side = [x, z](const Vector3& a, const Vector3& b) { return (b.z - a.z) * (x - a.x) < (b.x - a.x) * (z - a.z); };
-  const bool s01 = side(p0, p1);
-  return s01 == side(p1, p2) && s01 == side(p2, p0);
+  auto side = [x, z](const Vector3& a, const Vector3& b) { return (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x); };
+  const float s01 = side(p0, p1), s12 = side(p1, p2), s20 = side(p2, p0);
+  return (s01 >= 0 && s12 >= 0 && s20 >= 0) || (s01 <= 0 && s12 <= 0 && s20 <= 0);
 }
 
 // The entry itself when it is a cache slot; a copy when the query ran out of
