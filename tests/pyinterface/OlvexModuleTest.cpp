@@ -254,7 +254,7 @@ TEST_F(OlvexModule, LevelFunctionsWithoutAnApplication) {
   EXPECT_EQ(Eval("Olvex.GetLevelPath()"), "None");
   EXPECT_EQ(Eval("Olvex.GetNetFlags()"), "(0, 0, 0)");
   EXPECT_EQ(Eval("Olvex.LoadLevel('L' * 300)"), "0");
-  EXPECT_EQ(Eval("Olvex.CreateEntityList"), "<error>") << "lists come with the world subsystem";
+  EXPECT_EQ(Eval("Olvex.CreateElements"), "<error>") << "map elements come with their own subsystem";
 }
 
 } // namespace

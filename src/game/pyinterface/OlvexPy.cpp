@@ -1,8 +1,8 @@
 // The Olvex script module: world, entities, level change, the world clock and
 // scheduled calls; the log and console; GVars; the pack prefix and preloading
-// of compiled scripts. Functions whose subsystems are not built yet (entity
-// lists, cameras, grid, floors, map elements, dummies, engine tools, saves,
-// game rules) are not in the table.
+// of compiled scripts. The world's lists, cameras and queries live in a file
+// of their own; functions whose subsystems are not built yet (map elements,
+// engine tools, saves, game rules) are not in the module.
 #include "game/entities/Entity.h"
 #include "game/filesys/PackPath.h"
 #include "game/filesys/Packs.h"
@@ -399,5 +399,7 @@ PyModuleDef OlvexModule = MakeModuleDef("Olvex", OlvexMethods);
 
 PyObject* InitOlvexModule() {
   if (!CreatePyEntityType()) return nullptr;
-  return CreateScriptModule(OlvexModule);
+  PyObject* module = CreateScriptModule(OlvexModule);
+  if (!AddModuleFunctions(module, OlvexWorldFunctions)) Py_CLEAR(module);
+  return module;
 }

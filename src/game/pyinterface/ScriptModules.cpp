@@ -26,4 +26,8 @@ PyModuleDef MakeModuleDef(const char* name, PyMethodDef* methods) {
 
 PyObject* CreateScriptModule(PyModuleDef& definition) { return PyModule_Create(&definition); }
 
+bool AddModuleFunctions(PyObject* module, PyMethodDef* functions) {
+  return module && PyModule_AddFunctions(module, functions) == 0;
+}
+
 void ReleaseScriptModuleState() { ReleasePyEntityType(); }

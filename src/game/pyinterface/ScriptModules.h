@@ -16,6 +16,11 @@ PyObject* InitOActModule();
 PyObject* InitOLogicModule();
 PyObject* InitOFXModule();
 
+// Further functions of the Olvex module, kept in files of their own and added
+// to the module as it is created.
+extern PyMethodDef OlvexWorldFunctions[];
+bool AddModuleFunctions(PyObject* module, PyMethodDef* functions);
+
 // Adds the modules to the interpreter's built-in table, once, before its first
 // start, in the order Olvex, OInput, ONet, OWeap, OScorer, OVec, OSound, OAI,
 // OAct, OLogic, OFX.
