@@ -237,7 +237,7 @@ TEST_F(OlvexModule, NoArgumentsCanBreakTheInterpreterOrTheGame) {
   Run("calls = 0");
   // Exit and ExtractPack end the program by design.
   Run("for f in [getattr(Olvex, n) for n in dir(Olvex) if not n.startswith('_') and n not in ('Exit', 'ExtractPack')]"
-      " + [e.Del, e.SetModel, e.SetFX, e.GetTgAng, e.IsType]:\n"
+      " + [e.Del, e.SetModel, e.SetFX, e.GetTgAng, e.DrawWeap, e.IsType]:\n"
       "  for a in bad:\n"
       "    try:\n"
       "      f(*a)\n"
