@@ -74,9 +74,17 @@ public:
   cLogic* GetLocalLogic() const { return localLogic; }
   Nto1Link& Referrers() { return referrers; }
 
-  // Rings of the world (entity list, deletion queue), of the collision grid
-  // and of the entity's named list.
+  // The world's list of entities; the fields every frame's walks read follow
+  // it, so that one entity's walk touches as little memory as it can.
   Nto1Link worldNode;
+
+protected:
+  bool active = true;
+  int cMask = 0;
+  Vector3 position{0, 0, 0};
+
+public:
+  // Rings of the deletion queue, the collision grid and the named list.
   Nto1Link deletionNode;
   Nto1Link gridNode;
   Nto1Link listNode;
@@ -86,10 +94,7 @@ protected:
   void SetAI(cAI* object);
 
   HeapString name;
-  Vector3 position{0, 0, 0};
   int savedCMask = 0;
-  int cMask = 0;
-  bool active = true;
   Nto1Link referrers;
   cLogic* localLogic = nullptr;
   cAI* ai = nullptr;

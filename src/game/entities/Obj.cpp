@@ -113,11 +113,15 @@ void Obj::Update() {
     diff.Sub(prevStepPos, target);
     displayPos.Add(target, diff.Scale(diff, f));
   }
-  target = angles;
-  if (extrapolate) target.AddTo(diff.Scale(angVel, period));
-  diff.Sub(prevStepAng, target);
-  WrapAngles(diff);
-  displayAng.Add(target, diff.Scale(diff, f));
+  if (Vector3::Equal(angles, prevStepAng) && !extrapolate) {
+    displayAng = angles;
+  } else {
+    target = angles;
+    if (extrapolate) target.AddTo(diff.Scale(angVel, period));
+    diff.Sub(prevStepAng, target);
+    WrapAngles(diff);
+    displayAng.Add(target, diff.Scale(diff, f));
+  }
 
   link.Update(dt);
   UpdateModelTransform();

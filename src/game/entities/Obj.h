@@ -89,24 +89,25 @@ protected:
   friend class ModMove;
   friend class ObjMove;
 
+  // What every frame's update reads comes first.
+  cCountdown* stepClock = nullptr;
+  float lastWorldTime = -1;
+  bool UseRealTime = false;
+  EmbeddedFX* effect = nullptr;
   Vector3 prevStepAng{0, 0, 0}, prevStepPos{0, 0, 0};
   Vector3 displayAng{0, 0, 0}, displayPos{0, 0, 0};
   Vector3 angles{0, 0, 0};
-  CEngModel model;
   Vector3 velocity{0, 0, 0}, angVel{0, 0, 0};
-  unsigned char netRes = 0;
-  Vector3 viewOffset{0, 50, -50};
-  float lastWorldTime = -1;
+  cTimer clock;
   int lastRadarShow = 0;
   float blinkTime = 0;
-  cTimer clock;
-  bool UseRealTime = false;
-  cCountdown* stepClock = nullptr;
-  SndInterface sounds{1};
   cPy_Function OnObjSlot;
-  ObjMove move;
+  CEngModel model;
+  SndInterface sounds{1};
   ModMove link;
-  EmbeddedFX* effect = nullptr;
+  ObjMove move;
+  unsigned char netRes = 0;
+  Vector3 viewOffset{0, 50, -50};
 
 private:
   void DeleteEffect();
