@@ -172,6 +172,44 @@ def image_seeds():
     write('image_file', 'bad_crc.png', damaged(good_png, 30, 0))
 
 
+def bmp(width, height, bits, rows, colours=b'', offset=None, count=None):
+    header_end = 54 + len(colours)
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, 0, 0, 0, 0,
+                       len(colours) // 4 if count is None else count, 0)
+    return b'BM' + u32(header_end + len(rows)) + u32(0) + u32(header_end if offset is None else offset) + \
+        info + colours + rows
+
+
+def tex(width, height, pixels, version=1):
+    return b'TEX\x1a' + i32(version) + i32(width) + i32(height) + bytes(16) + pixels
+
+
+def texture_file_seeds():
+    write('bmp_file', 'rgb24.bmp', bmp(3, 2, 24, bytes(range(12)) + bytes(range(12))))
+    write('bmp_file', 'pal8.bmp', bmp(2, 2, 8, bytes([1, 0, 0, 0, 0, 1, 0, 0]), colours=bytes(range(8))))
+    write('bmp_file', 'gap.bmp', bmp(1, 1, 24, bytes(8) + bytes(4), offset=62))
+    write('bmp_file', 'palette_count.bmp', bmp(1, 1, 8, bytes(4), colours=bytes(8), count=70000))
+    write('bmp_file', 'short_rows.bmp', bmp(64, 64, 24, bytes(30)))
+    write('tga_file', 'rgb24.tga', tga(2, 2, 2, 24, bytes(range(12))))
+    write('tga_file', 'rle32.tga', tga(3, 2, 10, 32, bytes([0x82, 1, 2, 3, 4, 0x02, 5, 6, 7, 8, 9, 10, 11, 12,
+                                                              13, 14, 15, 16]), descriptor=0x28))
+    write('tga_file', 'run_across_rows.tga', tga(2, 2, 10, 24, bytes([0x83, 9, 8, 7])))
+    write('tga_file', 'run_past_end.tga', tga(2, 2, 10, 24, bytes([0x84, 9, 8, 7])))
+    write('tga_file', 'id_field.tga', bytes([3]) + tga(1, 1, 2, 24, b'abc' + bytes(3))[1:])
+    write('tex_file', 'two.tex', tex(2, 1, bytes(range(8))))
+    write('tex_file', 'version.tex', tex(1, 1, bytes(4), version=2))
+    write('tex_file', 'lying_size.tex', tex(100000, 100000, bytes(4)))
+    dxt1 = dds(8, 8, 4, fourcc=b'DXT1', payload=bytes(range(256))[:32 + 8 + 8 + 8])
+    write('dds_file', 'dxt1_mips.dds', dxt1)
+    write('dds_file', 'dxt5.dds', dds(4, 4, 1, fourcc=b'DXT5', payload=b'\x55' * 16))
+    write('dds_file', 'mip_count_lies.dds', dds(4, 4, 30, fourcc=b'DXT1', payload=bytes(8)))
+    write('dds_file', 'truncated.dds', dxt1[:140])
+    good_png = png(3, 2)
+    write('png_file', 'rgba.png', good_png)
+    write('png_file', 'truncated.png', good_png[:50])
+    write('png_file', 'bad_crc.png', damaged(good_png, 30, 0))
+
+
 def shader_seeds():
     write('pixel_shader', 'glow.psh', '; glow\nps.1.1\ndef c2, 0.5, 2.0, -3, 1 // clamped\ntex t0\ntex t1\n'
           'texbem t2, t1\nmul_x4 r0.rgb, t0, v0\n+mul r0.a, t0.a, v0.a\nmad r0.rgb, t2, c0, r0 /* c0 */\n'
@@ -225,6 +263,29 @@ def script_args_seeds():
     write('script_args', 'mixed', bytes([5, 7, 3]) + b'abc' + bytes([8, 6, 2, 2]) + struct.pack('<d', 1e300) * 2)
 
 
+def text(data):
+    return i32(len(data)) + data
+
+
+def savegame(pairs, header=b'Tarnvelde savegame', description=b'Slot one', count=None):
+    out = text(header) + text(description) + i32(len(pairs) if count is None else count)
+    return out + b''.join(text(n) + text(v) for n, v in pairs)
+
+
+def savegame_seeds():
+    good = savegame([(b'Player.NumLives', b'99'), (b'Pilot', b'Zo\xeb'), (b'Empty', b''), (b'Kills', b'-3')])
+    write('savegame', 'valid', good)
+    write('savegame', 'no_variables', savegame([], description=b''))
+    write('savegame', 'truncated', good[:len(good) - 3])
+    write('savegame', 'other_header', savegame([(b'A', b'1')], header=b'Tarnvelde savegamE'))
+    write('savegame', 'lying_count', savegame([(b'A', b'1')], count=1000))
+    write('savegame', 'negative_count', savegame([], count=-1))
+    write('savegame', 'twice', savegame([(b'A', b'1'), (b'A', b'2')]))
+    write('savegame', 'longest_texts', savegame([(b'n' * 511, b'v' * 4095)], description=b'd' * 511))
+    write('savegame', 'too_long_value', savegame([(b'A', b'v' * 4096)]))
+    write('savegame', 'nul_inside', savegame([(b'A\0B', b'1\0two'), (b'A\0C', b'2')]))
+
+
 # Sample files: RIFF/WAVE with a fmt chunk (format, channels, rate, bytes per
 # second, block align, bits, extra bytes) directly followed by data.
 def wav(channels, bits, rate, samples, align=None, tag=1, extra=b'', between=b'', size=None):
@@ -248,6 +309,96 @@ def wave_seeds():
     write('wave_file', 'bits24.wav', wav(1, 24, 22050, bytes(63)))
 
 
+# Scene blocks: the first byte chooses the reader (0 scene, 1 vertex list,
+# 2 device mesh on a node named "Body", 3 camera).
+def f32s(*values):
+    return struct.pack('<%df' % len(values), *values)
+
+
+def lfvf(count=3):
+    if count == 0:
+        return block(b'LFVF', i32(1) + i32(0))
+    vertices = b''.join(f32s(i, i % 2, 0, 0, 0, -1, i * 0.5, 1) for i in range(count))
+    return block(b'LFVF', i32(1) + i32(1) + u32(0x112) + i32(32) + i32(count) + vertices)
+
+
+def table(count, size, data=b''):
+    return i32(count) + i32(size) + data
+
+
+def md3d(name=b'Body', chained=None, skin_ref=False):
+    body = i32(1) + cstring(name) + table(1, 6, struct.pack('<3H', 0, 1, 2)) + lfvf(3)
+    body += table(3, 2, struct.pack('<3H', 0, 1, 2)) + i32(0)
+    body += table(1, 16, f32s(0, 0, 0, -1))
+    body += table(4, 8, struct.pack('<4H', 0, 0xFFFF, 0, 1) + struct.pack('<4H', 0, 0xFFFF, 1, 2) +
+                  struct.pack('<4H', 0, 0xFFFF, 2, 0) + struct.pack('<4H', 0xFFFF, 0xFFFF, 0, 0))
+    body += table(3, 12, f32s(0, 0, 0, 1, 1, 0, 2, 0, 0)) + table(0, 4)
+    if skin_ref:
+        body += i32(1)
+    else:
+        body += i32(0) + table(3, 16, b''.join(bytes([1, 0, 0, 0]) + f32s(1, 0, 0) for _ in range(3)))
+    body += i32(-1) + i32(0) + i32(0) + f32s(0, 0, 0, 2, 1, 0) * 2 + f32s(1, 0.5, 0)
+    body += i32(1) + chained if chained else i32(0)
+    return block(b'MD3D', body)
+
+
+def cam():
+    return block(b'CAM', i32(1) + f32s(0.1, 0.2, 0, 0, 5, -10, 0, 0, 0, 1, 1000, 0, 1000, 0.785, 1.333, 1.333) +
+                 i32(1123))
+
+
+def node(name, parent, obj=b'', flags=0, cls=0, user=None):
+    record = i32(-1) + i32(0) + i32(-1) + i32(flags) + i32(0) + (cstring(name) if name else i32(0))
+    record += cstring(parent) if parent else i32(0)
+    record += f32s(0, 0, 0, 0, 0, 0, 1, 1) + f32s(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1) * 2
+    record += f32s(0, 0, 0, 1, 1, 1, 1)
+    if user:
+        record += i32(1) + block(b'INI', i32(1) + i32(len(user)) + b''.join(cstring(l) for l in user))
+    else:
+        record += i32(0)
+    return record + (i32(1) + u32(cls) + obj if cls else i32(0))
+
+
+def material(name, texture):
+    body = i32(3) + cstring(name) + bytes([255, 255, 255, 0]) * 3 + bytes(8) + f32s(0, 0) + u32(0) + i32(5) + i32(6)
+    body += bytes([0, 1, 0, 0]) + struct.pack('<H', 0x8) + bytes([0, 1]) + i32(4)
+    texture_map = block(b'MAP', i32(3) + cstring(texture) + bytes([1, 0, 0, 0, 3, 0, 0]) + f32s(0, 0, 1, 1, 1, 0, 0, 0))
+    return block(b'MAT', body + i32(1) + texture_map + i32(0) * 4)
+
+
+def scn(nodes, version=1, animation=0, materials=()):
+    body = i32(version) + cstring(b'main.m3d') + cstring(b'_raiz_escena') + i32(0)
+    body += bytes([11, 11, 11, 0]) + f32s(1) + bytes(4) + f32s(1) + f32s(0, 0, 0, 1, 1, 1) + f32s(-1) + i32(0)
+    body += i32(len(materials)) + b''.join(materials)
+    body += i32(1) + i32(len(nodes)) + b''.join(nodes) + i32(animation)
+    return block(b'SCN', body)
+
+
+def scene_seeds():
+    nodes = [node(b'_raiz_escena', None, flags=1),
+             node(b'Body', b'_raiz_escena', md3d(chained=md3d(skin_ref=True)), flags=0x80, cls=0xA1000002),
+             node(b'cam', b'Body', cam(), cls=0xA2000004),
+             node(None, b'missing', user=[b'[Particles]', b'Type = smoke'], cls=0xA5000020)]
+    good = scn(nodes)
+    write('scene_block', 'scene', b'\0' + good)
+    write('scene_block', 'scene_materials', b'\0' + scn(nodes, materials=(material(b'skin', b'skin.tga'),
+                                                                       material(b'eyes', b'eyes.tga'))))
+    write('scene_block', 'scene_flare', b'\0' + scn([node(b'f', None, cam(), cls=0xA6000080)]))
+    write('scene_block', 'scene_animated', b'\0' + scn([], animation=1))
+    write('scene_block', 'scene_truncated', b'\0' + good[:len(good) // 2])
+    write('scene_block', 'scene_bad_version', b'\0' + scn(nodes, version=2))
+    write('scene_block', 'scene_many_nodes', b'\0' + good.replace(i32(1) + i32(4), i32(1) + i32(0x7FFFFFF), 1))
+    write('scene_block', 'lfvf', b'\1' + lfvf())
+    write('scene_block', 'lfvf_empty', b'\1' + lfvf(0))
+    write('scene_block', 'lfvf_lying_size', b'\1' + damaged(lfvf(), 4, 0x40))
+    write('scene_block', 'md3d_chain', b'\2' + md3d(chained=md3d(skin_ref=True)))
+    write('scene_block', 'md3d_first_skin_ref', b'\2' + md3d(skin_ref=True))
+    write('scene_block', 'md3d_other_node', b'\2' + md3d(name=b'Head'))
+    write('scene_block', 'md3d_huge_table', b'\2' + damaged(md3d(), 21, 0x7F))
+    write('scene_block', 'cam', b'\3' + cam())
+    write('scene_block', 'cam_truncated', b'\3' + cam()[:30])
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -256,9 +407,12 @@ if __name__ == '__main__':
     field_seeds()
     script_seeds()
     image_seeds()
+    texture_file_seeds()
     shader_seeds()
     config_seeds()
     language_seeds()
     script_args_seeds()
     registry_seeds()
+    savegame_seeds()
     wave_seeds()
+    scene_seeds()

@@ -57,6 +57,14 @@ def Init(level):
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)
+    # The campaign's progress lives in save variables and savegames: the sample
+    # counts the level starts of all its runs in the automatic save.
+    if Olvex.GetSaveVar("Sample.LevelStarts") is None and Olvex.GetSaveGamesList("."):
+        Olvex.LoadGameVars("Save0.sav")
+    starts = Olvex.IncSaveVar("Sample.LevelStarts")
+    Olvex.SaveGameVars("Save0.sav", "Level starts: %d" % starts)
+    mode = Olvex.GetVideoModes(Olvex.GetVideoCurrentMode())
+    Olvex.Print("Init: level start %d in video mode %s\n" % (starts, mode))
 
 
 def Close():

@@ -131,7 +131,9 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 bool AtomicFileWriter::Commit() {
   if (!file_) return false;
-  bool ok = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
+  // A write that failed earlier (a full disk) leaves the error flag set even
+  // when nothing is left to flush.
+  bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && ::fsync(fileno(file_)) == 0;
   ok = (std::fclose(file_) == 0) && ok;
   file_ = nullptr;
   if (ok && std::rename(temp_.c_str(), final_.c_str()) == 0) return true;

@@ -195,6 +195,8 @@ TEST(EngineMath, SmallHelpers) {
   vector_to_text({4, 5, 6}, 2, 0);
   EXPECT_STREQ(first, "1.00 2.00 3.00"); // another slot leaves it alone
   EXPECT_DEATH(vector_to_text({1, 2, 3}, 4, 1), "assert2");
+
+  EXPECT_EQ(color_to_argb(1.5f, 0.5f, -2.0f, 1.0f), 0xFFFF8000u); // limited, then scaled
 }
 
 TEST(EngineMath, SphereInCone) {

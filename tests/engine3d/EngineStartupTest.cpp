@@ -117,9 +117,9 @@ TEST_F(EngineTest, LostDeviceAndVideoModeResetAreSurvived) {
 
 TEST_F(EngineTest, ProjectionMatchesTheVirtualScreen) {
   InitEngine3D();
-  // The world camera: at the origin looking along +Z, 45 degree field of
-  // view, 4:3; ys = 1 / tan(22.5 degrees), xs = ys * 3 / 4.
-  const float ys = 2.4142136f, xs = ys * 0.75f;
+  // The world camera: at the origin looking along +Z, 45 degree horizontal
+  // field of view, 4:3; xs = 1 / tan(22.5 degrees), ys = xs * 4 / 3.
+  const float xs = 2.4142136f, ys = xs * 4.0f / 3.0f;
   struct Case {
     Vector3 point;
     bool visible;

@@ -6,18 +6,16 @@ namespace {
 
 class RenderBuffersTest : public RenderTest {};
 
-struct PoolVertex {
-  float x, y, z, rhw;
-  D3DCOLOR colour;
-};
-constexpr DWORD kPoolFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+// Pre-transformed vertices of the engine's screen format.
+using PoolVertex = VerticeTLTEX1;
+constexpr DWORD kPoolFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
 
 // Two triangles covering the pixel rectangle [l, r) x [t, b), as a quad of four vertices.
 void Quad(PoolVertex* v, float l, float t, float r, float b, D3DCOLOR c) {
-  v[0] = {l - 0.5f, t - 0.5f, 0.5f, 1, c};
-  v[1] = {r - 0.5f, t - 0.5f, 0.5f, 1, c};
-  v[2] = {l - 0.5f, b - 0.5f, 0.5f, 1, c};
-  v[3] = {r - 0.5f, b - 0.5f, 0.5f, 1, c};
+  v[0] = {l - 0.5f, t - 0.5f, 0.5f, 1, c, 0, {0, 0}};
+  v[1] = {r - 0.5f, t - 0.5f, 0.5f, 1, c, 0, {0, 0}};
+  v[2] = {l - 0.5f, b - 0.5f, 0.5f, 1, c, 0, {0, 0}};
+  v[3] = {r - 0.5f, b - 0.5f, 0.5f, 1, c, 0, {0, 0}};
 }
 
 TEST_F(RenderBuffersTest, PoolsAppendUpToTheirSizeAndRefuseMore) {
@@ -55,9 +53,8 @@ TEST_F(RenderBuffersTest, PoolsAppendUpToTheirSizeAndRefuseMore) {
 
   // Both batches drawn as ranges of the pools: the second with base vertex 4.
   ListaVert list;
-  list.fvf = kPoolFvf;
-  list.vertexSize = sizeof(PoolVertex);
-  list.count = 4;
+  list.SetFormat(VERT_TLTEX1);
+  list.Alloc(4, false);
   BeginScene(0xFF000000);
   ASSERT_EQ(MatLog(RenderNeutralMaterial(), 0), 0);
   EXPECT_EQ(RenderIndexedVBRange(vb.pVertVB, ib.pVertIB, list, 2, 0, 0), 0);
@@ -70,13 +67,11 @@ TEST_F(RenderBuffersTest, PoolsAppendUpToTheirSizeAndRefuseMore) {
 }
 
 TEST_F(RenderBuffersTest, OwnBuffersUserMemoryAndLines) {
-  PoolVertex quad[4];
-  Quad(quad, 0, 0, 64, 48, 0xFF0000FF);
   ListaVert list;
-  list.fvf = kPoolFvf;
-  list.vertexSize = sizeof(PoolVertex);
-  list.count = 4;
-  list.vertices = quad;
+  list.SetFormat(VERT_TLTEX1);
+  list.Alloc(4, false);
+  PoolVertex* quad = list.VertTLTEX1(0);
+  Quad(quad, 0, 0, 64, 48, 0xFF0000FF);
   const WORD indices[6] = {0, 1, 2, 2, 1, 3};
   Direct3DVertexBuffer8* vb = nullptr;
   Direct3DIndexBuffer8* ib = nullptr;

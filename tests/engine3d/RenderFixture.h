@@ -10,6 +10,7 @@
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/engine3d/engine/RenderSettings.h"
+#include "game/engine3d/engine/Textura.h"
 #include "game/global/Log.h"
 #include "platform/DeviceFixture.h"
 
@@ -85,7 +86,11 @@ public:
       RenderFinD3D();
       for (Direct3DTexture8* t : textures_) t->Release();
       textures_.clear();
+      // As the engine does: device textures go before the device, texture
+      // objects with the materials that use them.
+      textures_release_device();
       ListaMat.DeleteAll();
+      textures_delete_all();
     }
     DeviceTest::TearDown();
     gRenderFramework = RenderFramework();

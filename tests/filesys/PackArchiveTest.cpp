@@ -1,4 +1,5 @@
 #include "PackFixture.h"
+#include "support/Bytes.h"
 #include "support/LogCapture.h"
 
 #include "game/filesys/FileMem.h"
@@ -118,7 +119,6 @@ TEST_F(ArchiveTest, WithoutTheDataPackEveryNameIsRecordedAndReadFromDisk) {
   EXPECT_EQ(ReadWholeFile("filelist.2Bpack"), "a.txt\nMaps\\Level1\\A.INI\na.txt\n");
 }
 
-std::string Int32(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
 TEST_F(ArchiveTest, DamagedArchivesEndWithTheirFormatError) {
   const std::string good = MakePackBytes({{"a", "AAAA"}});

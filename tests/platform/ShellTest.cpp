@@ -3,9 +3,14 @@
 #include "platform/Registry.h"
 #include "support/TempDir.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +59,28 @@ TEST(AtomicWrite, OldFileStaysUntilCommit) {
   std::fputs("new", writer.File());
   EXPECT_TRUE(writer.Commit());
   EXPECT_EQ(ReadWholeFile("file.txt"), "new");
+}
+
+TEST(AtomicWrite, WriteCutShortIsNotCommitted) {
+  ScopedTempDir dir;
+  WriteWholeFile("file.txt", "old");
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    // A disk that fills up after 1000 bytes.
+    const rlimit fileSize{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &fileSize);
+    std::signal(SIGXFSZ, SIG_IGN);
+    AtomicFileWriter file("file.txt");
+    const std::string text(100000, 'x');
+    std::fwrite(text.data(), 1, text.size(), file.File());
+    ::_exit(file.Commit() ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+  EXPECT_EQ(ReadWholeFile("file.txt"), "old");
+  EXPECT_FALSE(std::filesystem::exists("file.txt.tmp"));
 }
 
 TEST(RegistryFile, ReadsValuesOfTheInstallationKey) {

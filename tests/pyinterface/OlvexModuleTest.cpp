@@ -235,6 +235,9 @@ TEST_F(OlvexModule, NoArgumentsCanBreakTheInterpreterOrTheGame) {
   Run("bad = [(), (None,), ('x' * 100000,), (1e308, -1e308, float('nan')), ([1, 2, 3],) * 5, ('a\\x00b', 1),"
       " ('Target', 'Target', 'Target', 'Target', 'Target'), (2**80, 'x')]");
   Run("calls = 0");
+  // A language without a file falls back to the installation's; without that
+  // the installation is damaged and the program ends by design.
+  WriteWholeFile("Language/English.txt", "Key\tValue\n");
   // Exit and ExtractPack end the program by design.
   Run("for f in [getattr(Olvex, n) for n in dir(Olvex) if not n.startswith('_') and n not in ('Exit', 'ExtractPack')]"
       " + [e.Del, e.SetModel, e.SetFX, e.GetTgAng, e.DrawWeap, e.IsType]:\n"

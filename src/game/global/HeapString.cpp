@@ -8,12 +8,21 @@
 #include <strings.h>
 
 void HeapString::Assign(const char* text) {
-  char* copy = nullptr;
-  if (text) {
-    size_t n = std::strlen(text) + 1;
-    copy = static_cast<char*>(MemAlloc(n));
-    std::memcpy(copy, text, n);
-  }
+  if (text)
+    AssignPart(text, std::strlen(text));
+  else
+    Clear();
+}
+
+void HeapString::Clear() {
+  MemFree(text_);
+  text_ = nullptr;
+}
+
+void HeapString::AssignPart(const char* text, size_t length) {
+  char* copy = static_cast<char*>(MemAlloc(length + 1));
+  std::memcpy(copy, text, length);
+  copy[length] = 0;
   MemFree(text_);
   text_ = copy;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdarg>
+#include <cstddef>
 
 // An owned text: one pointer to a tracked heap copy. Null ("no text") and the
 // empty text are different states.
@@ -15,8 +16,10 @@ public:
   ~HeapString() { Clear(); }
 
   void Assign(const char* text);
+  // Copies `length` bytes of the text and ends them.
+  void AssignPart(const char* text, size_t length);
   void AssignCopy(const HeapString& other) { Assign(other.text_); }
-  void Clear() { Assign(nullptr); }
+  void Clear();
   // Formats into a 1024-character buffer (longer results are cut); a null
   // format clears.
   void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -4,9 +4,6 @@
 
 #include "game/sound/SoundSystem.h"
 
-void InitScorers() {}
-void DoneScorers() {}
-
 bool RenderScorers() {
   if (SoundSys) {
     SoundSys->UpdateVolumes();

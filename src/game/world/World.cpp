@@ -10,6 +10,7 @@
 #include "game/entities/Entity.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
+#include "game/global/SaveVars.h"
 #include "game/global/StrUtil.h"
 #include "game/input/ActionSet.h"
 #include "game/main/App.h"
@@ -91,6 +92,7 @@ void World::ResetLevelSettings() {
     ResetGVarToDefault(name);
   gvGameSkill = gvGameSkill.def;
   for (GVarCallback& event : gvQChatEvent) event.value.Clear();
+  SaveVarCreate("Player.NumLives", "99");
 }
 
 void World::BindGroupLogics() { logic_.BindGroupLogics(); }

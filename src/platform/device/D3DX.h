@@ -35,3 +35,18 @@ HRESULT D3DXCreateTextureFromFileInMemory(Direct3DDevice8* device, const void* d
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info);
 // The reason the last image file was refused.
 const char* D3DXLastImageError();
+
+// Fits a texture request to the device: an unknown format becomes A8R8G8B8,
+// sizes are kept within the device's limits (powers of two where it needs
+// them) and the level count within the chain. Any pointer may be null.
+HRESULT D3DXCheckTextureRequirements(Direct3DDevice8* device, UINT* width, UINT* height, UINT* levels, DWORD usage,
+                                     D3DFORMAT* format, D3DPOOL pool);
+// Loads pixels of a source format into a surface (a texture level is sent to
+// the device when done). Rectangles of different sizes are resampled with
+// the point filter. Signed bump formats take c - 128 of red, green (and blue,
+// alpha), luminance from blue; DXT formats are compressed; P8 takes the
+// nearest entry of the destination palette.
+HRESULT D3DXLoadSurfaceFromMemory(Direct3DSurface8* dest, const PALETTEENTRY* destPalette, const RECT* destRect,
+                                  const void* src, D3DFORMAT srcFormat, UINT srcPitch,
+                                  const PALETTEENTRY* srcPalette, const RECT* srcRect, DWORD filter,
+                                  D3DCOLOR colorKey);

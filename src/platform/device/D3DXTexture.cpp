@@ -2,6 +2,7 @@
 
 #include "platform/device/ImageFiles.h"
 #include "platform/device/SurfaceFormats.h"
+#include "platform/device/TextureFormats.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,7 +77,6 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Direct3DDevice8* device, const void*
   // Pixels are kept as they are when nothing changes them; otherwise they go
   // through 32-bit colour.
   bool keepFile = format == image.format && colorKey == 0 && levels <= image.levels.size();
-  if (!keepFile && IsCompressedFormat(format)) format = D3DFMT_A8R8G8B8;
   Direct3DTexture8* created = nullptr;
   HRESULT hr = device->CreateTexture(image.width, image.height, levels, usage, format, pool, &created);
   if (FAILED(hr)) return hr;
@@ -107,7 +107,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Direct3DDevice8* device, const void*
       } else {
         bgra = HalveBgra(bgra, std::max(1u, image.width >> (level - 1)), std::max(1u, image.height >> (level - 1)));
       }
-      ConvertFromBGRA8(format, bgra.data(), w, h, static_cast<BYTE*>(locked.pBits), locked.Pitch);
+      ColorsToSurface(format, reinterpret_cast<const uint32_t*>(bgra.data()), w, h, static_cast<BYTE*>(locked.pBits),
+                      locked.Pitch, nullptr);
     }
     created->UnlockRect(level);
     w = std::max(1u, w / 2);

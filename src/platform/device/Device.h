@@ -38,6 +38,9 @@ class Direct3DSurface8 : public DeviceObject {
 class Direct3DBaseTexture8 : public DeviceObject {
  public:
   virtual DWORD GetLevelCount() = 0;
+  // The most detailed level drawn (managed textures); answers the previous one.
+  virtual DWORD SetLOD(DWORD lod) = 0;
+  virtual DWORD GetLOD() = 0;
 };
 
 class Direct3DTexture8 : public Direct3DBaseTexture8 {
@@ -134,6 +137,12 @@ class Direct3DDevice8 : public DeviceObject {
   virtual HRESULT GetTexture(DWORD stage, Direct3DBaseTexture8** texture) = 0;
   virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;
   virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;
+  // Texture palettes (256 entries each) for P8 textures; a P8 level takes the
+  // current palette when it is sent to the device (made or unlocked).
+  virtual HRESULT SetPaletteEntries(UINT paletteNumber, const PALETTEENTRY* entries) = 0;
+  virtual HRESULT GetPaletteEntries(UINT paletteNumber, PALETTEENTRY* entries) = 0;
+  virtual HRESULT SetCurrentTexturePalette(UINT paletteNumber) = 0;
+  virtual HRESULT GetCurrentTexturePalette(UINT* paletteNumber) = 0;
 
   // Vertex formats and streams: SetVertexShader takes a flexible vertex format.
   virtual HRESULT SetVertexShader(DWORD fvf) = 0;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class GLSurface;
 class GLTexture;
@@ -76,6 +77,12 @@ class GLDevice : public Direct3DDevice8 {
   HRESULT GetTexture(DWORD stage, Direct3DBaseTexture8** texture) override;
   HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
   HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+  HRESULT SetPaletteEntries(UINT paletteNumber, const PALETTEENTRY* entries) override;
+  HRESULT GetPaletteEntries(UINT paletteNumber, PALETTEENTRY* entries) override;
+  HRESULT SetCurrentTexturePalette(UINT paletteNumber) override;
+  HRESULT GetCurrentTexturePalette(UINT* paletteNumber) override;
+  // The current texture palette (256 entries), for P8 levels sent to GL.
+  const PALETTEENTRY* CurrentPalette() const;
 
   HRESULT SetVertexShader(DWORD fvf) override;
   HRESULT GetVertexShader(DWORD* fvf) override;
@@ -162,6 +169,9 @@ class GLDevice : public Direct3DDevice8 {
 
   D3DGAMMARAMP gamma_;
   bool gammaIdentity_ = true, gammaDirty_ = true;
+
+  std::map<UINT, std::vector<PALETTEENTRY>> palettes_;
+  UINT currentPalette_ = 0;
 
   std::unordered_map<std::string, std::unique_ptr<GLProgram>> programs_;
   GLProgram* currentProgram_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "platform/device/GLDevice.h"
 #include "platform/device/SurfaceFormats.h"
+#include "platform/device/TextureFormats.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -65,7 +66,8 @@ D3DCAPS8 BuildCaps(const RendererInfo& info) {
   caps.ZCmpCaps = caps.AlphaCmpCaps = 0xFF;
   caps.SrcBlendCaps = caps.DestBlendCaps = 0x1FFF;
   // Any texture size works, so the texel-addressing rules never apply.
-  caps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
+  caps.TextureCaps =
+      D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_ALPHAPALETTE | D3DPTEXTURECAPS_MIPMAP;
   caps.TextureFilterCaps = 0xFFFF;
   caps.TextureAddressCaps = 0x1F;
   caps.MaxTextureWidth = caps.MaxTextureHeight = info.maxTexture;
@@ -135,7 +137,10 @@ class GLDirect3D : public Direct3D8 {
     if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
     if (usage & D3DUSAGE_DEPTHSTENCIL) return DepthFormatOk(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
     if (usage & D3DUSAGE_RENDERTARGET)
-      return IsTextureFormat(checkFormat) && !IsCompressedFormat(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+      return IsTextureFormat(checkFormat) && !IsCompressedFormat(checkFormat) && !IsExpandedFormat(checkFormat) &&
+                     checkFormat != D3DFMT_V8U8
+                 ? D3D_OK
+                 : D3DERR_NOTAVAILABLE;
     return IsTextureFormat(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
   }
 

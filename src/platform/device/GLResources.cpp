@@ -2,6 +2,7 @@
 
 #include "platform/device/GLDevice.h"
 #include "platform/device/SurfaceFormats.h"
+#include "platform/device/TextureFormats.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,9 +13,16 @@ namespace {
 // as 8-bit BGRA.
 bool IsSignedFormat(D3DFORMAT format) { return format == D3DFMT_V8U8; }
 
-void UploadTextureLevel(GLuint texture, UINT level, D3DFORMAT format, UINT width, UINT height, const BYTE* pixels) {
+void UploadTextureLevel(GLuint texture, UINT level, D3DFORMAT format, UINT width, UINT height, const BYTE* pixels,
+                        const PALETTEENTRY* palette = nullptr) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (IsExpandedFormat(format)) {
+    GLLevelData data;
+    ExpandLevelForGL(format, pixels, width, height, palette, data);
+    glTexImage2D(GL_TEXTURE_2D, level, data.internalFormat, width, height, 0, data.format, data.type, data.pixels);
+    return;
+  }
   if (IsSignedFormat(format)) {
     glTexImage2D(GL_TEXTURE_2D, level, GL_RG8_SNORM, width, height, 0, GL_RG, GL_BYTE, pixels);
     return;
@@ -153,8 +161,8 @@ GLTexture::GLTexture(GLDevice* device, UINT width, UINT height, UINT levels, DWO
       surface->memory.clear();
     }
     levels_.push_back(surface);
-    UploadTextureLevel(glTexture, i, renderTarget ? D3DFMT_A8R8G8B8 : format, w, h,
-                       renderTarget ? nullptr : surface->memory.data());
+    // Storage only: the zeroed memory copy reaches GL when a level is unlocked.
+    UploadTextureLevel(glTexture, i, renderTarget ? D3DFMT_A8R8G8B8 : format, w, h, nullptr, device->CurrentPalette());
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
 }
@@ -191,7 +199,15 @@ HRESULT GLTexture::UnlockRect(UINT level) {
 
 void GLTexture::UploadLevel(UINT level) {
   GLSurface* s = levels_[level];
-  UploadTextureLevel(glTexture, level, format, s->width, s->height, s->memory.data());
+  UploadTextureLevel(glTexture, level, format, s->width, s->height, s->memory.data(), device_->CurrentPalette());
+}
+
+DWORD GLTexture::SetLOD(DWORD lod) {
+  const DWORD previous = lod_;
+  lod_ = std::min<DWORD>(lod, GetLevelCount() - 1);
+  glBindTexture(GL_TEXTURE_2D, glTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, GLint(lod_));
+  return previous;
 }
 
 // ---- buffers ----------------------------------------------------------------

@@ -62,6 +62,8 @@ class GLTexture : public Direct3DTexture8 {
   ~GLTexture() override;
 
   DWORD GetLevelCount() override { return static_cast<DWORD>(levels_.size()); }
+  DWORD SetLOD(DWORD lod) override;
+  DWORD GetLOD() override { return lod_; }
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
   HRESULT GetSurfaceLevel(UINT level, Direct3DSurface8** surface) override;
   HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
@@ -77,6 +79,7 @@ class GLTexture : public Direct3DTexture8 {
  private:
   GLDevice* device_;
   std::vector<GLSurface*> levels_;
+  DWORD lod_ = 0;
 };
 
 // Memory copy and GL buffer behind vertex and index buffers, with the lock

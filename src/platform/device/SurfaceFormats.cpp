@@ -26,6 +26,8 @@ UINT FormatBytesPerPixel(D3DFORMAT format) {
   switch (format) {
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
+    case D3DFMT_X8L8V8U8:
+    case D3DFMT_Q8W8V8U8:
     case D3DFMT_D24S8:
     case D3DFMT_D24X8:
     case D3DFMT_D24X4S4:
@@ -40,11 +42,13 @@ UINT FormatBytesPerPixel(D3DFORMAT format) {
     case D3DFMT_X4R4G4B4:
     case D3DFMT_A8L8:
     case D3DFMT_V8U8:
+    case D3DFMT_L6V5U5:
     case D3DFMT_D16:
     case D3DFMT_D15S1:
       return 2;
     case D3DFMT_A8:
     case D3DFMT_L8:
+    case D3DFMT_P8:
       return 1;
     default:
       return 0;
@@ -119,7 +123,8 @@ uint32_t PixelToArgb(D3DFORMAT format, const BYTE* p) {
       return Pack(a, Expand((v >> 8) & 15, 4), Expand((v >> 4) & 15, 4), Expand(v & 15, 4));
     }
     case D3DFMT_A8: return Pack(p[0], 0, 0, 0);
-    case D3DFMT_L8: return Pack(255, p[0], p[0], p[0]);
+    case D3DFMT_L8:
+    case D3DFMT_P8: return Pack(255, p[0], p[0], p[0]);
     case D3DFMT_A8L8: return Pack(p[1], p[0], p[0], p[0]);
     case D3DFMT_V8U8: return Pack(255, 0, p[1], p[0]);
     default: return 0;
@@ -223,6 +228,10 @@ void ConvertToBGRA8(D3DFORMAT format, const BYTE* src, int pitch, UINT width, UI
     return;
   }
   UINT bpp = FormatBytesPerPixel(format);
+  if (format == D3DFMT_A8R8G8B8) {
+    for (UINT y = 0; y < height; ++y) std::memcpy(dst + size_t(y) * width * 4, src + size_t(y) * pitch, width * 4);
+    return;
+  }
   for (UINT y = 0; y < height; ++y) {
     const BYTE* row = src + size_t(y) * pitch;
     BYTE* out = dst + size_t(y) * width * 4;
@@ -236,6 +245,10 @@ void ConvertToBGRA8(D3DFORMAT format, const BYTE* src, int pitch, UINT width, UI
 void ConvertFromBGRA8(D3DFORMAT format, const BYTE* src, UINT width, UINT height, BYTE* dst, int pitch) {
   UINT bpp = FormatBytesPerPixel(format);
   if (bpp == 0) return;
+  if (format == D3DFMT_A8R8G8B8) {
+    for (UINT y = 0; y < height; ++y) std::memcpy(dst + size_t(y) * pitch, src + size_t(y) * width * 4, width * 4);
+    return;
+  }
   for (UINT y = 0; y < height; ++y) {
     const BYTE* row = src + size_t(y) * width * 4;
     BYTE* out = dst + size_t(y) * pitch;

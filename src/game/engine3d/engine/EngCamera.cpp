@@ -62,6 +62,24 @@ Camara* CEngCamera::ApplyToEngine() {
   camera_.nearClip = nearClip;
   camera_.farClip = farClip;
   camera_.fov = fov;
-  camera_.aspect = aspect;
+  camera_.target = target;
+  camera_.kind = CAMARA_FREE;
+  camera_.aspect1 = gvPhysicalAspectRatio.value;
+  camera_.aspect2 = aspect;
+  camera_.UpdateAxes();
   return &camera_;
+}
+
+void CEngCamera::ApplyToWorld(Camara& world) {
+  const Camara* view = ApplyToEngine();
+  world.position = view->position;
+  world.angles = view->angles;
+  world.target = view->target;
+  world.nearClip = view->nearClip;
+  world.farClip = view->farClip;
+  world.fov = view->fov;
+  world.aspect1 = view->aspect1;
+  world.aspect2 = view->aspect2;
+  world.kind = view->kind;
+  world.UpdateAxes();
 }

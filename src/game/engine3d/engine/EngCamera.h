@@ -33,6 +33,9 @@ class CEngCamera {
   void InitFromCamara(const Camara& camera);
   // Writes the view into the engine camera and answers it.
   Camara* ApplyToEngine();
+  // The same view in the engine world's camera (the active handle's, each
+  // time the view is set).
+  void ApplyToWorld(Camara& world);
   // Rides a node of the model: -1 takes "D_Cam-Composite", else "Camera_01",
   // which the model must have; a null model only detaches. True.
   bool AttachToNode(CEngModel* model, int node);

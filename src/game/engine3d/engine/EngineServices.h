@@ -1,34 +1,10 @@
 #pragma once
 
-// What the engine object and its start-up use of the scene graph, models,
-// textures, map geometry and effects. With no scene graph or map built yet
-// these stand-ins keep a list of named scenes and draw nothing.
+// What the engine object and its start-up use of the model registry,
+// textures, map geometry and effects. With no model reader or map built yet
+// these stand-ins keep a list of named empty scenes and draw nothing.
 
-#include "game/engine3d/engine/ColorIntensity.h"
-
-class Direct3DDevice8;
-
-// A reference-counted scene: the global scene's background colour clears the
-// screen and its ambient colour lights the models.
-class CEscena {
- public:
-  explicit CEscena(const char* name);
-  CEscena(const CEscena&) = delete;
-  CEscena& operator=(const CEscena&) = delete;
-  const char* Name() const { return name_; }
-  void AddRef() { ++refs_; }
-  // Deletes the scene at its last reference.
-  void Release();
-  int RefCount() const { return refs_; }
-
-  ColorIntensity background;
-  ColorIntensity ambient;
-
- private:
-  ~CEscena();
-  char* name_;
-  int refs_ = 1;
-};
+#include "game/engine3d/engine/Escena.h"
 
 // Scenes registered by loading; the first one, or null.
 CEscena* scenes_first();

@@ -1,38 +1,23 @@
-// Stand-ins for the scene graph, models, textures, map geometry and effects:
+// Stand-ins for the model registry, textures, map geometry and effects:
 // named empty scenes and nothing drawn. Replaced by those subsystems.
 #include "game/engine3d/engine/EngineServices.h"
 
 #include "game/global/StrUtil.h"
 
-#include <cstring>
 #include <vector>
 
 MapRenderSettingsData MapRenderSettings;
 
 namespace {
 std::vector<CEscena*> g_scenes;
-int g_texturePaths = 0;
 } // namespace
-
-CEscena::CEscena(const char* name) : name_(new char[std::strlen(name) + 1]) { std::strcpy(name_, name); }
-
-CEscena::~CEscena() { delete[] name_; }
-
-void CEscena::Release() {
-  if (--refs_ > 0) return;
-  for (auto it = g_scenes.begin(); it != g_scenes.end(); ++it) {
-    if (*it == this) {
-      g_scenes.erase(it);
-      break;
-    }
-  }
-  delete this;
-}
 
 CEscena* scenes_first() { return g_scenes.empty() ? nullptr : g_scenes.front(); }
 
 CEscena* scenes_load(const char* path) {
-  auto* scene = new CEscena(path);
+  auto* scene = new CEscena;
+  scene->Nombre.Set(path);
+  scene->AddRef(); // the registry's reference
   g_scenes.push_back(scene);
   return scene;
 }
@@ -40,7 +25,8 @@ CEscena* scenes_load(const char* path) {
 int scenes_command(int, int, int, int, int) { return 0; }
 
 void scenes_release_all() {
-  std::vector<CEscena*> registered = g_scenes;
+  std::vector<CEscena*> registered;
+  registered.swap(g_scenes);
   for (CEscena* scene : registered) scene->Release();
 }
 
@@ -50,13 +36,6 @@ void models_init_device_objects() {}
 void models_delete_device_objects() {}
 // Models own their scenes: deleting them drops the scenes they loaded.
 void models_delete_all() { scenes_release_all(); }
-void textures_release_device() {}
-void textures_delete_all() {}
-void add_texture_path(const char*) { ++g_texturePaths; }
-void add_texture_extension(const char*) {}
-void clear_texture_paths() { g_texturePaths = 0; }
-void clear_texture_extensions() {}
-int texture_path_count() { return g_texturePaths; }
 
 void bsp_update_camera_sector() {}
 int GetCameraSector() { return -1; }

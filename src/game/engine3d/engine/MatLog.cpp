@@ -174,7 +174,7 @@ void SetStageTexture(unsigned stage, CMapaMat* map) {
       d->SetTextureStageState(stage, D3DTSS_ADDRESSV, (map->tiling & 2) ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP);
     }
     d->SetTextureStageState(stage, D3DTSS_MAXANISOTROPY, map->noAnisotropy ? 1 : RenderMaxAnisotropy());
-    texture = map->GetTexture(true);
+    texture = map->BindTexture();
   }
   const unsigned frame = gRenderFramework.frameNumber;
   if (texture == cache.texture && frame == cache.frame) return;

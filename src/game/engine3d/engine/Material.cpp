@@ -1,11 +1,15 @@
 #include "game/engine3d/engine/Material.h"
 
+#include "game/engine3d/engine/Bmp.h"
 #include "game/engine3d/engine/MapaMat.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderLog.h"
+#include "game/engine3d/engine/Textura.h"
+#include "game/engine3d/util/ArchIO.h"
 #include "game/global/GVar.h"
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 
 GVarFloat gvMatEmissive("MatEmissive", 0, 0.0f, "Extra amount of emissive lighting");
@@ -32,17 +36,25 @@ bool SameParams(const MaterialParams& a, const MaterialParams& b) {
 }
 
 bool SameMaps(const CMaterial& a, const CMaterial& b) {
-  for (int i = 0; i < MAPA_TOTAL; ++i) {
-    const CMapaMat* ma = a.mapa[i];
-    const CMapaMat* mb = b.mapa[i];
-    if (!ma || !mb) {
-      if (ma != mb) return false;
-    } else if (!ma->Equals(*mb)) {
-      return false;
-    }
-  }
+  for (int i = 0; i < MAPA_TOTAL; ++i)
+    if (!mapamat_equal(a.mapa[i], b.mapa[i])) return false;
   return true;
 }
+
+bool Equal(const CMaterial& a, const CMaterial& b) {
+  return SameParams(a.params, b.params) && SameMaps(a, b) && MatCompareNames(a, b);
+}
+
+// Blended: drawn with alpha blending (not alpha-tested, and transparent or
+// with an opacity map while not reflective).
+bool Blended(const CMaterial& m) {
+  return !(m.params.atrib & MAT_ALPHA_TEST) &&
+         (m.params.dif_alpha || (m.mapa[MAPA_OPACIDAD] && m.params.reflection == 0));
+}
+
+constexpr int kMatVersion = 3;
+
+} // namespace
 
 // Names matter only for materials whose name carries meaning (area lights and
 // custom shaders).
@@ -57,8 +69,6 @@ bool MatCompareNames(const CMaterial& a, const CMaterial& b) {
   return false;
 }
 
-} // namespace
-
 CMaterial::CMaterial() { BuildD3DMaterial(d3dMaterial); }
 
 CMaterial::~CMaterial() {
@@ -68,6 +78,7 @@ CMaterial::~CMaterial() {
     delete map;
     map = nullptr;
   }
+  delete submat;
   RenderCheck(Refs == 0, "!Refs");
 }
 
@@ -159,19 +170,44 @@ void CMaterial::UpdateD3DMaterial(float intensity) {
 
 int CMaterial::LoadTextures(Direct3DDevice8* device) {
   BuildD3DMaterial(d3dMaterial);
+  if (submat) submat->LoadTextures(device);
   const int loadTextures = gvLoadTextures.value;
   if (loadTextures != 0 && (loadTextures != 2 || (params.atrib & MAT_ENGINE_OWNED))) {
-    for (int slot : {MAPA_TEXTURA, MAPA_ENTORNO, MAPA_BUMP, MAPA_GLOW}) {
-      if (!mapa[slot] || (slot == MAPA_ENTORNO && !params.reflection)) continue;
-      mapa[slot]->GetTexture(true);
-    }
+    if (mapa[MAPA_TEXTURA]) mapa[MAPA_TEXTURA]->LoadTexture(device, mapa[MAPA_OPACIDAD]);
+    if (mapa[MAPA_ENTORNO] && params.reflection) mapa[MAPA_ENTORNO]->LoadTexture(device, nullptr);
+    if (mapa[MAPA_BUMP]) mapa[MAPA_BUMP]->LoadTexture(device, nullptr);
+    if (mapa[MAPA_GLOW]) mapa[MAPA_GLOW]->LoadTexture(device, nullptr);
   }
   return GetShaderMode();
 }
 
-void CMaterial::ReleaseTextures() {
-  for (CMapaMat* map : mapa)
+void CMaterial::ReleaseTextures() { material_release_textures(this); }
+
+void material_release_textures(CMaterial* material) {
+  if (material->submat) material->submat->ReleaseTextures();
+  for (CMapaMat* map : material->mapa)
     if (map) map->ReleaseTexture();
+}
+
+bool CMaterial::GetMapSize(int idmapa, int* width, int* height) const {
+  const CMapaMat* map = obt_mapa(idmapa);
+  return map && map->GetTextureSize(width, height);
+}
+
+void CMaterial::DiffuseMapToColor() {
+  CMapaMat* map = mapa[MAPA_TEXTURA];
+  if (!map) return;
+  params.atrib |= MAT_COLOR_FROM_TEXTURE;
+  // A file the bitmap readers cannot take (PNG, DDS) keeps the diffuse colour.
+  CBMP image, pixel;
+  if (map->Nombre.Get() && map->FindTextureFile(false, nullptr) && image.Load(map->ruta.Get()) == 0 &&
+      pixel.Create(1, 1)) {
+    pixel.CopyChannels(&image, 15);
+    params.diffuse.r = static_cast<unsigned char>(pixel.img[0] & 255);
+    params.diffuse.g = static_cast<unsigned char>((pixel.img[0] >> 8) & 255);
+    params.diffuse.b = static_cast<unsigned char>((pixel.img[0] >> 16) & 255);
+  }
+  SetMapFile(MAPA_TEXTURA, nullptr);
 }
 
 int CMaterial::GetShaderMode() {
@@ -188,18 +224,90 @@ int CMaterial::ResolveShaderMode(RenderShader** record) {
 const char* CMaterial::GetShaderName(char* buffer, int size) const {
   if (!(params.atrib & MAT_CUSTOM_SHADER) || !Nombre.Get()) return nullptr;
   RenderCheck(buffer != nullptr, "str");
+  // Names come from model files: a malformed tag is reported and gives no shader.
   const char* name = std::strstr(Nombre.Get(), "(+shader:");
-  RenderCheck(name != nullptr, "name");
-  name += 9;
-  while (*name == ' ' || *name == '\t') ++name;
-  RenderCheck(*name != '\0', "*name");
+  if (name) name += 9;
+  while (name && (*name == ' ' || *name == '\t')) ++name;
   int count = 0;
-  while (name[count] && name[count] != ' ' && name[count] != ')') ++count;
-  RenderCheck(name[count] != '\0', "*end");
-  RenderCheck(static_cast<unsigned>(count) < static_cast<unsigned>(size), "(dword)cnt < (dword)nbytes");
+  while (name && name[count] && name[count] != ' ' && name[count] != ')') ++count;
+  if (!name || *name == '\0' || name[count] == '\0' || static_cast<unsigned>(count) >= static_cast<unsigned>(size)) {
+    CEngineLog::Error("ERROR: Invalid shader name in material: %s", Nombre.Get());
+    return nullptr;
+  }
   std::memcpy(buffer, name, count);
   buffer[count] = '\0';
   return buffer;
+}
+
+int CMaterial::Save(CArchIO& file) const {
+  file.escr_ini_bloque("MAT");
+  file.escr_int(kMatVersion);
+  Nombre.Save(file);
+  const MaterialColor colors[5] = {params.ambient, params.diffuse, params.colorFactor, params.specular,
+                                   params.selfIllum};
+  file.escr(colors, sizeof colors);
+  file.escr(&params.Shine, 4);
+  file.escr(&params.ShineStrength, 4);
+  file.escr(&params.materialClass, 4);
+  file.escr(&params.orig, 4);
+  file.escr(&params.dest, 4);
+  const unsigned char flags[4] = {params.twoSided, params.lighting, params.dif_alpha, params.reflection};
+  file.escr(flags, 4);
+  file.escr(&params.atrib, 2);
+  const unsigned char depth[2] = {params.fog, params.zwrite};
+  file.escr(depth, 2);
+  file.escr(&params.zfunc, 4);
+  for (const CMapaMat* map : mapa) {
+    file.escr_int(map ? 1 : 0);
+    if (map) map->Save(file);
+  }
+  return file.escr_fin_bloque("MAT");
+}
+
+int CMaterial::Load(CArchIO& file) {
+  file.leer_ini_bloque("MAT");
+  int version = 0;
+  if (file.leer_int(&version) != 0) return -1;
+  if (version < 1 || version > 3) {
+    CEngineLog::Error("CMaterial: unknown material block version %d", version);
+    return file.marcar_error();
+  }
+  if (version >= 2) {
+    if (Nombre.Load(file) != 0) return -1;
+  } else {
+    Nombre.Set(nullptr);
+  }
+  MaterialColor colors[5];
+  if (file.leer(colors, sizeof colors) != 0) return -1;
+  params.ambient = colors[0];
+  params.diffuse = colors[1];
+  params.colorFactor = colors[2];
+  params.specular = colors[3];
+  params.selfIllum = colors[4];
+  unsigned char flags[4], depth[2];
+  if (file.leer(&params.Shine, 4) != 0 || file.leer(&params.ShineStrength, 4) != 0 ||
+      file.leer(&params.materialClass, 4) != 0 || file.leer(&params.orig, 4) != 0 || file.leer(&params.dest, 4) != 0 ||
+      file.leer(flags, 4) != 0 || file.leer(&params.atrib, 2) != 0 || file.leer(depth, 2) != 0 ||
+      file.leer(&params.zfunc, 4) != 0)
+    return -1;
+  params.twoSided = flags[0];
+  params.lighting = flags[1];
+  params.dif_alpha = flags[2];
+  params.reflection = flags[3];
+  params.fog = depth[0];
+  params.zwrite = depth[1];
+  const int slots = version == 3 ? MAPA_TOTAL : 3;
+  if (version < 3) SetMapFile(MAPA_BUMP, nullptr);
+  for (int i = 0; i < slots; ++i) {
+    SetMapFile(i, nullptr);
+    int present = 0;
+    if (file.leer_int(&present) != 0) return -1;
+    if (!present) continue;
+    mapa[i] = new CMapaMat;
+    if (mapa[i]->Load(file) != 0) return -1;
+  }
+  BuildD3DMaterial(d3dMaterial);
+  return file.leer_fin_bloque("MAT");
 }
 
 CMaterialList::~CMaterialList() { DeleteAll(); }
@@ -219,16 +327,20 @@ CMaterial* CMaterialList::Append(CMaterial* material) {
 CMaterial* CMaterialList::FindEqual(const CMaterial& query) const {
   RenderCheck(query.IsShareable(), "Mat.IsShareable()");
   for (CMaterial* m = pri; m; m = m->sig) {
-    if (!SameParams(m->params, query.params) || !SameMaps(*m, query) || !MatCompareNames(*m, query)) continue;
-    RenderCheck(m->IsShareable(), "mat->IsShareable()");
-    return m;
+    CMaterial* found = Equal(*m, query) ? m : m->submat ? m->submat->FindEqual(query) : nullptr;
+    if (!found) continue;
+    RenderCheck(found->IsShareable(), "mat->IsShareable()");
+    return found;
   }
   return nullptr;
 }
 
-int CMaterialList::Count() const {
+int CMaterialList::Count(bool withSubmaterials) const {
   int n = 0;
-  for (const CMaterial* m = pri; m; m = m->sig) ++n;
+  for (const CMaterial* m = pri; m; m = m->sig) {
+    ++n;
+    if (withSubmaterials && m->submat) n += m->submat->Count(false);
+  }
   return n;
 }
 
@@ -237,11 +349,37 @@ void CMaterialList::LoadTextures(Direct3DDevice8* device) {
 }
 
 void CMaterialList::ReleaseTextures() {
-  for (CMaterial* m = pri; m; m = m->sig) m->ReleaseTextures();
+  for (CMaterial* m = pri; m; m = m->sig) material_release_textures(m);
+}
+
+CMaterial* CMaterialList::extraer(CMaterial* material, bool withSubmaterials) {
+  RenderCheck(material != nullptr, "Mat");
+  for (CMaterial* m = pri; m; m = m->sig) {
+    if (m == material) {
+      --m->Refs;
+      RenderCheck(m->Refs == 0, "mat->Refs == 0");
+      if (m->ant) m->ant->sig = m->sig;
+      else pri = m->sig;
+      if (m->sig) m->sig->ant = m->ant;
+      else last = m->ant;
+      m->ant = m->sig = nullptr;
+      return m;
+    }
+    if (withSubmaterials && m->submat)
+      if (CMaterial* found = m->submat->extraer(material, true)) return found;
+  }
+  return nullptr;
+}
+
+void CMaterialList::DeleteMaterial(CMaterial* material) {
+  RenderCheck(!material->IsShareable(), "!Mat->IsShareable()");
+  RenderCheck(extraer(material, false) != nullptr, "extraer(Mat, false)");
+  TexturesDeleteUnused = true;
+  delete material;
+  TexturesDeleteUnused = false;
 }
 
 void CMaterialList::DeleteAll() {
-  if (!pri) return;
   int count = 0;
   while (pri) {
     CMaterial* m = pri;
@@ -265,4 +403,31 @@ CMaterial* share_material(const CMaterial* material, bool allowShared) {
   copy->LoadTextures(_pd3dDevice);
   ListaMat.Append(copy);
   return copy;
+}
+
+int compare_materials(const CMaterial* a, const CMaterial* b) {
+  RenderCheck(a && b, "Mat1 && Mat2");
+  if (a == b) return 0;
+  auto differ = [](bool x, bool y) { return static_cast<int>(x) - static_cast<int>(y); };
+  if (int d = differ(Blended(*a), Blended(*b))) return d;
+  if (int d = differ(a->params.reflection != 0, b->params.reflection != 0)) return d;
+  if (int d = differ(a->mapa[MAPA_BUMP] != nullptr, b->mapa[MAPA_BUMP] != nullptr)) return d;
+  if (int d = differ(a->mapa[MAPA_GLOW] != nullptr, b->mapa[MAPA_GLOW] != nullptr)) return d;
+  const char* na = a->obt_Nombre_mapa(MAPA_TEXTURA);
+  const char* nb = b->obt_Nombre_mapa(MAPA_TEXTURA);
+  if (na && nb) {
+    if (int d = std::strcmp(na, nb)) return d < 0 ? -1 : 1;
+  } else if (int d = differ(na != nullptr, nb != nullptr)) {
+    return d;
+  }
+  return std::less<const CMaterial*>()(a, b) ? -1 : 1;
+}
+
+void colorvalue_set(D3DCOLORVALUE* c, float r, float g, float b, float a) { *c = {r, g, b, a}; }
+void colorvalue_copy(D3DCOLORVALUE* dst, const D3DCOLORVALUE* src) { *dst = *src; }
+void colorvalue_add(D3DCOLORVALUE* dst, const D3DCOLORVALUE* a, const D3DCOLORVALUE* b) {
+  *dst = {a->r + b->r, a->g + b->g, a->b + b->b, a->a + b->a};
+}
+void colorvalue_scale(D3DCOLORVALUE* dst, const D3DCOLORVALUE* src, float k) {
+  *dst = {src->r * k, src->g * k, src->b * k, src->a * k};
 }

@@ -3,6 +3,7 @@
 #include "game/engine3d/engine/RenderShader.h"
 #include "platform/device/D3DTypes.h"
 
+class CArchIO;
 class CMapaMat;
 class CMaterialList;
 class Direct3DDevice8;
@@ -68,19 +69,29 @@ public:
   const char* obt_Nombre_mapa(int idmapa) const;
   CMapaMat* SetMapFile(int idmapa, const char* fileName);
   CMapaMat* SetMap(int idmapa, const CMapaMat* map);
+  // True and the size of the slot's loaded texture.
+  bool GetMapSize(int idmapa, int* width, int* height) const;
+  // Copies the name, the parameter block and the maps (not submaterials,
+  // links or references).
   void CopyFrom(const CMaterial& other);
   void BuildD3DMaterial(D3DMATERIAL8& out) const;
   void UpdateD3DMaterial(float intensity);
   // Loads the maps' textures and resolves the shader mode; answers the mode.
   int LoadTextures(Direct3DDevice8* device);
   void ReleaseTextures();
+  // Replaces the diffuse map by its average colour (attribute 0x0080).
+  void DiffuseMapToColor();
   int GetShaderMode();
   int ResolveShaderMode(RenderShader** record);
   // The shader name after "(+shader:" in the name (attribute 0x200), or null.
   const char* GetShaderName(char* buffer, int size) const;
+  // The MAT block (written as version 3; versions 1 to 3 read).
+  int Save(CArchIO& file) const;
+  int Load(CArchIO& file);
 
   CCadena Nombre;
   int Refs = 0;
+  CMaterialList* submat = nullptr; // owned submaterials (multi/sub-object)
   MaterialParams params;
   CMaterial* sig = nullptr;
   CMaterial* ant = nullptr;
@@ -92,14 +103,27 @@ public:
 // A list that owns its materials through one reference each.
 class CMaterialList {
 public:
+  CMaterialList() = default;
   virtual ~CMaterialList();
+  CMaterialList(const CMaterialList&) = delete;
+  CMaterialList& operator=(const CMaterialList&) = delete;
+
+  // Appends and adds one reference; answers the previous last material.
   CMaterial* Append(CMaterial* material);
+  // The first equal material, each material's submaterials searched right
+  // after it.
   CMaterial* FindEqual(const CMaterial& query) const;
-  int Count() const;
+  int Count(bool withSubmaterials = false) const;
   void LoadTextures(Direct3DDevice8* device);
   void ReleaseTextures();
+  // Takes the material out (dropping the list's last reference) and answers
+  // it; null when it is not in the list.
+  CMaterial* extraer(CMaterial* material, bool withSubmaterials);
+  // Removes and deletes an unshared material; its unused textures go at once.
+  void DeleteMaterial(CMaterial* material);
   void DeleteAll();
 
+  CCadena Nombre;
   CMaterial* pri = nullptr;
   CMaterial* last = nullptr;
 };
@@ -111,3 +135,16 @@ extern CMaterialList ListaMat;
 // copy with its textures loaded, appended to ListaMat. The caller keeps
 // `material`.
 CMaterial* share_material(const CMaterial* material, bool allowShared);
+
+// Draw order: negative when `a` is drawn first.
+int compare_materials(const CMaterial* a, const CMaterial* b);
+// The name part of material equality.
+bool MatCompareNames(const CMaterial& a, const CMaterial& b);
+// Releases the textures of the material's maps and submaterials.
+void material_release_textures(CMaterial* material);
+
+// Four-float colour helpers.
+void colorvalue_set(D3DCOLORVALUE* c, float r, float g, float b, float a);
+void colorvalue_copy(D3DCOLORVALUE* dst, const D3DCOLORVALUE* src);
+void colorvalue_add(D3DCOLORVALUE* dst, const D3DCOLORVALUE* a, const D3DCOLORVALUE* b);
+void colorvalue_scale(D3DCOLORVALUE* dst, const D3DCOLORVALUE* src, float k);

@@ -112,6 +112,10 @@ CMotor::CMotor() {
   gRenderSettings.useHWEnvMap = settings.usarHWEnvMap;
   gRenderSettings.diffuseMod4x = settings.diffuseMod4x;
   gRenderSettings.gamma2x = settings.gamma2x;
+  gRenderSettings.textBPP = settings.textBPP;
+  gRenderSettings.textOpBPP = settings.textOpBPP;
+  gRenderSettings.sharpen = settings.sharpen;
+  gRenderSettings.errDif = settings.errDif;
   eng_debug_set_options(settings.consolaWnd, settings.consolaTxt);
   eng_debug_init(m_hWnd);
 }
@@ -372,7 +376,7 @@ void SetActiveCamera(CEngCamera* camera) {
   if (!camera && !g_activeCamera) return;
   g_activeCamera = camera;
   if (_pd3dDevice) RenderFlush();
-  if (camera && gMundo) gMundo->camera = *camera->ApplyToEngine();
+  if (camera && gMundo) camera->ApplyToWorld(gMundo->camera);
   if (_pd3dDevice) RenderSetWorldCamera();
 }
 

@@ -4,23 +4,12 @@
 // camera and the fog. Without the map and model readers the world holds its
 // settings and an empty camera view.
 
+#include "game/engine3d/engine/Camara.h"
 #include "game/engine3d/engine/Niebla.h"
 #include "game/global/Maths3D.h"
 
 class CEscena;
 class WorldDummy;
-
-// The engine camera: position, angles and clipping; forward +Z, up +Y.
-struct Camara {
-  Vector3 position{0, 0, 0};
-  Vector3 angles{0, 0, 0};  // roll, pitch, yaw order of the engine's maths
-  float nearClip = 1.0f;
-  float farClip = 1000.0f;
-  float fov = 0.78539816f;  // vertical field of view, radians
-  float aspect = 4.0f / 3.0f;
-  void GetView(Matrix4& out) const;
-  void GetProjection(Matrix4& out) const;
-};
 
 class CMundo {
  public:

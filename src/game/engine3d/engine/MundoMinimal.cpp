@@ -6,35 +6,7 @@
 #include "game/engine3d/engine/WorldDummy.h"
 #include "game/global/StrUtil.h"
 
-#include <cmath>
-
 CMundo* gMundo = nullptr;
-
-void Camara::GetView(Matrix4& out) const {
-  // The inverse of the camera's placement: back along its position, then
-  // its rotation undone.
-  Matrix4 rotation, inverse;
-  rotation.SetIdentity();
-  rotation.RotateEuler(angles);
-  inverse.SetIdentity();
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) inverse.m[i][j] = rotation.m[j][i];
-  for (int j = 0; j < 3; ++j)
-    inverse.m[3][j] = -(position.x * inverse.m[0][j] + position.y * inverse.m[1][j] + position.z * inverse.m[2][j]);
-  out = inverse;
-}
-
-void Camara::GetProjection(Matrix4& out) const {
-  float ys = 1.0f / std::tan(fov * 0.5f), xs = ys / aspect;
-  float q = farClip / (farClip - nearClip);
-  out.SetIdentity();
-  out.m[0][0] = xs;
-  out.m[1][1] = ys;
-  out.m[2][2] = q;
-  out.m[2][3] = 1.0f;
-  out.m[3][2] = -nearClip * q;
-  out.m[3][3] = 0.0f;
-}
 
 bool CMundo::LoadSky(const char* path, const Vector3&) {
   StrCopy(skyPath, path ? path : "", sizeof skyPath);
@@ -70,9 +42,8 @@ void CMundo::Render() {
 
 void RenderSetWorldCamera() {
   if (!gMundo) return;
-  Matrix4 view, projection;
-  gMundo->camera.GetView(view);
-  gMundo->camera.GetProjection(projection);
+  const Matrix4 view = gMundo->camera.GetViewMatrix();
+  const Matrix4 projection = gMundo->camera.GetProjMatrix();
   RenderSetView(view);
   RenderSetProjection(projection);
   UpdateVisibilityPlanes(view, projection);

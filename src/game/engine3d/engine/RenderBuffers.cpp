@@ -113,11 +113,11 @@ HRESULT Render_crear_VB(Direct3DVertexBuffer8** out, const ListaVert* list, bool
   RenderCheck(list->nVert() > 0, "Vert.nVert() > 0");
   *out = nullptr;
   if (!_pd3dDevice) return E_FAIL;
-  const UINT bytes = list->nVert() * list->vertexSize;
-  if (FAILED(_pd3dDevice->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, list->fvf,
+  const UINT bytes = list->nVert() * list->tam_frmt();
+  if (FAILED(_pd3dDevice->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, list->obt_D3DFVF(),
                                              systemMemory ? D3DPOOL_SYSTEMMEM : D3DPOOL_DEFAULT, out)))
     return E_FAIL;
-  if (!CopyIntoBuffer(*out, 0, bytes, list->vertices)) {
+  if (!CopyIntoBuffer(*out, 0, bytes, list->Datos())) {
     (*out)->Release();
     *out = nullptr;
     return E_FAIL;
@@ -149,9 +149,9 @@ HRESULT RenderIndexedUP(const ListaVert& list, const WORD* indices, int triangle
     gRenderCounters.triangles += triangleCount;
     gRenderCounters.vertices += list.nVert();
   }
-  _pd3dDevice->SetVertexShader(list.fvf);
+  _pd3dDevice->SetVertexShader(list.obt_D3DFVF());
   return _pd3dDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, list.nVert(), triangleCount, indices,
-                                             D3DFMT_INDEX16, list.vertices, list.vertexSize);
+                                             D3DFMT_INDEX16, list.Datos(), list.tam_frmt());
 }
 
 HRESULT RenderIndexedVB(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, const ListaVert& list,
@@ -162,8 +162,8 @@ HRESULT RenderIndexedVB(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, con
 HRESULT RenderIndexedVBRange(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, const ListaVert& list,
                              int triangleCount, int baseVertex, int firstTriangle) {
   if (!_pd3dDevice) return E_FAIL;
-  _pd3dDevice->SetVertexShader(list.fvf);
-  _pd3dDevice->SetStreamSource(0, vb, list.vertexSize);
+  _pd3dDevice->SetVertexShader(list.obt_D3DFVF());
+  _pd3dDevice->SetStreamSource(0, vb, list.tam_frmt());
   _pd3dDevice->SetIndices(ib, baseVertex);
   return _pd3dDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, list.nVert(), 3 * firstTriangle, triangleCount);
 }

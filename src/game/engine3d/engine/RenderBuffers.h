@@ -4,7 +4,9 @@
 
 class Direct3DIndexBuffer8;
 class Direct3DVertexBuffer8;
-struct ListaVert;
+class ListaVert;
+class MallaD3D;
+class NodoR;
 
 // The renderer's lowest drawing layer: vertex and index buffers, the two
 // append-only pools the map geometry packs its static batches into, indexed
@@ -53,6 +55,10 @@ HRESULT RenderIndexedVB(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, con
 HRESULT RenderIndexedVBRange(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, const ListaVert& list,
                              int triangleCount, int baseVertex, int firstTriangle);
 HRESULT RenderLine3D(const Vector3& from, const Vector3& to, D3DCOLOR colour);
+
+// Draws one device mesh of a chain with its material and the world matrix
+// set for it.
+HRESULT RenderMesh(MallaD3D* mesh, NodoR* nodoR);
 
 // Draws the queued opaque and transparent mesh groups and effects; nothing
 // while no scene is open. The asset code installs the queue drawer.

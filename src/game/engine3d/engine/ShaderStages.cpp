@@ -194,7 +194,7 @@ void SetupEnvBump(const CMaterial* m, unsigned flags, DWORD envStage, DWORD bump
   if (ShaderSets(flags) && m) {
     const CMapaMat* bump = m->mapa[MAPA_BUMP];
     float scale = gvR_EnvBumpScale * (bump ? bump->amount : 1.0f);
-    if (bump && bump->biasedBump && gvR_EnvBumpBias) {
+    if (bump && bump->ddsKind && gvR_EnvBumpBias) {
       bias = -0.5f * scale;
       scale *= 2.0f;
     }

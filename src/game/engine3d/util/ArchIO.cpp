@@ -2,6 +2,7 @@
 
 #include "game/engine3d/util/ArchFile.h"
 #include "game/engine3d/util/EngineAssert.h"
+#include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/ErrorReporter.h"
 #include "game/global/Check.h"
 #include "game/global/Memory.h"
@@ -95,12 +96,24 @@ int CArchIO::escr_fin_bloque(const char* name) {
 
 int CArchIO::leer_ini_bloque(const char* name) {
   if (error) return -1;
-  if (static_cast<unsigned>(lee_int()) != idblq_a_dword(name)) FatalError("CArchIO: block id mismatch: %s", name);
-  lee_int();
-  return 0;
+  if (idMismatchFatal) {
+    if (static_cast<unsigned>(lee_int()) != idblq_a_dword(name)) FatalError("CArchIO: block id mismatch: %s", name);
+    lee_int();
+    return 0;
+  }
+  int id = 0, size = 0;
+  if (leer_int(&id) != 0 || leer_int(&size) != 0) return -1;
+  if (static_cast<unsigned>(id) == idblq_a_dword(name)) return 0;
+  CEngineLog::Error("ERROR: CArchIO: block id mismatch: %s", name);
+  errno = kErrInvalidFormat;
+  return marcar_error();
 }
 
 int CArchIO::leer_fin_bloque(const char*) { return error ? -1 : 0; }
+
+int CArchIO::posicion() { return error ? -1 : arch_ftell(stream_); }
+
+int CArchIO::restante() { return error ? -1 : arch_fsize(stream_) - arch_ftell(stream_); }
 
 int CArchIO::escr(const void* bytes, int count) {
   if (error) return -1;
@@ -131,6 +144,13 @@ int CArchIO::leer_int(int* value) {
   int r = leer(&v, sizeof v);
   if (r == 0) *value = v;
   return r;
+}
+
+int CArchIO::mirar_int(int* value) {
+  const int at = posicion();
+  if (leer_int(value) != 0) return -1;
+  if (arch_fseek(stream_, at, SEEK_SET) != 0) return marcar_error();
+  return 0;
 }
 
 int CArchIO::lee_int() {

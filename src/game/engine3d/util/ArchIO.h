@@ -34,17 +34,28 @@ public:
   int leer(void* buffer, int count);
   int escr_int(int value);
   int leer_int(int* value);
+  // The next integer without moving past it.
+  int mirar_int(int* value);
   int lee_int();
   bool lee_bool();
   int escr_cadena(const char* text);
   int leer_cadena(char* buffer, int size);
   int leer_cadena_nula(char* buffer, int size, bool* isNull);
 
+  // Position in the file, and bytes from there to the end (reading); -1 in
+  // the error state.
+  int posicion();
+  int restante();
+
   void push_bloque(const char* name, int position);
   void pop_bloque(const char* name);
 
   bool error = false;
   int errorCode = 0;
+  // A block id other than the one asked for ends the program, as it must for
+  // the engine's own files; a reader that checks outside files clears this
+  // to get the logged error and the error state instead.
+  bool idMismatchFatal = true;
 
 private:
   struct Block {

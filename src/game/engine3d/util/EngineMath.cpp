@@ -346,3 +346,8 @@ int math_error_handler(MathException* e) {
   CEngineLog::Error("Math Error: %s: %s: %f", e->name, kind, e->arg1);
   return 0;
 }
+
+uint32_t color_to_argb(float r, float g, float b, float a) {
+  auto byte = [](float c) { return static_cast<uint32_t>(std::fmin(std::fmax(c, 0.0f), 1.0f) * 255.0f + 0.5f); };
+  return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}

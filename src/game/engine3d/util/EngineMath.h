@@ -48,6 +48,10 @@ float quat_cos_angle(const Quaternion& a, const Quaternion& b);
 void init_rsqrt_table();
 float fast_rsqrt(float x);
 
+// A colour of four floats as 0xAARRGGBB, each limited to 0..1 and scaled by
+// 255 (to the nearest byte).
+uint32_t color_to_argb(float r, float g, float b, float a);
+
 // Brings an angle back by one turn at most each way.
 float wrap_angle_2pi(float angle);
 

@@ -1,0 +1,13 @@
+// The classes a scene block can create. Each new storable class adds its line.
+#include "game/engine3d/engine/Camara.h"
+#include "game/engine3d/engine/MallaD3D.h"
+#include "game/engine3d/engine/MallaTri.h"
+
+Obj3D* obj3D_from_class(unsigned clase) {
+  switch (clase) {
+  case CLASE_OBJ3D_MALLATRI: return new MallaTri;
+  case CLASE_OBJ3D_MALLAD3D: return new MallaD3D;
+  case CLASE_OBJ3D_CAMARA: return new Camara;
+  default: return nullptr;
+  }
+}

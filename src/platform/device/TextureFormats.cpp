@@ -1,0 +1,162 @@
+#include "platform/device/TextureFormats.h"
+
+#include "platform/device/Device.h"
+#include "platform/device/SurfaceFormats.h"
+
+#include <algorithm>
+#include <cstring>
+#include <squish.h>
+
+namespace {
+
+// A signed field of `bits` bits as a signed byte of full scale.
+int8_t SignedToByte(int value, int bits) {
+  const int max = (1 << (bits - 1)) - 1;
+  value = std::clamp(value, -max, max);
+  return static_cast<int8_t>(value * 127 / max);
+}
+int SignExtend(unsigned value, int bits) {
+  const unsigned sign = 1u << (bits - 1);
+  return static_cast<int>((value ^ sign)) - static_cast<int>(sign);
+}
+BYTE UnsignedToSnormByte(unsigned value, unsigned max) { return static_cast<BYTE>(value * 127 / max); }
+
+uint32_t PaletteColor(const PALETTEENTRY& e) {
+  return (uint32_t(e.peFlags) << 24) | (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue;
+}
+
+BYTE NearestPaletteIndex(uint32_t c, const PALETTEENTRY* palette) {
+  const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255, a = c >> 24;
+  if (!palette) return static_cast<BYTE>((r * 77 + g * 150 + b * 29) >> 8);
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 256; ++i) {
+    const PALETTEENTRY& e = palette[i];
+    const long d = long(e.peRed - r) * (e.peRed - r) + long(e.peGreen - g) * (e.peGreen - g) +
+                   long(e.peBlue - b) * (e.peBlue - b) + long(e.peFlags - a) * (e.peFlags - a);
+    if (bestDistance < 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return static_cast<BYTE>(best);
+}
+
+void CompressDxt(D3DFORMAT format, const uint32_t* argb, UINT width, UINT height, BYTE* dst, int pitch) {
+  std::vector<BYTE> rgba(size_t(width) * height * 4);
+  for (size_t i = 0; i < size_t(width) * height; ++i) {
+    const uint32_t c = argb[i];
+    rgba[i * 4] = BYTE(c >> 16);
+    rgba[i * 4 + 1] = BYTE(c >> 8);
+    rgba[i * 4 + 2] = BYTE(c);
+    rgba[i * 4 + 3] = BYTE(c >> 24);
+  }
+  const int flags = (format == D3DFMT_DXT1 ? squish::kDxt1 : format == D3DFMT_DXT3 ? squish::kDxt3 : squish::kDxt5) |
+                    squish::kColourClusterFit;
+  const UINT blockBytes = format == D3DFMT_DXT1 ? 8 : 16;
+  const UINT rowBlocks = (width + 3) / 4;
+  std::vector<BYTE> blocks(size_t(rowBlocks) * ((height + 3) / 4) * blockBytes);
+  squish::CompressImage(rgba.data(), int(width), int(height), blocks.data(), flags);
+  for (UINT by = 0; by < (height + 3) / 4; ++by)
+    std::memcpy(dst + size_t(by) * pitch, blocks.data() + size_t(by) * rowBlocks * blockBytes, rowBlocks * blockBytes);
+}
+
+} // namespace
+
+bool IsExpandedFormat(D3DFORMAT format) {
+  return format == D3DFMT_P8 || format == D3DFMT_L6V5U5 || format == D3DFMT_X8L8V8U8 || format == D3DFMT_Q8W8V8U8;
+}
+
+void ExpandLevelForGL(D3DFORMAT format, const BYTE* pixels, UINT width, UINT height, const PALETTEENTRY* palette,
+                      GLLevelData& out) {
+  const size_t count = size_t(width) * height;
+  if (format == D3DFMT_P8) {
+    out.internalFormat = GL_RGBA8;
+    out.format = GL_BGRA;
+    out.type = GL_UNSIGNED_BYTE;
+    if (!pixels) return;
+    out.storage.resize(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t c = palette ? PaletteColor(palette[pixels[i]]) : 0xFF000000u | pixels[i] * 0x010101u;
+      std::memcpy(&out.storage[i * 4], &c, 4);
+    }
+    out.pixels = out.storage.data();
+    return;
+  }
+  // Signed bump formats: red U, green V, blue luminance or W, alpha Q.
+  out.internalFormat = GL_RGBA8_SNORM;
+  out.format = GL_RGBA;
+  out.type = GL_BYTE;
+  if (!pixels) return;
+  out.storage.resize(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    BYTE* o = &out.storage[i * 4];
+    if (format == D3DFMT_L6V5U5) {
+      const unsigned v = pixels[i * 2] | (pixels[i * 2 + 1] << 8);
+      o[0] = BYTE(SignedToByte(SignExtend(v & 31, 5), 5));
+      o[1] = BYTE(SignedToByte(SignExtend((v >> 5) & 31, 5), 5));
+      o[2] = UnsignedToSnormByte(v >> 10, 63);
+      o[3] = 127;
+    } else if (format == D3DFMT_X8L8V8U8) {
+      const BYTE* p = pixels + i * 4;
+      o[0] = p[0];
+      o[1] = p[1];
+      o[2] = UnsignedToSnormByte(p[2], 255);
+      o[3] = 127;
+    } else {
+      std::memcpy(o, pixels + i * 4, 4);
+    }
+  }
+  out.pixels = out.storage.data();
+}
+
+void ColorsToSurface(D3DFORMAT format, const uint32_t* argb, UINT width, UINT height, BYTE* dst, int pitch,
+                     const PALETTEENTRY* palette) {
+  if (IsCompressedFormat(format)) {
+    CompressDxt(format, argb, width, height, dst, pitch);
+    return;
+  }
+  auto biased = [](uint32_t c, int shift) { return static_cast<int>((c >> shift) & 255) - 128; };
+  for (UINT y = 0; y < height; ++y) {
+    const uint32_t* in = argb + size_t(y) * width;
+    BYTE* row = dst + size_t(y) * pitch;
+    switch (format) {
+    case D3DFMT_P8:
+      for (UINT x = 0; x < width; ++x) row[x] = NearestPaletteIndex(in[x], palette);
+      break;
+    case D3DFMT_V8U8:
+      for (UINT x = 0; x < width; ++x) {
+        row[x * 2] = BYTE(biased(in[x], 16));
+        row[x * 2 + 1] = BYTE(biased(in[x], 8));
+      }
+      break;
+    case D3DFMT_L6V5U5:
+      for (UINT x = 0; x < width; ++x) {
+        const unsigned u = unsigned(biased(in[x], 16) >> 3) & 31, v = unsigned(biased(in[x], 8) >> 3) & 31;
+        const unsigned l = (in[x] & 255) >> 2;
+        const unsigned p = u | (v << 5) | (l << 10);
+        row[x * 2] = BYTE(p);
+        row[x * 2 + 1] = BYTE(p >> 8);
+      }
+      break;
+    case D3DFMT_X8L8V8U8:
+    case D3DFMT_Q8W8V8U8:
+      for (UINT x = 0; x < width; ++x) {
+        BYTE* o = row + x * 4;
+        o[0] = BYTE(biased(in[x], 16));
+        o[1] = BYTE(biased(in[x], 8));
+        if (format == D3DFMT_X8L8V8U8) {
+          o[2] = BYTE(in[x]);
+          o[3] = 255;
+        } else {
+          o[2] = BYTE(biased(in[x], 0));
+          o[3] = BYTE(biased(in[x], 24));
+        }
+      }
+      break;
+    default:
+      ConvertFromBGRA8(format, reinterpret_cast<const BYTE*>(in), width, 1, row, pitch);
+      break;
+    }
+  }
+}

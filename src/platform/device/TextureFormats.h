@@ -1,0 +1,30 @@
+#pragma once
+
+// Texture formats that OpenGL has no match for, expanded on the processor
+// when a level is sent to GL: P8 through the device's current palette, and
+// the signed bump formats with luminance (L6V5U5, X8L8V8U8) and Q8W8V8U8.
+
+#include "platform/device/D3DTypes.h"
+#include "platform/device/GLHeaders.h"
+
+#include <vector>
+
+struct GLLevelData {
+  GLint internalFormat = GL_RGBA8;
+  GLenum format = GL_BGRA;
+  GLenum type = GL_UNSIGNED_BYTE;
+  const void* pixels = nullptr; // null: storage only
+  std::vector<BYTE> storage;
+};
+
+// Whether a level of the format must go through ExpandLevelForGL.
+bool IsExpandedFormat(D3DFORMAT format);
+// The GL form of one level (pixels may be null: storage only).
+void ExpandLevelForGL(D3DFORMAT format, const BYTE* pixels, UINT width, UINT height, const PALETTEENTRY* palette,
+                      GLLevelData& out);
+// Writes 0xAARRGGBB colours into pixels of the format, as the helper
+// library's surface loads do: signed formats take c - 128 (128 is zero),
+// luminance comes from blue, P8 takes the nearest entry of `palette`
+// (a grey ramp when null), DXT formats are compressed.
+void ColorsToSurface(D3DFORMAT format, const uint32_t* argb, UINT width, UINT height, BYTE* dst, int pitch,
+                     const PALETTEENTRY* palette);
