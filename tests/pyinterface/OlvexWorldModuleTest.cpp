@@ -119,4 +119,20 @@ TEST_F(OlvexWorldModule, CamerasAndListsFromScripts) {
   EXPECT_EQ(Eval("Olvex.EntityListGet('Crew', 'Num')"), "0");
 }
 
+TEST_F(OlvexWorldModule, NativeCallsWithParameters) {
+  Run("got = []");
+  Run("def Take(*a):\n  got.append(a)\n  Olvex.Execute()\n");
+  WriteScript("Taker.py", "import __main__\ndef Take(*a):\n  __main__.Take(*a)\n");
+  Run("import importlib; importlib.invalidate_caches()");
+  EXPECT_EQ(Eval("Olvex.SetCallFunc('!NoSuchNative')"), "0");
+  Run("Olvex.AddParami(4)");
+  Run("Olvex.Execute()");
+  EXPECT_EQ(Eval("Olvex.SetCallFunc('Taker.Take')"), "1");
+  Run("Olvex.AddParami(7); Olvex.AddParamf(0.5); Olvex.AddParams('Ship')");
+  Run("Olvex.Execute()");
+  Run("Olvex.Execute()");
+  EXPECT_EQ(Eval("got"), "[(7, 0.5, 'Ship'), ()]") << "parameters go with each run; the binding stays";
+  EXPECT_TRUE(log.Contains("Olvex.Execute called while its callback runs"));
+}
+
 } // namespace
