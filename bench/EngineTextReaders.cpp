@@ -1,6 +1,7 @@
 // The engine's text readers on large generated inputs: the command-script
 // lexer with its number conversion, and the INI object loading and looking up
 // keys of a large settings file.
+#include "game/engine3d/util/ArchFile.h"
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/CmdLex.h"
 #include "game/engine3d/util/Lex.h"
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,12 +79,59 @@ private:
   int64_t bytes_ = 0;
 };
 
+constexpr int kIniSections = 500;
+
+// The reference: the same file's bytes read with one fread.
+double gPlainReadSeconds = 0;
+
+// Seconds per iteration of a finished benchmark run, from its own clock.
+struct Clock {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  double PerIteration(int64_t iterations) const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+           static_cast<double>(iterations ? iterations : 1);
+  }
+};
+
+void BM_PlainRead(benchmark::State& state) {
+  IniFixture fixture(kIniSections, 40);
+  std::string bytes(static_cast<size_t>(fixture.Bytes()), '\0');
+  Clock clock;
+  for (auto _ : state) {
+    FILE* file = std::fopen("big.ini", "rb");
+    benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+  }
+  gPlainReadSeconds = clock.PerIteration(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fixture.Bytes());
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+// The engine file layer reading the file line by line, as the INI reader does.
+void BM_EngineLineRead(benchmark::State& state) {
+  IniFixture fixture(kIniSections, 40);
+  char line[512];
+  int64_t lines = 0;
+  Clock clock;
+  for (auto _ : state) {
+    ARCH_FILE* file = arch_fopen("big.ini", "rb");
+    while (arch_fgets(line, sizeof line, file)) ++lines;
+    arch_fclose(file);
+  }
+  const double seconds = clock.PerIteration(state.iterations());
+  benchmark::DoNotOptimize(lines);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fixture.Bytes());
+  state.counters["speed_vs_plain_read"] = seconds > 0 ? gPlainReadSeconds / seconds : 0;
+}
+BENCHMARK(BM_EngineLineRead)->Unit(benchmark::kMillisecond);
+
 void BM_IniLoadAndRead(benchmark::State& state) {
-  const int sections = static_cast<int>(state.range(0));
+  const int sections = kIniSections;
   const int keys = 40;
   IniFixture fixture(sections, keys);
   int64_t sum = 0;
   char name[32];
+  Clock clock;
   for (auto _ : state) {
     CArchINI ini;
     ini.Load("big.ini", nullptr, false);
@@ -96,9 +145,11 @@ void BM_IniLoadAndRead(benchmark::State& state) {
       }
     }
   }
+  const double seconds = clock.PerIteration(state.iterations());
   benchmark::DoNotOptimize(sum);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fixture.Bytes());
+  state.counters["speed_vs_plain_read"] = seconds > 0 ? gPlainReadSeconds / seconds : 0;
 }
-BENCHMARK(BM_IniLoadAndRead)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniLoadAndRead)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 // Makes the game root the working folder: the sample data named by
-// OLVEX_SAMPLE_DATA, else the built root next to the benchmarks' folder.
+// OLVEX_SAMPLE_DATA, else the built root beside the benchmarks' own folder,
+// wherever they are started from.
 inline bool EnterGameRoot() {
   const char* data = std::getenv("OLVEX_SAMPLE_DATA");
   if (data && chdir(data) == 0) return true;
-  return chdir("../root") == 0;
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return false;
+  const std::filesystem::path root = self.parent_path().parent_path() / "root";
+  return chdir(root.c_str()) == 0;
 }

@@ -1,6 +1,6 @@
 // A scene of many materials drawn through the renderer headless: state changes
-// per frame and frames per second, against the same draws with one material
-// (the reference of the same run).
+// per frame and frames per second. References of the same run: the same 512
+// triangles in one draw, and the same draws with one material.
 
 #include "GameRoot.h"
 
@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     return true;
   }
 
+  Direct3DDevice8* Device() const { return dev_; }
+
   void Close() {
     if (dev_) {
       RenderFinD3D();
@@ -64,27 +67,40 @@ public:
     if (window_) DestroyPlatformWindow(window_);
   }
 
+  enum class Kind { OneDraw, OneMaterial, ManyMaterials };
+
   // One frame: a 16 x 16 grid of quads, each with the material of its cell
-  // (or all with the first one).
-  void Frame(bool oneMaterial) {
+  // (or all with the first one, or all in one draw of 512 triangles).
+  void Frame(Kind kind) {
     ++gRenderFramework.frameNumber;
     dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     dev_->BeginScene();
     RenderBeginScene();
     const float w = kWidth / 16.0f, h = kHeight / 16.0f;
+    QuadVertex all[kMaterials * 6];
     for (int i = 0; i < kMaterials; ++i) {
-      CMaterial* m = materials_[oneMaterial ? 0 : i];
-      const bool lightmapped = !oneMaterial && i % 4 == 3;
+      const bool many = kind == Kind::ManyMaterials;
+      CMaterial* m = materials_[many ? i : 0];
+      const bool lightmapped = many && i % 4 == 3;
       if (lightmapped) SetRenderLightmapMat(lightmap_, 4);
-      MatLog(m, 0);
+      if (kind != Kind::OneDraw || i == 0) MatLog(m, 0);
       const float l = (i % 16) * w, t = (i / 16) * h;
       const QuadVertex v[4] = {{l, t, 0.5f, 1, 0xFF404040, 0, 0, 0, 0},
                                {l + w, t, 0.5f, 1, 0xFF404040, 1, 0, 1, 0},
                                {l, t + h, 0.5f, 1, 0xFF404040, 0, 1, 0, 1},
                                {l + w, t + h, 0.5f, 1, 0xFF404040, 1, 1, 1, 1}};
+      if (kind == Kind::OneDraw) {
+        const int order[6] = {0, 1, 2, 2, 1, 3};
+        for (int k = 0; k < 6; ++k) all[i * 6 + k] = v[order[k]];
+        continue;
+      }
       dev_->SetVertexShader(kQuadFvf);
       dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(QuadVertex));
       if (lightmapped) SetRenderLightmapMat(nullptr, 0);
+    }
+    if (kind == Kind::OneDraw) {
+      dev_->SetVertexShader(kQuadFvf);
+      dev_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, kMaterials * 2, all, sizeof(QuadVertex));
     }
     RenderEndScene();
     dev_->EndScene();
@@ -137,33 +153,57 @@ private:
   CMaterial* lightmap_ = nullptr;
 };
 
-void DrawScene(benchmark::State& state, bool oneMaterial) {
+// Seconds per frame of the references, for the ratios of the later runs.
+double gOneDrawSeconds = 0, gOneMaterialSeconds = 0;
+
+double DrawScene(benchmark::State& state, RenderScene::Kind kind) {
   RenderScene scene;
   if (!scene.Open()) {
     state.SkipWithError("no headless device");
     scene.Close();
-    return;
+    return 0;
   }
-  double materialChanges = 0, modeChanges = 0, textureChanges = 0;
+  scene.Frame(kind);  // programs and textures are ready before the clock starts
+  double materialChanges = 0, modeChanges = 0, textureChanges = 0, builds = 0;
+  const DWORD buildsBefore = scene.Device()->ProgramBuildCount();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     gRenderCounters = RenderCounters();
-    scene.Frame(oneMaterial);
+    scene.Frame(kind);
     materialChanges += gRenderCounters.materialChanges;
     textureChanges += gRenderCounters.textureChanges;
     modeChanges += gvR_PShaderCount;
   }
   const double frames = static_cast<double>(state.iterations());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+  builds = scene.Device()->ProgramBuildCount() - buildsBefore;
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["material_changes_per_frame"] = materialChanges / frames;
   state.counters["texture_changes_per_frame"] = textureChanges / frames;
   state.counters["mode_changes_per_frame"] = modeChanges / frames;
+  state.counters["program_builds_per_frame"] = builds / frames;
   scene.Close();
+  return seconds;
 }
 
-void BM_RenderManyMaterials(benchmark::State& state) { DrawScene(state, false); }
-void BM_RenderOneMaterialReference(benchmark::State& state) { DrawScene(state, true); }
+void BM_RenderOneDrawReference(benchmark::State& state) {
+  gOneDrawSeconds = DrawScene(state, RenderScene::Kind::OneDraw);
+}
 
-BENCHMARK(BM_RenderOneMaterialReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Target: at most 4 times one draw of the same triangles.
+void BM_RenderOneMaterial(benchmark::State& state) {
+  gOneMaterialSeconds = DrawScene(state, RenderScene::Kind::OneMaterial);
+  if (gOneDrawSeconds > 0) state.counters["time_vs_one_draw"] = gOneMaterialSeconds / gOneDrawSeconds;
+}
+
+// Target: at most 2 times the same draws with one material.
+void BM_RenderManyMaterials(benchmark::State& state) {
+  const double seconds = DrawScene(state, RenderScene::Kind::ManyMaterials);
+  if (gOneMaterialSeconds > 0) state.counters["time_vs_one_material"] = seconds / gOneMaterialSeconds;
+}
+
+BENCHMARK(BM_RenderOneDrawReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderOneMaterial)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderManyMaterials)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

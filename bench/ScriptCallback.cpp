@@ -20,6 +20,11 @@ struct Interpreter {
       std::fputs("def Hit(a, b, c):\n  return a\n", f);
       std::fclose(f);
     }
+    // The level script the host closes at the end.
+    if (FILE* f = std::fopen("Scripts/Init.py", "w")) {
+      std::fputs("def Close():\n  pass\n", f);
+      std::fclose(f);
+    }
     StartScripts();
     RunScriptLine("import Bench");
   }

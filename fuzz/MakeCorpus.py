@@ -190,6 +190,7 @@ def texture_file_seeds():
     write('bmp_file', 'gap.bmp', bmp(1, 1, 24, bytes(8) + bytes(4), offset=62))
     write('bmp_file', 'palette_count.bmp', bmp(1, 1, 8, bytes(4), colours=bytes(8), count=70000))
     write('bmp_file', 'short_rows.bmp', bmp(64, 64, 24, bytes(30)))
+    write('bmp_file', 'huge_width.bmp', bmp(0x40000001, 1, 24, bytes(8)))
     write('tga_file', 'rgb24.tga', tga(2, 2, 2, 24, bytes(range(12))))
     write('tga_file', 'rle32.tga', tga(3, 2, 10, 32, bytes([0x82, 1, 2, 3, 4, 0x02, 5, 6, 7, 8, 9, 10, 11, 12,
                                                               13, 14, 15, 16]), descriptor=0x28))

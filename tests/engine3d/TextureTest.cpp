@@ -10,9 +10,10 @@
 
 #include <png.h>
 
+#include <cstring>
 #include <filesystem>
 
-extern GVarInt gvBuildDDS, gvCachedTex, gvTextureLOD;
+extern GVarInt gvBuildDDS, gvCachedTex, gvTextureLOD, gvMipmapColor, gvMipmapFade;
 
 namespace {
 
@@ -188,6 +189,86 @@ TEST_F(TextureTest, CacheReleasesOneLongUnusedTexturePerFrame) {
   EXPECT_EQ(TextureStats.resident, 21);
   EXPECT_NE(all[0]->m_PngData, nullptr); // the file stays in memory
   EXPECT_NE(CTextura::GetTexture(all[0], dev_), nullptr);
+}
+
+// The first texel of a level as 0xAARRGGBB (32-bit levels) or its raw bytes.
+uint32_t FirstTexel(Direct3DTexture8* t, UINT level) {
+  D3DLOCKED_RECT locked{};
+  if (FAILED(t->LockRect(level, &locked, nullptr, D3DLOCK_READONLY))) return 0xDEADBEEF;
+  uint32_t v = 0;
+  D3DSURFACE_DESC desc{};
+  t->GetLevelDesc(level, &desc);
+  std::memcpy(&v, locked.pBits, desc.Format == D3DFMT_V8U8 ? 2 : 4);
+  t->UnlockRect(level);
+  return v;
+}
+
+TEST_F(TextureTest, LevelTreatmentsAndImageConversions) {
+  gRenderSettings.textBPP = 32;
+  ScopedGVar<GVarInt, int> colour(gvMipmapColor, 1);
+  ScopedGVar<GVarInt, int> fade(gvMipmapFade, 1);
+  WriteImage("levels.tga", 0x204060);
+  ASSERT_EQ(textures_register("levels.tga", nullptr, 0), D3D_OK);
+  Direct3DTexture8* t = CTextura::EnsureDeviceTexture(textures_find("levels.tga", nullptr), dev_);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(FirstTexel(t, 0) & 0xFFFFFF, 0x204060u); // level 0 untouched
+  EXPECT_EQ(FirstTexel(t, 1) & 0xFFFFFF, 0x00FF00u); // then green, blue, red
+  EXPECT_EQ(FirstTexel(t, 2) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(FirstTexel(t, 3) & 0xFFFFFF, 0xFF0000u);
+
+  // DUDV: red and green become offsets around 32 (u = v = 50: 32 - m < 0 branch).
+  WriteImage("w.dudv.tga", 0xC8C800);
+  ASSERT_EQ(textures_register("w.dudv.tga", nullptr, 0), D3D_OK);
+  Direct3DTexture8* dudv = CTextura::EnsureDeviceTexture(textures_find("w.dudv.tga", nullptr), dev_);
+  ASSERT_NE(dudv, nullptr);
+  EXPECT_EQ(FirstTexel(dudv, 0), 0x00121212u); // (50 - 32, 50 - 32, 50 - 32, 0)
+  // Bump images become signed: red and green around 128.
+  WriteImage("n.bump.tga", 0xC04080);
+  ASSERT_EQ(textures_register("n.bump.tga", nullptr, 0), D3D_OK);
+  Direct3DTexture8* bump = CTextura::EnsureDeviceTexture(textures_find("n.bump.tga", nullptr), dev_);
+  ASSERT_NE(bump, nullptr);
+  D3DSURFACE_DESC desc{};
+  bump->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.Format, D3DFMT_V8U8);
+  EXPECT_EQ(bump->GetLevelCount(), 1u); // no mipmaps for bump images by default
+  EXPECT_EQ(FirstTexel(bump, 0), 0xC040u); // u = 0x40, v = -0x40
+}
+
+// An untransformed, lit quad facing the camera with a texture from a file:
+// the light's colour times the material's diffuse times the texel.
+TEST_F(TextureTest, LitUntransformedQuadShowsTheFileTexture) {
+  WriteImage("lit.tga", 0xFF8040);
+  CMaterial* m = NewMaterial("lit");
+  m->SetMapFile(MAPA_TEXTURA, "lit.tga");
+  m->params.lighting = 1;
+  m->LoadTextures(dev_);
+  struct Vertex {
+    float x, y, z, nx, ny, nz, u, v;
+  } quad[4] = {{-1, 1, 0, 0, 0, -1, 0, 0}, {1, 1, 0, 0, 0, -1, 1, 0}, {-1, -1, 0, 0, 0, -1, 0, 1},
+               {1, -1, 0, 0, 0, -1, 1, 1}};
+  D3DMATRIX identity{};
+  for (int i = 0; i < 4; ++i) identity.m[i][i] = 1;
+  D3DMATRIX world = identity;
+  world.m[3][2] = 0.5f; // in front of the camera, inside the clip range
+  D3DLIGHT8 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {0.5f, 0.5f, 0.5f, 1};
+  light.Direction = {0, 0, 1};
+  BeginScene();
+  dev_->SetTransform(D3DTS_WORLD, &world);
+  dev_->SetTransform(D3DTS_VIEW, &identity);
+  dev_->SetTransform(D3DTS_PROJECTION, &identity);
+  dev_->SetLight(0, &light);
+  dev_->LightEnable(0, TRUE);
+  dev_->SetRenderState(D3DRS_AMBIENT, 0);
+  ASSERT_EQ(MatLog(m, 0), 0);
+  dev_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev_->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+  ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
+  EndScene();
+  dev_->LightEnable(0, FALSE);
+  EXPECT_TRUE(Near(dev_->ReadPixel(kWidth / 2, kHeight / 2) & 0xFFFFFF, 0x804020, 8))
+      << std::hex << dev_->ReadPixel(kWidth / 2, kHeight / 2);
 }
 
 TEST_F(TextureTest, TextureLodSetsTheMostDetailedLevel) {

@@ -10,37 +10,8 @@ struct ColorVertex {
   D3DCOLOR diffuse;
 };
 
-D3DMATRIX Identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
-
-// Left-handed perspective: forward +Z, points as row vectors.
-D3DMATRIX Perspective(float fovY, float aspect, float zn, float zf) {
-  float ys = 1.0f / std::tan(fovY / 2), xs = ys / aspect;
-  D3DMATRIX m = {};
-  m.m[0][0] = xs;
-  m.m[1][1] = ys;
-  m.m[2][2] = zf / (zf - zn);
-  m.m[2][3] = 1;
-  m.m[3][2] = -zn * zf / (zf - zn);
-  return m;
-}
-
-class DeviceDrawTest : public DeviceTest {
+class DeviceDrawTest : public DeviceSceneTest {
  protected:
-  void SetUp() override {
-    DeviceTest::SetUp();
-    D3DMATRIX id = Identity(), proj = Perspective(1.5707964f, float(kWidth) / kHeight, 1, 100);
-    dev_->SetTransform(D3DTS_WORLD, &id);
-    dev_->SetTransform(D3DTS_VIEW, &id);
-    dev_->SetTransform(D3DTS_PROJECTION, &proj);
-    dev_->SetRenderState(D3DRS_LIGHTING, 0);
-    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
-    dev_->BeginScene();
-  }
-  void TearDown() override {
-    if (dev_) dev_->EndScene();
-    DeviceTest::TearDown();
-  }
-
   // A square at depth z covering the view's centre, clockwise as seen.
   void DrawSquare(float z, float half, D3DCOLOR color, bool clockwise = true) {
     ColorVertex v[4] = {{-half, half, z, color}, {half, half, z, color}, {-half, -half, z, color},
@@ -49,7 +20,6 @@ class DeviceDrawTest : public DeviceTest {
     dev_->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColorVertex)), D3D_OK);
   }
-  uint32_t Centre() { return Rgb(kWidth / 2, kHeight / 2); }
 };
 
 TEST_F(DeviceDrawTest, DepthTestKeepsTheNearerSurfaceWhateverTheOrder) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 class DeviceTest : public ::testing::Test {
  protected:
   static constexpr UINT kWidth = 64, kHeight = 48;
@@ -59,3 +61,39 @@ inline void DrawScreenRect(Direct3DDevice8* dev, float left, float top, float ri
   dev->SetVertexShader(kScreenFvf);
   ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), D3D_OK);
 }
+
+inline D3DMATRIX IdentityMatrix() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
+
+// Left-handed perspective: forward +Z, points as row vectors.
+inline D3DMATRIX PerspectiveMatrix(float fovY, float aspect, float zn, float zf) {
+  float ys = 1.0f / std::tan(fovY / 2), xs = ys / aspect;
+  D3DMATRIX m = {};
+  m.m[0][0] = xs;
+  m.m[1][1] = ys;
+  m.m[2][2] = zf / (zf - zn);
+  m.m[2][3] = 1;
+  m.m[3][2] = -zn * zf / (zf - zn);
+  return m;
+}
+
+// A device in a scene with identity world and view, a 90-degree perspective
+// and lighting off, the target and buffers cleared.
+class DeviceSceneTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    if (!dev_) return;
+    D3DMATRIX id = IdentityMatrix(), proj = PerspectiveMatrix(1.5707964f, float(kWidth) / kHeight, 1, 100);
+    dev_->SetTransform(D3DTS_WORLD, &id);
+    dev_->SetTransform(D3DTS_VIEW, &id);
+    dev_->SetTransform(D3DTS_PROJECTION, &proj);
+    dev_->SetRenderState(D3DRS_LIGHTING, 0);
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+    dev_->BeginScene();
+  }
+  void TearDown() override {
+    if (dev_) dev_->EndScene();
+    DeviceTest::TearDown();
+  }
+  uint32_t Centre() { return Rgb(kWidth / 2, kHeight / 2); }
+};

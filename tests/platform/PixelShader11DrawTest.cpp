@@ -83,6 +83,16 @@ TEST_F(PixelShader11DrawTest, ArithmeticAndModifiersGiveTheirValues) {
   }
 }
 
+TEST_F(PixelShader11DrawTest, RunTimeConstantsKeepTheRangeOfDefConstants) {
+  // 2 - 0.5 would still read 1 after the final clamp; clamped first it is 0.5.
+  Use("ps.1.1\nadd r0, c0, c1\n");
+  const float c[2][4] = {{2, 2, 2, 2}, {-0.5f, -0.5f, -0.5f, 0}};
+  dev_->SetPixelShaderConstant(0, c, 2);
+  EXPECT_TRUE(Near(DrawAndRead(0xFFFFFFFF), Rgb8(0.5, 0.5, 0.5)));
+  Use("ps.1.1\ndef c0, 2, 2, 2, 2\nadd r0, c0, c1\n");
+  EXPECT_TRUE(Near(DrawAndRead(0xFFFFFFFF), Rgb8(0.5, 0.5, 0.5)));
+}
+
 TEST_F(PixelShader11DrawTest, TexturesAndBumpOffsets) {
   dev_->SetRenderState(D3DRS_LIGHTING, 0);
   // Stage 0: a uniform offset (u 0.25); stage 1: red left half, green right half.

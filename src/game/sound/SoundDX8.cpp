@@ -14,8 +14,6 @@
 namespace {
 
 constexpr int kMaxChannels = 256;
-// At or below this main or sound volume nothing plays.
-constexpr int32_t kInaudible = -6400;
 
 const char* CapsWord(uint32_t flags, uint32_t bit, const char* word) { return (flags & bit) ? word : ""; }
 

@@ -24,6 +24,9 @@ struct SoundChannel {
   char name[SOUND_NAME_MAX_LEN];
 };
 
+// At or below this main or sound volume nothing plays.
+inline constexpr int32_t kInaudible = -6400;
+
 // The sound system on our audio device: every sample is loaded once into a
 // buffer kept by sound name; every play duplicates that buffer onto one of a
 // fixed number of channels, a free one or one stolen by priority, age and

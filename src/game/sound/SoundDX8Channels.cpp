@@ -10,12 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int32_t kInaudible = -6400;
-
-} // namespace
-
 bool SoundDX8::MergeSampleParams(const char* name, const SoundParams& params, SoundSample* out) {
   if (!FindSample(name, out, true)) return false;
   SoundParams& p = out->params;

@@ -308,6 +308,9 @@ enum D3DBLEND : uint32_t {
   D3DBLEND_DESTCOLOR = 9,
   D3DBLEND_INVDESTCOLOR = 10,
   D3DBLEND_SRCALPHASAT = 11,
+  // Source states only: source alpha and its inverse for both factors.
+  D3DBLEND_BOTHSRCALPHA = 12,
+  D3DBLEND_BOTHINVSRCALPHA = 13,
 };
 enum D3DBLENDOP : uint32_t {
   D3DBLENDOP_ADD = 1,
@@ -434,7 +437,7 @@ enum D3DTEXTURETRANSFORMFLAGS : uint32_t {
 };
 
 constexpr int kMaxTextureStages = 8;
-constexpr int kMaxLights = 8;
+constexpr int kMaxLights = 16;  // enabled at once; any slot number may be used
 constexpr int kMaxPixelShaderConstants = 8;
 
 struct D3DVECTOR {

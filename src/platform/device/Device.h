@@ -7,7 +7,8 @@
 // Images are kept top row first everywhere (textures, render targets, the
 // back buffer, locked memory), as the engine expects. Objects are reference
 // counted: Release() frees an object at its last reference and answers the
-// count that is left.
+// count that is left. Every resource holds its device: the device goes only
+// after the last resource made on it.
 
 #include "platform/device/D3DTypes.h"
 
@@ -16,12 +17,25 @@ class Direct3DDevice8;
 class DeviceObject {
  public:
   virtual ~DeviceObject() = default;
-  virtual unsigned long AddRef() { return ++refs_; }
+  virtual unsigned long AddRef();
   virtual unsigned long Release();
   unsigned long RefCount() const { return refs_; }
 
+  // The references a device keeps on what is bound to it (textures, streams,
+  // render targets): they keep the object alive but are not counted above,
+  // so a resource that only its device still binds no longer holds the device.
+  virtual void AddBindingRef() { ++bindings_; }
+  virtual void ReleaseBindingRef();
+
+ protected:
+  // The last counted reference went while bindings keep the object, or a
+  // counted reference came back to such an object.
+  virtual void CountedRefsGone() {}
+  virtual void CountedRefsBack() {}
+
  private:
   unsigned long refs_ = 1;
+  unsigned long bindings_ = 0;
 };
 
 // A 2D image: a texture level, the back buffer, a depth-stencil buffer or an
@@ -166,6 +180,14 @@ class Direct3DDevice8 : public DeviceObject {
   virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
                                          UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                          const void* vertices, UINT stride) = 0;
+
+  // Not in the interface stood in for: programs for the pipeline states.
+  // PrepareProgram builds ahead of time the program a draw of vertex format
+  // `fvf` needs in the current state (loading screens call it so that the
+  // frames after them build none); ProgramBuildCount counts the programs
+  // built since the device was made.
+  virtual HRESULT PrepareProgram(DWORD fvf) = 0;
+  virtual DWORD ProgramBuildCount() = 0;
 
   // Test hooks: the next TestCooperativeLevel answers D3DERR_DEVICELOST, then
   // D3DERR_DEVICENOTRESET until Reset succeeds.

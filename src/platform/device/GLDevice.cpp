@@ -8,11 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 
 namespace {
-
-std::string g_lastShaderLog;
 
 const D3DMATRIX kDeviceIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
@@ -30,23 +29,6 @@ DWORD FloatBits(float f) {
 
 
 
-
-GLuint CompileStage(GLenum type, const std::string& source, std::string* log) {
-  GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[4096];
-    glGetShaderInfoLog(shader, sizeof buf, nullptr, buf);
-    if (log) *log = buf;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 const char* kGammaVs = R"(#version 330 core
 out vec2 vUv;
@@ -70,9 +52,68 @@ void main() {
 }
 )";
 
-} // namespace
+// Texture uploads bind on a unit of their own, so that they never disturb
+// what the stages have bound.
+constexpr GLenum kUploadUnit = GL_TEXTURE0 + kMaxTextureStages;
 
-const char* LastPixelShaderLog() { return g_lastShaderLog.c_str(); }
+// The rings start at these sizes and grow when a draw needs it.
+constexpr size_t kVertexRingBytes = 8u << 20, kIndexRingBytes = 2u << 20;
+
+// Render states that only uniforms read.
+bool UniformGroupOf(D3DRENDERSTATETYPE state, UniformGroup* group) {
+  switch (state) {
+    case D3DRS_AMBIENT: *group = kUniformAmbient; return true;
+    case D3DRS_FOGENABLE:
+    case D3DRS_FOGTABLEMODE:
+    case D3DRS_FOGVERTEXMODE:
+    case D3DRS_FOGCOLOR:
+    case D3DRS_FOGSTART:
+    case D3DRS_FOGEND:
+    case D3DRS_FOGDENSITY: *group = kUniformFog; return true;
+    case D3DRS_ALPHATESTENABLE:
+    case D3DRS_ALPHAFUNC:
+    case D3DRS_ALPHAREF: *group = kUniformAlphaTest; return true;
+    case D3DRS_TEXTUREFACTOR: *group = kUniformTextureFactor; return true;
+    default: return false;
+  }
+}
+
+// Render states that choose the program.
+bool ChoosesProgram(D3DRENDERSTATETYPE state) {
+  switch (state) {
+    case D3DRS_LIGHTING:
+    case D3DRS_SPECULARENABLE:
+    case D3DRS_SHADEMODE:
+    case D3DRS_LOCALVIEWER:
+    case D3DRS_COLORVERTEX:
+    case D3DRS_NORMALIZENORMALS:
+    case D3DRS_DIFFUSEMATERIALSOURCE:
+    case D3DRS_SPECULARMATERIALSOURCE:
+    case D3DRS_AMBIENTMATERIALSOURCE:
+    case D3DRS_EMISSIVEMATERIALSOURCE: return true;
+    default: return false;
+  }
+}
+
+bool IsSamplerState(D3DTEXTURESTAGESTATETYPE type) {
+  switch (type) {
+    case D3DTSS_ADDRESSU:
+    case D3DTSS_ADDRESSV:
+    case D3DTSS_ADDRESSW:
+    case D3DTSS_BORDERCOLOR:
+    case D3DTSS_MAGFILTER:
+    case D3DTSS_MINFILTER:
+    case D3DTSS_MIPFILTER:
+    case D3DTSS_MIPMAPLODBIAS:
+    case D3DTSS_MAXMIPLEVEL:
+    case D3DTSS_MAXANISOTROPY: return true;
+    default: return false;
+  }
+}
+
+bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
 
 GLDevice::GLDevice(void* window, const D3DCAPS8& caps) : window_(window), caps_(caps) {
   for (int i = 0; i < 256; ++i) gamma_.red[i] = gamma_.green[i] = gamma_.blue[i] = WORD(i * 257);
@@ -82,24 +123,19 @@ GLDevice::GLDevice(void* window, const D3DCAPS8& caps) : window_(window), caps_(
 
 GLDevice::~GLDevice() {
   if (!context_) return;
-  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
-  for (auto*& t : textures_) {
-    if (t) t->Release();
-    t = nullptr;
-  }
-  if (stream_) stream_->Release();
-  if (indices_) indices_->Release();
+  Activate();
+  ReleaseBindings();
   ReleaseBuffers();
   for (auto& entry : programs_) glDeleteProgram(entry.second->id);
   programs_.clear();
+  vertexRing_.reset();
+  indexRing_.reset();
   glDeleteSamplers(kMaxTextureStages, samplers_);
   GLuint textures[2] = {whiteTexture_, gammaTexture_};
   glDeleteTextures(2, textures);
   glDeleteProgram(gammaProgram_);
   GLuint vaos[2] = {vao_, gammaVao_};
   glDeleteVertexArrays(2, vaos);
-  GLuint buffers[2] = {streamVbo_, streamIbo_};
-  glDeleteBuffers(2, buffers);
   GLuint fbos[2] = {fbo_, readFbo_};
   glDeleteFramebuffers(2, fbos);
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
@@ -120,10 +156,13 @@ HRESULT GLDevice::Init(const D3DPRESENT_PARAMETERS& params) {
   glGenFramebuffers(1, &readFbo_);
   glGenVertexArrays(1, &vao_);
   glGenVertexArrays(1, &gammaVao_);
-  glGenBuffers(1, &streamVbo_);
-  glGenBuffers(1, &streamIbo_);
+  vertexRing_ = std::make_unique<GLStreamRing>(kVertexRingBytes);
+  indexRing_ = std::make_unique<GLStreamRing>(kIndexRingBytes);
   glGenSamplers(kMaxTextureStages, samplers_);
-  for (bool& d : samplerDirty_) d = true;
+  for (int s = 0; s < kMaxTextureStages; ++s) glBindSampler(s, samplers_[s]);
+  glActiveTexture(kUploadUnit);
+  // Flat shading takes the colour of a triangle's first vertex.
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   GLfloat aniso = 1;
   glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &aniso);
   if (glGetError() == GL_NO_ERROR && aniso >= 1) maxAnisotropy_ = aniso;
@@ -176,28 +215,76 @@ HRESULT GLDevice::CreateBuffers(const D3DPRESENT_PARAMETERS& params) {
   SDL_GL_SetSwapInterval(params_.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
 
   backBuffer_ = new GLSurface(this, SurfaceKind::Color, bbFormat, params_.BackBufferWidth, params_.BackBufferHeight,
-                              D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+                              D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, false);
   renderTarget_ = backBuffer_;
-  renderTarget_->AddRef();
+  renderTarget_->AddBindingRef();
   if (params_.EnableAutoDepthStencil) {
     if (!IsDepthFormat(params_.AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
     autoDepth_ = new GLSurface(this, SurfaceKind::DepthStencil, params_.AutoDepthStencilFormat,
                                params_.BackBufferWidth, params_.BackBufferHeight, D3DUSAGE_DEPTHSTENCIL,
-                               D3DPOOL_DEFAULT);
+                               D3DPOOL_DEFAULT, false);
     depthStencil_ = autoDepth_;
-    depthStencil_->AddRef();
+    depthStencil_->AddBindingRef();
   }
   targetsDirty_ = true;
-  SetDefaultStates();
   viewport_ = {0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f};
+  SetDefaultStates();
   return glGetError() == GL_NO_ERROR ? D3D_OK : E_OUTOFMEMORY;
 }
 
 void GLDevice::ReleaseBuffers() {
-  for (GLSurface** s : {&backBuffer_, &autoDepth_, &renderTarget_, &depthStencil_}) {
+  for (GLSurface** s : {&renderTarget_, &depthStencil_}) {
+    if (*s) (*s)->ReleaseBindingRef();
+    *s = nullptr;
+  }
+  for (GLSurface** s : {&backBuffer_, &autoDepth_}) {
     if (*s) (*s)->Release();
     *s = nullptr;
   }
+}
+
+void GLDevice::ReleaseBindings() {
+  for (auto*& t : textures_) {
+    if (t) t->ReleaseBindingRef();
+    t = nullptr;
+  }
+  if (stream_) stream_->ReleaseBindingRef();
+  stream_ = nullptr;
+  if (indices_) indices_->ReleaseBindingRef();
+  indices_ = nullptr;
+}
+
+void GLDevice::Activate() {
+  if (SDL_GL_GetCurrentContext() != context_)
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+}
+
+void GLDevice::MarkAllDirty() {
+  dirty_ = ~0u;
+  targetsDirty_ = true;
+  samplerDirty_ = textureDirty_ = ~0u;
+  for (GLuint& t : boundTextures_) t = 0;
+  attributesValid_ = false;
+  boundElements_ = 0;
+  currentProgram_ = nullptr;
+  for (uint64_t& s : uniformSerial_) s = ++serial_;
+}
+
+void GLDevice::ForgetTexture(GLuint texture) {
+  // Deleting a texture unbinds it: a new one may get the same name.
+  for (int s = 0; s < kMaxTextureStages; ++s) {
+    if (boundTextures_[s] != texture) continue;
+    boundTextures_[s] = 0;
+    textureDirty_ |= 1u << s;
+  }
+  if (renderTarget_ && renderTarget_->glTexture == texture) targetsDirty_ = true;
+}
+
+void GLDevice::ForgetRenderbuffer(GLuint) { targetsDirty_ = true; }
+
+void GLDevice::ForgetBuffer(GLuint buffer) {
+  if (attributes_.buffer == buffer) attributesValid_ = false;
+  if (boundElements_ == buffer) boundElements_ = 0;
 }
 
 void GLDevice::SetDefaultStates() {
@@ -246,9 +333,8 @@ void GLDevice::SetDefaultStates() {
     st[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
     st[D3DTSS_MAXANISOTROPY] = 1;
     st[D3DTSS_COLORARG0] = st[D3DTSS_ALPHAARG0] = st[D3DTSS_RESULTARG] = D3DTA_CURRENT;
-    samplerDirty_[s] = true;
   }
-  Touch();
+  MarkAllDirty();
 }
 
 HRESULT GLDevice::TestCooperativeLevel() {
@@ -264,22 +350,29 @@ void GLDevice::SimulateDeviceLoss() { lost_ = Lost::Lost; }
 
 HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   if (!params) return D3DERR_INVALIDCALL;
-  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
-  for (auto*& t : textures_) {
-    if (t) t->Release();
-    t = nullptr;
-  }
-  if (stream_) stream_->Release();
-  stream_ = nullptr;
-  if (indices_) indices_->Release();
-  indices_ = nullptr;
+  Activate();
+  ReleaseBindings();
   pixelShader_ = 0;
+  // Targets set by the app give way to the device's own.
+  for (auto [bound, own] : {std::pair{&renderTarget_, backBuffer_}, std::pair{&depthStencil_, autoDepth_}}) {
+    if (*bound == own) continue;
+    if (own) own->AddBindingRef();
+    if (*bound) (*bound)->ReleaseBindingRef();
+    *bound = own;
+  }
+  MarkAllDirty();
+  // As the interface does: every default-pool resource must be released
+  // before a reset. The device stays to be reset.
+  if (defaultResources_ > 0) {
+    lost_ = Lost::NotReset;
+    return D3DERR_INVALIDCALL;
+  }
   ReleaseBuffers();
   HRESULT hr = CreateBuffers(*params);
   if (FAILED(hr)) return hr;
   *params = params_;
   lights_.clear();
-  lightOn_.clear();
+  enabledLights_.clear();
   world_ = view_ = projection_ = kDeviceIdentity;
   material_ = {};
   lost_ = Lost::No;
@@ -323,6 +416,7 @@ HRESULT GLDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
   if ((usage & D3DUSAGE_RENDERTARGET) && (IsCompressedFormat(format) || pool != D3DPOOL_DEFAULT))
     return D3DERR_INVALIDCALL;
   if (usage & D3DUSAGE_RENDERTARGET) levels = 1;
+  Activate();
   *texture = new GLTexture(this, width, height, levels, usage, format, pool);
   return D3D_OK;
 }
@@ -330,14 +424,16 @@ HRESULT GLDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
 HRESULT GLDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                      Direct3DVertexBuffer8** buffer) {
   if (!buffer || length == 0) return D3DERR_INVALIDCALL;
-  *buffer = new GLVertexBuffer(length, usage, fvf, pool);
+  Activate();
+  *buffer = new GLVertexBuffer(this, length, usage, fvf, pool);
   return D3D_OK;
 }
 
 HRESULT GLDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                     Direct3DIndexBuffer8** buffer) {
   if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
-  *buffer = new GLIndexBuffer(length, usage, format, pool);
+  Activate();
+  *buffer = new GLIndexBuffer(this, length, usage, format, pool);
   return D3D_OK;
 }
 
@@ -412,14 +508,19 @@ HRESULT GLDevice::GetFrontBuffer(Direct3DSurface8* dest) {
   if (!dst || dst->format != D3DFMT_A8R8G8B8 || dst->width < backBuffer_->width ||
       dst->height < backBuffer_->height)
     return D3DERR_INVALIDCALL;
-  // What the screen shows: the back buffer through the gamma ramp.
+  // What the screen shows: the back buffer in its own format, through the
+  // gamma ramp.
   D3DLOCKED_RECT from, to;
   if (FAILED(backBuffer_->LockRect(&from, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
+  std::vector<BYTE> shown(size_t(backBuffer_->width) * backBuffer_->height * 4);
+  ConvertToBGRA8(backBuffer_->format, static_cast<const BYTE*>(from.pBits), from.Pitch, backBuffer_->width,
+                 backBuffer_->height, shown.data());
+  backBuffer_->UnlockRect();
   dst->LockRect(&to, nullptr, 0);
   for (UINT y = 0; y < backBuffer_->height; ++y) {
     for (UINT x = 0; x < backBuffer_->width; ++x) {
       uint32_t c;
-      std::memcpy(&c, static_cast<BYTE*>(from.pBits) + y * from.Pitch + x * 4, 4);
+      std::memcpy(&c, shown.data() + (size_t(y) * backBuffer_->width + x) * 4, 4);
       uint32_t r = gamma_.red[(c >> 16) & 255] >> 8, g = gamma_.green[(c >> 8) & 255] >> 8,
                b = gamma_.blue[c & 255] >> 8;
       uint32_t out = 0xFF000000u | (r << 16) | (g << 8) | b;
@@ -427,7 +528,6 @@ HRESULT GLDevice::GetFrontBuffer(Direct3DSurface8* dest) {
     }
   }
   dst->UnlockRect();
-  backBuffer_->UnlockRect();
   return D3D_OK;
 }
 
@@ -436,19 +536,20 @@ HRESULT GLDevice::GetFrontBuffer(Direct3DSurface8* dest) {
 HRESULT GLDevice::SetRenderTarget(Direct3DSurface8* target, Direct3DSurface8* depthStencil) {
   auto* color = static_cast<GLSurface*>(target);
   auto* depth = static_cast<GLSurface*>(depthStencil);
-  if (color && !color->IsRenderable()) return D3DERR_INVALIDCALL;
-  if (depth && depth->kind != SurfaceKind::DepthStencil) return D3DERR_INVALIDCALL;
+  if (color && (!color->IsRenderable() || color->Device() != this)) return D3DERR_INVALIDCALL;
+  if (depth && (depth->kind != SurfaceKind::DepthStencil || depth->Device() != this)) return D3DERR_INVALIDCALL;
   if (color) {
-    color->AddRef();
-    renderTarget_->Release();
+    color->AddBindingRef();
+    renderTarget_->ReleaseBindingRef();
     renderTarget_ = color;
   }
-  if (depth) depth->AddRef();
-  if (depthStencil_) depthStencil_->Release();
+  if (depth) depth->AddBindingRef();
+  if (depthStencil_) depthStencil_->ReleaseBindingRef();
   depthStencil_ = depth;
   targetsDirty_ = true;
   viewport_ = {0, 0, renderTarget_->width, renderTarget_->height, 0.0f, 1.0f};
-  Touch();
+  dirty_ |= kDirtyViewport | kDirtyRaster;
+  Changed(kUniformTarget);
   return D3D_OK;
 }
 
@@ -521,6 +622,7 @@ HRESULT GLDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
     if (!hasStencil) return D3DERR_INVALIDCALL;
   }
   if ((flags & D3DCLEAR_ZBUFFER) && !depthStencil_) return D3DERR_INVALIDCALL;
+  Activate();
   BindTargets();
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
@@ -549,12 +651,13 @@ HRESULT GLDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
   } else {
     for (DWORD i = 0; i < count; ++i) clearRect(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
   }
-  Touch();  // write masks are applied again at the next draw
+  dirty_ |= kDirtyRaster | kDirtyViewport;  // write masks and scissor are sent again at the next draw
   return D3D_OK;
 }
 
 HRESULT GLDevice::Present(const RECT*, const RECT*, void*, const void*) {
   if (lost_ != Lost::No) return D3DERR_DEVICELOST;
+  Activate();
   SDL_Window* window = static_cast<SDL_Window*>(window_);
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window, &width, &height);
@@ -562,7 +665,6 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, void*, const void*) {
   DrawGamma(width, height);
   SDL_GL_SwapWindow(window);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  Touch();
   return D3D_OK;
 }
 
@@ -597,12 +699,20 @@ void GLDevice::DrawGamma(int width, int height) {
   glBindVertexArray(gammaVao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindVertexArray(vao_);
-  currentProgram_ = nullptr;
-  for (bool& d : samplerDirty_) d = true;
+  glBindSampler(0, samplers_[0]);
+  glBindSampler(1, samplers_[1]);
+  glActiveTexture(kUploadUnit);
+  // Everything but the vertex array's attributes was changed.
+  const bool attributesValid = attributesValid_;
+  const GLuint elements = boundElements_;
+  MarkAllDirty();
+  attributesValid_ = attributesValid;
+  boundElements_ = elements;
 }
 
 D3DCOLOR GLDevice::ReadPixel(int x, int y) {
   if (x < 0 || y < 0 || UINT(x) >= renderTarget_->width || UINT(y) >= renderTarget_->height) return 0;
+  Activate();
   BindTargets();
   uint32_t pixel = 0;
   glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -614,17 +724,25 @@ D3DCOLOR GLDevice::ReadPixel(int x, int y) {
 
 HRESULT GLDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   if (!matrix) return D3DERR_INVALIDCALL;
+  D3DMATRIX* target;
   if (state == D3DTS_WORLD)
-    world_ = *matrix;
+    target = &world_;
   else if (state == D3DTS_VIEW)
-    view_ = *matrix;
+    target = &view_;
   else if (state == D3DTS_PROJECTION)
-    projection_ = *matrix;
+    target = &projection_;
   else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
-    texture_[state - D3DTS_TEXTURE0] = *matrix;
+    target = &texture_[state - D3DTS_TEXTURE0];
   else
     return D3DERR_INVALIDCALL;
-  Touch();
+  if (SameMatrix(*target, *matrix)) return D3D_OK;
+  *target = *matrix;
+  if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) {
+    Changed(kUniformTextureMatrices);
+    return D3D_OK;
+  }
+  Changed(kUniformTransform);
+  if (state == D3DTS_VIEW) Changed(kUniformLights);  // lights are sent in view space
   return D3D_OK;
 }
 
@@ -647,8 +765,10 @@ HRESULT GLDevice::SetViewport(const D3DVIEWPORT8* viewport) {
   if (!viewport || viewport->Width == 0 || viewport->Height == 0 ||
       viewport->X + viewport->Width > renderTarget_->width || viewport->Y + viewport->Height > renderTarget_->height)
     return D3DERR_INVALIDCALL;
+  if (std::memcmp(&viewport_, viewport, sizeof viewport_) == 0) return D3D_OK;
   viewport_ = *viewport;
-  Touch();
+  dirty_ |= kDirtyViewport;
+  Changed(kUniformTarget);
   return D3D_OK;
 }
 
@@ -660,8 +780,9 @@ HRESULT GLDevice::GetViewport(D3DVIEWPORT8* viewport) {
 
 HRESULT GLDevice::SetMaterial(const D3DMATERIAL8* material) {
   if (!material) return D3DERR_INVALIDCALL;
+  if (std::memcmp(&material_, material, sizeof material_) == 0) return D3D_OK;
   material_ = *material;
-  Touch();
+  Changed(kUniformMaterial);
   return D3D_OK;
 }
 
@@ -674,7 +795,7 @@ HRESULT GLDevice::GetMaterial(D3DMATERIAL8* material) {
 HRESULT GLDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
   if (!light || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
   lights_[index] = *light;
-  Touch();
+  Changed(kUniformLights);
   return D3D_OK;
 }
 
@@ -694,22 +815,34 @@ HRESULT GLDevice::LightEnable(DWORD index, BOOL enable) {
     light.Direction = {0, 0, 1};
     lights_[index] = light;
   }
-  lightOn_[index] = enable != 0;
-  Touch();
+  auto at = std::lower_bound(enabledLights_.begin(), enabledLights_.end(), index);
+  const bool on = at != enabledLights_.end() && *at == index;
+  if (on == (enable != 0)) return D3D_OK;
+  if (enable)
+    enabledLights_.insert(at, index);
+  else
+    enabledLights_.erase(at);
+  Changed(kUniformLights);
   return D3D_OK;
 }
 
 HRESULT GLDevice::GetLightEnable(DWORD index, BOOL* enable) {
-  auto it = lightOn_.find(index);
   if (!enable || lights_.find(index) == lights_.end()) return D3DERR_INVALIDCALL;
-  *enable = it != lightOn_.end() && it->second;
+  *enable = std::binary_search(enabledLights_.begin(), enabledLights_.end(), index);
   return D3D_OK;
 }
 
 HRESULT GLDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (state >= D3DRS_MAX) return D3DERR_INVALIDCALL;
+  if (renderStates_[state] == value) return D3D_OK;
   renderStates_[state] = value;
-  Touch();
+  UniformGroup group;
+  if (UniformGroupOf(state, &group))
+    Changed(group);
+  else if (ChoosesProgram(state))
+    dirty_ |= kDirtyProgram;
+  else
+    dirty_ |= kDirtyRaster;
   return D3D_OK;
 }
 
@@ -721,10 +854,13 @@ HRESULT GLDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 
 HRESULT GLDevice::SetTexture(DWORD stage, Direct3DBaseTexture8* texture) {
   if (stage >= kMaxTextureStages) return D3DERR_INVALIDCALL;
-  if (texture) texture->AddRef();
-  if (textures_[stage]) textures_[stage]->Release();
+  if (texture == textures_[stage]) return D3D_OK;
+  // A texture of another device has no GL name here.
+  if (texture && static_cast<GLTexture*>(texture)->Device() != this) return D3DERR_INVALIDCALL;
+  if (texture) texture->AddBindingRef();
+  if (textures_[stage]) textures_[stage]->ReleaseBindingRef();
   textures_[stage] = texture;
-  Touch();
+  textureDirty_ |= 1u << stage;
   return D3D_OK;
 }
 
@@ -737,9 +873,14 @@ HRESULT GLDevice::GetTexture(DWORD stage, Direct3DBaseTexture8** texture) {
 
 HRESULT GLDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   if (stage >= kMaxTextureStages || type >= D3DTSS_MAX) return D3DERR_INVALIDCALL;
+  if (stageStates_[stage][type] == value) return D3D_OK;
   stageStates_[stage][type] = value;
-  samplerDirty_[stage] = true;
-  Touch();
+  if (IsSamplerState(type))
+    samplerDirty_ |= 1u << stage;
+  else if (type >= D3DTSS_BUMPENVMAT00 && type <= D3DTSS_BUMPENVMAT11)
+    Changed(kUniformBumpMatrices);
+  else if (type != D3DTSS_BUMPENVLSCALE && type != D3DTSS_BUMPENVLOFFSET)
+    dirty_ |= kDirtyProgram;
   return D3D_OK;
 }
 
@@ -751,8 +892,17 @@ HRESULT GLDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
 
 HRESULT GLDevice::SetVertexShader(DWORD fvf) {
   if (FvfVertexSize(fvf) == 0) return D3DERR_INVALIDCALL;
+  if (fvf == fvf_) return D3D_OK;
+  const bool wasPretransformed = Pretransformed();
   fvf_ = fvf;
-  Touch();
+  dirty_ |= kDirtyProgram;
+  attributesValid_ = false;
+  if (wasPretransformed != Pretransformed()) {
+    // Pre-transformed vertices draw on the whole target and take their fog
+    // from the specular alpha.
+    dirty_ |= kDirtyViewport;
+    Changed(kUniformFog);
+  }
   return D3D_OK;
 }
 
@@ -765,8 +915,9 @@ HRESULT GLDevice::GetVertexShader(DWORD* fvf) {
 HRESULT GLDevice::SetStreamSource(UINT stream, Direct3DVertexBuffer8* buffer, UINT stride) {
   if (stream != 0) return D3DERR_INVALIDCALL;
   auto* vb = static_cast<GLVertexBuffer*>(buffer);
-  if (vb) vb->AddRef();
-  if (stream_) stream_->Release();
+  if (vb && vb->Device() != this) return D3DERR_INVALIDCALL;
+  if (vb) vb->AddBindingRef();
+  if (stream_) stream_->ReleaseBindingRef();
   stream_ = vb;
   stride_ = stride;
   return D3D_OK;
@@ -774,83 +925,11 @@ HRESULT GLDevice::SetStreamSource(UINT stream, Direct3DVertexBuffer8* buffer, UI
 
 HRESULT GLDevice::SetIndices(Direct3DIndexBuffer8* buffer, UINT baseVertexIndex) {
   auto* ib = static_cast<GLIndexBuffer*>(buffer);
-  if (ib) ib->AddRef();
-  if (indices_) indices_->Release();
+  if (ib && ib->Device() != this) return D3DERR_INVALIDCALL;
+  if (ib) ib->AddBindingRef();
+  if (indices_) indices_->ReleaseBindingRef();
   indices_ = ib;
   baseVertex_ = baseVertexIndex;
   return D3D_OK;
 }
 
-// ---- pixel shaders ---------------------------------------------------------
-
-GLuint GLDevice::CompileProgram(const std::string& vs, const std::string& fs, std::string* log) {
-  GLuint v = CompileStage(GL_VERTEX_SHADER, vs, log);
-  if (!v) return 0;
-  GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, log);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, v);
-  glAttachShader(program, f);
-  glLinkProgram(program);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buf[4096];
-    glGetProgramInfoLog(program, sizeof buf, nullptr, buf);
-    if (log) *log = buf;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
-
-HRESULT GLDevice::CreatePixelShader(const char* glslSource, DWORD* handle) {
-  if (!glslSource || !handle) return D3DERR_INVALIDCALL;
-  // Compiled once here so that a faulty shader is refused at creation.
-  PipelineKey key;
-  std::memset(&key, 0, sizeof key);
-  key.fvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-  key.pixelShader = 1;
-  std::string log;
-  GLuint program = CompileProgram(BuildVertexShader(key), BuildFragmentShader(key, glslSource), &log);
-  if (!program) {
-    g_lastShaderLog = log;
-    *handle = 0;
-    return D3DERR_INVALIDCALL;
-  }
-  glDeleteProgram(program);
-  *handle = nextPixelShader_++;
-  pixelShaders_[*handle] = glslSource;
-  return D3D_OK;
-}
-
-HRESULT GLDevice::SetPixelShader(DWORD handle) {
-  if (handle != 0 && pixelShaders_.find(handle) == pixelShaders_.end()) return D3DERR_INVALIDCALL;
-  pixelShader_ = handle;
-  Touch();
-  return D3D_OK;
-}
-
-HRESULT GLDevice::GetPixelShader(DWORD* handle) {
-  if (!handle) return D3DERR_INVALIDCALL;
-  *handle = pixelShader_;
-  return D3D_OK;
-}
-
-HRESULT GLDevice::DeletePixelShader(DWORD handle) {
-  if (pixelShaders_.erase(handle) == 0) return D3DERR_INVALIDCALL;
-  if (pixelShader_ == handle) pixelShader_ = 0;
-  return D3D_OK;
-}
-
-HRESULT GLDevice::SetPixelShaderConstant(DWORD reg, const void* data, DWORD count) {
-  if (!data || reg + count > kMaxPixelShaderConstants) return D3DERR_INVALIDCALL;
-  std::memcpy(psConstants_[reg], data, count * 4 * sizeof(float));
-  Touch();
-  return D3D_OK;
-}

@@ -7,8 +7,11 @@
 
 #include "platform/device/Device.h"
 #include "platform/device/GLHeaders.h"
+#include "platform/device/GLProgram.h"
 #include "platform/device/GLShaderGen.h"
+#include "platform/device/GLStreamRing.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +22,6 @@ class GLSurface;
 class GLTexture;
 class GLVertexBuffer;
 class GLIndexBuffer;
-struct GLProgram;
 
 class GLDevice : public Direct3DDevice8 {
  public:
@@ -103,15 +105,47 @@ class GLDevice : public Direct3DDevice8 {
                                  const void* indices, D3DFORMAT indexFormat, const void* vertices,
                                  UINT stride) override;
 
+  HRESULT PrepareProgram(DWORD fvf) override;
+  DWORD ProgramBuildCount() override { return programBuilds_; }
+
   void SimulateDeviceLoss() override;
   D3DCOLOR ReadPixel(int x, int y) override;
 
-  // For the resources: a framebuffer for reading one GL colour texture.
+  // For the resources: makes the device's GL context current; a framebuffer
+  // for reading one GL colour texture; GL names about to be deleted; the
+  // count of default-pool resources; the rings dynamic buffers live in.
+  void Activate();
   GLuint ReadFramebufferFor(GLuint texture);
   void RestoreFramebuffer();
+  void ForgetTexture(GLuint texture);
+  void ForgetRenderbuffer(GLuint renderbuffer);
+  void ForgetBuffer(GLuint buffer);
+  void CountDefaultResource(int change) { defaultResources_ += change; }
+  GLStreamRing* VertexRing() { return vertexRing_.get(); }
+  GLStreamRing* IndexRing() { return indexRing_.get(); }
 
  private:
   enum class Lost { No, Lost, NotReset };
+  // GL state to send again before the next draw.
+  enum Dirty : unsigned {
+    kDirtyProgram = 1,
+    kDirtyRaster = 2,
+    kDirtyViewport = 4,
+  };
+  // A pixel shader's text, shared by the handles made from it. Programs are
+  // keyed by the text's id, so a shader made again from the same text (the
+  // renderer's set-up after a level change) finds its programs built.
+  struct ShaderText {
+    std::string text;
+    int handles = 0;
+  };
+  struct AttributeSetup {
+    GLuint buffer = 0;
+    uintptr_t base = 0;
+    DWORD fvf = 0;
+    UINT stride = 0;
+    bool operator==(const AttributeSetup&) const = default;
+  };
 
   HRESULT CreateBuffers(const D3DPRESENT_PARAMETERS& params);
   void ReleaseBuffers();
@@ -120,12 +154,19 @@ class GLDevice : public Direct3DDevice8 {
   void ApplyViewportAndScissor(bool wholeTarget);
   void ApplyRasterState();
   void ApplySamplers();
-  GLProgram* SelectProgram();
+  PipelineKey CurrentKey(DWORD fvf) const;
+  GLProgram* FindProgram(const PipelineKey& key);
+  GLProgram* BuildProgram(const PipelineKey& key);
   void UploadUniforms(GLProgram* program);
-  void SetupAttributes(const BYTE* base, UINT stride);
+  void UploadLights(GLProgram* program);
+  void SetupAttributes(GLuint buffer, uintptr_t base, UINT stride);
+  void BindElements(GLuint buffer);
   HRESULT PrepareDraw();
   bool Pretransformed() const { return (fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW; }
-  void Touch() { ++stateSerial_; }
+  void Changed(UniformGroup group) { uniformSerial_[group] = ++serial_; }
+  void MarkAllDirty();
+  void ReleaseBindings();
+  void RetireShaderText(DWORD id);
   GLuint CompileProgram(const std::string& vs, const std::string& fs, std::string* log);
   void DrawGamma(int width, int height);
 
@@ -142,11 +183,21 @@ class GLDevice : public Direct3DDevice8 {
   GLSurface* depthStencil_ = nullptr;
   bool targetsDirty_ = true;
 
-  GLuint fbo_ = 0, readFbo_ = 0, vao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
+  GLuint fbo_ = 0, readFbo_ = 0, vao_ = 0;
   GLuint whiteTexture_ = 0, gammaTexture_ = 0, gammaProgram_ = 0, gammaVao_ = 0;
   GLuint samplers_[kMaxTextureStages] = {};
-  bool samplerDirty_[kMaxTextureStages] = {};
+  unsigned samplerDirty_ = ~0u;  // bit per stage: sampler parameters to send
+  unsigned textureDirty_ = ~0u;  // bit per stage: texture binding to check
+  GLuint boundTextures_[kMaxTextureStages] = {};
   float maxAnisotropy_ = 1;
+  std::unique_ptr<GLStreamRing> vertexRing_, indexRing_;
+  AttributeSetup attributes_;
+  bool attributesValid_ = false;
+  GLuint boundElements_ = 0;
+  unsigned dirty_ = ~0u;
+  uint64_t serial_ = 1;
+  uint64_t uniformSerial_[kUniformGroupCount] = {};
+  int defaultResources_ = 0;
 
   DWORD renderStates_[D3DRS_MAX] = {};
   DWORD stageStates_[kMaxTextureStages][D3DTSS_MAX] = {};
@@ -155,15 +206,17 @@ class GLDevice : public Direct3DDevice8 {
   D3DVIEWPORT8 viewport_{};
   D3DMATERIAL8 material_{};
   std::map<DWORD, D3DLIGHT8> lights_;
-  std::map<DWORD, bool> lightOn_;
+  std::vector<DWORD> enabledLights_;  // slot numbers, in order
   DWORD fvf_ = 0;
   GLVertexBuffer* stream_ = nullptr;
   UINT stride_ = 0;
   GLIndexBuffer* indices_ = nullptr;
   UINT baseVertex_ = 0;
 
-  std::map<DWORD, std::string> pixelShaders_;
-  DWORD nextPixelShader_ = 1;
+  std::unordered_map<DWORD, DWORD> pixelShaders_;  // handle -> text id
+  std::map<DWORD, ShaderText> shaderTexts_;        // id -> text
+  std::deque<DWORD> retiredTexts_;                 // ids no handle uses, oldest first
+  DWORD nextPixelShader_ = 1, nextShaderText_ = 1;
   DWORD pixelShader_ = 0;
   float psConstants_[kMaxPixelShaderConstants][4] = {};
 
@@ -173,7 +226,7 @@ class GLDevice : public Direct3DDevice8 {
   std::map<UINT, std::vector<PALETTEENTRY>> palettes_;
   UINT currentPalette_ = 0;
 
-  std::unordered_map<std::string, std::unique_ptr<GLProgram>> programs_;
+  std::unordered_map<PipelineKey, std::unique_ptr<GLProgram>, PipelineKeyHash, PipelineKeyEqual> programs_;
   GLProgram* currentProgram_ = nullptr;
-  uint64_t stateSerial_ = 1;
+  DWORD programBuilds_ = 0;
 };

@@ -36,8 +36,9 @@ GLenum GLBlend(DWORD b) {
   static const GLenum table[] = {GL_ONE,       GL_ZERO,          GL_ONE,
                                  GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
                                  GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
-                                 GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE};
-  return b < 12 ? table[b] : GL_ONE;
+                                 GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE,
+                                 GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+  return b < 14 ? table[b] : GL_ONE;
 }
 
 GLenum GLBlendEquation(DWORD op) {
@@ -113,7 +114,14 @@ void GLDevice::ApplyRasterState() {
   }
   if (rs[D3DRS_ALPHABLENDENABLE]) {
     glEnable(GL_BLEND);
-    glBlendFunc(GLBlend(rs[D3DRS_SRCBLEND]), GLBlend(rs[D3DRS_DESTBLEND]));
+    // The both-alpha source factors set the destination factor too.
+    const DWORD src = rs[D3DRS_SRCBLEND];
+    if (src == D3DBLEND_BOTHSRCALPHA)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    else if (src == D3DBLEND_BOTHINVSRCALPHA)
+      glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA);
+    else
+      glBlendFunc(GLBlend(src), GLBlend(rs[D3DRS_DESTBLEND]));
     glBlendEquation(GLBlendEquation(rs[D3DRS_BLENDOP]));
   } else {
     glDisable(GL_BLEND);
@@ -136,13 +144,21 @@ void GLDevice::ApplyRasterState() {
 }
 
 void GLDevice::ApplySamplers() {
+  const unsigned dirty = samplerDirty_ | textureDirty_;
+  if (!dirty) return;
   for (int s = 0; s < kMaxTextureStages; ++s) {
-    glActiveTexture(GL_TEXTURE0 + s);
-    auto* texture = static_cast<GLTexture*>(textures_[s]);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->glTexture : whiteTexture_);
-    glBindSampler(s, samplers_[s]);
-    if (!samplerDirty_[s]) continue;
-    samplerDirty_[s] = false;
+    const unsigned bit = 1u << s;
+    if (!(dirty & bit)) continue;
+    if (textureDirty_ & bit) {
+      auto* texture = static_cast<GLTexture*>(textures_[s]);
+      const GLuint name = texture ? texture->glTexture : whiteTexture_;
+      if (boundTextures_[s] != name) {
+        glActiveTexture(GL_TEXTURE0 + s);
+        glBindTexture(GL_TEXTURE_2D, name);
+        boundTextures_[s] = name;
+      }
+    }
+    if (!(samplerDirty_ & bit)) continue;
     const DWORD* st = stageStates_[s];
     GLuint sampler = samplers_[s];
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLAddress(st[D3DTSS_ADDRESSU]));
@@ -167,43 +183,30 @@ void GLDevice::ApplySamplers() {
       glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, std::min(std::max(aniso, 1.0f), maxAnisotropy_));
     }
   }
-  glActiveTexture(GL_TEXTURE0);
+  samplerDirty_ = textureDirty_ = 0;
+  glActiveTexture(GL_TEXTURE0 + kMaxTextureStages);
 }
 
-GLProgram* GLDevice::SelectProgram() {
+PipelineKey GLDevice::CurrentKey(DWORD fvf) const {
   const DWORD* rs = renderStates_;
   PipelineKey key;
   std::memset(&key, 0, sizeof key);
-  key.fvf = fvf_ & ~D3DFVF_PSIZE;
-  bool rhw = Pretransformed();
-  key.lighting = rs[D3DRS_LIGHTING] && !rhw && (fvf_ & D3DFVF_NORMAL);
+  key.fvf = fvf & ~D3DFVF_PSIZE;
+  const bool rhw = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+  key.lighting = rs[D3DRS_LIGHTING] && !rhw && (fvf & D3DFVF_NORMAL);
   key.specular = rs[D3DRS_SPECULARENABLE] != 0;
   key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+  if (!rhw) key.normalize = rs[D3DRS_NORMALIZENORMALS] != 0 && (fvf & D3DFVF_NORMAL);
   if (key.lighting) {
     key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
     key.colorVertex = rs[D3DRS_COLORVERTEX] != 0;
-    key.normalize = rs[D3DRS_NORMALIZENORMALS] != 0;
     key.diffuseSource = BYTE(rs[D3DRS_DIFFUSEMATERIALSOURCE]);
     key.ambientSource = BYTE(rs[D3DRS_AMBIENTMATERIALSOURCE]);
     key.specularSource = BYTE(rs[D3DRS_SPECULARMATERIALSOURCE]);
     key.emissiveSource = BYTE(rs[D3DRS_EMISSIVEMATERIALSOURCE]);
-    for (auto& on : lightOn_) {
-      if (!on.second || key.lightCount >= kMaxLights) continue;
-      key.lightTypes[key.lightCount++] = BYTE(lights_[on.first].Type);
-    }
   }
-  if (rs[D3DRS_FOGENABLE]) {
-    if (rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE)
-      key.fogMode = BYTE(rs[D3DRS_FOGTABLEMODE]);
-    else if (rhw)
-      key.fogFromSpecular = 1;
-    else
-      key.fogMode = BYTE(rs[D3DRS_FOGVERTEXMODE]);
-  }
-  if (rs[D3DRS_ALPHATESTENABLE]) key.alphaFunc = BYTE(rs[D3DRS_ALPHAFUNC]);
-  key.pixelShader = pixelShader_;
-  int stageLimit = kMaxTextureStages;
-  for (int s = 0; s < stageLimit; ++s) {
+  if (pixelShader_) key.pixelShader = pixelShaders_.at(pixelShader_);
+  for (int s = 0; s < kMaxTextureStages; ++s) {
     const DWORD* st = stageStates_[s];
     if (!pixelShader_ && st[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
     StageKey& k = key.stages[s];
@@ -217,134 +220,157 @@ GLProgram* GLDevice::SelectProgram() {
       k.alphaArg1 = BYTE(st[D3DTSS_ALPHAARG1]);
       k.alphaArg2 = BYTE(st[D3DTSS_ALPHAARG2]);
       k.resultTemp = st[D3DTSS_RESULTARG] == D3DTA_TEMP;
-      k.hasTexture = textures_[s] != nullptr;
     }
     k.texCoordIndex = BYTE(st[D3DTSS_TEXCOORDINDEX] & 0xFFFF);
-    k.texGen = BYTE((st[D3DTSS_TEXCOORDINDEX] >> 16) & 3);
-    if (rhw) k.texGen = 0;
+    k.texGen = rhw ? 0 : BYTE((st[D3DTSS_TEXCOORDINDEX] >> 16) & 3);
     DWORD flags = st[D3DTSS_TEXTURETRANSFORMFLAGS];
     k.transformCount = BYTE(flags & 0xFF);
     k.projected = (flags & D3DTTFF_PROJECTED) != 0;
     key.stageCount = BYTE(s + 1);
   }
-  std::string bytes = KeyBytes(key);
-  auto it = programs_.find(bytes);
-  if (it != programs_.end()) return it->second.get();
+  return key;
+}
 
-  const char* body = nullptr;
-  if (pixelShader_) body = pixelShaders_[pixelShader_].c_str();
-  std::string log;
-  GLuint id = CompileProgram(BuildVertexShader(key), BuildFragmentShader(key, body), &log);
-  if (!id) return nullptr;
-  auto program = std::make_unique<GLProgram>();
-  program->id = id;
-  auto loc = [id](const char* name) { return glGetUniformLocation(id, name); };
-  program->wvp = loc("uWVP");
-  program->worldView = loc("uWorldView");
-  program->normalMat = loc("uNormalMat");
-  program->targetSize = loc("uTargetSize");
-  program->texMat = loc("uTexMat");
-  program->matDiffuse = loc("uMatDiffuse");
-  program->matAmbient = loc("uMatAmbient");
-  program->matSpecular = loc("uMatSpecular");
-  program->matEmissive = loc("uMatEmissive");
-  program->matPower = loc("uMatPower");
-  program->ambient = loc("uAmbient");
-  program->lightDiffuse = loc("uLightDiffuse");
-  program->lightSpecular = loc("uLightSpecular");
-  program->lightAmbient = loc("uLightAmbient");
-  program->lightPos = loc("uLightPos");
-  program->lightDir = loc("uLightDir");
-  program->lightAtten = loc("uLightAtten");
-  program->lightSpot = loc("uLightSpot");
-  program->fogColor = loc("uFogColor");
-  program->fogParams = loc("uFogParams");
-  program->alphaRef = loc("uAlphaRef");
-  program->textureFactor = loc("uTextureFactor");
-  program->psConst = loc("uPSConst");
-  program->bumpEnvMat = loc("uBumpEnvMat");
-  glUseProgram(id);
-  const char* samplerNames[] = {"uTex0", "uTex1", "uTex2", "uTex3", "uTex4", "uTex5", "uTex6", "uTex7"};
-  for (int s = 0; s < kMaxTextureStages; ++s) glUniform1i(loc(samplerNames[s]), s);
-  GLProgram* result = program.get();
-  programs_.emplace(bytes, std::move(program));
-  return result;
+namespace {
+
+// The inverse of a matrix's upper 3 x 3 part, in the layout the shaders read
+// as the normal matrix (row vectors times the inverse transpose).
+void NormalMatrix(const D3DMATRIX& m, float out[9]) {
+  const float a = m.m[0][0], b = m.m[0][1], c = m.m[0][2];
+  const float d = m.m[1][0], e = m.m[1][1], f = m.m[1][2];
+  const float g = m.m[2][0], h = m.m[2][1], i = m.m[2][2];
+  const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+  const float det = a * A + b * B + c * C;
+  if (std::fabs(det) < 1e-20f) {
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) out[r * 3 + k] = m.m[r][k];
+    return;
+  }
+  const float s = 1.0f / det;
+  // Cofactor matrix over the determinant: the inverse transpose.
+  const float cof[3][3] = {{A, B, C},
+                           {-(b * i - c * h), a * i - c * g, -(a * h - b * g)},
+                           {b * f - c * e, -(a * f - c * d), a * e - b * d}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) out[r * 3 + k] = cof[r][k] * s;
+}
+
+} // namespace
+
+void GLDevice::UploadLights(GLProgram* p) {
+  float diffuse[kMaxLights][4] = {}, specular[kMaxLights][4] = {}, ambient[kMaxLights][4] = {};
+  float pos[kMaxLights][4] = {}, dir[kMaxLights][4] = {}, atten[kMaxLights][4] = {}, spot[kMaxLights][4] = {};
+  int n = 0;
+  for (DWORD index : enabledLights_) {
+    if (n >= kMaxLights) break;
+    const D3DLIGHT8& l = lights_[index];
+    std::memcpy(diffuse[n], &l.Diffuse, 16);
+    std::memcpy(specular[n], &l.Specular, 16);
+    std::memcpy(ambient[n], &l.Ambient, 16);
+    // Lights are given in world space; lighting runs in view space.
+    for (int j = 0; j < 3; ++j) {
+      pos[n][j] = l.Position.x * view_.m[0][j] + l.Position.y * view_.m[1][j] + l.Position.z * view_.m[2][j] +
+                  view_.m[3][j];
+      dir[n][j] = l.Direction.x * view_.m[0][j] + l.Direction.y * view_.m[1][j] + l.Direction.z * view_.m[2][j];
+    }
+    pos[n][3] = float(l.Type);
+    float len = std::sqrt(dir[n][0] * dir[n][0] + dir[n][1] * dir[n][1] + dir[n][2] * dir[n][2]);
+    if (len > 0)
+      for (int j = 0; j < 3; ++j) dir[n][j] /= len;
+    atten[n][0] = l.Attenuation0;
+    atten[n][1] = l.Attenuation1;
+    atten[n][2] = l.Attenuation2;
+    atten[n][3] = l.Range > 0 ? l.Range : 1e30f;
+    spot[n][0] = std::cos(l.Theta * 0.5f);
+    spot[n][1] = std::cos(l.Phi * 0.5f);
+    spot[n][2] = l.Falloff;
+    ++n;
+  }
+  glUniform1i(p->lightCount, n);
+  glUniform4fv(p->lightDiffuse, kMaxLights, &diffuse[0][0]);
+  glUniform4fv(p->lightSpecular, kMaxLights, &specular[0][0]);
+  glUniform4fv(p->lightAmbient, kMaxLights, &ambient[0][0]);
+  glUniform4fv(p->lightPos, kMaxLights, &pos[0][0]);
+  glUniform4fv(p->lightDir, kMaxLights, &dir[0][0]);
+  glUniform4fv(p->lightAtten, kMaxLights, &atten[0][0]);
+  glUniform4fv(p->lightSpot, kMaxLights, &spot[0][0]);
 }
 
 void GLDevice::UploadUniforms(GLProgram* p) {
-  if (p->serial == stateSerial_) return;
-  p->serial = stateSerial_;
-  D3DMATRIX worldView = MatrixProduct(world_, view_);
-  D3DMATRIX wvp = MatrixProduct(worldView, projection_);
-  glUniformMatrix4fv(p->wvp, 1, GL_FALSE, &wvp.m[0][0]);
-  glUniformMatrix4fv(p->worldView, 1, GL_FALSE, &worldView.m[0][0]);
-  float normal[9];
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) normal[r * 3 + c] = worldView.m[r][c];
-  glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, normal);
-  glUniform4f(p->targetSize, float(renderTarget_->width), float(renderTarget_->height), 1.0f / viewport_.Width,
-              1.0f / viewport_.Height);
-  glUniformMatrix4fv(p->texMat, kMaxTextureStages, GL_FALSE, &texture_[0].m[0][0]);
-  glUniform4fv(p->matDiffuse, 1, &material_.Diffuse.r);
-  glUniform4fv(p->matAmbient, 1, &material_.Ambient.r);
-  glUniform4fv(p->matSpecular, 1, &material_.Specular.r);
-  glUniform4fv(p->matEmissive, 1, &material_.Emissive.r);
-  glUniform1f(p->matPower, material_.Power);
+  if (p->sentAll == serial_) return;
+  p->sentAll = serial_;
+  auto stale = [&](UniformGroup g) {
+    if (p->sent[g] == uniformSerial_[g]) return false;
+    p->sent[g] = uniformSerial_[g];
+    return true;
+  };
   float c[4];
-  ColorToFloats(renderStates_[D3DRS_AMBIENT], c);
-  glUniform4fv(p->ambient, 1, c);
-  if (p->lightDiffuse >= 0) {
-    float diffuse[kMaxLights][4] = {}, specular[kMaxLights][4] = {}, ambient[kMaxLights][4] = {};
-    float pos[kMaxLights][4] = {}, dir[kMaxLights][4] = {}, atten[kMaxLights][4] = {}, spot[kMaxLights][4] = {};
-    int n = 0;
-    for (auto& on : lightOn_) {
-      if (!on.second || n >= kMaxLights) continue;
-      const D3DLIGHT8& l = lights_[on.first];
-      std::memcpy(diffuse[n], &l.Diffuse, 16);
-      std::memcpy(specular[n], &l.Specular, 16);
-      std::memcpy(ambient[n], &l.Ambient, 16);
-      // Lights are given in world space; lighting runs in view space.
-      for (int j = 0; j < 3; ++j) {
-        pos[n][j] = l.Position.x * view_.m[0][j] + l.Position.y * view_.m[1][j] + l.Position.z * view_.m[2][j] +
-                    view_.m[3][j];
-        dir[n][j] = l.Direction.x * view_.m[0][j] + l.Direction.y * view_.m[1][j] + l.Direction.z * view_.m[2][j];
-      }
-      float len = std::sqrt(dir[n][0] * dir[n][0] + dir[n][1] * dir[n][1] + dir[n][2] * dir[n][2]);
-      if (len > 0)
-        for (int j = 0; j < 3; ++j) dir[n][j] /= len;
-      atten[n][0] = l.Attenuation0;
-      atten[n][1] = l.Attenuation1;
-      atten[n][2] = l.Attenuation2;
-      atten[n][3] = l.Range > 0 ? l.Range : 1e30f;
-      spot[n][0] = std::cos(l.Theta * 0.5f);
-      spot[n][1] = std::cos(l.Phi * 0.5f);
-      spot[n][2] = l.Falloff;
-      ++n;
-    }
-    glUniform4fv(p->lightDiffuse, kMaxLights, &diffuse[0][0]);
-    glUniform4fv(p->lightSpecular, kMaxLights, &specular[0][0]);
-    glUniform4fv(p->lightAmbient, kMaxLights, &ambient[0][0]);
-    glUniform4fv(p->lightPos, kMaxLights, &pos[0][0]);
-    glUniform4fv(p->lightDir, kMaxLights, &dir[0][0]);
-    glUniform4fv(p->lightAtten, kMaxLights, &atten[0][0]);
-    glUniform4fv(p->lightSpot, kMaxLights, &spot[0][0]);
+  if (stale(kUniformTransform)) {
+    D3DMATRIX worldView = MatrixProduct(world_, view_);
+    D3DMATRIX wvp = MatrixProduct(worldView, projection_);
+    glUniformMatrix4fv(p->wvp, 1, GL_FALSE, &wvp.m[0][0]);
+    glUniformMatrix4fv(p->worldView, 1, GL_FALSE, &worldView.m[0][0]);
+    float normal[9];
+    NormalMatrix(worldView, normal);
+    glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, normal);
   }
-  ColorToFloats(renderStates_[D3DRS_FOGCOLOR], c);
-  glUniform4fv(p->fogColor, 1, c);
-  glUniform4f(p->fogParams, BitsToFloat(renderStates_[D3DRS_FOGSTART]), BitsToFloat(renderStates_[D3DRS_FOGEND]),
-              BitsToFloat(renderStates_[D3DRS_FOGDENSITY]), 0.0f);
-  glUniform1f(p->alphaRef, float(renderStates_[D3DRS_ALPHAREF] & 0xFF));
-  ColorToFloats(renderStates_[D3DRS_TEXTUREFACTOR], c);
-  glUniform4fv(p->textureFactor, 1, c);
-  glUniform4fv(p->psConst, kMaxPixelShaderConstants, &psConstants_[0][0]);
-  float bump[kMaxTextureStages][4];
-  for (int s = 0; s < kMaxTextureStages; ++s)
-    for (int j = 0; j < 4; ++j) bump[s][j] = BitsToFloat(stageStates_[s][D3DTSS_BUMPENVMAT00 + j]);
-  glUniform4fv(p->bumpEnvMat, kMaxTextureStages, &bump[0][0]);
+  if (stale(kUniformTarget))
+    glUniform4f(p->targetSize, float(renderTarget_->width), float(renderTarget_->height), 1.0f / viewport_.Width,
+                1.0f / viewport_.Height);
+  if (stale(kUniformTextureMatrices)) glUniformMatrix4fv(p->texMat, kMaxTextureStages, GL_FALSE, &texture_[0].m[0][0]);
+  if (stale(kUniformMaterial)) {
+    glUniform4fv(p->matDiffuse, 1, &material_.Diffuse.r);
+    glUniform4fv(p->matAmbient, 1, &material_.Ambient.r);
+    glUniform4fv(p->matSpecular, 1, &material_.Specular.r);
+    glUniform4fv(p->matEmissive, 1, &material_.Emissive.r);
+    glUniform1f(p->matPower, material_.Power);
+  }
+  if (stale(kUniformAmbient)) {
+    ColorToFloats(renderStates_[D3DRS_AMBIENT], c);
+    glUniform4fv(p->ambient, 1, c);
+  }
+  if (stale(kUniformLights) && p->lightDiffuse >= 0) UploadLights(p);
+  if (stale(kUniformFog)) {
+    const DWORD* rs = renderStates_;
+    int mode = kFogNone;
+    if (rs[D3DRS_FOGENABLE]) {
+      DWORD d3dMode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+      if (rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE && Pretransformed())
+        mode = kFogFromSpecular;
+      else
+        mode = d3dMode == D3DFOG_EXP ? kFogExp : d3dMode == D3DFOG_EXP2 ? kFogExp2 : d3dMode == D3DFOG_LINEAR ? kFogLinear
+                                                                                                             : kFogNone;
+    }
+    glUniform1i(p->fogMode, mode);
+    ColorToFloats(rs[D3DRS_FOGCOLOR], c);
+    glUniform4fv(p->fogColor, 1, c);
+    glUniform4f(p->fogParams, BitsToFloat(rs[D3DRS_FOGSTART]), BitsToFloat(rs[D3DRS_FOGEND]),
+                BitsToFloat(rs[D3DRS_FOGDENSITY]), 0.0f);
+  }
+  if (stale(kUniformAlphaTest)) {
+    glUniform1i(p->alphaFunc, renderStates_[D3DRS_ALPHATESTENABLE] ? GLint(renderStates_[D3DRS_ALPHAFUNC]) : 0);
+    glUniform1f(p->alphaRef, float(renderStates_[D3DRS_ALPHAREF] & 0xFF));
+  }
+  if (stale(kUniformTextureFactor)) {
+    ColorToFloats(renderStates_[D3DRS_TEXTUREFACTOR], c);
+    glUniform4fv(p->textureFactor, 1, c);
+  }
+  if (stale(kUniformPixelShaderConstants)) glUniform4fv(p->psConst, kMaxPixelShaderConstants, &psConstants_[0][0]);
+  if (stale(kUniformBumpMatrices)) {
+    float bump[kMaxTextureStages][4];
+    for (int s = 0; s < kMaxTextureStages; ++s)
+      for (int j = 0; j < 4; ++j) bump[s][j] = BitsToFloat(stageStates_[s][D3DTSS_BUMPENVMAT00 + j]);
+    glUniform4fv(p->bumpEnvMat, kMaxTextureStages, &bump[0][0]);
+  }
 }
 
-void GLDevice::SetupAttributes(const BYTE* base, UINT stride) {
-  // `base` is an offset into the bound GL_ARRAY_BUFFER.
+void GLDevice::SetupAttributes(GLuint buffer, uintptr_t baseOffset, UINT stride) {
+  const AttributeSetup wanted{buffer, baseOffset, fvf_, stride};
+  if (attributesValid_ && attributes_ == wanted) return;
+  attributes_ = wanted;
+  attributesValid_ = true;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const BYTE* base = reinterpret_cast<const BYTE*>(baseOffset);
   UINT offset = 0;
   DWORD position = fvf_ & D3DFVF_POSITION_MASK;
   glEnableVertexAttribArray(kAttribPosition);
@@ -387,45 +413,61 @@ void GLDevice::SetupAttributes(const BYTE* base, UINT stride) {
   }
 }
 
+void GLDevice::BindElements(GLuint buffer) {
+  if (boundElements_ == buffer) return;
+  boundElements_ = buffer;
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+}
+
 HRESULT GLDevice::PrepareDraw() {
   if (lost_ != Lost::No) return D3DERR_DEVICELOST;
   if (fvf_ == 0) return D3DERR_INVALIDCALL;
+  Activate();
   BindTargets();
-  GLProgram* program = SelectProgram();
-  if (!program) return E_FAIL;
-  if (program != currentProgram_) {
-    glUseProgram(program->id);
-    currentProgram_ = program;
+  if (dirty_ & kDirtyProgram) {
+    GLProgram* program = FindProgram(CurrentKey(fvf_));
+    if (!program->id) return E_FAIL;
+    dirty_ &= ~kDirtyProgram;
+    if (program != currentProgram_) {
+      glUseProgram(program->id);
+      currentProgram_ = program;
+    }
   }
-  ApplyViewportAndScissor(Pretransformed());
-  ApplyRasterState();
+  if (dirty_ & kDirtyViewport) ApplyViewportAndScissor(Pretransformed());
+  if (dirty_ & kDirtyRaster) ApplyRasterState();
+  dirty_ &= ~(kDirtyViewport | kDirtyRaster);
   ApplySamplers();
-  UploadUniforms(program);
+  UploadUniforms(currentProgram_);
   return D3D_OK;
 }
 
 HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  if (!stream_ || primitiveCount == 0) return D3DERR_INVALIDCALL;
+  if (!stream_ || primitiveCount == 0 || stride_ == 0) return D3DERR_INVALIDCALL;
   HRESULT hr = PrepareDraw();
   if (FAILED(hr)) return hr;
-  glBindBuffer(GL_ARRAY_BUFFER, stream_->store.glBuffer);
-  SetupAttributes(nullptr, stride_);
-  glDrawArrays(GLPrimitive(type), startVertex, PrimitiveVertices(type, primitiveCount));
+  size_t base = 0;
+  GLuint buffer = stream_->store.Current(&base);
+  // Contents at a whole number of vertices start from the buffer's start.
+  const size_t skipped = base % stride_ == 0 ? base / stride_ : 0;
+  SetupAttributes(buffer, skipped ? 0 : base, stride_);
+  glDrawArrays(GLPrimitive(type), GLint(startVertex + skipped), PrimitiveVertices(type, primitiveCount));
   return D3D_OK;
 }
 
 HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT startIndex, UINT primitiveCount) {
-  if (!stream_ || !indices_ || primitiveCount == 0) return D3DERR_INVALIDCALL;
+  if (!stream_ || !indices_ || primitiveCount == 0 || stride_ == 0) return D3DERR_INVALIDCALL;
   HRESULT hr = PrepareDraw();
   if (FAILED(hr)) return hr;
-  glBindBuffer(GL_ARRAY_BUFFER, stream_->store.glBuffer);
-  SetupAttributes(nullptr, stride_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->store.glBuffer);
+  size_t base = 0, indexBase = 0;
+  GLuint buffer = stream_->store.Current(&base);
+  const size_t skipped = base % stride_ == 0 ? base / stride_ : 0;
+  SetupAttributes(buffer, skipped ? 0 : base, stride_);
+  BindElements(indices_->store.Current(&indexBase));
   bool wide = indices_->format == D3DFMT_INDEX32;
-  uintptr_t offset = uintptr_t(startIndex) * (wide ? 4 : 2);
+  uintptr_t offset = indexBase + uintptr_t(startIndex) * (wide ? 4 : 2);
   glDrawElementsBaseVertex(GLPrimitive(type), PrimitiveVertices(type, primitiveCount),
                            wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset),
-                           GLint(baseVertex_));
+                           GLint(baseVertex_ + skipped));
   return D3D_OK;
 }
 
@@ -434,12 +476,11 @@ HRESULT GLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   HRESULT hr = PrepareDraw();
   if (FAILED(hr)) return hr;
   UINT count = PrimitiveVertices(type, primitiveCount);
-  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * stride, vertices, GL_STREAM_DRAW);
-  SetupAttributes(nullptr, stride);
-  glDrawArrays(GLPrimitive(type), 0, count);
+  size_t offset = vertexRing_->Write(vertices, size_t(count) * stride, stride);
+  SetupAttributes(vertexRing_->Buffer(), 0, stride);
+  glDrawArrays(GLPrimitive(type), GLint(offset / stride), count);
   // Drawing from memory leaves no stream set, as the engine expects.
-  if (stream_) stream_->Release();
+  if (stream_) stream_->ReleaseBindingRef();
   stream_ = nullptr;
   return D3D_OK;
 }
@@ -453,15 +494,17 @@ HRESULT GLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
   if (FAILED(hr)) return hr;
   UINT count = PrimitiveVertices(type, primitiveCount);
   bool wide = indexFormat == D3DFMT_INDEX32;
-  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(minIndex + numVertices) * stride, vertices, GL_STREAM_DRAW);
-  SetupAttributes(nullptr, stride);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * (wide ? 4 : 2), indices, GL_STREAM_DRAW);
-  glDrawElements(GLPrimitive(type), count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
-  if (stream_) stream_->Release();
+  // Only the vertices the indices reach are sent.
+  size_t offset = vertexRing_->Write(static_cast<const BYTE*>(vertices) + size_t(minIndex) * stride,
+                                     size_t(numVertices) * stride, stride);
+  SetupAttributes(vertexRing_->Buffer(), 0, stride);
+  size_t indexOffset = indexRing_->Write(indices, size_t(count) * (wide ? 4 : 2), 4);
+  BindElements(indexRing_->Buffer());
+  glDrawElementsBaseVertex(GLPrimitive(type), count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(indexOffset), GLint(offset / stride) - GLint(minIndex));
+  if (stream_) stream_->ReleaseBindingRef();
   stream_ = nullptr;
-  if (indices_) indices_->Release();
+  if (indices_) indices_->ReleaseBindingRef();
   indices_ = nullptr;
   return D3D_OK;
 }

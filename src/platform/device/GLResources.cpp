@@ -1,6 +1,7 @@
 #include "platform/device/GLResources.h"
 
 #include "platform/device/GLDevice.h"
+#include "platform/device/GLStreamRing.h"
 #include "platform/device/SurfaceFormats.h"
 #include "platform/device/TextureFormats.h"
 
@@ -17,12 +18,7 @@ void UploadTextureLevel(GLuint texture, UINT level, D3DFORMAT format, UINT width
                         const PALETTEENTRY* palette = nullptr) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (IsExpandedFormat(format)) {
-    GLLevelData data;
-    ExpandLevelForGL(format, pixels, width, height, palette, data);
-    glTexImage2D(GL_TEXTURE_2D, level, data.internalFormat, width, height, 0, data.format, data.type, data.pixels);
-    return;
-  }
+  if (UploadSpecialLevel(format, level, width, height, pixels, palette)) return;
   if (IsSignedFormat(format)) {
     glTexImage2D(GL_TEXTURE_2D, level, GL_RG8_SNORM, width, height, 0, GL_RG, GL_BYTE, pixels);
     return;
@@ -38,11 +34,38 @@ void UploadTextureLevel(GLuint texture, UINT level, D3DFORMAT format, UINT width
 
 } // namespace
 
+// ---- the link to the device ---------------------------------------------------
+
+GLDeviceLink::GLDeviceLink(GLDevice* device, D3DPOOL pool, bool holdsDevice)
+    : device(device), links_(holdsDevice), counted_(holdsDevice && pool == D3DPOOL_DEFAULT) {
+  Take();
+  if (counted_) device->CountDefaultResource(1);
+  device->Activate();
+}
+
+GLDeviceLink::~GLDeviceLink() {
+  if (counted_) device->CountDefaultResource(-1);
+  Drop();
+}
+
+void GLDeviceLink::Drop() {
+  if (!held_) return;
+  held_ = false;
+  device->Release();
+}
+
+void GLDeviceLink::Take() {
+  if (held_ || !links_) return;
+  held_ = true;
+  device->AddRef();
+}
+
 // ---- surfaces ---------------------------------------------------------------
 
 GLSurface::GLSurface(GLDevice* device, SurfaceKind kind, D3DFORMAT format, UINT width, UINT height, DWORD usage,
-                     D3DPOOL pool)
-    : kind(kind), format(format), width(width), height(height), usage(usage), pool(pool), device_(device) {
+                     D3DPOOL pool, bool holdsDevice)
+    : GLLinked(device, pool, holdsDevice), kind(kind), format(format), width(width), height(height), usage(usage),
+      pool(pool) {
   switch (kind) {
     case SurfaceKind::Image:
     case SurfaceKind::TextureLevel:
@@ -67,8 +90,16 @@ GLSurface::GLSurface(GLDevice* device, SurfaceKind kind, D3DFORMAT format, UINT 
 }
 
 GLSurface::~GLSurface() {
-  if (kind == SurfaceKind::Color && glTexture) glDeleteTextures(1, &glTexture);
-  if (glRenderbuffer) glDeleteRenderbuffers(1, &glRenderbuffer);
+  if (kind == SurfaceKind::Color && glTexture) {
+    Device()->Activate();
+    Device()->ForgetTexture(glTexture);
+    glDeleteTextures(1, &glTexture);
+  }
+  if (glRenderbuffer) {
+    Device()->Activate();
+    Device()->ForgetRenderbuffer(glRenderbuffer);
+    glDeleteRenderbuffers(1, &glRenderbuffer);
+  }
 }
 
 HRESULT GLSurface::GetDesc(D3DSURFACE_DESC* desc) {
@@ -80,11 +111,12 @@ HRESULT GLSurface::GetDesc(D3DSURFACE_DESC* desc) {
 
 void GLSurface::ReadBack() {
   std::vector<BYTE> bgra(size_t(width) * height * 4);
-  device_->ReadFramebufferFor(glTexture);
+  Device()->Activate();
+  Device()->ReadFramebufferFor(glTexture);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
-  device_->RestoreFramebuffer();
+  Device()->RestoreFramebuffer();
   memory.resize(SurfaceByteSize(format, width, height));
   ConvertFromBGRA8(format, bgra.data(), width, height, memory.data(), SurfacePitch(format, width));
 }
@@ -92,6 +124,7 @@ void GLSurface::ReadBack() {
 void GLSurface::WriteBack() {
   std::vector<BYTE> bgra(size_t(width) * height * 4);
   ConvertToBGRA8(format, memory.data(), SurfacePitch(format, width), width, height, bgra.data());
+  Device()->Activate();
   glBindTexture(GL_TEXTURE_2D, glTexture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
@@ -136,16 +169,19 @@ namespace {
 // Level surfaces live as long as their texture: references go to the texture.
 class TextureLevelSurface : public GLSurface {
  public:
-  using GLSurface::GLSurface;
+  TextureLevelSurface(GLDevice* device, D3DFORMAT format, UINT width, UINT height, DWORD usage, D3DPOOL pool)
+      : GLSurface(device, SurfaceKind::TextureLevel, format, width, height, usage, pool, false) {}
   unsigned long AddRef() override { return owner->AddRef(); }
   unsigned long Release() override { return owner->Release(); }
+  void AddBindingRef() override { owner->AddBindingRef(); }
+  void ReleaseBindingRef() override { owner->ReleaseBindingRef(); }
 };
 
 } // namespace
 
 GLTexture::GLTexture(GLDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                      D3DPOOL pool)
-    : format(format), usage(usage), device_(device) {
+    : GLLinked(device, pool, true), format(format), usage(usage) {
   UINT full = 1;
   for (UINT w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2)) ++full;
   if (levels == 0 || levels > full) levels = full;
@@ -153,7 +189,7 @@ GLTexture::GLTexture(GLDevice* device, UINT width, UINT height, UINT levels, DWO
   bool renderTarget = (usage & D3DUSAGE_RENDERTARGET) != 0;
   for (UINT i = 0; i < levels; ++i) {
     UINT w = std::max(1u, width >> i), h = std::max(1u, height >> i);
-    auto* surface = new TextureLevelSurface(device, SurfaceKind::TextureLevel, format, w, h, usage, pool);
+    auto* surface = new TextureLevelSurface(device, format, w, h, usage, pool);
     surface->owner = this;
     surface->level = i;
     if (renderTarget) {
@@ -172,6 +208,8 @@ GLTexture::~GLTexture() {
     s->glTexture = 0;
     delete s;
   }
+  Device()->Activate();
+  Device()->ForgetTexture(glTexture);
   glDeleteTextures(1, &glTexture);
 }
 
@@ -199,12 +237,14 @@ HRESULT GLTexture::UnlockRect(UINT level) {
 
 void GLTexture::UploadLevel(UINT level) {
   GLSurface* s = levels_[level];
-  UploadTextureLevel(glTexture, level, format, s->width, s->height, s->memory.data(), device_->CurrentPalette());
+  Device()->Activate();
+  UploadTextureLevel(glTexture, level, format, s->width, s->height, s->memory.data(), Device()->CurrentPalette());
 }
 
 DWORD GLTexture::SetLOD(DWORD lod) {
   const DWORD previous = lod_;
   lod_ = std::min<DWORD>(lod, GetLevelCount() - 1);
+  Device()->Activate();
   glBindTexture(GL_TEXTURE_2D, glTexture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, GLint(lod_));
   return previous;
@@ -212,38 +252,86 @@ DWORD GLTexture::SetLOD(DWORD lod) {
 
 // ---- buffers ----------------------------------------------------------------
 
-GLBufferStorage::GLBufferStorage(GLenum target, UINT length) : target(target), memory(length, 0) {
+GLBufferStorage::GLBufferStorage(GLDevice* device, GLStreamRing* ring, UINT length, UINT align)
+    : device(device), ring(ring), align(align), memory(length, 0) {
+  if (ring) return;
   glGenBuffers(1, &glBuffer);
-  glBindBuffer(target, glBuffer);
-  glBufferData(target, length, memory.data(), GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, glBuffer);
+  glBufferData(GL_COPY_WRITE_BUFFER, length, memory.data(), GL_STATIC_DRAW);
 }
 
-GLBufferStorage::~GLBufferStorage() { glDeleteBuffers(1, &glBuffer); }
+GLBufferStorage::~GLBufferStorage() {
+  if (!glBuffer) return;
+  device->Activate();
+  device->ForgetBuffer(glBuffer);
+  glDeleteBuffers(1, &glBuffer);
+}
 
 HRESULT GLBufferStorage::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
   if (!data || locked || offset > memory.size()) return D3DERR_INVALIDCALL;
   if (size == 0) size = UINT(memory.size()) - offset;
-  if (offset + size > memory.size()) return D3DERR_INVALIDCALL;
+  if (size > memory.size() - offset) return D3DERR_INVALIDCALL;
   locked = true;
-  discard = (flags & D3DLOCK_DISCARD) != 0;
+  lockFlags = flags;
   lockOffset = offset;
   lockSize = (flags & D3DLOCK_READONLY) ? 0 : size;
   *data = memory.data() + offset;
   return D3D_OK;
 }
 
+void GLBufferStorage::NewRegion() {
+  regionOffset = ring->Write(nullptr, memory.size(), align);
+  regionGeneration = ring->Generation();
+}
+
 HRESULT GLBufferStorage::Unlock() {
   if (!locked) return D3DERR_INVALIDCALL;
   locked = false;
-  glBindBuffer(target, glBuffer);
-  if (discard) {
-    // Fresh storage: draws still reading the old contents keep them.
-    glBufferData(target, memory.size(), memory.data(), GL_DYNAMIC_DRAW);
-  } else if (lockSize) {
-    glBufferSubData(target, lockOffset, lockSize, memory.data() + lockOffset);
+  if (!lockSize) return D3D_OK;
+  device->Activate();
+  if (!ring) {
+    // Static storage: the driver keeps earlier draws' contents.
+    glBindBuffer(GL_COPY_WRITE_BUFFER, glBuffer);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, lockOffset, lockSize, memory.data() + lockOffset);
+    return D3D_OK;
+  }
+  const bool stale = regionGeneration != ring->Generation();
+  if ((lockFlags & D3DLOCK_DISCARD) && !stale) {
+    // Earlier draws keep the old region; what was not written is undefined.
+    NewRegion();
+    ring->Fill(regionOffset + lockOffset, memory.data() + lockOffset, lockSize);
+  } else if ((lockFlags & D3DLOCK_NOOVERWRITE) && !stale) {
+    ring->Fill(regionOffset + lockOffset, memory.data() + lockOffset, lockSize);
+  } else {
+    // A plain lock must not change what earlier draws read: the whole
+    // contents go to a fresh region.
+    NewRegion();
+    ring->Fill(regionOffset, memory.data(), memory.size());
   }
   return D3D_OK;
 }
+
+GLuint GLBufferStorage::Current(size_t* offset) {
+  if (!ring) {
+    *offset = 0;
+    return glBuffer;
+  }
+  if (regionGeneration != ring->Generation()) {
+    NewRegion();
+    ring->Fill(regionOffset, memory.data(), memory.size());
+  }
+  *offset = regionOffset;
+  return ring->Buffer();
+}
+
+GLVertexBuffer::GLVertexBuffer(GLDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : GLBuffer(device, pool, (usage & D3DUSAGE_DYNAMIC) ? device->VertexRing() : nullptr, length,
+               FvfVertexSize(fvf) ? FvfVertexSize(fvf) : 4),
+      usage_(usage), fvf_(fvf), pool_(pool) {}
+
+GLIndexBuffer::GLIndexBuffer(GLDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : GLBuffer(device, pool, (usage & D3DUSAGE_DYNAMIC) ? device->IndexRing() : nullptr, length, 4), format(format),
+      usage_(usage), pool_(pool) {}
 
 HRESULT GLVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;

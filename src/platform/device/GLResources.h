@@ -6,10 +6,51 @@
 #include "platform/device/Device.h"
 #include "platform/device/GLHeaders.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class GLDevice;
 class GLTexture;
+class GLStreamRing;
+
+// What ties a resource to its device: a reference on the device (while the
+// resource has counted references of its own) and its place in the device's
+// count of default-pool resources. Held by a base of the resource, it goes
+// last, after the resource has freed its GL names.
+class GLDeviceLink {
+ public:
+  // Device-owned surfaces (back buffer, automatic depth buffer) hold nothing.
+  GLDeviceLink(GLDevice* device, D3DPOOL pool, bool holdsDevice);
+  ~GLDeviceLink();
+  GLDeviceLink(const GLDeviceLink&) = delete;
+  GLDeviceLink& operator=(const GLDeviceLink&) = delete;
+  void Drop();
+  void Take();
+
+  GLDevice* const device;
+
+ private:
+  const bool links_;
+  const bool counted_;
+  bool held_ = false;
+};
+
+// A resource interface with the link to its device: the device is held while
+// the resource has counted references of its own.
+template <typename Interface>
+class GLLinked : public Interface {
+ public:
+  GLDevice* Device() const { return link_.device; }
+
+ protected:
+  GLLinked(GLDevice* device, D3DPOOL pool, bool holdsDevice) : link_(device, pool, holdsDevice) {}
+  void CountedRefsGone() override { link_.Drop(); }
+  void CountedRefsBack() override { link_.Take(); }
+
+ private:
+  GLDeviceLink link_;
+};
 
 // Where a surface's pixels live.
 enum class SurfaceKind {
@@ -19,10 +60,12 @@ enum class SurfaceKind {
   DepthStencil,  // a GL renderbuffer
 };
 
-class GLSurface : public Direct3DSurface8 {
+class GLSurface : public GLLinked<Direct3DSurface8> {
  public:
+  // holdsDevice: false for the device's own surfaces and for texture levels
+  // (their texture holds it).
   GLSurface(GLDevice* device, SurfaceKind kind, D3DFORMAT format, UINT width, UINT height, DWORD usage,
-            D3DPOOL pool);
+            D3DPOOL pool, bool holdsDevice = true);
   ~GLSurface() override;
 
   HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
@@ -51,12 +94,9 @@ class GLSurface : public Direct3DSurface8 {
   void ReadBack();
   // Sends `memory` to the GL texture (Color kinds).
   void WriteBack();
-
- private:
-  GLDevice* device_;
 };
 
-class GLTexture : public Direct3DTexture8 {
+class GLTexture : public GLLinked<Direct3DTexture8> {
  public:
   GLTexture(GLDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
   ~GLTexture() override;
@@ -77,51 +117,67 @@ class GLTexture : public Direct3DTexture8 {
   DWORD usage;
 
  private:
-  GLDevice* device_;
   std::vector<GLSurface*> levels_;
   DWORD lod_ = 0;
 };
 
-// Memory copy and GL buffer behind vertex and index buffers, with the lock
-// rules both share.
+// Memory copy and GL storage behind vertex and index buffers, with the lock
+// rules both share. A static buffer has a GL buffer of its own; a dynamic one
+// lives in a region of the device's stream ring: a discarding lock takes a
+// fresh region, a no-overwrite lock writes into the current one, and a region
+// lost when the ring renewed itself is filled again from the memory copy.
 struct GLBufferStorage {
-  GLBufferStorage(GLenum target, UINT length);
+  GLBufferStorage(GLDevice* device, GLStreamRing* ring, UINT length, UINT align);
   ~GLBufferStorage();
   HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
   HRESULT Unlock();
+  // The GL buffer a draw reads and the byte offset of the contents in it.
+  GLuint Current(size_t* offset);
 
-  GLenum target;
-  GLuint glBuffer = 0;
+  GLDevice* device;
+  GLStreamRing* ring;  // dynamic buffers
+  GLuint glBuffer = 0; // static buffers
+  UINT align;
+  size_t regionOffset = 0;
+  uint64_t regionGeneration = 0;
   std::vector<BYTE> memory;
   UINT lockOffset = 0, lockSize = 0;
-  bool locked = false, discard = false;
+  DWORD lockFlags = 0;
+  bool locked = false;
+
+ private:
+  void NewRegion();
 };
 
-class GLVertexBuffer : public Direct3DVertexBuffer8 {
+// What vertex and index buffers share: the link to the device and the
+// storage their locks go to.
+template <typename Interface>
+class GLBuffer : public GLLinked<Interface> {
  public:
-  GLVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-      : store(GL_ARRAY_BUFFER, length), usage_(usage), fvf_(fvf), pool_(pool) {}
+  GLBuffer(GLDevice* device, D3DPOOL pool, GLStreamRing* ring, UINT length, UINT align)
+      : GLLinked<Interface>(device, pool, true), store(device, ring, length, align) {}
   HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return store.Lock(offset, size, data, flags); }
   HRESULT Unlock() override { return store.Unlock(); }
-  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
   GLBufferStorage store;
+};
+
+class GLVertexBuffer : public GLBuffer<Direct3DVertexBuffer8> {
+ public:
+  GLVertexBuffer(GLDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
  private:
   DWORD usage_, fvf_;
   D3DPOOL pool_;
 };
 
-class GLIndexBuffer : public Direct3DIndexBuffer8 {
+class GLIndexBuffer : public GLBuffer<Direct3DIndexBuffer8> {
  public:
-  GLIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-      : format(format), store(GL_ELEMENT_ARRAY_BUFFER, length), usage_(usage), pool_(pool) {}
-  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return store.Lock(offset, size, data, flags); }
-  HRESULT Unlock() override { return store.Unlock(); }
+  GLIndexBuffer(GLDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
 
   D3DFORMAT format;
-  GLBufferStorage store;
 
  private:
   DWORD usage_;

@@ -1,6 +1,7 @@
 #include "platform/device/GLShaderGen.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -13,11 +14,15 @@ uniform mat4 uTexMat[8];
 uniform vec4 uMatDiffuse, uMatAmbient, uMatSpecular, uMatEmissive;
 uniform float uMatPower;
 uniform vec4 uAmbient;
-uniform vec4 uLightDiffuse[8], uLightSpecular[8], uLightAmbient[8];
-uniform vec4 uLightPos[8], uLightDir[8], uLightAtten[8], uLightSpot[8];
+uniform int uLightCount;
+uniform vec4 uLightDiffuse[16], uLightSpecular[16], uLightAmbient[16];
+uniform vec4 uLightPos[16];  // w: 1 point, 2 spot, 3 directional
+uniform vec4 uLightDir[16], uLightAtten[16], uLightSpot[16];
 uniform vec4 uFogColor;
 uniform vec4 uFogParams;    // start, end, density
+uniform int uFogMode;       // 0 none, 1 exp, 2 exp2, 3 linear, 4 the factor in specular alpha
 uniform float uAlphaRef;
+uniform int uAlphaFunc;     // D3DCMPFUNC, 0 when the alpha test is off
 uniform vec4 uTextureFactor;
 uniform sampler2D uTex0, uTex1, uTex2, uTex3, uTex4, uTex5, uTex6, uTex7;
 uniform vec4 uPSConst[8];
@@ -57,35 +62,31 @@ std::string LightingCode(const PipelineKey& key) {
   s += "  vec3 ambient = uAmbient.rgb, diffuse = vec3(0.0), specular = vec3(0.0);\n";
   s += "  vec3 toEye = ";
   s += key.localViewer ? "normalize(-posView);\n" : "vec3(0.0, 0.0, -1.0);\n";
-  for (int i = 0; i < key.lightCount; ++i) {
-    s += "  {\n";
-    if (key.lightTypes[i] == D3DLIGHT_DIRECTIONAL) {
-      s += Fmt("    vec3 L = -uLightDir[%d].xyz; float att = 1.0;\n", i);
+  s += R"(  for (int i = 0; i < uLightCount; ++i) {
+    vec3 L; float att = 1.0;
+    if (uLightPos[i].w == 3.0) {
+      L = -uLightDir[i].xyz;
     } else {
-      s += Fmt("    vec3 d = uLightPos[%d].xyz - posView; float dist = length(d); vec3 L = d / max(dist, 1e-6);\n", i);
-      s += Repeat("    float att = dist > uLightAtten[%d].w ? 0.0 : 1.0 / max(uLightAtten[%d].x + uLightAtten[%d].y * dist"
-                  " + uLightAtten[%d].z * dist * dist, 1e-6);\n",
-                  i);
+      vec3 d = uLightPos[i].xyz - posView; float dist = length(d); L = d / max(dist, 1e-6);
+      att = dist > uLightAtten[i].w ? 0.0 : 1.0 / max(uLightAtten[i].x + uLightAtten[i].y * dist
+                                                      + uLightAtten[i].z * dist * dist, 1e-6);
+      if (uLightPos[i].w == 2.0) {
+        float rho = dot(-L, uLightDir[i].xyz);
+        att *= rho > uLightSpot[i].x ? 1.0 : (rho <= uLightSpot[i].y ? 0.0 :
+               pow(clamp((rho - uLightSpot[i].y) / max(uLightSpot[i].x - uLightSpot[i].y, 1e-6), 0.0, 1.0),
+                   uLightSpot[i].z));
+      }
     }
-    if (key.lightTypes[i] == D3DLIGHT_SPOT) {
-      s += Fmt("    float rho = dot(-L, normalize(uLightDir[%d].xyz));\n", i);
-      s += Repeat("    float spot = rho > uLightSpot[%d].x ? 1.0 : (rho <= uLightSpot[%d].y ? 0.0 :"
-                  " pow(clamp((rho - uLightSpot[%d].y) / max(uLightSpot[%d].x - uLightSpot[%d].y, 1e-6), 0.0, 1.0),"
-                  " uLightSpot[%d].z));\n",
-                  i);
-      s += "    att *= spot;\n";
-    }
-    s += Fmt("    ambient += att * uLightAmbient[%d].rgb;\n", i);
-    s += "    float nl = max(dot(normal, L), 0.0);\n";
-    s += Fmt("    diffuse += att * nl * uLightDiffuse[%d].rgb;\n", i);
-    if (key.specular) {
-      s += "    vec3 H = normalize(toEye + L);\n";
-      s += Fmt("    if (nl > 0.0 && uMatPower > 0.0) specular += att * pow(max(dot(normal, H), 0.0), uMatPower)"
-               " * uLightSpecular[%d].rgb;\n",
-               i);
-    }
-    s += "  }\n";
+    ambient += att * uLightAmbient[i].rgb;
+    float nl = max(dot(normal, L), 0.0);
+    diffuse += att * nl * uLightDiffuse[i].rgb;
+)";
+  if (key.specular) {
+    s += "    vec3 H = normalize(toEye + L);\n";
+    s += "    if (nl > 0.0 && uMatPower > 0.0) specular += att * pow(max(dot(normal, H), 0.0), uMatPower)"
+         " * uLightSpecular[i].rgb;\n";
   }
+  s += "  }\n";
   s += "  vDiffuse = vec4(clamp(me.rgb + ma.rgb * ambient + md.rgb * diffuse, 0.0, 1.0), md.a);\n";
   s += "  vSpecular = vec4(clamp(ms.rgb * specular, 0.0, 1.0), 1.0);\n";
   return s;
@@ -100,12 +101,12 @@ std::string TexCoordSource(const PipelineKey& key, const StageKey& st) {
   }
   int sets = (key.fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
   int set = st.texCoordIndex;
-  if (set >= sets) return "vec4(0.0, 0.0, 1.0, 1.0)";
-  // Missing components read as 1, so that the third and fourth rows of a
-  // texture matrix both act as its translation for 2D coordinates.
+  if (set >= sets) return "vec4(0.0, 0.0, 1.0, 0.0)";
+  // The first missing component reads as 1 and the others as 0: the row
+  // after the last given one acts as the texture matrix's translation.
   switch (FvfTexCoordFloats(key.fvf, set)) {
-    case 1: return Fmt("vec4(aTex%d.x, 1.0, 1.0, 1.0)", set);
-    case 2: return Fmt("vec4(aTex%d.xy, 1.0, 1.0)", set);
+    case 1: return Fmt("vec4(aTex%d.x, 1.0, 0.0, 0.0)", set);
+    case 2: return Fmt("vec4(aTex%d.xy, 1.0, 0.0)", set);
     case 3: return Fmt("vec4(aTex%d.xyz, 1.0)", set);
     default: return Fmt("aTex%d", set);
   }
@@ -143,8 +144,10 @@ std::string BuildVertexShader(const PipelineKey& key) {
     s += "  clip.z = clip.z * 2.0 - clip.w;\n";
     s += "  gl_Position = clip;\n";
     s += "  vec3 posView = (uWorldView * vec4(aPos.xyz, 1.0)).xyz;\n";
+    // Normals go through the inverse transpose of the world-view matrix and
+    // keep their length unless the state asks for unit normals.
     if (key.fvf & D3DFVF_NORMAL)
-      s += "  vec3 normal = normalize(uNormalMat * aNormal);\n";
+      s += key.normalize ? "  vec3 normal = normalize(uNormalMat * aNormal);\n" : "  vec3 normal = uNormalMat * aNormal;\n";
     else
       s += "  vec3 normal = vec3(0.0, 0.0, -1.0);\n";
     s += "  vFogDepth = abs(posView.z);\n";
@@ -243,19 +246,6 @@ bool StageReadsTexture(const StageKey& st) {
   return st.alphaOp != D3DTOP_DISABLE && (uses(st.alphaArg0) || uses(st.alphaArg1) || uses(st.alphaArg2));
 }
 
-const char* CompareExpr(BYTE func) {
-  switch (func) {
-    case D3DCMP_NEVER: return "false";
-    case D3DCMP_LESS: return "a8 < uAlphaRef";
-    case D3DCMP_EQUAL: return "a8 == uAlphaRef";
-    case D3DCMP_LESSEQUAL: return "a8 <= uAlphaRef";
-    case D3DCMP_GREATER: return "a8 > uAlphaRef";
-    case D3DCMP_NOTEQUAL: return "a8 != uAlphaRef";
-    case D3DCMP_GREATEREQUAL: return "a8 >= uAlphaRef";
-    default: return "true";
-  }
-}
-
 } // namespace
 
 std::string BuildFragmentShader(const PipelineKey& key, const char* pixelShaderBody) {
@@ -275,7 +265,7 @@ std::string BuildFragmentShader(const PipelineKey& key, const char* pixelShaderB
       if (i > 0 && (key.stages[i - 1].colorOp == D3DTOP_BUMPENVMAP ||
                     key.stages[i - 1].colorOp == D3DTOP_BUMPENVMAPLUMINANCE))
         coord += " + bump";
-      if (StageReadsTexture(st) && st.hasTexture)
+      if (StageReadsTexture(st))
         s += Fmt("  vec4 t%d = texture(uTex%d, ", i, i) + coord + ");\n";
       else
         s += Fmt("  vec4 t%d = vec4(1.0);\n", i);
@@ -298,22 +288,34 @@ std::string BuildFragmentShader(const PipelineKey& key, const char* pixelShaderB
     s += "  vec4 color = cur;\n";
     if (key.specular) s += "  color.rgb = clamp(color.rgb + vSpecular.rgb, 0.0, 1.0);\n";
   }
-  if (key.alphaFunc) {
-    s += "  float a8 = floor(clamp(color.a, 0.0, 1.0) * 255.0 + 0.5);\n";
-    s += std::string("  if (!(") + CompareExpr(key.alphaFunc) + ")) discard;\n";
+  s += R"(  if (uAlphaFunc != 0) {
+    float a8 = floor(clamp(color.a, 0.0, 1.0) * 255.0 + 0.5);
+    bool pass = uAlphaFunc == 2 ? a8 < uAlphaRef : uAlphaFunc == 3 ? a8 == uAlphaRef :
+                uAlphaFunc == 4 ? a8 <= uAlphaRef : uAlphaFunc == 5 ? a8 > uAlphaRef :
+                uAlphaFunc == 6 ? a8 != uAlphaRef : uAlphaFunc == 7 ? a8 >= uAlphaRef : uAlphaFunc != 1;
+    if (!pass) discard;
   }
-  if (key.fogFromSpecular) {
-    s += "  color.rgb = mix(uFogColor.rgb, color.rgb, clamp(vSpecular.a, 0.0, 1.0));\n";
-  } else if (key.fogMode) {
-    s += "  float d = vFogDepth, f = 1.0;\n";
-    if (key.fogMode == D3DFOG_LINEAR)
-      s += "  f = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-6);\n";
-    else if (key.fogMode == D3DFOG_EXP)
-      s += "  f = exp(-uFogParams.z * d);\n";
-    else
-      s += "  f = exp(-(uFogParams.z * d) * (uFogParams.z * d));\n";
-    s += "  color.rgb = mix(uFogColor.rgb, color.rgb, clamp(f, 0.0, 1.0));\n";
+  if (uFogMode != 0) {
+    float d = vFogDepth, f;
+    if (uFogMode == 4) f = vSpecular.a;
+    else if (uFogMode == 3) f = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-6);
+    else if (uFogMode == 1) f = exp(-uFogParams.z * d);
+    else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+    color.rgb = mix(uFogColor.rgb, color.rgb, clamp(f, 0.0, 1.0));
   }
+)";
   s += "  oColor = color;\n}\n";
   return s;
+}
+
+size_t PipelineKeyHash::operator()(const PipelineKey& key) const {
+  // FNV-1a over the key's bytes.
+  const auto* p = reinterpret_cast<const unsigned char*>(&key);
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < sizeof key; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return size_t(h);
+}
+
+bool PipelineKeyEqual::operator()(const PipelineKey& a, const PipelineKey& b) const {
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }

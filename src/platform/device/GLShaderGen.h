@@ -6,6 +6,7 @@
 
 #include "platform/device/D3DTypes.h"
 
+#include <cstddef>
 #include <string>
 
 struct StageKey {
@@ -16,29 +17,23 @@ struct StageKey {
   BYTE texGen;          // 0 pass-through, 1 normal, 2 position, 3 reflection (camera space)
   BYTE transformCount;  // 0 none, else D3DTTFF_COUNTn
   BYTE projected;
-  BYTE hasTexture;
-  BYTE signedTexture;   // bump-map texture (-1..1)
 };
 
+// What decides a program. Lights, fog and the alpha test are uniforms, so
+// that one program serves every light set-up, fog mode and alpha function;
+// a stage without a texture samples the device's white one.
 struct PipelineKey {
   DWORD fvf;
   BYTE lighting, specular, localViewer, colorVertex, normalize;
   BYTE diffuseSource, ambientSource, specularSource, emissiveSource;
-  BYTE lightCount;
-  BYTE lightTypes[kMaxLights];
-  BYTE fogMode;           // D3DFOGMODE, 0 none
-  BYTE fogFromSpecular;   // pre-transformed vertices with vertex fog carry the factor in specular alpha
-  BYTE alphaFunc;         // D3DCMPFUNC, 0 when the alpha test is off
   BYTE flatShading;
   BYTE stageCount;        // stages before the first disabled one
   StageKey stages[kMaxTextureStages];
-  DWORD pixelShader;      // 0: the stage cascade above
+  DWORD pixelShader;      // 0: the stage cascade above; else the device's id of the shader text
 };
 
-// Key as bytes for hashing (the key is zero-filled before it is set).
-inline std::string KeyBytes(const PipelineKey& key) {
-  return std::string(reinterpret_cast<const char*>(&key), sizeof key);
-}
+// Fog modes of the uniform uFogMode.
+enum : int { kFogNone = 0, kFogExp = 1, kFogExp2 = 2, kFogLinear = 3, kFogFromSpecular = 4 };
 
 std::string BuildVertexShader(const PipelineKey& key);
 // pixelShaderBody is the GLSL of a pixel shader, or null for the stage cascade.
@@ -51,4 +46,12 @@ enum : int {
   kAttribDiffuse = 2,
   kAttribSpecular = 3,
   kAttribTexCoord0 = 4,  // 4..11
+};
+
+// Hash and equality of keys as bytes (keys are zero-filled before they are set).
+struct PipelineKeyHash {
+  size_t operator()(const PipelineKey& key) const;
+};
+struct PipelineKeyEqual {
+  bool operator()(const PipelineKey& a, const PipelineKey& b) const;
 };

@@ -276,10 +276,7 @@ std::string Translator::RegName(const RegRef& reg) {
   case RegFile::Temp: snprintf(buf, sizeof buf, "r%d", reg.index); break;
   case RegFile::Texture: snprintf(buf, sizeof buf, "t%d", reg.index); break;
   case RegFile::Color: snprintf(buf, sizeof buf, "%s", reg.index == 0 ? "vDiffuse" : "vSpecular"); break;
-  case RegFile::Const:
-    if (out_.definedMask & (1u << reg.index)) snprintf(buf, sizeof buf, "c%d", reg.index);
-    else snprintf(buf, sizeof buf, "uPSConst[%d]", reg.index);
-    break;
+  case RegFile::Const: snprintf(buf, sizeof buf, "c%d", reg.index); break;
   case RegFile::None: buf[0] = '\0'; break;
   }
   return buf;
@@ -607,6 +604,11 @@ bool Translator::Run(std::string_view text) {
   std::string decl = "vec4 PixelShaderMain() {\n";
   char buf[160];
   for (int c = 0; c < kPixelShader11Constants; ++c) {
+    if (out_.constantMask & (1u << c)) {
+      // Constants set at run time keep the range of every register too.
+      snprintf(buf, sizeof buf, "  vec4 c%d = clamp(uPSConst[%d], -1.0, 1.0);\n", c, c);
+      decl += buf;
+    }
     if (!(out_.definedMask & (1u << c))) continue;
     const float* v = out_.defined[c];
     // Constant registers hold -1..1 like every other register.

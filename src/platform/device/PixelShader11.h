@@ -18,7 +18,8 @@
 // texbem tN, tM samples stage N at its coordinate plus stage N's bump matrix
 // times tM.rg. Arithmetic results are kept within -1..1, the range version 1.1
 // hardware guarantees; the function answers r0 clamped to 0..1. Constants given
-// with "def" are compiled in and ignore the run-time values.
+// with "def" are compiled in and ignore the run-time values; both kinds of
+// constant are kept within -1..1 as well.
 
 constexpr int kPixelShader11Stages = 4;
 constexpr int kPixelShader11Constants = 8;

@@ -110,6 +110,72 @@ void ExpandLevelForGL(D3DFORMAT format, const BYTE* pixels, UINT width, UINT hei
   out.pixels = out.storage.data();
 }
 
+namespace {
+
+bool GLTakesS3tc() {
+  static const bool s3tc = [] {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+      const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+      if (name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0) return true;
+    }
+    return false;
+  }();
+  return s3tc;
+}
+
+// Colour formats GL reads as they are stored: no conversion on the processor.
+struct PackedGLFormat {
+  D3DFORMAT format;
+  GLint internalFormat;
+  GLenum glFormat, type;
+};
+constexpr PackedGLFormat kPackedFormats[] = {
+    {D3DFMT_A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE},
+    {D3DFMT_X8R8G8B8, GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE},
+    {D3DFMT_R8G8B8, GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE},
+    {D3DFMT_R5G6B5, GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+    {D3DFMT_A4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV},
+    {D3DFMT_X4R4G4B4, GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV},
+    {D3DFMT_A1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV},
+    {D3DFMT_X1R5G5B5, GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV},
+};
+
+GLenum S3tcFormat(D3DFORMAT format) {
+  if (format == D3DFMT_DXT1) return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+  return format == D3DFMT_DXT3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+}
+
+} // namespace
+
+bool UploadSpecialLevel(D3DFORMAT format, UINT level, UINT width, UINT height, const BYTE* pixels,
+                        const PALETTEENTRY* palette) {
+  for (const PackedGLFormat& p : kPackedFormats) {
+    if (p.format != format) continue;
+    glTexImage2D(GL_TEXTURE_2D, GLint(level), p.internalFormat, GLsizei(width), GLsizei(height), 0, p.glFormat, p.type,
+                 pixels);
+    return true;
+  }
+  if (IsCompressedFormat(format)) {
+    if (!GLTakesS3tc()) return false;
+    // Every level of a compressed texture keeps the compressed form, also
+    // before its pixels arrive.
+    const UINT bytes = SurfaceByteSize(format, width, height);
+    std::vector<BYTE> zeros;
+    if (!pixels) zeros.assign(bytes, 0);
+    glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), S3tcFormat(format), GLsizei(width), GLsizei(height), 0,
+                           GLsizei(bytes), pixels ? pixels : zeros.data());
+    return true;
+  }
+  if (!IsExpandedFormat(format)) return false;
+  GLLevelData data;
+  ExpandLevelForGL(format, pixels, width, height, palette, data);
+  glTexImage2D(GL_TEXTURE_2D, GLint(level), data.internalFormat, GLsizei(width), GLsizei(height), 0, data.format,
+               data.type, data.pixels);
+  return true;
+}
+
 void ColorsToSurface(D3DFORMAT format, const uint32_t* argb, UINT width, UINT height, BYTE* dst, int pitch,
                      const PALETTEENTRY* palette) {
   if (IsCompressedFormat(format)) {
@@ -121,6 +187,21 @@ void ColorsToSurface(D3DFORMAT format, const uint32_t* argb, UINT width, UINT he
     const uint32_t* in = argb + size_t(y) * width;
     BYTE* row = dst + size_t(y) * pitch;
     switch (format) {
+    case D3DFMT_R5G6B5:
+      for (UINT x = 0; x < width; ++x) {
+        const uint32_t c = in[x];
+        const uint16_t v = uint16_t(((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F));
+        std::memcpy(row + x * 2, &v, 2);
+      }
+      break;
+    case D3DFMT_A4R4G4B4:
+      for (UINT x = 0; x < width; ++x) {
+        const uint32_t c = in[x];
+        const uint16_t v =
+            uint16_t(((c >> 16) & 0xF000) | ((c >> 12) & 0x0F00) | ((c >> 8) & 0x00F0) | ((c >> 4) & 0x000F));
+        std::memcpy(row + x * 2, &v, 2);
+      }
+      break;
     case D3DFMT_P8:
       for (UINT x = 0; x < width; ++x) row[x] = NearestPaletteIndex(in[x], palette);
       break;

@@ -1,8 +1,9 @@
 #pragma once
 
-// Texture formats that OpenGL has no match for, expanded on the processor
-// when a level is sent to GL: P8 through the device's current palette, and
-// the signed bump formats with luminance (L6V5U5, X8L8V8U8) and Q8W8V8U8.
+// Sending texture levels to GL in their own layout where GL reads it (the
+// packed 16, 24 and 32-bit colour formats, DXT where GL takes S3TC); P8
+// through the device's current palette and the signed bump formats with
+// luminance (L6V5U5, X8L8V8U8) and Q8W8V8U8 are expanded on the processor.
 
 #include "platform/device/D3DTypes.h"
 #include "platform/device/GLHeaders.h"
@@ -19,6 +20,10 @@ struct GLLevelData {
 
 // Whether a level of the format must go through ExpandLevelForGL.
 bool IsExpandedFormat(D3DFORMAT format);
+// Sends one level to the bound GL texture (pixels null: storage only); false
+// for formats that go through 32-bit colour instead.
+bool UploadSpecialLevel(D3DFORMAT format, UINT level, UINT width, UINT height, const BYTE* pixels,
+                        const PALETTEENTRY* palette);
 // The GL form of one level (pixels may be null: storage only).
 void ExpandLevelForGL(D3DFORMAT format, const BYTE* pixels, UINT width, UINT height, const PALETTEENTRY* palette,
                       GLLevelData& out);

@@ -89,14 +89,13 @@ void CBMP::CopyChannels(const CBMP* src, unsigned mask) {
       const uint32_t* r0 = src->img + static_cast<size_t>(2 * y) * src->ancho;
       const uint32_t* r1 = r0 + src->ancho;
       uint32_t* out = img + static_cast<size_t>(y) * ancho;
+      // Two channels at a time in 16-bit lanes: the sums of four bytes fit.
+      constexpr uint32_t kLanes = 0x00FF00FFu;
       for (int x = 0; x < ancho; ++x) {
-        uint32_t v = 0;
-        for (int c = 0; c < 4; ++c) {
-          const unsigned sum = Channel(r0[2 * x], c) + Channel(r0[2 * x + 1], c) + Channel(r1[2 * x], c) +
-                               Channel(r1[2 * x + 1], c);
-          v |= (sum >> 2) << (c * 8);
-        }
-        out[x] = v;
+        const uint32_t a = r0[2 * x], b = r0[2 * x + 1], c = r1[2 * x], d = r1[2 * x + 1];
+        const uint32_t even = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes);
+        const uint32_t odd = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) + ((d >> 8) & kLanes);
+        out[x] = ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
       }
     }
     return;

@@ -55,7 +55,8 @@ int WriteWhole(const char* writer, const char* file, unsigned options, const std
   return 0;
 }
 
-int BmpRowBytes(int bits, int width) { return ((bits + 7) / 8 * width + 3) & ~3; }
+// Row size in 64 bits: a width from a damaged header must not overflow it.
+size_t BmpRowBytes(int bits, int width) { return (static_cast<size_t>((bits + 7) / 8) * static_cast<uint32_t>(width) + 3) & ~size_t(3); }
 
 } // namespace
 
@@ -90,7 +91,7 @@ int leer_BMP_24(const char* arch_BMP, CBMP* dest, unsigned options) {
   const uint32_t offBits = Le32(p + 10);
   if (offBits < position) return BadFormat(kReader, arch_BMP, dest);
   position = offBits;
-  const size_t rowBytes = static_cast<size_t>(BmpRowBytes(static_cast<int>(bits), width));
+  const size_t rowBytes = BmpRowBytes(static_cast<int>(bits), width);
   if (position > size || (size - position) / rowBytes < static_cast<size_t>(height))
     return BadFormat(kReader, arch_BMP, dest);
   if (!dest->Create(width, height, false)) return BadFormat(kReader, arch_BMP, dest);
@@ -111,11 +112,11 @@ int leer_BMP_24(const char* arch_BMP, CBMP* dest, unsigned options) {
 
 int escr_BMP_24(const char* arch_BMP, const CBMP* orig, unsigned options) {
   RenderCheck(arch_BMP && orig && orig->img, "arch_BMP && orig && orig->img");
-  const int rowBytes = BmpRowBytes(24, orig->ancho);
+  const size_t rowBytes = BmpRowBytes(24, orig->ancho);
   std::string out;
-  out.reserve(54 + static_cast<size_t>(rowBytes) * orig->alto);
+  out.reserve(54 + rowBytes * orig->alto);
   out += "BM";
-  Put32(out, 54 + static_cast<uint32_t>(orig->alto) * rowBytes);
+  Put32(out, static_cast<uint32_t>(54 + orig->alto * rowBytes));
   Put32(out, 0);
   Put32(out, 54);
   Put32(out, 40);

@@ -5,7 +5,7 @@
 #include "game/engine3d/engine/MapaMat.h"
 
 #include "game/engine3d/engine/EngineFileExists.h"
-#include "game/engine3d/engine/EngineStartup.h"
+#include "game/engine3d/engine/LevelIni.h"
 #include "game/engine3d/engine/FrameCounter.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderLog.h"

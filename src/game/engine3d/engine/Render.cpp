@@ -9,6 +9,7 @@
 #include "game/engine3d/engine/RenderGamma.h"
 #include "game/engine3d/engine/RenderLog.h"
 #include "game/engine3d/engine/RenderPixelShaders.h"
+#include "game/engine3d/engine/RenderPreparePrograms.h"
 #include "game/engine3d/engine/RenderSettings.h"
 #include "game/engine3d/engine/RenderShader.h"
 #include "game/engine3d/util/EngineMath.h"
@@ -249,6 +250,7 @@ void RenderIniD3D() {
     gvR_FogEnable = 0;
   }
   RenderCreatePixelShaders();
+  RenderPrepareShaderPrograms();
 
   BuildDefaultMaterials();
   gvR_LastDevice.value.Assign(gRender.deviceName);

@@ -34,6 +34,8 @@ GVarInt gvBumpDDS("BumpDDS", 0, 0, "Allow compression of bump textures (0/1)");
 GVarInt gvSaveDXT5("SaveDXT5", 0, 1, "Save DXT5 textures (0/1)");
 GVarInt gvR_Tex_Count("R_Tex_Count", 0, 0, "Texture counter");
 
+extern GVarInt gvLoadTextures;
+
 TextureStatsData TextureStats;
 bool TexturesDeleteUnused = false;
 
@@ -78,11 +80,6 @@ bool IsDdsExtension(const char* extension) {
 
 bool SameNameNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
-int LoadTexturesSetting() {
-  const GVar* v = FindGVar("LoadTextures");
-  return v && v->kind == GVK_INT ? static_cast<const GVarInt*>(v)->value : 1;
-}
-
 // The DUDV form of an image: red and green become offsets around 32.
 void ConvertDudv(CBMP& bmp) {
   const size_t count = static_cast<size_t>(bmp.ancho) * bmp.alto;
@@ -115,33 +112,40 @@ void TreatLevel(CBMP& level, int index) {
 // Sends the bitmap and its mipmap chain to the texture's levels; each level is
 // made from the one before it.
 HRESULT FillLevels(Direct3DTexture8* texture, const CBMP& source) {
-  std::vector<uint32_t> argb;
+  static std::vector<uint32_t> argb; // kept between textures: no allocation per load
   CBMP level, previous;
   const CBMP* from = &source;
   for (DWORD l = 0; l < texture->GetLevelCount(); ++l) {
     D3DSURFACE_DESC desc{};
     texture->GetLevelDesc(l, &desc);
     if (l > 0 && gRenderSettings.sharpen && gvSharpenMore) previous.Sharpen();
-    if (!level.Create(static_cast<int>(desc.Width), static_cast<int>(desc.Height), false)) return E_OUTOFMEMORY;
-    level.CopyChannels(from, 15);
-    TreatLevel(level, static_cast<int>(l));
-    const size_t count = static_cast<size_t>(level.ancho) * level.alto;
+    // Level 0 of the image's own size is the image itself.
+    const bool direct = l == 0 && static_cast<int>(desc.Width) == source.ancho &&
+                        static_cast<int>(desc.Height) == source.alto && !(gRenderSettings.sharpen && gvSharpenMore);
+    if (!direct) {
+      if (!level.Create(static_cast<int>(desc.Width), static_cast<int>(desc.Height), false)) return E_OUTOFMEMORY;
+      level.CopyChannels(from, 15);
+      TreatLevel(level, static_cast<int>(l));
+    }
+    const CBMP& pixels = direct ? source : level;
+    const size_t count = static_cast<size_t>(pixels.ancho) * pixels.alto;
     argb.resize(count);
     for (size_t i = 0; i < count; ++i) {
-      const uint32_t p = level.img[i];
+      const uint32_t p = pixels.img[i];
       argb[i] = (p & 0xFF00FF00u) | ((p & 255) << 16) | ((p >> 16) & 255);
     }
     Direct3DSurface8* surface = nullptr;
     if (FAILED(texture->GetSurfaceLevel(l, &surface))) return E_FAIL;
-    const RECT rect{0, 0, level.ancho, level.alto};
+    const RECT rect{0, 0, pixels.ancho, pixels.alto};
     const HRESULT hr = D3DXLoadSurfaceFromMemory(surface, nullptr, nullptr, argb.data(), D3DFMT_A8R8G8B8,
-                                                 static_cast<UINT>(level.ancho) * 4, nullptr, &rect,
+                                                 static_cast<UINT>(pixels.ancho) * 4, nullptr, &rect,
                                                  D3DX_FILTER_POINT, 0);
     surface->Release();
     if (FAILED(hr)) {
       CEngineLog::Error("D3DXLoadSurfaceFromSurface: hr: 0x%08x", static_cast<unsigned>(hr));
       return hr;
     }
+    if (direct) continue;
     std::swap(level.img, previous.img);
     std::swap(level.ancho, previous.ancho);
     std::swap(level.alto, previous.alto);
@@ -330,7 +334,7 @@ HRESULT CTextura::CreateFromFileImage(Direct3DDevice8* device, const void* data,
 
 HRESULT CTextura::CreateDeviceTexture(Direct3DDevice8* device) {
   ReleaseDeviceTexture();
-  const int load = LoadTexturesSetting();
+  const int load = gvLoadTextures.value;
   if (!device || load < 1 || load > 2) return D3DERR_INVALIDCALL;
   HRESULT hr;
   if (KindOf(ExtensionDot(m_strName)) == FileKind::Bitmap) {
@@ -338,7 +342,11 @@ HRESULT CTextura::CreateDeviceTexture(Direct3DDevice8* device) {
   } else if (m_PngData) {
     hr = CreateFromFileImage(device, m_PngData, m_PngSize, true);
   } else {
-    RenderCheck(!cube, "0");
+    // Cube maps are not made here: refused with a message, not an end of the program.
+    if (cube) {
+      CEngineLog::Error("ERROR: cube textures are not supported: '%s'", m_strName);
+      return E_FAIL;
+    }
     std::string data;
     if (!ReadEngineFile(m_strName, data)) return D3DERR_NOTFOUND;
     hr = CreateFromFileImage(device, data.data(), data.size(), false);

@@ -13,12 +13,37 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Read streams go through a buffer of their own, so that small reads, single
+// characters and lines do not each reach the file (or the pack); seeks inside
+// the buffered bytes stay there. Write streams go straight to the file.
 struct ARCH_FILE {
+  static constexpr int kBufferSize = 64 * 1024;
+
   cFilePack f;
+  bool reading = false;
+  int size = 0;         // read streams: the file's size, taken at open
+  int bufferStart = 0;  // file position of buffer[0]
+  int bufferLength = 0;
+  int bufferPos = 0;
+  std::unique_ptr<char[]> buffer;
+
+  int Position() const { return bufferStart + bufferPos; }
+  int Remaining() const { return size - Position(); }
+  // Fills the buffer from the file position after it; false at the end.
+  bool Refill() {
+    bufferStart += bufferLength;
+    bufferPos = bufferLength = 0;
+    const int wanted = size - bufferStart < kBufferSize ? size - bufferStart : kBufferSize;
+    if (wanted <= 0) return false;
+    ENG_CHECK(f.Read(buffer.get(), wanted) == wanted);
+    bufferLength = wanted;
+    return true;
+  }
 };
 
 namespace {
@@ -105,6 +130,9 @@ ARCH_FILE* arch_fopen(const char* path, const char* mode) {
   }
   ARCH_FILE* stream = new ARCH_FILE;
   stream->f.Open(path, FILE_MODE_READ);
+  stream->reading = true;
+  stream->size = stream->f.Size();
+  stream->buffer = std::make_unique<char[]>(ARCH_FILE::kBufferSize);
   return stream;
 }
 
@@ -114,44 +142,95 @@ int arch_fclose(ARCH_FILE* stream) {
   return ok ? 0 : -1;
 }
 
-int arch_ftell(ARCH_FILE* stream) { return stream->f.GetPos(); }
+int arch_ftell(ARCH_FILE* stream) { return stream->reading ? stream->Position() : stream->f.GetPos(); }
 
 int arch_fseek(ARCH_FILE* stream, int position, int origin) {
   ENG_CHECK(!isPackFile());
   ENG_CHECK(origin == SEEK_SET);
-  return stream->f.Seek(position) >= 0 ? 0 : -1;
+  if (!stream->reading) return stream->f.Seek(position) >= 0 ? 0 : -1;
+  if (position >= stream->bufferStart && position <= stream->bufferStart + stream->bufferLength) {
+    stream->bufferPos = position - stream->bufferStart;
+    return 0;
+  }
+  if (stream->f.Seek(position) < 0) return -1;
+  stream->bufferStart = position;
+  stream->bufferLength = stream->bufferPos = 0;
+  return 0;
 }
 
-int arch_fsize(ARCH_FILE* stream) { return stream->f.Size(); }
+int arch_fsize(ARCH_FILE* stream) { return stream->reading ? stream->size : stream->f.Size(); }
 
 int arch_fread(void* buffer, int itemSize, int count, ARCH_FILE* stream) {
   int total = itemSize * count;
-  ENG_CHECK(stream->f.Read(buffer, total) == total);
+  if (!stream->reading) {
+    ENG_CHECK(stream->f.Read(buffer, total) == total);
+    return count;
+  }
+  ENG_CHECK(total >= 0 && total <= stream->Remaining());
+  char* out = static_cast<char*>(buffer);
+  while (total > 0) {
+    int available = stream->bufferLength - stream->bufferPos;
+    if (available == 0) {
+      if (total >= ARCH_FILE::kBufferSize) {
+        // Large reads go straight to the caller's memory.
+        stream->bufferStart += stream->bufferLength;
+        stream->bufferLength = stream->bufferPos = 0;
+        ENG_CHECK(stream->f.Read(out, total) == total);
+        stream->bufferStart += total;
+        return count;
+      }
+      ENG_CHECK(stream->Refill());
+      available = stream->bufferLength;
+    }
+    const int n = total < available ? total : available;
+    std::memcpy(out, stream->buffer.get() + stream->bufferPos, static_cast<size_t>(n));
+    stream->bufferPos += n;
+    out += n;
+    total -= n;
+  }
   return count;
 }
 
 int arch_fwrite(const void* buffer, int itemSize, int count, ARCH_FILE* stream) {
   int total = itemSize * count;
+  ENG_CHECK(!stream->reading);
   ENG_CHECK(stream->f.Write(buffer, total) == total);
   return count;
 }
 
 int arch_fgetc(ARCH_FILE* stream) {
   unsigned char ch = 0;
-  ENG_CHECK(stream->f.Read(&ch, 1) == 1);
+  arch_fread(&ch, 1, 1, stream);
   return ch;
 }
 
 char* arch_fgets(char* buffer, int n, ARCH_FILE* stream) {
   ENG_CHECK(buffer && n > 0);
-  int remaining = stream->f.Size() - stream->f.GetPos();
+  int remaining = arch_fsize(stream) - arch_ftell(stream);
   if (remaining <= 0) return nullptr;
   int limit = remaining < n - 1 ? remaining : n - 1;
   int i = 0;
+  if (!stream->reading) {
+    while (i < limit) {
+      char c = static_cast<char>(arch_fgetc(stream));
+      buffer[i++] = c;
+      if (c == '\n') break;
+    }
+    buffer[i] = 0;
+    return buffer;
+  }
+  // Up to the line end, buffer by buffer.
   while (i < limit) {
-    char c = static_cast<char>(arch_fgetc(stream));
-    buffer[i++] = c;
-    if (c == '\n') break;
+    if (stream->bufferPos == stream->bufferLength) ENG_CHECK(stream->Refill());
+    const char* start = stream->buffer.get() + stream->bufferPos;
+    int available = stream->bufferLength - stream->bufferPos;
+    if (available > limit - i) available = limit - i;
+    const void* end = std::memchr(start, '\n', static_cast<size_t>(available));
+    const int n = end ? static_cast<int>(static_cast<const char*>(end) - start) + 1 : available;
+    std::memcpy(buffer + i, start, static_cast<size_t>(n));
+    stream->bufferPos += n;
+    i += n;
+    if (end) break;
   }
   buffer[i] = 0;
   return buffer;

@@ -119,6 +119,7 @@ int dat_insert_line(ARCH_DATOS_T* dat, const char* texto, int pos) {
   if (before->sig) before->sig->ant = line;
   before->sig = line;
   ++dat->num_lineas;
+  ++dat->lineChanges;
   dat->cursor = line;
   dat->num_cursor = pos + 1;
   return dat->num_lineas + 1;
@@ -132,6 +133,7 @@ void dat_delete_line(ARCH_DATOS_T* dat, int num) {
   dat_check(dat);
   if (num < 1 || num > dat->num_lineas) return;
   LINEA_DAT* line = dat_get_line(dat, num);
+  ++dat->lineChanges;
   line->ant->sig = line->sig;
   if (line->sig) line->sig->ant = line->ant;
   dat->cursor = line->ant;
@@ -203,9 +205,9 @@ int dat_compare_name(const char* texto, const char* nombre, int longitud) {
   return strncasecmp(texto, nombre, static_cast<size_t>(longitud));
 }
 
-int dat_find_section(ARCH_DATOS_T* dat, const char* nombre, int primera) {
-  dat_check(dat);
-  const int length = static_cast<int>(std::strlen(nombre));
+namespace {
+
+int FindSection(ARCH_DATOS_T* dat, const char* nombre, int length, int primera) {
   for (int num = primera > 1 ? primera : 1; num <= dat->num_lineas; ++num) {
     if (dat_classify_line(dat, num) != DAT_SECTION) continue;
     const char* txt = skip_blanks(skip_blanks(dat->cursor->texto) + 1);
@@ -215,6 +217,26 @@ int dat_find_section(ARCH_DATOS_T* dat, const char* nombre, int primera) {
     if (*skip_blanks(txt + static_cast<size_t>(length)) == ']') return num;
   }
   return 0;
+}
+
+} // namespace
+
+int dat_find_section(ARCH_DATOS_T* dat, const char* nombre, int primera) {
+  dat_check(dat);
+  const int length = static_cast<int>(std::strlen(nombre));
+  const bool cacheable = length < static_cast<int>(sizeof dat->foundName);
+  if (cacheable && dat->foundChanges == dat->lineChanges + 1 && dat->foundFirst == primera &&
+      std::strcmp(dat->foundName, nombre) == 0)
+    return dat->foundLine;
+  const int line = FindSection(dat, nombre, length, primera);
+  if (cacheable) {
+    // Stored one ahead, so that a fresh object (all zero) has nothing kept.
+    dat->foundChanges = dat->lineChanges + 1;
+    dat->foundFirst = primera;
+    dat->foundLine = line;
+    std::memcpy(dat->foundName, nombre, static_cast<size_t>(length) + 1);
+  }
+  return line;
 }
 
 int dat_find_key(ARCH_DATOS_T* dat, const char* clave, int primera, char* dest, int tam_dest) {

@@ -30,6 +30,12 @@ struct ARCH_DATOS_T {
   LINEA_DAT* centinela;
   LINEA_DAT* cursor;
   int num_cursor; // -1 when no line was reached yet
+  // The last section look-up, kept until a line is inserted or deleted
+  // (readers ask for many keys of one section in a row).
+  uint32_t lineChanges;
+  uint32_t foundChanges;
+  int foundFirst, foundLine;
+  char foundName[64];
 };
 
 ARCH_DATOS_T* dat_create();
