@@ -44,6 +44,12 @@ inline FloorMesh Joined(const std::vector<FloorMesh>& parts) {
   return all;
 }
 
+inline void ExpectNear(const Vector3& a, const Vector3& b, const char* what, float tolerance = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, tolerance) << what;
+  EXPECT_NEAR(a.y, b.y, tolerance) << what;
+  EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
 class CollisionTest : public ::testing::Test {
 protected:
   static constexpr float kEpsilon = 0.01f;

@@ -15,12 +15,6 @@ extern GVarInt gvc_sldi;
 
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, const char* what, float tolerance = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, tolerance) << what;
-  EXPECT_NEAR(a.y, b.y, tolerance) << what;
-  EXPECT_NEAR(a.z, b.z, tolerance) << what;
-}
-
 // A floor [-50, 50]² at y = 0 and a wall at x = 20, 50 high.
 class WorldCollisionTest : public CollisionTest {
 protected:

@@ -70,8 +70,6 @@ constexpr uint16_t kCacheBackOff = 20;
 // segment, sphere and box passes freely.
 Suelo* MapFloor() { return gMundo ? gMundo->obtSuelo() : nullptr; }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // The fraction of a move of length `length` that one step of `step` covers:
 // 1 for a move no longer than a step (and for a step without size).
 float StepFraction(float step, float length) {
@@ -149,7 +147,7 @@ bool SphereCollisionCacheTest(const Vector3* from, const Vector3* to, float radi
     --cache->countdown;
     return false;
   }
-  if (!Finite(*from) || !Finite(*to) || !(radius >= 0 && std::isfinite(radius))) return false;
+  if (!IsFinite(*from) || !IsFinite(*to) || !(radius >= 0 && std::isfinite(radius))) return false;
   const bool valid = (cache->flags & 1) && cache->stamp == QuadTriCache_ValidID;
   if (valid && InBox(Offset(*from, -radius), *cache) && InBox(Offset(*from, radius), *cache) &&
       InBox(Offset(*to, -radius), *cache) && InBox(Offset(*to, radius), *cache)) {
@@ -171,7 +169,7 @@ bool SphereCollisionCacheTest(const Vector3* from, const Vector3* to, float radi
   boxMin = Offset(boxMin, -radius);
   boxMax = Offset(boxMax, radius);
   const Vector3 zero{0, 0, 0};
-  const bool free = Finite(boxMin) && Finite(boxMax) && !WorldBoxTest(&zero, &boxMin, &boxMax);
+  const bool free = IsFinite(boxMin) && IsFinite(boxMax) && !WorldBoxTest(&zero, &boxMin, &boxMax);
   cache->flags = static_cast<uint16_t>((cache->flags & ~3u) | (free ? 1u : 0u));
   cache->countdown = free ? 0 : kCacheBackOff;
   cache->stamp = QuadTriCache_ValidID;
@@ -285,7 +283,7 @@ bool WorldBoxTest(const Vector3* position, const Vector3* boxMin, const Vector3*
   if (!floor) return false;
   const QueryProfile profile(kSlotBoxTest);
   // A box without a place in space overlaps nothing.
-  if (!Finite(*position) || !Finite(*boxMin) || !Finite(*boxMax)) return false;
+  if (!IsFinite(*position) || !IsFinite(*boxMin) || !IsFinite(*boxMax)) return false;
   const CollisionBoxQuery query{*position, *boxMin, *boxMax, {0, 0, 0}, {0, 0, 0}, 1, 0};
   return floor->CheckBBox(&query);
 }

@@ -11,8 +11,6 @@ GVarInt gvFastGetYSector("FastGetYSector", 0, 1, "Fast GetYSector (0/1)");
 
 namespace {
 
-constexpr float kLowest = -3.4028235e38f;
-
 bool ListCounts(const CuadColision* list) {
   return !(list->Mesh->Flags & (TRI_ALT_NO_COLISIONES | COLLIDE_MESH_OF_MODEL));
 }
@@ -72,10 +70,10 @@ bool floor_height_at(Suelo* floor, float x, float z, GetYInfo* info) {
   if (info->Flags != (GETY_INFO_MAXY | GETY_INFO_SECTOR))
     CheckFailed("Info->Flags == (GETY_INFO_MAXY|GETY_INFO_SECTOR)", __FILE__, __TIMESTAMP__, __LINE__);
   Suelo::BeginQuery();
-  float lo = (info->Flags & GETY_INFO_MINY) ? info->MinY : kLowest;
+  float lo = (info->Flags & GETY_INFO_MINY) ? info->MinY : -kCollisionFar;
   const float hi = info->MaxY;
   // A bound that is not a number has nothing below it.
-  if (!(hi >= kLowest)) return false;
+  if (!(hi >= -kCollisionFar)) return false;
   Alturas& grid = floor->alturas;
   const int ix = grid.CellX(x), iz = grid.CellZ(z);
   const CuadColision* chain;
