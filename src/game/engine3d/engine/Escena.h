@@ -51,6 +51,9 @@ public:
 
   // Preparation.
   int convertir_a_D3D(unsigned meshFlags);
+  // Static vertex lighting of every device mesh, from this scene's lights
+  // or (withoutScene) from the materials' emissive colours alone.
+  void precalc_ilum(bool withoutScene, bool skipRealTime);
   void MergeNodes(bool intoRoot, const char* nameFilter);
   void DeleteEmptyNodes(unsigned clase, bool refs, bool onlyHidden);
   void ApplyScale(const Vector3& s);

@@ -4,14 +4,13 @@
 #include "game/engine3d/engine/MatLog.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderLog.h"
+#include "game/engine3d/engine/RenderQueues.h"
 #include "game/engine3d/engine/RenderSettings.h"
 #include "platform/device/Device.h"
 
 #include <cstring>
 
 namespace {
-
-RenderQueueDrawer gQueueDrawer = nullptr;
 
 // Locks exactly the range, copies and unlocks (vertex or index buffer).
 template <typename Buffer>
@@ -181,9 +180,7 @@ HRESULT RenderLine3D(const Vector3& from, const Vector3& to, D3DCOLOR colour) {
   return _pd3dDevice->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(LineVertex));
 }
 
-void SetRenderQueueDrawer(RenderQueueDrawer drawer) { gQueueDrawer = drawer; }
-
 void RenderFlush() {
   if (vp8.Width == 0) return;
-  if (gQueueDrawer) gQueueDrawer();
+  render_queues_flush();
 }

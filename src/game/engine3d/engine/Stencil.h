@@ -1,0 +1,11 @@
+#pragma once
+
+class Luz;
+class MallaD3D;
+class NodoR;
+
+// The light whose stencil shadows the meshes drawn next cast, or null.
+void StencilSetLight(Luz* light);
+Luz* StencilGetLight();
+// Adds the shadow-volume silhouette of a mesh chain for the current light.
+void StencilAddMesh(MallaD3D* mesh, NodoR* nodoR);
