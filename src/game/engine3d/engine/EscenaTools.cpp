@@ -4,6 +4,8 @@
 #include "game/engine3d/engine/AnimM3D.h"
 #include "game/engine3d/engine/Camara.h"
 #include "game/engine3d/engine/Escena.h"
+#include "game/engine3d/engine/Grafico3D.h"
+#include "game/engine3d/engine/Luz.h"
 #include "game/engine3d/engine/MallaD3D.h"
 #include "game/engine3d/engine/MallaTri.h"
 #include "game/engine3d/engine/Nodo3D.h"
@@ -111,9 +113,27 @@ void CEscena::ApplyScale(const Vector3& s) {
   scale.m[0][0] = s.x;
   scale.m[1][1] = s.y;
   scale.m[2][2] = s.z;
+  const float mean = (s.x + s.y + s.z) * 0.33333334f;
   for (Nodo3D* n = primero; n; n = n->sig) {
     n->pos.Set(n->pos.x * s.x, n->pos.y * s.y, n->pos.z * s.z);
-    if (n->clase_obj3D() == CLASE_OBJ3D_MALLATRI) static_cast<MallaTri*>(n->obj3D)->Transform(scale);
+    switch (n->clase_obj3D()) {
+    case CLASE_OBJ3D_MALLATRI: static_cast<MallaTri*>(n->obj3D)->Transform(scale); break;
+    case CLASE_OBJ3D_LUZ: {
+      Luz* light = static_cast<Luz*>(n->obj3D);
+      light->position.Set(light->position.x * s.x, light->position.y * s.y, light->position.z * s.z);
+      light->direction.Set(light->direction.x * s.x, light->direction.y * s.y, light->direction.z * s.z);
+      light->attenStart *= mean;
+      light->attenEnd *= mean;
+      break;
+    }
+    case CLASE_OBJ3D_GRAFICO3D: {
+      Grafico3D* sprite = static_cast<Grafico3D*>(n->obj3D);
+      sprite->width *= mean;
+      sprite->height *= mean;
+      break;
+    }
+    default: break;
+    }
   }
   if (animM3D) animM3D->Scale(s);
 }

@@ -1,6 +1,10 @@
 #include "game/engine3d/engine/Motor.h"
 
+<<<<<<< HEAD
 #include "game/engine3d/engine/CollisionMesh.h"
+=======
+#include "game/engine3d/engine/EngCamera.h"
+>>>>>>> i14-m3d
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineStartup.h"
 #include "game/engine3d/engine/EngineServices.h"
@@ -376,6 +380,7 @@ void SetActiveCamera(CEngCamera* camera) {
   if (!camera && !g_activeCamera) return;
   g_activeCamera = camera;
   if (_pd3dDevice) RenderFlush();
+  if (camera && gMundo) camera->ApplyToWorld(gMundo->camera);
   if (_pd3dDevice) RenderSetWorldCamera();
 }
 

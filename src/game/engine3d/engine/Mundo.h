@@ -10,10 +10,12 @@
 
 class CEscena;
 class Suelo;
+class WorldDummy;
 
 class CMundo {
  public:
   CMundo() = default;
+  ~CMundo();
   CMundo(const CMundo&) = delete;
   CMundo& operator=(const CMundo&) = delete;
 
@@ -27,6 +29,12 @@ class CMundo {
   CEscena* GetFloorScene() { return floorScene; }
   // The floor of the map's collision; null without a map.
   Suelo* obtSuelo() { return suelo; }
+  // Appends a dummy that is in no chain (a duplicate name is only warned about).
+  void AddDummy(WorldDummy* dummy);
+  // Dummies from an INI file in the floor scene's folder: one per section,
+  // with "Pos" and "Rot" (degrees).
+  void LoadMoreDummies(const char* file);
+  WorldDummy* GetFirstDummy() const { return dummies; }
   void InitDeviceObjects();
   void DeleteDeviceObjects();
   // Fog, sky, floor model and map of one frame.
@@ -39,6 +47,7 @@ class CMundo {
   char skyPath[260] = "";
   char floorPath[260] = "";
   float skyParallax = 0, skyRotation = 0;
+  WorldDummy* dummies = nullptr;
 };
 
 extern CMundo* gMundo;

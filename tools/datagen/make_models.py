@@ -1,0 +1,311 @@
+#!/usr/bin/python3
+"""Writes the sample models and the sample map of data/ as M3D files, with
+their textures (BMP: the model reader names every texture ".bmp"):
+
+- Models/Misc/Crate.M3D: a static prop (one textured box);
+- Models/Chars/Sample/SampleChar.M3D: a character: biped bones with a
+  skinned body, a head mesh that collapses into its bone, a camera with a
+  target, a spot light with a target, a sprite, a flare, a kept dummy
+  (DM_Hand) and a construction dummy that the reader drops; its model INI;
+  and SampleChar.lod1.M3D, its lower-detail model;
+- Levels/Menu/Map/Map3D.m3d: the map of the sample level: two rooms
+  ("SectorA", "SectorB", each a floor-and-walls mesh named as a side of the
+  portal between them), a doorway portal, a glass pane, a two-sided wall
+  material and a transparent glass material, an inactive light with
+  shadows, and dummies "DM_Start" and "DM_Exit";
+- bmp/vacia.m3d: the engine's empty scene.
+
+Each model is written in binary form; a text twin "<name>_txt" beside the
+crate, the character and the map holds the same scene for the tests that
+compare the two forms and for the reader's benchmark. Deterministic: the
+same files every run. Run from anywhere:
+    /usr/bin/python3 tools/datagen/make_models.py
+"""
+import math
+import os
+
+import numpy as np
+from PIL import Image
+
+from m3d_writer import (BitmapMap, Camera, Light, Material, Mesh, Node, Portal, Scene, Transform, m3d_bytes)
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+
+
+def save(path, data):
+    full = os.path.join(DATA, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as f:
+        f.write(data)
+
+
+def write_model(path, scene, binary=True, labels=False):
+    save(path, m3d_bytes(scene, binary, labels))
+
+
+def save_bmp(path, pixels):
+    full = os.path.join(DATA, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    Image.fromarray(np.asarray(pixels, dtype=np.uint8), "RGB").save(full)
+
+
+# -- geometry -----------------------------------------------------------------
+
+def box(lo, hi, tile=1.0):
+    """A closed box, four vertices a face, outward faces and flat normals."""
+    (x0, y0, z0), (x1, y1, z1) = lo, hi
+    faces = [  # corners counter-clockwise seen from outside, outward normal
+        ((x1, y0, z0), (x1, y1, z0), (x1, y1, z1), (x1, y0, z1), (1, 0, 0)),
+        ((x0, y0, z1), (x0, y1, z1), (x0, y1, z0), (x0, y0, z0), (-1, 0, 0)),
+        ((x0, y1, z0), (x0, y1, z1), (x1, y1, z1), (x1, y1, z0), (0, 1, 0)),
+        ((x0, y0, z1), (x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (0, -1, 0)),
+        ((x1, y0, z1), (x1, y1, z1), (x0, y1, z1), (x0, y0, z1), (0, 0, 1)),
+        ((x0, y0, z0), (x0, y1, z0), (x1, y1, z0), (x1, y0, z0), (0, 0, -1)),
+    ]
+    return quads(faces, tile)
+
+
+def quads(faces, tile=1.0, cell=None):
+    """Rectangles (c0, c1, c2, c3, outward normal) as two triangles each, or,
+    with `cell`, as a grid of squares of about that size."""
+    verts, tris, uvs, normals = [], [], [], []
+    for c0, c1, c2, c3, n in faces:
+        du = [c1[i] - c0[i] for i in range(3)]
+        dv = [c3[i] - c0[i] for i in range(3)]
+        nu = max(1, round(math.sqrt(sum(x * x for x in du)) / cell)) if cell else 1
+        nv = max(1, round(math.sqrt(sum(x * x for x in dv)) / cell)) if cell else 1
+        base = len(verts)
+        for j in range(nv + 1):
+            for i in range(nu + 1):
+                s, t = i / nu, j / nv
+                verts.append(tuple(c0[k] + s * du[k] + t * dv[k] for k in range(3)))
+                normals.append(n)
+                uvs.append((t * tile, (1 - s) * tile))
+        # (j - i) x (k - i) must point along the outward normal n.
+        cross = (du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2], du[0] * dv[1] - du[1] * dv[0])
+        forward = sum(cross[i] * n[i] for i in range(3)) >= 0
+        for j in range(nv):
+            for i in range(nu):
+                a = base + j * (nu + 1) + i
+                b, c, d = a + 1, a + nu + 2, a + nu + 1
+                tris += [(a, b, c), (a, c, d)] if forward else [(a, c, b), (a, d, c)]
+    return verts, tris, uvs, normals
+
+
+def mesh(parts, material=0, subs_per_part=None, skin=None, color=(0.5, 0.5, 0.5)):
+    verts, tris, uvs, normals, subs = [], [], [], [], []
+    for k, (v, t, u, n) in enumerate(parts):
+        base = len(verts)
+        verts += v
+        uvs += u
+        normals += n
+        tris += [(a + base, b + base, c + base) for a, b, c in t]
+        subs += [subs_per_part[k] if subs_per_part else 0] * len(t)
+    return Mesh(verts, tris, uvs, normals, material=material, subs=subs, skin=skin, color=color)
+
+
+# Map surfaces are cut into squares of this size, as an exporter of lit and
+# collidable level geometry leaves them.
+CELL = 100.0
+
+
+def room(x0, x1, height, depth, door_wall_x, door):
+    """Floor and four inward walls; the wall at x = door_wall_x has a doorway
+    (z0, z1, top) cut as three panels around it. Floor faces are
+    submaterial 0, walls 1."""
+    z0d, z1d, top = door
+    floor = [((x0, 0, 0), (x0, 0, depth), (x1, 0, depth), (x1, 0, 0), (0, 1, 0))]
+    walls = [
+        ((x0, 0, 0), (x1, 0, 0), (x1, height, 0), (x0, height, 0), (0, 0, 1)),
+        ((x1, 0, depth), (x0, 0, depth), (x0, height, depth), (x1, height, depth), (0, 0, -1)),
+    ]
+    for x in (x0, x1):
+        inward = (1, 0, 0) if x == x0 else (-1, 0, 0)
+        if x == door_wall_x:
+            panels = [(0, z0d, 0, height), (z1d, depth, 0, height), (z0d, z1d, top, height)]
+        else:
+            panels = [(0, depth, 0, height)]
+        for za, zb, ya, yb in panels:
+            walls.append(((x, ya, za), (x, ya, zb), (x, yb, zb), (x, yb, za), inward))
+    return [quads(floor, 8.0, CELL), quads(walls, 4.0, CELL)]
+
+
+def quad_xy(w, h):
+    """A square facing -Z around the node's origin."""
+    return quads([((-w, -h, 0), (-w, h, 0), (w, h, 0), (w, -h, 0), (0, 0, -1))])
+
+
+# -- textures -----------------------------------------------------------------
+
+def textures(rng):
+    y, x = np.mgrid[0:64, 0:64]
+    planks = np.stack([140 + 30 * ((x // 16) % 2) + rng.randint(0, 12, (64, 64)), 96 + rng.randint(0, 10, (64, 64)),
+                       50 + 0 * x], 2)
+    planks[(x % 16) == 0] = (70, 45, 20)
+    save_bmp("Models/Misc/crate.bmp", planks)
+    cloth = np.stack([40 + 20 * ((x + y) // 4 % 2), 60 + 20 * ((x + y) // 4 % 2), 120 + 0 * x], 2)
+    save_bmp("Models/Chars/Sample/cloth.bmp", cloth)
+    r = np.hypot(x - 31.5, y - 31.5) / 32.0
+    glow = np.clip(1.0 - r, 0, 1) ** 2
+    save_bmp("Models/Chars/Sample/glow.bmp", np.stack([255 * glow, 220 * glow, 120 * glow], 2))
+    save_bmp("Models/Chars/Sample/flare.bmp", np.stack([255 * glow, 255 * glow ** 2, 255 * glow ** 3], 2))
+    tiles = np.where(((x // 8 + y // 8) % 2 == 0)[..., None], (150, 150, 140), (90, 90, 100))
+    save_bmp("Levels/Menu/Map/floor.bmp", tiles)
+    row = y // 8
+    mortar = ((y % 8) == 0) | (((x + 8 * (row % 2)) % 16) == 0)
+    bricks = np.where(mortar[..., None], (200, 200, 190), (150, 60, 40))
+    save_bmp("Levels/Menu/Map/wall.bmp", bricks)
+    save_bmp("Levels/Menu/Map/glass.bmp", np.stack([150 + 0 * x, 200 + 10 * ((x + y) % 4 == 0), 230 + 0 * x], 2))
+
+
+# -- scenes -------------------------------------------------------------------
+
+def crate():
+    s = Scene(name="crate.max")
+    s.materials.append(Material("Crate", diffuse=(0.8, 0.6, 0.4), maps=[BitmapMap("diffuse", "crate.bmp")]))
+    v, t, u, n = box((-50, 0, -50), (50, 100, 50))
+    s.nodes.append(Node("Crate", geometry=Mesh(v, t, u, n, material=0, color=(0.8, 0.6, 0.4))))
+    return s
+
+
+BONES = {  # name: (parent, position)
+    "Bip_Pelvis": ("DC_Root", (0, 95, 0)),
+    "Bip_Spine": ("Bip_Pelvis", (0, 120, 0)),
+    "Bip_Head": ("Bip_Spine", (0, 160, 0)),
+    "Bip_LThigh": ("Bip_Pelvis", (-12, 90, 0)),
+    "Bip_RThigh": ("Bip_Pelvis", (12, 90, 0)),
+}
+
+
+def skeleton():
+    nodes = [Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"])]
+    for name, (parent, pos) in BONES.items():
+        nodes.append(Node(name, parent=parent, transform=Transform(pos), renderable=False))
+    return nodes
+
+
+def leg_weights(bone, v):
+    """Vertices at the hip share the leg with the pelvis (and a trace of the
+    spine, which the reader drops and shares out)."""
+    if v[1] >= 80:
+        return [(bone, 0.6), ("Bip_Pelvis", 0.395), ("Bip_Spine", 0.005)]
+    return [(bone, 1.0)]
+
+
+def body(detail):
+    parts = [box((-20, 95, -10), (20, 155, 10))]
+    weights = [lambda v: [("Bip_Spine", 1.0)] if v[1] > 125 else [("Bip_Pelvis", 0.5), ("Bip_Spine", 0.5)]]
+    for side, bone in ((-1, "Bip_LThigh"), (1, "Bip_RThigh")):
+        if detail:
+            parts.append(box((side * 12 - 7, 50, -7), (side * 12 + 7, 95, 7)))
+            weights.append(lambda v, b=bone: leg_weights(b, v))
+            parts.append(box((side * 12 - 6, 0, -6), (side * 12 + 6, 50, 6)))
+            weights.append(lambda v, b=bone: [(b, 1.0)])
+        else:
+            parts.append(box((side * 12 - 7, 0, -7), (side * 12 + 7, 95, 7)))
+            weights.append(lambda v, b=bone: leg_weights(b, v))
+    skin = []
+    for (verts, *_), weigh in zip(parts, weights):
+        skin += [weigh(v) for v in verts]
+    return mesh(parts, material=0, skin=skin)
+
+
+def character_materials(s):
+    s.materials.append(Material("Cloth", diffuse=(0.3, 0.4, 0.8), maps=[BitmapMap("diffuse", "cloth.bmp")]))
+    s.materials.append(Material("Skin", diffuse=(0.9, 0.7, 0.6)))
+    s.materials.append(Material("Glow", diffuse=(1, 0.9, 0.5), transparency=0.2, transparency_type="Additive",
+                                maps=[BitmapMap("diffuse", "glow.bmp")]))
+    s.materials.append(Material("Flare", diffuse=(1, 1, 1), maps=[BitmapMap("diffuse", "flare.bmp")]))
+
+
+def character():
+    s = Scene(name="samplechar.max")
+    character_materials(s)
+    s.nodes += skeleton()
+    s.nodes.append(Node("Body", parent="DC_Root", geometry=body(True)))
+    head = mesh([box((-15, -15, -15), (15, 15, 15))], material=1)
+    s.nodes.append(Node("HeadMesh", parent="Bip_Head", transform=Transform((0, 160, 0)), geometry=head))
+    s.nodes.append(Node("DM_Hand", parent="Bip_Spine", transform=Transform((30, 130, 0))))
+    s.nodes.append(Node("Helper01", parent="DC_Root", transform=Transform((0, 0, 50))))
+    s.nodes.append(Node("Cam01", transform=Transform((0, 170, -300)), camera=Camera(target="Cam01.Target")))
+    s.nodes.append(Node("Cam01.Target", transform=Transform((0, 100, 0)), kind="Objetivo"))
+    s.nodes.append(Node("Spot01(mult=150)", transform=Transform((100, 250, -100)),
+                        light=Light("tspot", color=(1, 0.95, 0.8), target="Spot01.Target", atten=(50, 600))))
+    s.nodes.append(Node("Spot01.Target", transform=Transform((0, 0, 0)), kind="Objetivo"))
+    s.nodes.append(Node("sprite01", parent="Bip_Head", transform=Transform((0, 185, 0)),
+                        geometry=mesh([quad_xy(10, 10)], material=2)))
+    s.nodes.append(Node("flare01(tam=64)", parent="Bip_Spine", transform=Transform((0, 140, 12)),
+                        geometry=mesh([quad_xy(5, 5)], material=3)))
+    return s
+
+
+def character_lod():
+    s = Scene(name="samplechar_lod1.max")
+    character_materials(s)
+    s.materials = s.materials[:2]
+    s.nodes += skeleton()
+    s.nodes.append(Node("Body", parent="DC_Root", geometry=body(False)))
+    head = mesh([box((-15, -15, -15), (15, 15, 15))], material=1)
+    s.nodes.append(Node("HeadMesh", parent="Bip_Head", transform=Transform((0, 160, 0)), geometry=head))
+    return s
+
+
+CHARACTER_INI = """; The sample character's model settings.
+[Model]
+CastShadows = SI
+RcvShadows = SI
+
+[AnimNodes]
+DM_Hand = 0
+"""
+
+
+def sample_map():
+    s = Scene(name="map.max")
+    s.ambient = (0.25, 0.25, 0.3)
+    s.materials.append(Material("Room", cls="Multi/Sub-Object", submaterials=[
+        Material("Floor", diffuse=(0.6, 0.6, 0.6), maps=[BitmapMap("diffuse", "floor.bmp")]),
+        Material("Wall", diffuse=(0.7, 0.4, 0.3), two_sided=True, maps=[BitmapMap("diffuse", "wall.bmp")]),
+    ]))
+    s.materials.append(Material("Glass", diffuse=(0.6, 0.8, 0.9), transparency=0.5,
+                                maps=[BitmapMap("diffuse", "glass.bmp")]))
+    door = (425, 575, 200)
+    s.nodes.append(Node("SectorA", geometry=mesh(room(0, 1000, 300, 1000, 1000, door), material=0,
+                                                  subs_per_part=[0, 1])))
+    s.nodes.append(Node("SectorB", geometry=mesh(room(1000, 2000, 300, 1000, 1000, door), material=0,
+                                                  subs_per_part=[0, 1])))
+    glass = quads([((1500, 0, 700), (1500, 250, 700), (1500, 250, 900), (1500, 0, 900), (-1, 0, 0))], 1.0)
+    s.nodes.append(Node("GlassPane", parent="SectorB", geometry=mesh([glass], material=1)))
+    # The doorway in the plane x = 1000: the portal's local X (its width)
+    # turns to the vertical, its local Z (its height) stays along Z.
+    s.nodes.append(Node("Portal01", transform=Transform((1000, 100, 500), axis=(0, 0, 1), angle=math.pi / 2),
+                        portal=Portal(200, 150, "SectorA", "SectorB")))
+    s.nodes.append(Node("Omni01", transform=Transform((500, 250, 500)),
+                        light=Light("omni", color=(1, 0.9, 0.8), active=False, shadow="On", atten=(100, 800))))
+    s.nodes.append(Node("DM_Start", transform=Transform((200, 0, 500))))
+    s.nodes.append(Node("DM_Exit", transform=Transform((1800, 0, 500))))
+    return s
+
+
+def empty_scene():
+    s = Scene(name="vacia.max")
+    s.nodes.append(Node("vacia"))
+    return s
+
+
+def main():
+    textures(np.random.RandomState(14))
+    write_model("Models/Misc/Crate.M3D", crate())
+    write_model("Models/Misc/Crate_txt.M3D", crate(), binary=False, labels=True)
+    write_model("Models/Chars/Sample/SampleChar.M3D", character())
+    write_model("Models/Chars/Sample/SampleChar_txt.M3D", character(), binary=False, labels=False)
+    write_model("Models/Chars/Sample/SampleChar.lod1.M3D", character_lod(), binary=True, labels=True)
+    for name in ("SampleChar.ini", "SampleChar_txt.ini"):
+        save("Models/Chars/Sample/" + name, CHARACTER_INI.encode())
+    write_model("Levels/Menu/Map/Map3D.m3d", sample_map())
+    write_model("Levels/Menu/Map/Map3D_txt.m3d", sample_map(), binary=False, labels=True)
+    write_model("bmp/vacia.m3d", empty_scene())
+
+
+if __name__ == "__main__":
+    main()
