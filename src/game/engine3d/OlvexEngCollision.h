@@ -1,13 +1,8 @@
 #pragma once
 
-<<<<<<< HEAD
 // The map's collision as game code asks it: segment, sphere and box tests
 // against the floor of the engine world, which a loaded level must hold. Y is
 // up; positions and radii are world units. Output pointers may be null.
-=======
-// The map's collision as game code asks it: segment and swept-sphere tests
-// against the floor of the engine world. Y is up; units are world units.
->>>>>>> i14-m3d
 
 #include "game/global/Maths3D.h"
 
@@ -16,15 +11,9 @@
 // A mover's cache of a box known to be free of collision; owned by the mover,
 // zero-initialised, passed to the sphere tests (null: no cache).
 struct SphereCollisionCache {
-<<<<<<< HEAD
   uint16_t flags;     // bit 0 box free, bit 1 box used since it was built
   uint16_t countdown; // queries left before the cache is looked at again
   uint32_t stamp;     // QuadTriCache_ValidID when the box was built
-=======
-  uint16_t flags;
-  uint16_t countdown;
-  uint32_t stamp;
->>>>>>> i14-m3d
   Vector3 boxMin;
   Vector3 boxMax;
 };
@@ -32,7 +21,6 @@ struct SphereCollisionCache {
 // The triangle a segment test hit.
 struct WorldLineTestTri {
   Vector3 corner[3];
-<<<<<<< HEAD
   Vector3 normal;   // unit; normal·p + distance = 0 on the plane
   float distance;
   Vector3 point;
@@ -70,18 +58,3 @@ void SetCollisionEpsilonNormal(bool normal);
 // True when the move lies inside the mover's box known to be free, so the
 // query needs no triangle; builds and drops the box as the mover goes.
 bool SphereCollisionCacheTest(const Vector3* from, const Vector3* to, float radius, SphereCollisionCache* cache);
-=======
-  Vector3 normal;
-  float distance;
-  Vector3 point;
-  int32_t twoSided;
-};
-
-// Whether the segment hits the map; `outPoint` gets the first hit, or `to`
-// when nothing is hit; `outTri` is written only on a hit.
-bool WorldLineTest(const Vector3* from, const Vector3* to, Vector3* outPoint, WorldLineTestTri* outTri);
-// Sweeps a sphere from `from` to `to`; `out` gets the centre at contact, or
-// `to` when nothing is touched.
-bool WorldSphereCollisionTest(const Vector3* from, const Vector3* to, float radius, Vector3* out,
-                              SphereCollisionCache* cache);
->>>>>>> i14-m3d

@@ -1,10 +1,7 @@
 #include "game/engine3d/engine/Motor.h"
 
-<<<<<<< HEAD
 #include "game/engine3d/engine/CollisionMesh.h"
-=======
 #include "game/engine3d/engine/EngCamera.h"
->>>>>>> i14-m3d
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineStartup.h"
 #include "game/engine3d/engine/EngineServices.h"
