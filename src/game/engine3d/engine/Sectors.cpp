@@ -265,22 +265,28 @@ bool SectorVisibleThisFrame(int sector) {
   return Zonas[sector]->Frame3D == CurrentFrame();
 }
 
-SectorView SectorViewFromRenderer() {
-  SectorView view;
-  view.eye = RenderGetCameraPos();
-  view.nearClip = gMundo ? gMundo->camera.nearClip : 1.0f;
-  const float farClip = gMundo ? gMundo->camera.farClip : 1000.0f;
+SectorView MakeSectorView(const Vector3& eye, const Matrix4& view, const Matrix4& projection, float nearClip,
+                          float farClip) {
+  SectorView out;
+  out.eye = eye;
+  out.nearClip = nearClip;
   // The portals are projected with the near plane close to the eye, so that
   // a portal just in front of the camera is not cut away.
-  Matrix4 projection = RenderGetProjection();
-  const float n = view.nearClip / 256.0f;
+  Matrix4 close = projection;
+  const float n = nearClip / 256.0f;
   if (farClip > n) {
     const float q = farClip / (farClip - n);
-    projection.m[2][2] = q;
-    projection.m[3][2] = -q * n;
+    close.m[2][2] = q;
+    close.m[3][2] = -q * n;
   }
-  view.viewProj.Multiply(RenderGetView(), projection);
-  return view;
+  out.viewProj.Multiply(view, close);
+  return out;
+}
+
+SectorView SectorViewFromRenderer() {
+  const float nearClip = gMundo ? gMundo->camera.nearClip : 1.0f;
+  const float farClip = gMundo ? gMundo->camera.farClip : 1000.0f;
+  return MakeSectorView(RenderGetCameraPos(), RenderGetView(), RenderGetProjection(), nearClip, farClip);
 }
 
 void CalcVisibleSectors(int cameraSector) { CalcVisibleSectorsFrom(cameraSector, SectorViewFromRenderer()); }

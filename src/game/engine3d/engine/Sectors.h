@@ -73,6 +73,8 @@ struct SectorView {
   Matrix4 viewProj;
   float nearClip;
 };
+SectorView MakeSectorView(const Vector3& eye, const Matrix4& view, const Matrix4& projection, float nearClip,
+                          float farClip);
 // The view of the world camera as the renderer holds it.
 SectorView SectorViewFromRenderer();
 // The per-frame walk from the camera's sector, seen as the renderer sees.

@@ -1,0 +1,142 @@
+#include "M3DFixture.h"
+#include "SectorFixture.h"
+
+#include "game/engine3d/OlvexEngCollision.h"
+#include "game/engine3d/engine/FloorHeight.h"
+#include "game/engine3d/engine/SectorRef.h"
+
+#include <algorithm>
+
+namespace {
+
+// The screen rectangle of a portal's corners seen through `viewProj`.
+SectorRect Projected(Portal* portal, const Matrix4& viewProj) {
+  SectorRect r{{9, 9, 0}, {-9, -9, 0}};
+  for (const Vector3& c : portal->corner) {
+    float x, y, w;
+    viewProj.TransformPointParts(c, &x, &y, nullptr, &w);
+    r.Min.Set(std::min(r.Min.x, x / w), std::min(r.Min.y, y / w), 0);
+    r.Max.Set(std::max(r.Max.x, x / w), std::max(r.Max.y, y / w), 0);
+  }
+  return r;
+}
+
+void ExpectRectXY(const SectorRect& got, const SectorRect& want) {
+  EXPECT_NEAR(got.Min.x, want.Min.x, 1e-4f);
+  EXPECT_NEAR(got.Min.y, want.Min.y, 1e-4f);
+  EXPECT_NEAR(got.Max.x, want.Max.x, 1e-4f);
+  EXPECT_NEAR(got.Max.y, want.Max.y, 1e-4f);
+}
+
+} // namespace
+
+// Two rooms side by side, A at x 0..100 and B at x 100..200, joined by a
+// door 40 wide and 60 high at z 50.
+class TwoRoomsTest : public SectorTest {
+protected:
+  void SetUp() override {
+    SectorTest::SetUp();
+    a_ = Room("RoomA", 0, 0, 100, 100);
+    b_ = Room("RoomB", 100, 0, 200, 100);
+  }
+  Portal* DoorAt(const char* name, float z) {
+    return obj3D_cast<Portal>(Door(name, {100, 30, z}, 40, 60, a_, b_)->obj3D);
+  }
+  Nodo3D *a_ = nullptr, *b_ = nullptr;
+};
+
+TEST_F(TwoRoomsTest, LookingThroughTheDoorPaintsTheNextRoomInTheDoorsRectangle) {
+  Portal* door = DoorAt("Door", 50);
+  Finish();
+  ASSERT_EQ(GetSectorCount(), 2);
+  EXPECT_STREQ(GetSectorName(0), "RoomA");
+  EXPECT_EQ(FindSectorByName("RoomB"), 1);
+  Matrix4 viewProj;
+  Walk(0, View({20, 30, 50}, {100, 30, 50}, &viewProj));
+  ASSERT_EQ(num_zonas_pintar, 2);
+  EXPECT_EQ(ZonasPintar[0].zona, 0);
+  ExpectRectXY(ZonasPintar[0].rect, {{-1, -1, 0}, {1, 1, 1}});
+  ExpectRectXY(Painted(1)->rect, Projected(door, viewProj));
+  EXPECT_TRUE(SectorVisibleThisFrame(1));
+
+  Walk(0, View({80, 30, 50}, {0, 30, 50}));
+  EXPECT_EQ(num_zonas_pintar, 1);
+  EXPECT_FALSE(SectorVisibleThisFrame(1));
+}
+
+TEST_F(TwoRoomsTest, ARoomSeenThroughTwoDoorsIsPaintedOnceWithBothRectangles) {
+  Portal* left = DoorAt("Left", 25);
+  Portal* right = DoorAt("Right", 75);
+  Finish();
+  Matrix4 viewProj;
+  Walk(0, View({20, 30, 50}, {100, 30, 50}, &viewProj));
+  ASSERT_EQ(num_zonas_pintar, 2);
+  const ZonaPintar* b = Painted(1);
+  EXPECT_EQ(b->visits, 2);
+  const SectorRect l = Projected(left, viewProj), r = Projected(right, viewProj);
+  ExpectRectXY(b->rect, {{std::min(l.Min.x, r.Min.x), std::min(l.Min.y, r.Min.y), 0},
+                         {std::max(l.Max.x, r.Max.x), std::max(l.Max.y, r.Max.y), 0}});
+}
+
+TEST_F(TwoRoomsTest, ADoorAtTheCameraKeepsTheWholeViewAndADoorBehindItIsSkipped) {
+  DoorAt("Door", 50);
+  Finish();
+  // Closer than the near distance x 10 to the door: no narrowing.
+  Walk(0, View({95, 30, 50}, {100, 30, 90}));
+  ASSERT_NE(Painted(1), nullptr);
+  ExpectRectXY(Painted(1)->rect, {{-1, -1, 0}, {1, 1, 1}});
+  // From room B, standing 50 behind the door's plane as room A sees it.
+  Walk(0, View({150, 30, 50}, {100, 30, 50}));
+  EXPECT_EQ(Painted(1), nullptr);
+  ScopedGVar<GVarInt, int> noNormal(gvR_PortalNorm, 0);
+  Walk(0, View({150, 30, 50}, {100, 30, 50}));
+  EXPECT_NE(Painted(1), nullptr);
+}
+
+TEST_F(TwoRoomsTest, AnEndSectorOpensOnlyIntoEndSectors) {
+  b_->Nombre.Set("RoomB(+end_sector)");
+  Nodo3D* c = Room("RoomC", 200, 0, 300, 100);
+  DoorAt("Door", 50);
+  Door("Back", {200, 30, 50}, 40, 60, b_, c);
+  Finish();
+  EXPECT_EQ(num_end_zonas, 1);
+  Walk(1, View({120, 30, 50}, {300, 30, 50}));
+  EXPECT_EQ(Painted(2), nullptr);
+  ScopedGVar<GVarInt, int> ends(gvR_PortalEnd, 0);
+  Walk(1, View({120, 30, 50}, {300, 30, 50}));
+  EXPECT_NE(Painted(2), nullptr);
+}
+
+TEST_F(TwoRoomsTest, SegmentsAndPointsFindTheirSectorThroughTheDoor) {
+  DoorAt("Door", 50);
+  Finish();
+  struct Case {
+    Vector3 from, to;
+    bool frontOnly;
+    int sector;
+  } cases[] = {
+      {{50, 30, 50}, {150, 30, 50}, false, 1},  // through the door
+      {{50, 30, 10}, {150, 30, 10}, false, 0},  // through the wall beside it
+      {{50, 30, 50}, {50, 30, 90}, false, 0},   // within the room
+      {{50, 30, 50}, {50, 30, 50}, false, 0},   // no move
+      {{150, 30, 50}, {50, 30, 50}, true, 0},   // back from the far side
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WorldSectorTrace(0, &c.from, &c.to, c.frontOnly), c.sector) << c.from.x << " " << c.to.x << " " << c.to.z;
+  const Vector3 back{150, 30, 50}, ahead{50, 30, 50};
+  EXPECT_EQ(WorldSectorTrace(0, &back, &ahead, false), 1);
+
+  // A point over room B's floor is in B, visible while the walk reaches B.
+  const Vector3 inB{150, 10, 40};
+  int sector = -5;
+  Walk(0, View({20, 30, 50}, {100, 30, 50}));
+  EXPECT_TRUE(GetSectorOfPoint(&inB, &sector));
+  EXPECT_EQ(sector, 1);
+  Walk(0, View({80, 30, 50}, {0, 30, 50}));
+  EXPECT_FALSE(GetSectorOfPoint(&inB, &sector));
+  // No floor below: visible, sector untouched.
+  const Vector3 outside{500, 10, 40};
+  sector = -5;
+  EXPECT_TRUE(GetSectorOfPoint(&outside, &sector));
+  EXPECT_EQ(sector, -5);
+}
