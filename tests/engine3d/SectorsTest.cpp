@@ -4,6 +4,7 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/engine/FloorHeight.h"
 #include "game/engine3d/engine/SectorRef.h"
+#include "game/engine3d/util/EngineLog.h"
 
 #include <algorithm>
 
@@ -139,4 +140,88 @@ TEST_F(TwoRoomsTest, SegmentsAndPointsFindTheirSectorThroughTheDoor) {
   sector = -5;
   EXPECT_TRUE(GetSectorOfPoint(&outside, &sector));
   EXPECT_EQ(sector, -5);
+}
+
+TEST_F(TwoRoomsTest, BrokenPortalsAreReportedAndJoinNothing) {
+  Door("Door", {100, 30, 50}, 40, 60, a_, b_);
+  Door("OneSided", {100, 30, 20}, 20, 60, a_, nullptr);
+  Door("NoSides", {100, 30, 80}, 20, 60, nullptr, nullptr);
+  obj3D_cast<Portal>(Door("Flat", {100, 30, 90}, 0, 60, a_, b_)->obj3D);
+  Finish();
+  EXPECT_EQ(GetSectorCount(), 2);
+  EXPECT_EQ(LogLines::Count("WARN: Portal: 1  (OneSided)  Side1: 'RoomA'  Side2: '(null)'"), 1);
+  Walk(0, View({20, 30, 50}, {100, 30, 50}));
+  EXPECT_NE(Painted(1), nullptr);
+  EXPECT_EQ(LogLines::Count("ERROR: Portal Flat has no plane"), 1);
+  const Vector3 from{50, 30, 20}, to{150, 30, 20}, flatFrom{50, 30, 90}, flatTo{150, 30, 90};
+  EXPECT_EQ(WorldSectorTrace(0, &from, &to, false), 0);
+  EXPECT_EQ(WorldSectorTrace(0, &flatFrom, &flatTo, false), 0);
+}
+
+TEST_F(TwoRoomsTest, ACameraOutsideEverySectorKeepsItsSectorUntilItCrossesAPortal) {
+  DoorAt("Door", 50);
+  Finish();
+  UpdateCameraSector({50, 30, 40});
+  EXPECT_EQ(gCameraSector.sector, 0);
+  EXPECT_TRUE(gCameraSector.fromFloor);
+  // Above the floor's grid but beyond the rooms, then back through the door
+  // from outside: the trace from the last position decides.
+  UpdateCameraSector({50, 30, 140});
+  EXPECT_EQ(gCameraSector.sector, 0);
+  EXPECT_FALSE(gCameraSector.fromFloor);
+  EXPECT_EQ(gCameraSector.errorFrames, 1);
+  UpdateCameraSector({50, 30, 50});
+  UpdateCameraSector({150, 30, 50});
+  EXPECT_EQ(gCameraSector.sector, 1);
+}
+
+TEST_F(SectorTest, SectorsBeyondTheLimitAreLeftOutWithAMessage) {
+  std::vector<Nodo3D*> rooms;
+  for (int i = 0; i <= MAX_ZONAS; ++i) rooms.push_back(AddNode(scene_.get(), ("R" + std::to_string(i)).c_str()));
+  for (int i = 0; i < MAX_ZONAS; ++i)
+    Door(("D" + std::to_string(i)).c_str(), {100.0f * (i + 1), 30, 50}, 40, 60, rooms[i], rooms[i + 1]);
+  BuildSectors(scene_.get());
+  EXPECT_EQ(GetSectorCount(), MAX_ZONAS);
+  EXPECT_EQ(LogLines::Count("ERROR: More than 128 sectors: sector R128 is left out"), 1);
+  // The whole chain seen at once from one end stays within the walk.
+  Walk(0, View({20, 30, 50}, {100000, 30, 50}));
+  EXPECT_GT(num_zonas_pintar, 1);
+}
+
+TEST(PortalTest, GeometryOfTheRectangle) {
+  SceneRef scene;
+  auto* portal = new Portal;
+  Nodo3D* n = AddNode(scene.get(), "P", nullptr, portal);
+  portal->SetNode(n);
+  portal->Ancho = 4;
+  portal->Alto = 2;
+  n->world.SetIdentity(); // lying flat at the origin: x -2..2, z -1..1, normal -y or +y
+  ASSERT_TRUE(portal->CalcPlane());
+  const float up = portal->plane.b;
+  EXPECT_NEAR(std::fabs(up), 1, 1e-6f);
+  // Beside the rectangle the distance is to its nearest edge.
+  EXPECT_NEAR(portal->DistanceTo({5, 4, 0}), 5, 1e-5f);
+  EXPECT_NEAR(portal->DistanceTo({1, -3, 0}), 3, 1e-5f);
+  // A segment ending on the plane crosses only from the negative side.
+  const Vector3 above{0, up, 0}, below{0, -up, 0}, on{0, 0, 0};
+  EXPECT_FALSE(portal->SegmentCrosses(above, on, nullptr));
+  Vector3 hit;
+  EXPECT_TRUE(portal->SegmentCrosses(below, on, &hit));
+  EXPECT_FALSE(portal->SegmentCrosses({3, 1, 0}, {3, -1, 0}, nullptr));
+}
+
+TEST(PortalTest, NearlyUprightPortalsAreReported) {
+  LogLines log;
+  ScopedGVar<GVarInt, int> debug(gvDebug, 3);
+  ScopedGVar<GVarInt, int> engineDebug(gvEngineDebugLevel, 1);
+  for (float degrees : {90.0f, 90.05f}) {
+    SceneRef scene;
+    auto* portal = new Portal;
+    Nodo3D* n = AddNode(scene.get(), degrees == 90 ? "Upright" : "Tilted", nullptr, portal);
+    portal->SetNode(n);
+    n->world.SetRotationX(degrees * 0.017453292f);
+    ASSERT_TRUE(portal->CalcPlane());
+  }
+  EXPECT_EQ(LogLines::Count("unaligned vertical portal: Tilted"), 1);
+  EXPECT_EQ(LogLines::Count("unaligned vertical portal: Upright"), 0);
 }
