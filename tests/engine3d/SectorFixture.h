@@ -48,6 +48,7 @@ protected:
     world_.suelo = floor_;
   }
 
+public:
   // The view from `eye` towards `target` through a 90 degree lens.
   static SectorView View(const Vector3& eye, const Vector3& target, Matrix4* projection = nullptr) {
     Camara camera;
@@ -62,6 +63,7 @@ protected:
     return MakeSectorView(eye, view, proj, camera.nearClip, camera.farClip);
   }
 
+protected:
   // The walk of a new frame from `sector`.
   static void Walk(int sector, const SectorView& view) {
     ++gRenderFramework.frameNumber;

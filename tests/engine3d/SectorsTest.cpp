@@ -225,3 +225,38 @@ TEST(PortalTest, NearlyUprightPortalsAreReported) {
   EXPECT_EQ(LogLines::Count("unaligned vertical portal: Tilted"), 1);
   EXPECT_EQ(LogLines::Count("unaligned vertical portal: Upright"), 0);
 }
+
+class SampleMapSectorsTest : public M3DTest {
+protected:
+  void TearDown() override {
+    DeleteSectors();
+    M3DTest::TearDown();
+  }
+};
+
+TEST_F(SampleMapSectorsTest, TheSampleMapIsCutIntoTwoRoomsSeenThroughItsDoor) {
+  CopySample("Levels");
+  ScopedGVar<GVarInt, int> notices(gvDebug, 3);
+  Suelo* floor = nullptr;
+  for (int load = 0; load < 2; ++load) {
+    // One floor's collision is alive at a time.
+    if (floor) floor->alturas.Release();
+    CEscena* scene = ReadFile("Levels/Menu/Map/Map3D.m3d");
+    ASSERT_NE(scene, nullptr) << error_;
+    BuildSectors(scene);
+    ASSERT_EQ(GetSectorCount(), 2);
+    EXPECT_STREQ(GetSectorName(0), "SectorA");
+    EXPECT_STREQ(GetSectorName(1), "SectorB");
+    LogLines log;
+    ASSERT_TRUE(scene->convertir_a_suelo());
+    floor = static_cast<Suelo*>(scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO)->obj3D);
+    // The first load writes the collision file, the second reads it.
+    EXPECT_EQ(LogLines::Count("Collision data loaded"), load);
+  }
+  ++gRenderFramework.frameNumber;
+  CalcVisibleSectorsFrom(0, SectorTest::View({500, 100, 500}, {1000, 100, 500}));
+  EXPECT_EQ(num_zonas_pintar, 2);
+  const Vector3 from{500, 100, 500}, to{1500, 100, 500};
+  EXPECT_EQ(WorldSectorTrace(0, &from, &to, false), 1);
+  floor->alturas.Release();
+}
