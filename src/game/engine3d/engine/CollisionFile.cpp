@@ -136,6 +136,7 @@ struct AmcReader {
     if (!blk_table(f, static_cast<int>(sizeof(Vector3)), &count, "f->lee_int() == sizeof(T)")) return false;
     mesh->AllocVert(count);
     if (!blk_bytes(f, mesh->Vert.p, count * static_cast<int>(sizeof(Vector3)))) return false;
+    for (int i = 0; i < count; ++i) BLOCK_CHECK(f, mesh->Vert.p[i].IsValid(), "Vert.p[i] is a point");
     if (!blk_table(f, static_cast<int>(sizeof(TriColision)), &count, "f->lee_int() == sizeof(T)")) return false;
     mesh->AllocTri(count);
     if (!blk_bytes(f, mesh->Tri.p, count * static_cast<int>(sizeof(TriColision)))) return false;
