@@ -1,3 +1,4 @@
+#include "game/global/Maths3D.h"
 #include "game/entities/Cam.h"
 
 #include "game/engine3d/engine/Motor.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kDegToRad = 0.017453292519943295;
 
-bool Is(const char* attr, const char* name) { return std::strcmp(attr, name) == 0; }
 
 void AccessFloat(float& field, double* value, bool set, double scale) {
   if (set) field = static_cast<float>(*value / scale);
@@ -72,7 +70,7 @@ void Cam::SetPlayerCamPos(int player, const Vector3& p) {
 
 bool Cam::GetSetInt(const char* attr, int* value, bool set) {
   if (!attr) return false;
-  if (Is(attr, "UsrControl") && !set) {
+  if (IsAttribute(attr, "UsrControl") && !set) {
     *value = UsrControl;
     return true;
   }
@@ -81,12 +79,12 @@ bool Cam::GetSetInt(const char* attr, int* value, bool set) {
 
 bool Cam::GetSetFloat(const char* attr, double* value, bool set) {
   if (!attr) return false;
-  if (Is(attr, "Fov")) {
+  if (IsAttribute(attr, "Fov")) {
     AccessFloat(camera.fov, value, set, kRadToDeg);
     return true;
   }
-  if (Is(attr, "clipNear") || Is(attr, "clipFar")) {
-    AccessFloat(Is(attr, "clipNear") ? camera.nearClip : camera.farClip, value, set, 1.0);
+  if (IsAttribute(attr, "clipNear") || IsAttribute(attr, "clipFar")) {
+    AccessFloat(IsAttribute(attr, "clipNear") ? camera.nearClip : camera.farClip, value, set, 1.0);
     return true;
   }
   return Entity::GetSetFloat(attr, value, set);
@@ -94,7 +92,7 @@ bool Cam::GetSetFloat(const char* attr, double* value, bool set) {
 
 bool Cam::GetSetString(const char* attr, const char** value, bool set) {
   if (!attr) return false;
-  if (Is(attr, "EntityLink")) {
+  if (IsAttribute(attr, "EntityLink")) {
     if (set) SetEntityLink(*value);
     else *value = entityLink;
     return true;
@@ -104,11 +102,11 @@ bool Cam::GetSetString(const char* attr, const char** value, bool set) {
 
 bool Cam::GetSetVector(const char* attr, double* x, double* y, double* z, bool set) {
   if (!attr) return false;
-  if (Is(attr, "camPos")) {
+  if (IsAttribute(attr, "camPos")) {
     AccessVector(camera.position, x, y, z, set, 1.0);
     return true;
   }
-  if (Is(attr, "camAng")) {
+  if (IsAttribute(attr, "camAng")) {
     AccessVector(camera.angles, x, y, z, set, kRadToDeg);
     return true;
   }

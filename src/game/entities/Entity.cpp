@@ -14,8 +14,6 @@
 
 namespace {
 
-bool Is(const char* attr, const char* name) { return std::strcmp(attr, name) == 0; }
-
 // An attribute name meant for the AI object (exact case) or the local logic
 // object (any case): the rest of the name, else null.
 const char* AIAttribute(const char* attr) { return std::strncmp(attr, "AI_", 3) == 0 ? attr + 3 : nullptr; }
@@ -144,22 +142,22 @@ bool Entity::GetSetInt(const char* attr, int* value, bool set) {
   if (const char* rest = AIAttribute(attr); rest && GetAI() && GetAI()->GetSetInt(rest, value, set)) return true;
   if (const char* rest = LogicAttribute(attr); rest && localLogic && localLogic->GetSetInt(rest, value, set))
     return true;
-  if (Is(attr, "ActiveCMask")) {
+  if (IsAttribute(attr, "ActiveCMask")) {
     if (!set) *value = cMask != 0;
     else if (*value) EnableCMask();
     else DisableCMask();
     return true;
   }
-  if (Is(attr, "Active")) {
+  if (IsAttribute(attr, "Active")) {
     if (!set) *value = active ? 1 : 0;
     else SetActive(*value != 0);
     return true;
   }
-  if (Is(attr, "isLocalLogic")) {
+  if (IsAttribute(attr, "isLocalLogic")) {
     if (!set) *value = localLogic ? 1 : 0;
     return true;
   }
-  if (Is(attr, "isAI")) {
+  if (IsAttribute(attr, "isAI")) {
     if (!set) *value = GetAI() ? 1 : 0;
     return true;
   }
@@ -179,27 +177,27 @@ bool Entity::GetSetString(const char* attr, const char** value, bool set) {
   if (const char* rest = AIAttribute(attr); rest && GetAI() && GetAI()->GetSetString(rest, value, set)) return true;
   if (const char* rest = LogicAttribute(attr); rest && localLogic && localLogic->GetSetString(rest, value, set))
     return true;
-  if (Is(attr, "NextInSlot")) {
+  if (IsAttribute(attr, "NextInSlot")) {
     Entity* next = GetNextInSlot();
     if (!set) *value = next ? next->GetName() : "";
     return true;
   }
-  if (Is(attr, "NextInList")) {
+  if (IsAttribute(attr, "NextInList")) {
     Entity* next = GetNextInList();
     if (!set) *value = next ? next->GetName() : "";
     return true;
   }
-  if (Is(attr, "EntityList")) {
+  if (IsAttribute(attr, "EntityList")) {
     if (set) return SetEntityList(*value);
     const char* list = GetEntityListName();
     *value = list ? list : "";
     return true;
   }
-  if (Is(attr, "Name")) {
+  if (IsAttribute(attr, "Name")) {
     if (!set) *value = GetName();
     return true;
   }
-  if (Is(attr, "Type")) {
+  if (IsAttribute(attr, "Type")) {
     if (!set) *value = GetType();
     return true;
   }
@@ -211,7 +209,7 @@ bool Entity::GetSetVector(const char* attr, double* x, double* y, double* z, boo
   if (const char* rest = AIAttribute(attr); rest && GetAI() && GetAI()->GetSetVector(rest, x, y, z, set)) return true;
   if (const char* rest = LogicAttribute(attr); rest && localLogic && localLogic->GetSetVector(rest, x, y, z, set))
     return true;
-  if (!Is(attr, "Pos")) return false;
+  if (!IsAttribute(attr, "Pos")) return false;
   if (set) {
     SetPos(Vector3{static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*z)});
   } else {

@@ -3,8 +3,13 @@
 #include "game/global/Maths3D.h"
 #include "game/global/Nto1Links.h"
 
+#include <cstring>
+
 class cAI;
 class cLogic;
+
+// Attribute names from scripts are compared exactly, case included.
+inline bool IsAttribute(const char* attr, const char* name) { return std::strcmp(attr, name) == 0; }
 
 // Collision-mask bits: the kinds of entity a world query may meet.
 enum CollisionMaskBit { CMASK_VEHICLE = 1, CMASK_WEAPON = 2, CMASK_ITEM = 4, CMASK_LIFE = 8, CMASK_WALKER = 16 };

@@ -1,3 +1,4 @@
+#include "game/global/Maths3D.h"
 #include "game/entities/Obj.h"
 
 #include "game/ai/AI.h"
@@ -18,15 +19,12 @@ GVarInt gvActiveExtrapolation("ActiveExtrapolation", 0, 0,
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kDegToRad = 0.017453292519943295;
 // A jump longer than 3000 units between steps is shown at once.
 constexpr float kTeleportDistanceSq = 9000000.0f;
 // Fixed steps one update runs at most: a clock scaled without bounds by a
 // script would otherwise hold the game in one frame.
 constexpr int kMaxStepsPerUpdate = 200;
 
-bool Is(const char* attr, const char* name) { return std::strcmp(attr, name) == 0; }
 
 template <class T>
 void Access(T& field, T* value, bool set) {
@@ -294,28 +292,28 @@ bool Obj::NodePosition(const char* nodeName, bool animated, Vector3& out) {
 bool Obj::GetSetInt(const char* attr, int* value, bool set) {
   if (!attr) return false;
   if (link.GetSetInt(attr, value, set) || sounds.GetSetInt(attr, value, set)) return true;
-  if (Is(attr, "RadarShow")) {
+  if (IsAttribute(attr, "RadarShow")) {
     Access(RadarShow, value, set);
     return true;
   }
-  if (Is(attr, "MoveFade")) {
+  if (IsAttribute(attr, "MoveFade")) {
     Access(move.MoveFade, value, set);
     return true;
   }
-  if (Is(attr, "UseRealTime")) {
+  if (IsAttribute(attr, "UseRealTime")) {
     AccessFlag(UseRealTime, value, set);
     return true;
   }
-  if (Is(attr, "MoveViewAng")) {
+  if (IsAttribute(attr, "MoveViewAng")) {
     AccessFlag(move.MoveViewAng, value, set);
     return true;
   }
-  if (Is(attr, "MapCollision")) {
+  if (IsAttribute(attr, "MapCollision")) {
     if (set) SetStaticMapCollision(*value != 0);
     else *value = HasStaticMapCollision() ? 1 : 0;
     return true;
   }
-  if (Is(attr, "RenderEffect")) {
+  if (IsAttribute(attr, "RenderEffect")) {
     if (!model.HasModel()) {
       if (set) LogFault("ERROR : '%s'->RenderEffect : the object has no model\n", GetName());
       else *value = 0;
@@ -334,27 +332,27 @@ bool Obj::GetSetInt(const char* attr, int* value, bool set) {
 bool Obj::GetSetFloat(const char* attr, double* value, bool set) {
   if (!attr) return false;
   if (link.GetSetFloat(attr, value, set) || sounds.GetSetFloat(attr, value, set)) return true;
-  if (Is(attr, "MoveTime")) {
+  if (IsAttribute(attr, "MoveTime")) {
     if (!set) return false;
     move.SetMoveTime(static_cast<float>(*value));
     return true;
   }
-  if (Is(attr, "TimeSpeed")) {
+  if (IsAttribute(attr, "TimeSpeed")) {
     if (!set) *value = clock.GetSpeed();
     else if (ValidClockValue(GetName(), attr, *value)) clock.SetSpeed(static_cast<float>(*value));
     return true;
   }
-  if (Is(attr, "EndTimeSpeed")) {
+  if (IsAttribute(attr, "EndTimeSpeed")) {
     if (!set) *value = clock.GetTargetSpeed();
     else if (ValidClockValue(GetName(), attr, *value)) clock.SetTargetSpeed(static_cast<float>(*value));
     return true;
   }
-  if (Is(attr, "FadeTimeSpeed")) {
+  if (IsAttribute(attr, "FadeTimeSpeed")) {
     if (!set) *value = clock.GetSpeedFadeTime();
     else if (ValidClockValue(GetName(), attr, *value)) clock.SetSpeedFadeTime(static_cast<float>(*value));
     return true;
   }
-  if (Is(attr, "RenderEffectParam0")) {
+  if (IsAttribute(attr, "RenderEffectParam0")) {
     if (!model.HasModel()) {
       if (set) LogFault("ERROR : '%s'->RenderEffectParam0 : the object has no model\n", GetName());
       else *value = 0;
@@ -373,22 +371,22 @@ bool Obj::GetSetFloat(const char* attr, double* value, bool set) {
 bool Obj::GetSetString(const char* attr, const char** value, bool set) {
   if (!attr) return false;
   if (link.GetSetString(attr, value, set)) return true;
-  if (Is(attr, "OnEndMove")) {
+  if (IsAttribute(attr, "OnEndMove")) {
     if (set) move.OnEndMove.SetFunc(*value);
     else *value = "<ObjMove.OnEnd> function";
     return true;
   }
-  if (Is(attr, "CamName")) {
+  if (IsAttribute(attr, "CamName")) {
     if (set) return false;
     *value = followCam ? followCam->GetName() : "";
     return true;
   }
-  if (Is(attr, "NetRes")) {
+  if (IsAttribute(attr, "NetRes")) {
     if (set) SetNetRes(*value);
     else *value = NetResourceName(netRes);
     return true;
   }
-  if (Is(attr, "OnObjSlot")) {
+  if (IsAttribute(attr, "OnObjSlot")) {
     if (set) OnObjSlot.SetFunc(*value);
     else *value = "<OnObjSlot> function";
     return true;
@@ -407,26 +405,26 @@ bool Obj::GetSetVector(const char* attr, double* x, double* y, double* z, bool s
     ReadVector(p, 1, x, y, z);
     return true;
   }
-  if (Is(attr, "MoveAng") || Is(attr, "MovePos")) {
-    const double scale = Is(attr, "MoveAng") ? kRadToDeg : 1.0;
-    Vector3& v = Is(attr, "MoveAng") ? move.MoveAng : move.MovePos;
+  if (IsAttribute(attr, "MoveAng") || IsAttribute(attr, "MovePos")) {
+    const double scale = IsAttribute(attr, "MoveAng") ? kRadToDeg : 1.0;
+    Vector3& v = IsAttribute(attr, "MoveAng") ? move.MoveAng : move.MovePos;
     if (set) v = VectorFrom(*x, *y, *z, 1.0 / scale);
     else ReadVector(v, scale, x, y, z);
     return true;
   }
-  if (Is(attr, "SndPos")) {
+  if (IsAttribute(attr, "SndPos")) {
     if (set) return false;
     Vector3 p;
     GetSoundPos(p);
     ReadVector(p, 1, x, y, z);
     return true;
   }
-  if (Is(attr, "CamTgt")) {
+  if (IsAttribute(attr, "CamTgt")) {
     if (set) viewOffset = VectorFrom(*x, *y, *z, 1);
     else ReadVector(viewOffset, 1, x, y, z);
     return true;
   }
-  if (Is(attr, "Ang")) {
+  if (IsAttribute(attr, "Ang")) {
     if (set) {
       SetAng(VectorFrom(*x, *y, *z, kDegToRad));
     } else {
@@ -436,11 +434,11 @@ bool Obj::GetSetVector(const char* attr, double* x, double* y, double* z, bool s
     }
     return true;
   }
-  if (Is(attr, "PvRot") || Is(attr, "PvPos")) {
+  if (IsAttribute(attr, "PvRot") || IsAttribute(attr, "PvPos")) {
     if (!set) return false;
     if (!model.HasModel()) {
       LogFault("ERROR : '%s'->%s : the object has no model\n", GetName(), attr);
-    } else if (Is(attr, "PvRot")) {
+    } else if (IsAttribute(attr, "PvRot")) {
       model.SetPivotRotation(VectorFrom(*x, *y, *z, kDegToRad));
     } else {
       model.SetPivot(VectorFrom(*x, *y, *z, 1), true, false);

@@ -10,7 +10,6 @@
 
 namespace {
 
-bool Is(const char* attr, const char* name) { return std::strcmp(attr, name) == 0; }
 
 float Ease(float f, int mode) {
   switch (mode) {
@@ -108,7 +107,7 @@ void ModMove::Update(float step) {
 }
 
 bool ModMove::GetSetInt(const char* attr, int* value, bool set) {
-  bool* flag = Is(attr, "OffModPosAsPos") ? &OffModPosAsPos : Is(attr, "UseLinkAng") ? &UseLinkAng : nullptr;
+  bool* flag = IsAttribute(attr, "OffModPosAsPos") ? &OffModPosAsPos : IsAttribute(attr, "UseLinkAng") ? &UseLinkAng : nullptr;
   if (!flag) return false;
   if (set) *flag = *value != 0;
   else *value = *flag ? 1 : 0;
@@ -116,7 +115,7 @@ bool ModMove::GetSetInt(const char* attr, int* value, bool set) {
 }
 
 bool ModMove::GetSetFloat(const char* attr, double* value, bool set) {
-  float* field = Is(attr, "OffMul") ? &OffMul : Is(attr, "DeltaOffMul") ? &DeltaOffMul : nullptr;
+  float* field = IsAttribute(attr, "OffMul") ? &OffMul : IsAttribute(attr, "DeltaOffMul") ? &DeltaOffMul : nullptr;
   if (!field) return false;
   if (set) *field = static_cast<float>(*value);
   else *value = *field;
@@ -124,7 +123,7 @@ bool ModMove::GetSetFloat(const char* attr, double* value, bool set) {
 }
 
 bool ModMove::GetSetString(const char* attr, const char** value, bool set) {
-  if (!Is(attr, "LinkModel") || !set) return false;
+  if (!IsAttribute(attr, "LinkModel") || !set) return false;
   // "entity,node": the text up to the first comma names the entity.
   char entityName[128] = "";
   const char* comma = std::strchr(*value, ',');
@@ -140,7 +139,7 @@ bool ModMove::GetSetString(const char* attr, const char** value, bool set) {
 }
 
 bool ModMove::GetSetVector(const char* attr, double* x, double* y, double* z, bool set) {
-  if (!Is(attr, "OffModPos")) return false;
+  if (!IsAttribute(attr, "OffModPos")) return false;
   if (set) {
     OffModPos.Set(static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*z));
   } else {

@@ -1,6 +1,7 @@
 // The Olvex functions of the world: players, named entity lists, cameras,
 // the collision grid, floors, the map's dummies and the line and sphere
 // tests against map and entities.
+#include "game/global/Maths3D.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Entity.h"
 #include "game/global/Check.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
 
 World& TheWorld() {
   Check(g_World);

@@ -1,3 +1,4 @@
+#include "game/global/Maths3D.h"
 #include "game/pyinterface/PyEntity.h"
 
 #include "game/entities/Entity.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
 
 // The weak link: a node of the entity's referrer ring, with the entity's name
 // at the time the handle was made, for messages.

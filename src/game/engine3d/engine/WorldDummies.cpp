@@ -1,3 +1,4 @@
+#include "game/global/Maths3D.h"
 #include "game/engine3d/engine/WorldDummy.h"
 
 #include "game/engine3d/engine/Mundo.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 
 bool IsMapDummyName(const char* name) { return strncasecmp(name, "DM_", 3) == 0; }
 
