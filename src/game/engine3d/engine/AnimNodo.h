@@ -36,6 +36,8 @@ struct AnimTrack {
   int start = 0;
   int count = 0;
   explicit operator bool() const { return keys != nullptr; }
+  T& operator[](int i) { return keys[i]; }
+  const T& operator[](int i) const { return keys[i]; }
   void Alloc(int n) {
     Free();
     keys = new T[static_cast<size_t>(n)];
