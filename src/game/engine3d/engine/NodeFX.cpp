@@ -110,7 +110,11 @@ CNodeFX_Wheel::CNodeFX_Wheel(Nodo3D* nodo, int type) {
   Reset();
 }
 
-CNodeFX_Wheel::CNodeFX_Wheel(const CNodeFX_Wheel& other) : NodeFX(other) { Reset(); }
+CNodeFX_Wheel::CNodeFX_Wheel(const CNodeFX_Wheel& other)
+    : NodeFX(other), radius(other.radius), rotationAxes(other.rotationAxes), translationAxes(other.translationAxes),
+      roll(other.roll), noiseVel(other.noiseVel), noiseAmt(other.noiseAmt) {
+  Reset();
+}
 
 void CNodeFX_Wheel::Reset() {
   noiseBase = static_cast<unsigned>(Random15() % kNoiseRange + EngineTime.scaledTimeMs);
