@@ -31,7 +31,7 @@ bool ReadMorphRecord(CArchINI* ini, const char* section, int j, int targets, Mor
   std::snprintf(key, sizeof key, "%02d_Data", j);
   if (ini->GetString(section, key, value, sizeof value) != 0) return false;
   MorphData r = d;
-  if (procesa_formato(value, "&b &b &b &b &b &b", &r.Target, &r.Hold, &r.Interp, &r.NextMin, &r.NextMax, &r.Chance) < 6) {
+  if (procesa_formato(value, "&b&b&b&b&b&b", &r.Target, &r.Hold, &r.Interp, &r.NextMin, &r.NextMax, &r.Chance) < 6) {
     CEngineLog::Error("Invalid parameter: [%s] %s = %s", section, key, value);
     return false;
   }
