@@ -2,7 +2,11 @@
 
 #include "game/engine3d/engine/AnimM3D.h"
 #include "game/engine3d/engine/AnimVert.h"
+#include "game/engine3d/engine/AnimGrupo.h"
 #include "game/engine3d/engine/M3DCache.h"
+#include "game/engine3d/engine/NodeFX.h"
+
+#include <memory>
 
 namespace {
 
@@ -155,4 +159,42 @@ TEST_F(M3DAnimationTest, DamagedAnimationFilesAreRefused) {
   text.replace(text.find("Animacion: PosY"), 15, "Animacion: PosQ");
   EXPECT_FALSE(Anim(model, text, "label.m3d"));
   EXPECT_FALSE(Anim(model, AnimFile({root}, 70000), "long.m3d"));
+}
+
+TEST_F(M3DAnimationTest, SampleAnimationsAndEffectsRead) {
+  CopySample("Models");
+  CEscena* hero = ReadFile("Models/Chars/Sample/SampleChar.M3D");
+  ASSERT_TRUE(hero) << error_;
+  lee_M3D_Estatica = hero;
+  CEscena* walk = ReadFile("Models/Chars/Sample/SampleChar_walk.M3D");
+  lee_M3D_Estatica = nullptr;
+  ASSERT_TRUE(walk) << error_;
+  // The root walks forward 6 units a frame; the thighs swing in turn.
+  EXPECT_NEAR(PosAt(hero, walk, "DC_Root", 5).z - PosAt(hero, walk, "DC_Root", 4).z, 6.0f, 1e-3f);
+  const AnimNodo* thigh = walk->animM3D->GetNodeForObject(hero->FindNode("Bip_LThigh")->iObjeto);
+  ASSERT_TRUE(thigh);
+  Vector3 p;
+  Quaternion q0, q4;
+  ASSERT_TRUE(thigh->SamplePosRot(&p, &q0, 0, 0) && thigh->SamplePosRot(&p, &q4, 4, 0));
+  EXPECT_GT(std::fabs(q4.x - q0.x), 0.1f);
+
+  CEscena* blob = ReadFile("Models/Misc/Blob.M3D");
+  ASSERT_TRUE(blob) << error_;
+  lee_M3D_Estatica = blob;
+  CEscena* morph = ReadFile("Models/Misc/Blob_morph.M3D");
+  lee_M3D_Estatica = nullptr;
+  ASSERT_TRUE(morph) << error_;
+  EXPECT_EQ(morph->animM3D->AnimMorph, 1);
+  std::unique_ptr<AnimGrupoEntry> e(anim_entry_create(blob, morph, "Blob_morph"));
+  ASSERT_TRUE(e->morphData);
+  EXPECT_EQ(find_morph_tag(e->morphData, "Squash"), 3);
+  EXPECT_EQ(e->morphData[1].Chance, 80);
+
+  CEscena* fx = ReadFile("Models/Misc/NodeFX.M3D");
+  ASSERT_TRUE(fx) << error_;
+  int kinds[3] = {};
+  for (Nodo3D* n = fx->primero; n; n = n->sig)
+    if (n->nodeFX) ++kinds[n->nodeFX->Kind()];
+  EXPECT_EQ(kinds[NodeFX::kWheel], 5);
+  EXPECT_EQ(kinds[NodeFX::kSpring], 3);
 }

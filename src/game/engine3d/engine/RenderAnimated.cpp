@@ -148,6 +148,31 @@ HRESULT EVA_release_VB() {
 
 int eva_vb_cursor() { return gAnimCursor; }
 
+void skin_vertices(MallaD3D* mesh, const TabNodoR& bones, VerticeTEX1* out, Vector3* vertOrig, int nVertOrig) {
+  const int n = mesh->numVert();
+  const VerticeTEX1* src = mesh->Vert.VertTEX1(0);
+  for (int i = 0; i < n; ++i) {
+    VerticeTEX1 v{{0, 0, 0}, {0, 0, 0}, src[i].tex};
+    const int source = mesh->vert_orig[i];
+    if (source < mesh->nSkin) {
+      const SkinEntry& s = mesh->pSkin[source];
+      for (int k = 0; k < s.nBones && k < SKIN_MAX_BONES; ++k) {
+        // A bone outside the model's table moves nothing.
+        if (s.bone[k] >= bones.n) continue;
+        const Matrix4& m = bones.p[s.bone[k]].skin;
+        Vector3 p, nn;
+        transform_coord(p, src[i].pos, m);
+        transform_normal(nn, src[i].normal, m);
+        const float w = s.weight[k];
+        v.pos.Set(v.pos.x + w * p.x, v.pos.y + w * p.y, v.pos.z + w * p.z);
+        v.normal.Set(v.normal.x + w * nn.x, v.normal.y + w * nn.y, v.normal.z + w * nn.z);
+      }
+    }
+    out[i] = v;
+    if (vertOrig && source < nVertOrig) vertOrig[source] = v.pos;
+  }
+}
+
 HRESULT render_skinned_mesh(MallaD3D* mesh, NodoR* nodoR) {
   CheckText(mesh && nodoR, "malla && nodoR");
   CheckText(mesh->pSkin && mesh->vert_orig, "malla->pSkin && malla->vert_orig");
@@ -164,33 +189,15 @@ HRESULT render_skinned_mesh(MallaD3D* mesh, NodoR* nodoR) {
   RenderSetWorldNow(kIdentityMatrix);
   mesh->pNodoRSkin = nodoR;
   mesh->iFrameSkin = EngineTime.frame;
-  const TabNodoR& bones = *model->tabNodoR;
-  for (int i = 0; i < n; ++i) {
-    const VerticeTEX1& src = *mesh->Vert.VertTEX1(i);
-    VerticeTEX1 out{{0, 0, 0}, {0, 0, 0}, src.tex};
-    const int source = mesh->vert_orig[i];
-    if (source < mesh->nSkin) {
-      const SkinEntry& s = mesh->pSkin[source];
-      for (int k = 0; k < s.nBones && k < SKIN_MAX_BONES; ++k) {
-        // A bone outside the model's table moves nothing.
-        if (s.bone[k] >= bones.n) continue;
-        const Matrix4& m = bones.p[s.bone[k]].skin;
-        Vector3 p, nn;
-        transform_coord(p, src.pos, m);
-        transform_normal(nn, src.normal, m);
-        const float w = s.weight[k];
-        out.pos.Set(out.pos.x + w * p.x, out.pos.y + w * p.y, out.pos.z + w * p.z);
-        out.normal.Set(out.normal.x + w * nn.x, out.normal.y + w * nn.y, out.normal.z + w * nn.z);
-      }
-      if (gvR_ShowSkin.value) {
-        static constexpr D3DCOLOR kByCount[4] = {0xFF00FF, 0x00FF00, 0x0000FF, 0xFF0000};
-        Vector3 tip;
-        tip.Add(out.pos, out.normal);
-        RenderLine3D(out.pos, tip, kByCount[s.nBones & 3]);
-      }
+  skin_vertices(mesh, *model->tabNodoR, t.v, shadow ? head->pVertOrig : nullptr, head->nVertOrig);
+  if (gvR_ShowSkin.value) {
+    static constexpr D3DCOLOR kByCount[4] = {0xFF00FF, 0x00FF00, 0x0000FF, 0xFF0000};
+    for (int i = 0; i < n; ++i) {
+      const int source = mesh->vert_orig[i];
+      Vector3 tip;
+      tip.Add(t.v[i].pos, t.v[i].normal);
+      RenderLine3D(t.v[i].pos, tip, kByCount[source < mesh->nSkin ? mesh->pSkin[source].nBones & 3 : 0]);
     }
-    t.v[i] = out;
-    if (shadow && source < head->nVertOrig) head->pVertOrig[source] = out.pos;
   }
   const HRESULT r = Finish(mesh, t, draw);
   if (shadow) {

@@ -2,6 +2,9 @@
 #include "platform/device/D3DTypes.h"
 
 class AnimVert;
+struct TabNodoR;
+struct VerticeTEX1;
+struct Vector3;
 class MallaD3D;
 class NodoR;
 class GVarInt;
@@ -20,6 +23,9 @@ HRESULT EVA_release_VB();
 int eva_vb_cursor();
 
 HRESULT render_skinned_mesh(MallaD3D* mesh, NodoR* nodoR);
+// The skinned positions and normals of the mesh's vertices in world space,
+// from the bones' skin matrices; also into `vertOrig` by source vertex.
+void skin_vertices(MallaD3D* mesh, const TabNodoR& bones, VerticeTEX1* out, Vector3* vertOrig, int nVertOrig);
 HRESULT render_eva_mesh(MallaD3D* mesh, NodoR* nodoR, const AnimVert* eva);
 // A two-matrix blended mesh: each vertex between its node's matrix (weight
 // 1) and the parent's (weight 0), so that seams stay closed.
