@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr char kId[] = "SCN";
-constexpr int kVersion = 1;
+constexpr char kSceneBlockId[] = "SCN";
+constexpr int kSceneBlockVersion = 1;
 constexpr int kNodeFloats = 3 + 4 + 1 + 16 + 16 + 4 + 3;
 
 void WriteColor(CArchIO* f, const ColorIntensity& c) {
@@ -87,8 +87,8 @@ bool CEscena::Write(CArchIO* f, bool animFile) {
     Check(!TabMaterial.n);
   }
   Check(!CollideMesh);
-  f->escr_ini_bloque(kId);
-  f->escr_int(kVersion);
+  f->escr_ini_bloque(kSceneBlockId);
+  f->escr_int(kSceneBlockVersion);
   f->escr_cadena(MainLOD.Get());
   f->escr_cadena(rootNodeName.Get());
   save_ini_block(f, FileINI);
@@ -122,7 +122,7 @@ bool CEscena::Write(CArchIO* f, bool animFile) {
   }
   f->escr_int(animM3D ? 1 : 0);
   if (animM3D) animM3D->Write(f);
-  f->escr_fin_bloque(kId);
+  f->escr_fin_bloque(kSceneBlockId);
   return !f->error;
 }
 
@@ -174,8 +174,8 @@ bool CEscena::ReadNode(CArchIO* f) {
 bool CEscena::Read(CArchIO* f, bool animFile) {
   Check(!primero);
   int end = 0, version = 0, marker = 0, count = 0, hasAnim = 0;
-  if (!blk_begin(f, kId, &end) || !blk_int(f, &version)) return false;
-  BLOCK_CHECK(f, version == kVersion, "f->lee_int() == 1");
+  if (!blk_begin(f, kSceneBlockId, &end) || !blk_int(f, &version)) return false;
+  BLOCK_CHECK(f, version == kSceneBlockVersion, "f->lee_int() == 1");
   if (!ReadName(f, &MainLOD, MAX_RUTA) || !ReadName(f, &rootNodeName, MAX_RUTA) || !blk_ini(f, &FileINI))
     return false;
   Check(!CollideMesh);
@@ -196,7 +196,7 @@ bool CEscena::Read(CArchIO* f, bool animFile) {
     if (!animM3D->Read(f)) return false;
   }
   BLOCK_CHECK(f, animM3D || !animFile, "AnimM3D || !bAnimfile");
-  return blk_end(f, kId, end);
+  return blk_end(f, kSceneBlockId, end);
 }
 
 void CEscena::Load(CArchIO* f, bool animFile) {
