@@ -123,6 +123,17 @@ HRESULT DrawRigid(MallaD3D* mesh, const Matrix4* world) {
   return RenderIndexedVB(mesh->pVertVB, mesh->pVertIB, mesh->Vert, mesh->nTri);
 }
 
+// Skin matrices are affine (rigid bone transforms and their bind inverse):
+// points need no projective divide. Inline, as this runs per vertex and bone.
+inline void AddAffine(Vector3& pos, Vector3& normal, const Vector3& p, const Vector3& n, const Matrix4& m, float w) {
+  pos.x += w * (p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0]);
+  pos.y += w * (p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1]);
+  pos.z += w * (p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]);
+  normal.x += w * (n.x * m.m[0][0] + n.y * m.m[1][0] + n.z * m.m[2][0]);
+  normal.y += w * (n.x * m.m[0][1] + n.y * m.m[1][1] + n.z * m.m[2][1]);
+  normal.z += w * (n.x * m.m[0][2] + n.y * m.m[1][2] + n.z * m.m[2][2]);
+}
+
 bool SourceIndexOk(const MallaD3D* mesh, int i, int limit) { return mesh->vert_orig[i] < limit; }
 
 } // namespace
@@ -159,13 +170,7 @@ void skin_vertices(MallaD3D* mesh, const TabNodoR& bones, VerticeTEX1* out, Vect
       for (int k = 0; k < s.nBones && k < SKIN_MAX_BONES; ++k) {
         // A bone outside the model's table moves nothing.
         if (s.bone[k] >= bones.n) continue;
-        const Matrix4& m = bones.p[s.bone[k]].skin;
-        Vector3 p, nn;
-        transform_coord(p, src[i].pos, m);
-        transform_normal(nn, src[i].normal, m);
-        const float w = s.weight[k];
-        v.pos.Set(v.pos.x + w * p.x, v.pos.y + w * p.y, v.pos.z + w * p.z);
-        v.normal.Set(v.normal.x + w * nn.x, v.normal.y + w * nn.y, v.normal.z + w * nn.z);
+        AddAffine(v.pos, v.normal, src[i].pos, src[i].normal, bones.p[s.bone[k]].skin, s.weight[k]);
       }
     }
     out[i] = v;
