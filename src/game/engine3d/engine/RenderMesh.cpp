@@ -7,6 +7,7 @@
 #include "game/engine3d/engine/RenderBuffers.h"
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/engine3d/engine/RenderSettings.h"
+#include "game/engine3d/engine/Stencil.h"
 #include "game/engine3d/util/EngineAssert.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ HRESULT RenderMesh(MallaD3D* mesh, NodoR* nodoR) {
     result = RenderIndexedVB(mesh->pVertVB, mesh->pVertIB, mesh->Vert, triangles);
   else
     result = RenderIndexedUP(mesh->Vert, mesh->pTri->v, triangles, false);
+  StencilAddMesh(mesh, nodoR);
   gRenderCounters.triangles += mesh->nTri;
   gRenderCounters.vertices += mesh->numVert();
   return result;
