@@ -400,6 +400,42 @@ def scene_seeds():
     write('scene_block', 'cam_truncated', b'\3' + cam()[:30])
 
 
+DATA = os.path.join(HERE, '..', 'data')
+
+
+# M3D models: the generated sample files (tools/datagen/make_models.py) in
+# both forms, and damaged copies of the smallest.
+def m3d_model_seeds():
+    samples = ['Models/Misc/Crate.M3D', 'Models/Misc/Crate_txt.M3D', 'Models/Chars/Sample/SampleChar.M3D',
+               'Models/Chars/Sample/SampleChar_txt.M3D', 'Models/Chars/Sample/SampleChar.lod1.M3D',
+               'Levels/Menu/Map/Map3D.m3d', 'bmp/vacia.m3d']
+    for path in samples:
+        with open(os.path.join(DATA, path), 'rb') as f:
+            write('m3d_model', os.path.basename(path), f.read())
+    with open(os.path.join(DATA, 'Models/Misc/Crate.M3D'), 'rb') as f:
+        crate = f.read()
+    with open(os.path.join(DATA, 'Models/Misc/Crate_txt.M3D'), 'rb') as f:
+        crate_txt = f.read()
+    write('m3d_model', 'crate_truncated', crate[:len(crate) * 2 // 3])
+    write('m3d_model', 'crate_flipped', damaged(crate, 400, 0xBF))
+    write('m3d_model', 'crate_txt_index', crate_txt.replace(b'\n3: ', b'\n33: ', 1))
+    write('m3d_model', 'crate_txt_count', crate_txt.replace(b'NumVerts: 24', b'NumVerts: 99999', 1))
+    write('m3d_model', 'header_only', b'[M3D,BIN,ETIQ:no]')
+
+
+# M3D tokens: form byte, token count, token kinds, then the file.
+def m3d_token_seeds():
+    def program(form, ops, data):
+        return bytes([form, len(ops)]) + bytes(ops) + data
+    write('m3d_tokens', 'text_fields', program(2, [0x10, 0x23, 0x05, 0x08], b'Version: 14\nNombre: "a"\n1 2 3\n0: 4\n'))
+    write('m3d_tokens', 'text_table', program(2, [0x0B | 0x40], b'Animacion: PosX\nTabla: 1\n21 ' +
+                                             b' '.join(b'%d' % i for i in range(19)) + b'\n19 20\n'))
+    write('m3d_tokens', 'binary_ints', program(1, [0, 0, 0, 0], b'\x05\x40\xA4\x01\xE3\x01'))
+    write('m3d_tokens', 'binary_labels', program(3, [0x10, 0x21], b'\x08Version:\x0E\x07Nombre:\x02ab'))
+    write('m3d_tokens', 'binary_transform', program(1, [9], struct.pack('<16f', *([0.0] * 16))))
+    write('m3d_tokens', 'binary_long_int', program(1, [0], b'\xFF\xFF\xFF\xFF\xFF\xFF'))
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -417,3 +453,5 @@ if __name__ == '__main__':
     savegame_seeds()
     wave_seeds()
     scene_seeds()
+    m3d_model_seeds()
+    m3d_token_seeds()

@@ -1,3 +1,4 @@
+#include "support/Bytes.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -23,12 +24,6 @@ protected:
   void TearDown() override { ClosePacks(); }
   ScopedTempDir dir_;
 };
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s += static_cast<char>(v);
-  return s;
-}
 
 TEST_F(ArchFileTest, BlocksAreFramedWithIdAndPatchedSize) {
   {

@@ -1,5 +1,6 @@
 // The engine's bitmap and its BMP, TGA and TEX readers and writers.
 
+#include "support/Bytes.h"
 #include "game/engine3d/engine/Bmp.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -16,12 +17,6 @@ namespace {
 void Fill(CBMP& bmp, int w, int h, const std::vector<uint32_t>& pixels) {
   ASSERT_TRUE(bmp.Create(w, h));
   for (size_t i = 0; i < pixels.size(); ++i) bmp.img[i] = pixels[i];
-}
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s += char(v);
-  return s;
 }
 
 const uint32_t P5 = bmp_rgba(5, 5, 5, 0), P7 = bmp_rgba(7, 7, 7, 0);

@@ -218,6 +218,7 @@ protected:
 #include "game/engine3d/engine/Luz.h"
 #include "game/engine3d/engine/MallaTri.h"
 #include "game/engine3d/engine/Portal.h"
+#include "game/engine3d/engine/SistPart.h"
 
 // Everything a scene read from a model holds, as text: two scenes that dump
 // equally are equal node for node, object for object and float for float.

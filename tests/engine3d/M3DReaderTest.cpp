@@ -174,6 +174,12 @@ TEST_F(M3DReaderTest, DamagedFilesStopWithTheReadersError) {
   }
   EXPECT_EQ(ReadFile("absent.m3d"), nullptr);
   EXPECT_STREQ(error_, "File not found (absent.m3d)");
+  // The game's own reader ends the program on the same error.
+  Put("bad.m3d", replaced("Version: 14", "Version: 15"));
+  EXPECT_EQ(lee_M3D("bad.m3d", nullptr), nullptr);
+  ASSERT_FALSE(ReportCapture::Reports().empty());
+  EXPECT_EQ(ReportCapture::Reports().back().severity, 1);
+  EXPECT_EQ(ReportCapture::Reports().back().text, "error: bad.m3d(3): Versi\xF3n no v\xE1lida: 15");
 }
 
 TEST_F(M3DReaderTest, EveryCutOfABinaryModelFailsCleanly) {

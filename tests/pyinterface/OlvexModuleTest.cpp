@@ -240,7 +240,7 @@ TEST_F(OlvexModule, NoArgumentsCanBreakTheInterpreterOrTheGame) {
   WriteWholeFile("Language/English.txt", "Key\tValue\n");
   // Exit and ExtractPack end the program by design.
   Run("for f in [getattr(Olvex, n) for n in dir(Olvex) if not n.startswith('_') and n not in ('Exit', 'ExtractPack')]"
-      " + [e.Del, e.SetModel, e.SetFX, e.GetTgAng, e.IsType]:\n"
+      " + [e.Del, e.SetModel, e.SetFX, e.GetTgAng, e.DrawWeap, e.IsType]:\n"
       "  for a in bad:\n"
       "    try:\n"
       "      f(*a)\n"
@@ -257,7 +257,7 @@ TEST_F(OlvexModule, LevelFunctionsWithoutAnApplication) {
   EXPECT_EQ(Eval("Olvex.GetLevelPath()"), "None");
   EXPECT_EQ(Eval("Olvex.GetNetFlags()"), "(0, 0, 0)");
   EXPECT_EQ(Eval("Olvex.LoadLevel('L' * 300)"), "0");
-  EXPECT_EQ(Eval("Olvex.CreateEntityList"), "<error>") << "lists come with the world subsystem";
+  EXPECT_EQ(Eval("Olvex.CreateElements"), "<error>") << "map elements come with their own subsystem";
 }
 
 } // namespace

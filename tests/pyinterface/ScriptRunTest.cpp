@@ -40,7 +40,9 @@ TEST(ScriptRun, InitScriptThenPythonExecuteThenCleanExit) {
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   std::string log = ReadWholeFile(root.File("log.html"));
   ExpectInOrder(log, {"World initialized.", "Python Ver 3.", "Init: level script started for 'Levels/Menu'",
-                      "Init: created Origin", "Python script subsystem initialized.", "World system clean.",
+                      "Init: created Origin", "Init: player camera 'PlayerCam' at DM_Camera_01",
+                      "Init: 3 markers DM_Marker_01 DM_Marker_02 DM_Marker_03",
+                      "Python script subsystem initialized.", "World system clean.",
                       "Init: level script closed", " Functions ", "Python script subsystem closed.", "World closed."});
 }
 

@@ -65,22 +65,30 @@ def box(lo, hi, tile=1.0):
     return quads(faces, tile)
 
 
-def quads(faces, tile=1.0):
+def quads(faces, tile=1.0, cell=None):
+    """Rectangles (c0, c1, c2, c3, outward normal) as two triangles each, or,
+    with `cell`, as a grid of squares of about that size."""
     verts, tris, uvs, normals = [], [], [], []
-    for *corners, n in faces:
+    for c0, c1, c2, c3, n in faces:
+        du = [c1[i] - c0[i] for i in range(3)]
+        dv = [c3[i] - c0[i] for i in range(3)]
+        nu = max(1, round(math.sqrt(sum(x * x for x in du)) / cell)) if cell else 1
+        nv = max(1, round(math.sqrt(sum(x * x for x in dv)) / cell)) if cell else 1
         base = len(verts)
-        verts += corners
-        normals += [n] * 4
-        uvs += [(0, tile), (0, 0), (tile, 0), (tile, tile)]
+        for j in range(nv + 1):
+            for i in range(nu + 1):
+                s, t = i / nu, j / nv
+                verts.append(tuple(c0[k] + s * du[k] + t * dv[k] for k in range(3)))
+                normals.append(n)
+                uvs.append((t * tile, (1 - s) * tile))
         # (j - i) x (k - i) must point along the outward normal n.
-        a, b, c = corners[0], corners[1], corners[2]
-        e1 = [b[i] - a[i] for i in range(3)]
-        e2 = [c[i] - a[i] for i in range(3)]
-        cross = (e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0])
-        if sum(cross[i] * n[i] for i in range(3)) >= 0:
-            tris += [(base, base + 1, base + 2), (base, base + 2, base + 3)]
-        else:
-            tris += [(base, base + 2, base + 1), (base, base + 3, base + 2)]
+        cross = (du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2], du[0] * dv[1] - du[1] * dv[0])
+        forward = sum(cross[i] * n[i] for i in range(3)) >= 0
+        for j in range(nv):
+            for i in range(nu):
+                a = base + j * (nu + 1) + i
+                b, c, d = a + 1, a + nu + 2, a + nu + 1
+                tris += [(a, b, c), (a, c, d)] if forward else [(a, c, b), (a, d, c)]
     return verts, tris, uvs, normals
 
 
@@ -94,6 +102,11 @@ def mesh(parts, material=0, subs_per_part=None, skin=None, color=(0.5, 0.5, 0.5)
         tris += [(a + base, b + base, c + base) for a, b, c in t]
         subs += [subs_per_part[k] if subs_per_part else 0] * len(t)
     return Mesh(verts, tris, uvs, normals, material=material, subs=subs, skin=skin, color=color)
+
+
+# Map surfaces are cut into squares of this size, as an exporter of lit and
+# collidable level geometry leaves them.
+CELL = 100.0
 
 
 def room(x0, x1, height, depth, door_wall_x, door):
@@ -114,7 +127,7 @@ def room(x0, x1, height, depth, door_wall_x, door):
             panels = [(0, depth, 0, height)]
         for za, zb, ya, yb in panels:
             walls.append(((x, ya, za), (x, ya, zb), (x, yb, zb), (x, yb, za), inward))
-    return [quads(floor, 8.0), quads(walls, 4.0)]
+    return [quads(floor, 8.0, CELL), quads(walls, 4.0, CELL)]
 
 
 def quad_xy(w, h):

@@ -1,17 +1,33 @@
 #include "game/entities/Entity.h"
 
+#include "game/ai/AI.h"
+#include "game/engine3d/OlvexEngCollision.h"
+#include "game/engine3d/util/EngineMath.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
+#include "game/logic/Logic.h"
+#include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 
 #include <cstring>
+#include <strings.h>
+
+namespace {
+
+// An attribute name meant for the AI object (exact case) or the local logic
+// object (any case): the rest of the name, else null.
+const char* AIAttribute(const char* attr) { return std::strncmp(attr, "AI_", 3) == 0 ? attr + 3 : nullptr; }
+const char* LogicAttribute(const char* attr) { return strncasecmp(attr, "LLogic", 6) == 0 ? attr + 6 : nullptr; }
+
+} // namespace
 
 bool IsValidEntityName(const char* name) {
   size_t n = name ? std::strlen(name) : 0;
   return n >= 1 && n <= static_cast<size_t>(Entity::kMaxNameLength);
 }
 
-Entity::Entity(const char* requested, float x, float y, float z) : worldNode(nullptr, this), deletionNode(nullptr, this) {
+Entity::Entity(const char* requested, float x, float y, float z)
+    : worldNode(nullptr, this), deletionNode(nullptr, this), gridNode(nullptr, this), listNode(nullptr, this) {
   referrers.InitHead(this);
   if (!IsValidEntityName(requested)) {
     LogError("ERROR: '%s' invalid size name.\n", requested ? requested : "");
@@ -23,18 +39,52 @@ Entity::Entity(const char* requested, float x, float y, float z) : worldNode(nul
 }
 
 Entity::~Entity() {
+  delete localLogic;
+  localLogic = nullptr;
+  SetAI(nullptr);
   referrers.Clear();
+  if (listNode.IsLinked()) Nto1Link::Unlink(listNode);
+  if (gridNode.IsLinked()) {
+    if (g_World) g_World->Grid().Remove(this);
+    else Nto1Link::Unlink(gridNode);
+  }
   if (deletionNode.IsLinked()) Nto1Link::Unlink(deletionNode);
   if (worldNode.IsLinked()) Nto1Link::Unlink(worldNode);
 }
 
+void Entity::SetAI(cAI* object) {
+  delete ai;
+  ai = object;
+}
+
 bool Entity::IsType(const char* type) const { return type && std::strcmp(type, "Entity") == 0; }
+
+void Entity::SetActive(bool on) {
+  active = on;
+  // Filing an inactive entity takes it out of every ring of the grid.
+  if (!on && gridNode.IsLinked() && g_World) g_World->Grid().Remove(this);
+}
 
 void Entity::SetModel(const char*, float, float, float, int) {
   LogWarning("WARNING %s::SetModel() not implemented!\n", GetType());
 }
 
 void Entity::SetFX(const char*) { LogWarning("WARNING %s::SetFX() not implemented!\n", GetType()); }
+
+void Entity::TraceRay(float angleX, float angleY, float& distance, Vector3& point, Entity** hit, int mask) {
+  *hit = nullptr;
+  Vector3 ray;
+  rotate_euler(ray, Vector3{0, 0, -distance}, Vector3{angleX, angleY, 0});
+  Vector3 end;
+  end.Add(position, ray);
+  Vector3 from = position;
+  WorldLineTest(&from, &end, &point, nullptr);
+  end = point;
+  if (g_World) g_World->TestLine(this, mask, from, end, point, hit, true);
+  Vector3 d;
+  d.Sub(point, from);
+  distance = d.Length();
+}
 
 bool Entity::Delete() {
   if (deletionNode.IsLinked()) return false;
@@ -61,53 +111,93 @@ int Entity::EnableCMask() {
 }
 
 Entity* Entity::GetNextInSlot() const {
-  // The world list runs from its head's next; the head itself has no node.
-  const Nto1Link* next = worldNode.next;
-  return next->node ? static_cast<Entity*>(next->node) : nullptr;
+  // A ring ends at its head, the one node without an object.
+  if (!worldNode.IsLinked()) return nullptr;
+  return static_cast<Entity*>(worldNode.next->node);
+}
+
+Entity* Entity::GetNextInList() const {
+  if (!listNode.IsLinked()) return nullptr;
+  return static_cast<Entity*>(listNode.next->node);
+}
+
+const char* Entity::GetEntityListName() const {
+  return listNode.IsLinked() ? static_cast<NamedEntityList*>(listNode.Root)->GetName() : nullptr;
+}
+
+bool Entity::SetEntityList(const char* listName) {
+  if (listNode.IsLinked()) Nto1Link::Unlink(listNode);
+  if (!listName || !*listName) return true;
+  NamedEntityList* list = g_World ? g_World->GetEntityList(listName) : nullptr;
+  if (!list) return false;
+  delete localLogic;
+  localLogic = nullptr;
+  localLogic = list->CreateLocalLogic(this);
+  list->AddMember(listNode);
+  return true;
 }
 
 bool Entity::GetSetInt(const char* attr, int* value, bool set) {
   if (!attr || !*attr) return false;
-  if (std::strcmp(attr, "ActiveCMask") == 0) {
+  if (const char* rest = AIAttribute(attr); rest && GetAI() && GetAI()->GetSetInt(rest, value, set)) return true;
+  if (const char* rest = LogicAttribute(attr); rest && localLogic && localLogic->GetSetInt(rest, value, set))
+    return true;
+  if (IsAttribute(attr, "ActiveCMask")) {
     if (!set) *value = cMask != 0;
     else if (*value) EnableCMask();
     else DisableCMask();
     return true;
   }
-  if (std::strcmp(attr, "Active") == 0) {
+  if (IsAttribute(attr, "Active")) {
     if (!set) *value = active ? 1 : 0;
     else SetActive(*value != 0);
     return true;
   }
-  if (std::strcmp(attr, "isLocalLogic") == 0 || std::strcmp(attr, "isAI") == 0) {
-    if (!set) *value = std::strcmp(attr, "isAI") == 0 && GetAI() ? 1 : 0;
+  if (IsAttribute(attr, "isLocalLogic")) {
+    if (!set) *value = localLogic ? 1 : 0;
+    return true;
+  }
+  if (IsAttribute(attr, "isAI")) {
+    if (!set) *value = GetAI() ? 1 : 0;
     return true;
   }
   return false;
 }
 
+bool Entity::GetSetFloat(const char* attr, double* value, bool set) {
+  if (!attr || !*attr) return false;
+  if (const char* rest = AIAttribute(attr); rest && GetAI() && GetAI()->GetSetFloat(rest, value, set)) return true;
+  if (const char* rest = LogicAttribute(attr); rest && localLogic && localLogic->GetSetFloat(rest, value, set))
+    return true;
+  return false;
+}
+
 bool Entity::GetSetString(const char* attr, const char** value, bool set) {
   if (!attr || !*attr) return false;
-  if (std::strcmp(attr, "NextInSlot") == 0) {
+  if (const char* rest = AIAttribute(attr); rest && GetAI() && GetAI()->GetSetString(rest, value, set)) return true;
+  if (const char* rest = LogicAttribute(attr); rest && localLogic && localLogic->GetSetString(rest, value, set))
+    return true;
+  if (IsAttribute(attr, "NextInSlot")) {
     Entity* next = GetNextInSlot();
     if (!set) *value = next ? next->GetName() : "";
     return true;
   }
-  // Named entity lists are not part of the world yet: no entity is in one,
-  // and joining a list fails because none can be found.
-  if (std::strcmp(attr, "NextInList") == 0) {
-    if (!set) *value = "";
+  if (IsAttribute(attr, "NextInList")) {
+    Entity* next = GetNextInList();
+    if (!set) *value = next ? next->GetName() : "";
     return true;
   }
-  if (std::strcmp(attr, "EntityList") == 0) {
-    if (!set) *value = "";
-    return !set || !*value || !**value;
+  if (IsAttribute(attr, "EntityList")) {
+    if (set) return SetEntityList(*value);
+    const char* list = GetEntityListName();
+    *value = list ? list : "";
+    return true;
   }
-  if (std::strcmp(attr, "Name") == 0) {
+  if (IsAttribute(attr, "Name")) {
     if (!set) *value = GetName();
     return true;
   }
-  if (std::strcmp(attr, "Type") == 0) {
+  if (IsAttribute(attr, "Type")) {
     if (!set) *value = GetType();
     return true;
   }
@@ -115,7 +205,11 @@ bool Entity::GetSetString(const char* attr, const char** value, bool set) {
 }
 
 bool Entity::GetSetVector(const char* attr, double* x, double* y, double* z, bool set) {
-  if (!attr || std::strcmp(attr, "Pos") != 0) return false;
+  if (!attr || !*attr) return false;
+  if (const char* rest = AIAttribute(attr); rest && GetAI() && GetAI()->GetSetVector(rest, x, y, z, set)) return true;
+  if (const char* rest = LogicAttribute(attr); rest && localLogic && localLogic->GetSetVector(rest, x, y, z, set))
+    return true;
+  if (!IsAttribute(attr, "Pos")) return false;
   if (set) {
     SetPos(Vector3{static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*z)});
   } else {
@@ -127,3 +221,20 @@ bool Entity::GetSetVector(const char* attr, double* x, double* y, double* z, boo
   }
   return true;
 }
+
+void EntityLink::Unlink() {
+  if (node.IsLinked()) Nto1Link::Unlink(node);
+}
+
+void EntityLink::Set(Entity* entity) {
+  Unlink();
+  if (entity) Nto1Link::Link(entity->Referrers(), node);
+}
+
+void EntityLink::SetByName(const char* entityName) {
+  Set(entityName && *entityName && g_World ? g_World->FindEntity(entityName) : nullptr);
+}
+
+void EntityLink::Assign(const EntityLink& other) { Set(other.Get()); }
+
+const char* EntityLink::GetName() const { return Get() ? Get()->GetName() : ""; }

@@ -38,6 +38,8 @@ void MoveTowards(float& value, float target, float step) {
 }
 
 float WrapAngle(float a) {
+  // Most angles are in range already: they come back exactly as they are.
+  if (a > -kPi && a <= kPi) return a;
   const float twoPi = 2.0f * kPi;
   float r = a - twoPi * std::floor(a / twoPi);
   if (r > kPi) r -= twoPi;

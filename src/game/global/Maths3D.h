@@ -7,6 +7,9 @@
 // output, so an output may be one of the inputs.
 
 constexpr float kPi = 3.14159265358979323846f;
+// Scripts and files give angles in degrees.
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kDegToRad = 0.017453292519943295;
 
 struct Vector2 {
   float x, y;

@@ -12,3 +12,7 @@ bool NetClientPoll();
 void NetBrowserPoll();
 bool NetDoneBrowser();
 bool NetClientRequestFullData();
+// The index of a resource name in the table the network shares (0 outside
+// network play; -1 when the table is full), and the name of an index.
+int NetResourceIndex(const char* name);
+const char* NetResourceName(int index);

@@ -19,3 +19,5 @@ bool NetClientPoll() { return false; }
 void NetBrowserPoll() {}
 bool NetDoneBrowser() { return false; }
 bool NetClientRequestFullData() { return false; }
+int NetResourceIndex(const char*) { return 0; }
+const char* NetResourceName(int) { return ""; }

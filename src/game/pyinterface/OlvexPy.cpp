@@ -1,9 +1,9 @@
 // The Olvex script module: world, entities, level change, the world clock and
 // scheduled calls; the log and console; GVars; the pack prefix and preloading
-// of compiled scripts. The save, language and engine-tool functions live in
-// files of their own; functions whose subsystems are not built yet (entity
-// lists, cameras, grid, floors, map elements, dummies, game rules) are not in
-// the module.
+// of compiled scripts. The world's lists, cameras and queries, the native
+// calls, and the save, language and engine-tool functions live in files of
+// their own; functions whose subsystems are not built yet (map elements,
+// game rules) are not in the module.
 #include "game/entities/Entity.h"
 #include "game/filesys/PackPath.h"
 #include "game/filesys/Packs.h"
@@ -401,6 +401,8 @@ PyModuleDef OlvexModule = MakeModuleDef("Olvex", OlvexMethods);
 PyObject* InitOlvexModule() {
   if (!CreatePyEntityType()) return nullptr;
   PyObject* module = CreateScriptModule(OlvexModule);
+  if (!AddModuleFunctions(module, OlvexWorldFunctions)) Py_CLEAR(module);
+  if (!AddModuleFunctions(module, OlvexNativeCallFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexSaveFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexToolsFunctions)) Py_CLEAR(module);
   return module;

@@ -1,3 +1,4 @@
+#include "game/global/Maths3D.h"
 #include "game/pyinterface/PyEntity.h"
 
 #include "game/entities/Entity.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
 
 // The weak link: a node of the entity's referrer ring, with the entity's name
 // at the time the handle was made, for messages.
@@ -190,6 +189,21 @@ PyObject* MethodGetTgAng(PyObject* self, PyObject* args) {
   return Py_BuildValue("(ddN)", angles.x * kRadToDeg, angles.y * kRadToDeg, name);
 }
 
+PyObject* MethodDrawWeap(PyObject* self, PyObject* args) {
+  ScriptArgs a(args);
+  double angX = 0, angY = 0, dist = 0;
+  if (!a.Parse("ddd", &angX, &angY, &dist)) return nullptr;
+  Entity* e = EntityOf(self);
+  if (!e) return PyLong_FromLong(0);
+  float distance = static_cast<float>(dist);
+  Vector3 point{0, 0, 0};
+  Entity* hit = nullptr;
+  e->TraceRay(static_cast<float>(angX * kDegToRad), static_cast<float>(angY * kDegToRad), distance, point, &hit,
+              CMASK_LIFE);
+  PyObject* name = PyFromText(hit ? hit->GetName() : "");
+  return Py_BuildValue("((ddd)dN)", point.x, point.y, point.z, distance, name);
+}
+
 PyObject* MethodIsType(PyObject* self, PyObject* args) {
   ScriptArgs a(args);
   const char* type = nullptr;
@@ -204,6 +218,7 @@ PyMethodDef PyEntityMethods[] = {
     {"SetModel", MethodSetModel, METH_VARARGS, nullptr},
     {"SetFX", MethodSetFX, METH_VARARGS, nullptr},
     {"GetTgAng", MethodGetTgAng, METH_VARARGS, nullptr},
+    {"DrawWeap", MethodDrawWeap, METH_VARARGS, nullptr},
     {"IsType", MethodIsType, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };

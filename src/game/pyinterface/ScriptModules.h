@@ -18,6 +18,8 @@ PyObject* InitOFXModule();
 
 // Further functions of the Olvex module, kept in files of their own and added
 // to the module as it is created.
+extern PyMethodDef OlvexWorldFunctions[];
+extern PyMethodDef OlvexNativeCallFunctions[];
 extern PyMethodDef OlvexSaveFunctions[];
 extern PyMethodDef OlvexToolsFunctions[];
 bool AddModuleFunctions(PyObject* module, PyMethodDef* functions);

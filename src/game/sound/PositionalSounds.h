@@ -5,3 +5,6 @@
 void ClearPositionalSounds();
 // Stops the channel of every looping positional sound.
 void StopPositionalSounds();
+// The world's per-frame sound work: positional sounds, voice lines and the
+// music switch.
+void UpdateSounds(float step);

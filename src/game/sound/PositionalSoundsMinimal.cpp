@@ -4,3 +4,4 @@
 
 void ClearPositionalSounds() {}
 void StopPositionalSounds() {}
+void UpdateSounds(float) {}

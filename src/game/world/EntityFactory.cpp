@@ -1,6 +1,8 @@
 #include "game/world/EntityFactory.h"
 
+#include "game/entities/Cam.h"
 #include "game/entities/Entity.h"
+#include "game/entities/Obj.h"
 
 #include <strings.h>
 
@@ -16,9 +18,13 @@ struct EntityKind {
   Entity* (*make)(const char* name, float x, float y, float z);
 };
 
-// One row per kind the world can make; the other kinds join as they are built.
+// One row per kind the world can make, in the order the names are tried;
+// the other kinds (CamPath, WalkChar, Car, FCam, Missile, item, WithLife)
+// join as they are built.
 const EntityKind kKinds[] = {
     {"Entity", Make<Entity>},
+    {"Cam", Make<Cam>},
+    {"Obj", Make<Obj>},
 };
 
 } // namespace

@@ -103,10 +103,16 @@ int Save(const CacheKind& kind, const char* path, CEscena* scene, int modelTime)
   f.escr_int(kCacheStamp);
   f.escr_int(FileTime32(path));
   f.escr_int(modelTime);
+  // The scene answers false on a failed write and on an object it cannot
+  // store; either way the unfinished file is dropped.
   const bool written = scene->Write(&f, kind.animation);
-  f.escr_fin_bloque(kind.id);
+  const bool writeFailed = f.error;
+  if (written)
+    f.escr_fin_bloque(kind.id);
+  else if (!writeFailed)
+    f.marcar_error();
   if (written && out.Commit()) return 0;
-  if (f.error)
+  if (written || writeFailed)
     report_error(f.errorCode, 0, "\n'%s'", cachePath);
   else
     CEngineLog::Error("ERROR: Save_%s: scene not stored: %s", kind.id, cachePath);

@@ -1,5 +1,6 @@
 #include "game/engine3d/engine/Motor.h"
 
+#include "game/engine3d/engine/EngCamera.h"
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineStartup.h"
 #include "game/engine3d/engine/EngineServices.h"
@@ -375,6 +376,7 @@ void SetActiveCamera(CEngCamera* camera) {
   if (!camera && !g_activeCamera) return;
   g_activeCamera = camera;
   if (_pd3dDevice) RenderFlush();
+  if (camera && gMundo) camera->ApplyToWorld(gMundo->camera);
   if (_pd3dDevice) RenderSetWorldCamera();
 }
 

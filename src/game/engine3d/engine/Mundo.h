@@ -9,10 +9,12 @@
 #include "game/global/Maths3D.h"
 
 class CEscena;
+class WorldDummy;
 
 class CMundo {
  public:
   CMundo() = default;
+  ~CMundo();
   CMundo(const CMundo&) = delete;
   CMundo& operator=(const CMundo&) = delete;
 
@@ -24,6 +26,12 @@ class CMundo {
   void SetCameraClip(float nearClip, float farClip);
   Camara* GetCamera() { return &camera; }
   CEscena* GetFloorScene() { return floorScene; }
+  // Appends a dummy that is in no chain (a duplicate name is only warned about).
+  void AddDummy(WorldDummy* dummy);
+  // Dummies from an INI file in the floor scene's folder: one per section,
+  // with "Pos" and "Rot" (degrees).
+  void LoadMoreDummies(const char* file);
+  WorldDummy* GetFirstDummy() const { return dummies; }
   void InitDeviceObjects();
   void DeleteDeviceObjects();
   // Fog, sky, floor model and map of one frame.
@@ -35,6 +43,7 @@ class CMundo {
   char skyPath[260] = "";
   char floorPath[260] = "";
   float skyParallax = 0, skyRotation = 0;
+  WorldDummy* dummies = nullptr;
 };
 
 extern CMundo* gMundo;

@@ -1,7 +1,9 @@
 // The engine world without map geometry: settings, camera and fog only.
 #include "game/engine3d/engine/Mundo.h"
 
+#include "game/engine3d/OlvexEngWorld.h"
 #include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/WorldDummy.h"
 #include "game/global/StrUtil.h"
 
 CMundo* gMundo = nullptr;
@@ -11,8 +13,17 @@ bool CMundo::LoadSky(const char* path, const Vector3&) {
   return true;
 }
 
+CMundo::~CMundo() {
+  // An iteration over the dummies must not outlive them.
+  ResetWorldQueries();
+  if (dummies) dummies->DeleteChain();
+  delete dummies;
+}
+
 bool CMundo::LoadFloor(const char* path, const Vector3&) {
-  StrCopy(floorPath, path ? path : "", sizeof floorPath);
+  if (!path || !*path) return true;
+  StrCopy(floorPath, path, sizeof floorPath);
+  LoadMoreDummies("MoreDummies.ini");
   return true;
 }
 

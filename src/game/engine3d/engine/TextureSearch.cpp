@@ -23,12 +23,13 @@ char ExtensTexturas[MAX_EXTENS_TEXTURAS][260];
 
 namespace {
 
-constexpr int kMaxPath = 259;
+// Longest path the expanded template may give, its terminator left out.
+constexpr int kMaxTemplatePath = 259;
 
 // Expands a path template (&U &D &N &E, "&&") when the result fits a path;
 // false otherwise, so that long names from files are "not found", not fatal.
 bool ExpandTemplate(std::string& out, const char* path, const char* templ) {
-  if (std::strlen(path) > kMaxPath) return false;
+  if (std::strlen(path) > kMaxTemplatePath) return false;
   char d[256], f[256], n[256], e[256];
   path_split(path, d, f, n, e);
   size_t length = 0;
@@ -46,7 +47,7 @@ bool ExpandTemplate(std::string& out, const char* path, const char* templ) {
     default: return false;
     }
   }
-  if (length > kMaxPath) return false;
+  if (length > kMaxTemplatePath) return false;
   char dest[MAX_RUTA];
   path_template(dest, path, templ);
   out = dest;
@@ -56,7 +57,7 @@ bool ExpandTemplate(std::string& out, const char* path, const char* templ) {
 // Whether a data file of that name exists; names the file layer refuses
 // (absolute, "..") count as missing.
 bool DataFileExists(const std::string& name) {
-  return !name.empty() && name.size() <= kMaxPath && IsRelativeDataPath(name.c_str()) &&
+  return !name.empty() && name.size() <= kMaxTemplatePath && IsRelativeDataPath(name.c_str()) &&
          EngineFileExists(name.c_str());
 }
 
@@ -93,7 +94,7 @@ bool FindNumberedSequence(const char* name, const char* subfolder, std::string& 
   char d[256], f[256], n[256], e[256];
   path_split(name, d, f, n, e);
   templ = EscapePercent(std::string(d) + f + subfolder + n) + "%04d" + EscapePercent(e);
-  if (templ.size() > kMaxPath) return false;
+  if (templ.size() > kMaxTemplatePath) return false;
   char first[MAX_RUTA * 2];
   std::snprintf(first, sizeof first, templ.c_str(), 0);
   frame0 = first;
@@ -132,7 +133,7 @@ const char* CMapaMat::FindTextureFile(bool search, CMapaMat* opacity) {
     found = ExpandTemplate(name, candidate.c_str(), "&U&Dbmp/&N&E") && DataFileExists(name);
     if (found) result = name;
     char folderless[MAX_RUTA];
-    path_extract(folderless, candidate.size() <= kMaxPath ? candidate.c_str() : "", PATH_NAME | PATH_EXTENSION);
+    path_extract(folderless, candidate.size() <= kMaxTemplatePath ? candidate.c_str() : "", PATH_NAME | PATH_EXTENSION);
     for (int i = 0; !found && i < MAX_RUTAS_TEXTURAS && RutasTexturas[i][0]; ++i) {
       std::string folder = RutasTexturas[i];
       if (folder.back() != '/' && folder.back() != '\\') folder += '/';

@@ -1,0 +1,5 @@
+// The embedded effects come with their own subsystem; until then no model
+// has one.
+#include "game/entities/EmbeddedFX.h"
+
+void CreateObjEmbeddedFX(Obj*, const char*, EmbeddedFX** out) { *out = nullptr; }

@@ -1,0 +1,101 @@
+#pragma once
+#include "game/global/GVar.h"
+#include "game/global/Maths3D.h"
+#include "game/global/Nto1Links.h"
+
+#include <cstdint>
+
+class Entity;
+
+extern GVarFloat gvGridScaleX, gvGridScaleY, gvGridScaleZ;  // "GridScaleX" ...
+extern GVarInt gvGridUseTopLimit;                            // "GridUseTopLimit"
+
+// The world's spatial index of entities: equal cells over a box of the map,
+// each a ring of the entities whose position lies in it, and one more ring
+// for the entities outside the box. Entities are filed by position only, so
+// queries widen their regions by the largest entity radius.
+//
+// There is one walk per grid: starting a walk abandons the one before.
+// Entities may be moved, filed or unlinked during a walk without upsetting it.
+class CollisionGrid {
+public:
+  // More cells than this are refused (a layout asked for by a script or a
+  // setting could otherwise ask for any amount of memory).
+  static constexpr long kMaxCells = 1L << 20;
+
+  CollisionGrid();
+  ~CollisionGrid();
+  CollisionGrid(const CollisionGrid&) = delete;
+  CollisionGrid& operator=(const CollisionGrid&) = delete;
+
+  // Whether cells of that size over that box make a grid this class takes.
+  static bool IsValidLayout(const Vector3& min, const Vector3& max, const Vector3& cellSize);
+  // Lays the cells out anew; every entity of the cells is unlinked. An
+  // invalid layout leaves no cells.
+  void Init(const Vector3& min, const Vector3& max, const Vector3& cellSize);
+  // The same box (its top at the GVar TopLimit when GridUseTopLimit is set)
+  // with a new cell size; false, with the grid unchanged, when that layout is
+  // invalid.
+  bool Rebuild(const Vector3& cellSize);
+  void Free();
+  bool GridOk() const { return Grid != nullptr; }
+
+  // Files the entity by its position and active flag (inactive: unlinked).
+  void Insert(Entity* entity);
+  // Takes the entity out of whatever ring holds it.
+  void Remove(Entity* entity);
+  Vector3 ClampToBox(const Vector3& p) const;
+
+  // Box walk: every entity of the cells the box touches; the entities outside
+  // the grid come once when the box reaches outside it.
+  Entity* FirstInBox(const Vector3& lo, const Vector3& hi);
+  Entity* NextInBox() { return Continue(); }
+  // Segment walk: boxes of `boxSize` centred on points one cell apart along
+  // the segment; every cell once, the entities outside the grid never.
+  Entity* FirstOnSegment(const Vector3& from, const Vector3& to, const Vector3& boxSize);
+  Entity* NextOnSegment() { return Continue(); }
+  void ResetWalk();
+  void NextStamp();
+
+  const Vector3& GetBoxMin() const { return boxMin; }
+  const Vector3& GetBoxMax() const { return boxMax; }
+  const Vector3& GetCellSize() const { return cellSize; }
+  int CountX() const { return nx; }
+  int CountY() const { return ny; }
+  int CountZ() const { return nz; }
+  uint8_t GetStamp() const { return HiValidCollide; }
+
+private:
+  // The index of a coordinate on one axis, truncated toward zero; anything
+  // at or beyond the grid (or not a number) is -1 or the count.
+  static int AxisIndex(float p, float min, float cell, int count);
+  Nto1Link* RingAt(int ix, int iy, int iz);
+  void StartBox(const Vector3& lo, const Vector3& hi);
+  // Chooses the ring of the current triple (or none) and stands before it.
+  void Visit();
+  bool NextTriple();
+  bool NextSegmentBox();
+  Entity* Continue();
+
+  Vector3 boxMin{0, 0, 0}, boxMax{0, 0, 0}, cellSize{0, 0, 0};
+  int nx = 0, ny = 0, nz = 0;
+  Nto1Link outside;
+  Nto1Link* Grid = nullptr;
+  uint8_t* Collide = nullptr;
+  uint8_t HiValidCollide = 0;
+
+  // Walk state: the node returned last (or the head of the ring about to be
+  // walked), the triple range and the current triple.
+  Nto1Link* walk = nullptr;
+  bool walking = false;
+  bool segmentMode = false;
+  bool outsideVisited = false;
+  int ix0 = 0, iy0 = 0, iz0 = 0, ix1 = 0, iy1 = 0, iz1 = 0, ix = 0, iy = 0, iz = 0;
+  // Segment walk: the boxes k = segK .. segLast stand at segStart + k * segStep.
+  Vector3 segStart{0, 0, 0}, segStep{0, 0, 0}, segSize{0, 0, 0};
+  long segK = 0, segLast = -1;
+};
+
+// Collision-mask letters to bits: V 1, W 2, I 4, L 8, R 16, either case;
+// another letter is warned about and skipped.
+int ParseCollisionMask(const char* text);

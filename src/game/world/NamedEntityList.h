@@ -1,0 +1,57 @@
+#pragma once
+#include "game/global/HeapString.h"
+#include "game/global/Maths3D.h"
+#include "game/global/Nto1Links.h"
+#include "game/logic/Logic.h"
+#include "game/pyinterface/PyFunction.h"
+
+class Entity;
+
+// A named group of entities that the world keeps by name: the game logic
+// hooks death and damage handlers on a whole group and gives each member its
+// local logic object. An entity belongs to at most one list.
+class NamedEntityList {
+public:
+  // What GetSetVar answered.
+  enum VarKind { kNotHandled = 0, kText = 1, kFloat = 2, kInt = 3 };
+
+  explicit NamedEntityList(const char* listName);
+  // Detaches the remaining members, which then belong to no list.
+  ~NamedEntityList();
+  NamedEntityList(const NamedEntityList&) = delete;
+  NamedEntityList& operator=(const NamedEntityList&) = delete;
+
+  const char* GetName() const { return name.Str(); }
+  // The member that joined last, or null.
+  Entity* GetFirst() const;
+  int Count() const { return numElems; }
+  // The member nearest to the point (each floor between counts as 20000
+  // units), the excluded one left out; null when none.
+  Entity* GetNearest(const Vector3& point, const Entity* excluded, float* distance) const;
+  // The list's attributes by name (any case): "OnDeath"/"OnDamage" set,
+  // "First"/"Near<entity>" read as text, "Num" read as an int.
+  int GetSetVar(const char* var, bool set, const char** text, double* number, int* integer);
+
+  // Called by a joining entity: its local logic object (or null).
+  cLogic* CreateLocalLogic(Entity* entity) { return creator(entity); }
+  void AddMember(Nto1Link& node) { Nto1Link::Link(members, node); }
+  void SetLocalLogicCreator(LocalLogicCreator make) { creator = make; }
+
+  cPy_Function OnDeath;
+  cPy_Function OnDamage;
+
+private:
+  HeapString name;
+  LocalLogicCreator creator;
+  Nto1Link members;
+  int numElems = 0;
+};
+
+// An iteration over the map's dummies whose names match the pattern, exactly
+// (ignoring case) or with wildcards.
+void StartDummySearch(const char* pattern, bool wildcards);
+// The next match: its name, position, and pitch and yaw of its forward
+// direction, and its dummy flag; false (outputs untouched) at the end.
+bool NextDummySearch(char* name, int nameSize, Vector3* position, float angles[2], bool* flag);
+// The same with the three Euler angles of the dummy and no flag.
+bool NextDummySearchEuler(char* name, int nameSize, Vector3* position, Vector3* angles);

@@ -1,0 +1,21 @@
+#pragma once
+#include "game/global/GVar.h"
+#include "game/pyinterface/PyFunction.h"
+
+// Settings of the world and of the level it runs.
+extern GVarString gvPriorityWeapon;    // "PriorityWeapon"
+extern GVarFloat gvGravity;            // "Gravity"
+extern GVarFloat gvAtmosphereLimit;    // "AtmosphereLimit"
+extern GVarFloat gvTopLimit;           // "TopLimit"
+extern GVarCallback gvEscapeEvent;     // "EscapeEvent"
+extern GVarCallback gvMainMissionEvent;  // "MainMissionEvent"
+extern GVarCallback gvQChatEvent[6];   // "QChatEvent1" .. "QChatEvent6"
+extern GVarCallback gvChatEvent;       // "ChatEvent"
+extern GVarInt gvFraglimit;            // "Fraglimit"
+extern GVarString gvServerMapList;     // "ServerMapList"
+extern GVarString gvServerType;        // "ServerType"
+extern GVarInt gvGameSkill;            // "GameSkill"
+extern GVarFloat gvMaxRadObj;          // "Max_Rad_Obj"
+extern GVarInt gvIsMapOutDoor;         // "IsMapOutDoor"
+extern GVarInt gvIsSecondMission;      // "IsSecondMission"
+extern GVarInt gvSplitScreen;          // "SplitScreen"
