@@ -34,8 +34,6 @@ void render_model_list() {}
 void animate_model_list(int) {}
 void models_init_device_objects() {}
 void models_delete_device_objects() {}
-// Models own their scenes: deleting them drops the scenes they loaded.
-void models_delete_all() { scenes_release_all(); }
 
 void bsp_update_camera_sector() {}
 int GetCameraSector() { return -1; }

@@ -229,7 +229,7 @@ bool CreateWorld() {
   OpenParticlesIni("bmp/particles", ".ini");
   gMundo = new CMundo;
   const LevelSettingsData& level = LevelSettings();
-  if (*level.skyPath) gMundo->LoadSky(level.skyPath, Vector3{1, 1, 1});
+  if (*level.skyPath) gMundo->LoadSky(level.skyPath);
   gMundo->LoadFloor(level.rutaM3d, g_levelScale);
   gMundo->SetSkyParallax(level.skyParallax);
   gMundo->SetSkyRotationOffset(level.skyRotation);

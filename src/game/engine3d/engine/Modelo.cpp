@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <strings.h>
 
 GVarInt gvR_SkipAnimInterp("R_SkipAnimInterp", 0, 0, "Disable interpolation between animations (0/1)");
