@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr char kId[] = "CAM";
-constexpr int kVersion = 1;
+constexpr char kCameraBlockId[] = "CAM";
+constexpr int kCameraBlockVersion = 1;
 
 } // namespace
 
@@ -113,12 +113,12 @@ bool Camara::SaveObject3D(CArchIO* f, ObjFileCtx* ctx) {
   Check(!nodo_objetivo);
   const float vectors[9] = {angles.x, angles.y, angles.z, position.x, position.y, position.z, target.x, target.y, target.z};
   const float values[7] = {nearClip, farClip, nearRange, farRange, fov, aspect1, aspect2};
-  f->escr_ini_bloque(kId);
-  f->escr_int(kVersion);
+  f->escr_ini_bloque(kCameraBlockId);
+  f->escr_int(kCameraBlockVersion);
   f->escr(vectors, sizeof vectors);
   f->escr(values, sizeof values);
   f->escr_int(kind);
-  f->escr_fin_bloque(kId);
+  f->escr_fin_bloque(kCameraBlockId);
   return !f->error;
 }
 
@@ -130,8 +130,8 @@ bool Camara::LoadObject3D(CArchIO* f, ObjFileCtx* ctx) {
 bool Camara::ReadBlock(CArchIO* f) {
   int end = 0, version = 0;
   float vectors[9], values[7];
-  if (!blk_begin(f, kId, &end) || !blk_int(f, &version)) return false;
-  BLOCK_CHECK(f, version == kVersion, "f->lee_int() == 1");
+  if (!blk_begin(f, kCameraBlockId, &end) || !blk_int(f, &version)) return false;
+  BLOCK_CHECK(f, version == kCameraBlockVersion, "f->lee_int() == 1");
   if (!blk_floats(f, vectors, 9) || !blk_floats(f, values, 7) || !blk_int(f, &kind)) return false;
   angles.Set(vectors[0], vectors[1], vectors[2]);
   position.Set(vectors[3], vectors[4], vectors[5]);
@@ -143,5 +143,5 @@ bool Camara::ReadBlock(CArchIO* f) {
   fov = values[4];
   aspect1 = values[5];
   aspect2 = values[6];
-  return blk_end(f, kId, end);
+  return blk_end(f, kCameraBlockId, end);
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr char kId[] = "SCN";
-constexpr int kVersion = 1;
+constexpr char kSceneBlockId[] = "SCN";
+constexpr int kSceneBlockVersion = 1;
 constexpr int kNodeFloats = 3 + 4 + 1 + 16 + 16 + 4 + 3;
 
 void WriteColor(CArchIO* f, const ColorIntensity& c) {
@@ -86,8 +86,8 @@ bool CEscena::Write(CArchIO* f, bool animFile) {
     Check(!TabMaterial.n);
   }
   Check(!CollideMesh);
-  f->escr_ini_bloque(kId);
-  f->escr_int(kVersion);
+  f->escr_ini_bloque(kSceneBlockId);
+  f->escr_int(kSceneBlockVersion);
   f->escr_cadena(MainLOD.Get());
   f->escr_cadena(rootNodeName.Get());
   save_ini_block(f, FileINI);
@@ -121,7 +121,7 @@ bool CEscena::Write(CArchIO* f, bool animFile) {
   }
   // Animation blocks are not written yet: scenes keep no stored animation.
   f->escr_int(0);
-  f->escr_fin_bloque(kId);
+  f->escr_fin_bloque(kSceneBlockId);
   return !f->error;
 }
 
@@ -173,8 +173,8 @@ bool CEscena::ReadNode(CArchIO* f) {
 bool CEscena::Read(CArchIO* f, bool animFile) {
   Check(!primero);
   int end = 0, version = 0, marker = 0, count = 0, hasAnim = 0;
-  if (!blk_begin(f, kId, &end) || !blk_int(f, &version)) return false;
-  BLOCK_CHECK(f, version == kVersion, "f->lee_int() == 1");
+  if (!blk_begin(f, kSceneBlockId, &end) || !blk_int(f, &version)) return false;
+  BLOCK_CHECK(f, version == kSceneBlockVersion, "f->lee_int() == 1");
   if (!ReadName(f, &MainLOD, MAX_RUTA) || !ReadName(f, &rootNodeName, MAX_RUTA) || !blk_ini(f, &FileINI))
     return false;
   Check(!CollideMesh);
@@ -190,7 +190,7 @@ bool CEscena::Read(CArchIO* f, bool animFile) {
   if (!blk_int(f, &hasAnim)) return false;
   BLOCK_CHECK(f, !hasAnim, "CEscena: animation blocks are not read yet");
   BLOCK_CHECK(f, animM3D || !animFile, "AnimM3D || !bAnimfile");
-  return blk_end(f, kId, end);
+  return blk_end(f, kSceneBlockId, end);
 }
 
 void CEscena::Load(CArchIO* f, bool animFile) {

@@ -1,4 +1,5 @@
 #include "game/engine3d/engine/Grafico3D.h"
+#include "platform/device/D3DTypes.h"
 
 #include "game/engine3d/engine/MapaMat.h"
 #include "game/engine3d/engine/Material.h"
@@ -11,10 +12,8 @@
 
 namespace {
 
-constexpr char kId[] = "SPR3";
-constexpr int kVersion = 1;
-constexpr int kBlendSrcAlpha = 5;
-constexpr int kBlendOne = 2;
+constexpr char kSpriteBlockId[] = "SPR3";
+constexpr int kSpriteBlockVersion = 1;
 
 } // namespace
 
@@ -45,20 +44,20 @@ bool Grafico3D::SaveObject3D(CArchIO* f, ObjFileCtx* ctx) {
   // Only additive sprites can be stored: the reader gives every stored
   // sprite source alpha and one. Another sprite keeps its scene out of the
   // cache instead of ending the program.
-  if (!Mat || Mat->params.orig != kBlendSrcAlpha || Mat->params.dest != kBlendOne) {
+  if (!Mat || Mat->params.orig != D3DBLEND_SRCALPHA || Mat->params.dest != D3DBLEND_ONE) {
     CEngineLog::Error("ERROR: Grafico3D: only additive sprites can be stored: %s", nodo->Name());
     return false;
   }
   const float values[5] = {position.x, position.y, position.z, width, height};
   const MaterialColor& c = Mat->params.diffuse;
   const unsigned char color[4] = {c.r, c.g, c.b, c.a};
-  f->escr_ini_bloque(kId);
-  f->escr_int(kVersion);
+  f->escr_ini_bloque(kSpriteBlockId);
+  f->escr_int(kSpriteBlockVersion);
   f->escr(values, sizeof values);
   f->escr_cadena(Mat->obt_Nombre_mapa(MAPA_TEXTURA));
   f->escr_cadena(Mat->obt_Nombre_mapa(MAPA_OPACIDAD));
   f->escr(color, sizeof color);
-  f->escr_fin_bloque(kId);
+  f->escr_fin_bloque(kSpriteBlockId);
   return !f->error;
 }
 
@@ -68,14 +67,14 @@ bool Grafico3D::LoadObject3D(CArchIO* f, ObjFileCtx* ctx) {
   float values[5];
   char image[256], opacity[256];
   unsigned char color[4];
-  if (!blk_begin(f, kId, &end) || !blk_int(f, &version)) return false;
-  BLOCK_CHECK(f, version == kVersion, "f->lee_int() == 1");
+  if (!blk_begin(f, kSpriteBlockId, &end) || !blk_int(f, &version)) return false;
+  BLOCK_CHECK(f, version == kSpriteBlockVersion, "f->lee_int() == 1");
   if (!blk_floats(f, values, 5) || !blk_string(f, image, sizeof image) || !blk_string(f, opacity, sizeof opacity) ||
       !blk_bytes(f, color, 4))
     return false;
   position.Set(values[0], values[1], values[2]);
   width = values[3];
   height = values[4];
-  SetMaterial(*image ? image : nullptr, *opacity ? opacity : nullptr, kBlendSrcAlpha, kBlendOne, color[3]);
-  return blk_end(f, kId, end);
+  SetMaterial(*image ? image : nullptr, *opacity ? opacity : nullptr, D3DBLEND_SRCALPHA, D3DBLEND_ONE, color[3]);
+  return blk_end(f, kSpriteBlockId, end);
 }

@@ -16,9 +16,8 @@
 
 namespace {
 
-constexpr char kId[] = "LUZ";
-constexpr int kVersion = 1;
-constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr char kLightBlockId[] = "LUZ";
+constexpr int kLightBlockVersion = 1;
 
 // The global light list.
 struct LightList {
@@ -121,8 +120,8 @@ void Luz::BuildD3DLight(D3DLIGHT8& out) const {
   out.Attenuation0 = 1.0f;
   out.Attenuation1 = 0.0f;
   out.Attenuation2 = attenEnd != 0.0f ? gvR_LightAtten.value / (attenEnd * attenEnd) : 0.0f;
-  out.Theta = hotspot * kDegrees;
-  out.Phi = falloff * kDegrees;
+  out.Theta = hotspot * static_cast<float>(kDegToRad);
+  out.Phi = falloff * static_cast<float>(kDegToRad);
 }
 
 void Luz::ApplyLightSettings(D3DLIGHT8& l) const {
@@ -211,8 +210,8 @@ bool Luz::SaveObject3D(CArchIO* f, ObjFileCtx* ctx) {
   Check(!nodo_objetivo);
   const float vectors[6] = {position.x, position.y, position.z, direction.x, direction.y, direction.z};
   const float values[7] = {intensity, attenStart, attenEnd, hotspot, falloff, multiplier, radiosityCoef};
-  f->escr_ini_bloque(kId);
-  f->escr_int(kVersion);
+  f->escr_ini_bloque(kLightBlockId);
+  f->escr_int(kLightBlockVersion);
   f->escr_int(sector);
   f->escr_int(kind);
   f->escr(&shadow, 1);
@@ -220,7 +219,7 @@ bool Luz::SaveObject3D(CArchIO* f, ObjFileCtx* ctx) {
   f->escr(color, 4);
   f->escr(values, sizeof values);
   f->escr_int(activa ? 1 : 0);
-  f->escr_fin_bloque(kId);
+  f->escr_fin_bloque(kLightBlockId);
   return !f->error;
 }
 
@@ -228,8 +227,8 @@ bool Luz::LoadObject3D(CArchIO* f, ObjFileCtx* ctx) {
   SetNode(ctx->Nodo);
   int end = 0, version = 0, active = 0;
   float vectors[6], values[7];
-  if (!blk_begin(f, kId, &end) || !blk_int(f, &version)) return false;
-  BLOCK_CHECK(f, version == kVersion, "f->lee_int() == 1");
+  if (!blk_begin(f, kLightBlockId, &end) || !blk_int(f, &version)) return false;
+  BLOCK_CHECK(f, version == kLightBlockVersion, "f->lee_int() == 1");
   BLOCK_CHECK(f, sector == -1, "sector == -1");
   BLOCK_CHECK(f, !ena_D3D, "!ena_D3D");
   if (!blk_int(f, &sector) || !blk_int(f, &kind) || !blk_bytes(f, &shadow, 1) || !blk_floats(f, vectors, 6) ||
@@ -247,5 +246,5 @@ bool Luz::LoadObject3D(CArchIO* f, ObjFileCtx* ctx) {
   multiplier = values[5];
   radiosityCoef = values[6];
   SetActive(active != 0);
-  return blk_end(f, kId, end);
+  return blk_end(f, kLightBlockId, end);
 }

@@ -40,7 +40,6 @@ const FlagTag kFlagTags[] = {
     {"(+dudv_pass)", "(-dudv_pass)", NODO_DUDV_PASS},
 };
 
-const char* NameOf(const Nodo3D* n) { return n && n->Nombre.Get() ? n->Nombre.Get() : "(null)"; }
 
 bool Contains(const Nodo3D* n, const char* tag) { return n->Nombre.Get() && std::strstr(n->Nombre.Get(), tag); }
 
@@ -60,7 +59,7 @@ AffineParts RigidParts(M3DContext& c, const Matrix4& m, const Nodo3D* n) {
   const Vector3& k = parts.k;
   if (std::fabs(k.x - 1) > kUnitTolerance || std::fabs(k.y - 1) > kUnitTolerance || std::fabs(k.z - 1) > kUnitTolerance ||
       parts.f != 1.0f)
-    c.Invalid("Transformaci\xF3n con escala: '%s' (%f %f %f, %f)", NameOf(n), k.x, k.y, k.z, parts.f);
+    c.Invalid("Transformaci\xF3n con escala: '%s' (%f %f %f, %f)", NodeLogName(n), k.x, k.y, k.z, parts.f);
   return parts;
 }
 
@@ -74,7 +73,7 @@ void PrintTree(const Nodo3D* n, const CEscena* scene, int depth) {
   for (const Nodo3D* child = scene->primero; child; child = child->sig) {
     if (child->padre != n) continue;
     const bool skin = child->clase_obj3D() == CLASE_OBJ3D_MALLATRI && static_cast<const MallaTri*>(child->obj3D)->pSkin;
-    CEngineLog::Info("%*s%s [%d] [%s] [f:%08X]%s", depth * 2, "", NameOf(child), child->Refs,
+    CEngineLog::Info("%*s%s [%d] [%s] [f:%08X]%s", depth * 2, "", NodeLogName(child), child->Refs,
                      obj3d_type_name(child->clase_obj3D()), child->flags, skin ? " [skin]" : "");
     PrintTree(child, scene, depth + 1);
   }
@@ -86,7 +85,7 @@ void CheckAcyclic(M3DContext& c) {
   for (Nodo3D* n = c.scene->primero; n; n = n->sig) {
     int steps = 0;
     for (const Nodo3D* p = n->padre; p; p = p->padre)
-      if (++steps > count) c.Invalid("Jerarqu\xED" "a circular en el nodo '%s'", NameOf(n));
+      if (++steps > count) c.Invalid("Jerarqu\xED" "a circular en el nodo '%s'", NodeLogName(n));
   }
 }
 
@@ -158,10 +157,10 @@ bool CollapseCandidate(M3DContext& c, const Nodo3D* bip, const Nodo3D* child) {
 }
 
 void Collapse(M3DContext& c, Nodo3D* bip, Nodo3D* child) {
-  CEngineLog::Debug1("BIP: Colapsed node: %s -> %s [f:%08X]", NameOf(bip), NameOf(child), child->flags);
+  CEngineLog::Debug1("BIP: Colapsed node: %s -> %s [f:%08X]", NodeLogName(bip), NodeLogName(child), child->flags);
   constexpr unsigned kNoTransform = NODO_NO_ANIMPOS | NODO_NO_TRANS | NODO_NO_TABNODOR;
   if (bip->HasFlag(kNoTransform) || child->HasFlag(kNoTransform)) c.Invalid("BIP: nodo sin transformaci\xF3n");
-  if (child->flags & ~kCollapseQuiet) CEngineLog::Error("WARN: Colapsed node: %s [f:%08X]", NameOf(child), child->flags);
+  if (child->flags & ~kCollapseQuiet) CEngineLog::Error("WARN: Colapsed node: %s [f:%08X]", NodeLogName(child), child->flags);
   MallaTri* mesh = static_cast<MallaTri*>(child->obj3D);
   if (!mesh->pSkin) {
     Matrix4 m;
@@ -189,7 +188,7 @@ void m3d_report_duplicates(M3DContext& c, Nodo3D* n) {
   for (Nodo3D* before = n->ant; before; before = before->ant) {
     if (!before->Nombre.Get() || strcasecmp(before->Nombre.Get(), n->Nombre.Get())) continue;
     CEngineLog::Warning("Duplicated node: '%s' [%s] (%d,%d) [%s] [%s]", n->Name(), c.path, n->iObjeto, before->iObjeto,
-                        NameOf(n->padre), NameOf(before->padre));
+                        NodeLogName(n->padre), NodeLogName(before->padre));
     if (n->obj3D || before->obj3D || n->HasFlag(NODO_GROUP) || before->HasFlag(NODO_GROUP))
       CEngineLog::Warning("Duplicated node: %s\n", n->Name());
   }
@@ -262,8 +261,8 @@ void m3d_cleaning_pass(M3DContext& c, const char* pass) {
   // without parent that nothing refers to: from a file that is damage.
   for (Nodo3D* n = scene->primero; n; n = n->sig) {
     if (n->obj3D || !n->HasFlag(NODO_HIDDEN) || m3d_other_refs(n) != 0) continue;
-    if (n->HasFlag(NODO_BONE)) c.Invalid("Hidden bone: %s", NameOf(n));
-    if (!n->padre) c.Invalid("Nodo sin padre: %s", NameOf(n));
+    if (n->HasFlag(NODO_BONE)) c.Invalid("Hidden bone: %s", NodeLogName(n));
+    if (!n->padre) c.Invalid("Nodo sin padre: %s", NodeLogName(n));
   }
   scene->DeleteEmptyNodes(CLASE_OBJ3D_NOVALIDA, false, true);
   if (gvShowNodesTree.value && !c.IsAnimFile()) {
@@ -282,15 +281,15 @@ void m3d_hierarchy_pass(M3DContext& c) {
     Nodo3D* p = n->padre;
     while (p->HasFlag(NODO_HIDDEN) && m3d_other_refs(p) == 1 && p->padre) p = p->padre;
     if (p != n->padre) {
-      CEngineLog::Debug1("HIERARCHY__: New parent for node: %s [new: %s] [prev: %s] [f:%08X]", NameOf(n), NameOf(p),
-                         NameOf(n->padre), n->flags);
+      CEngineLog::Debug1("HIERARCHY__: New parent for node: %s [new: %s] [prev: %s] [f:%08X]", NodeLogName(n), NodeLogName(p),
+                         NodeLogName(n->padre), n->flags);
       moves.emplace_back(n, p);
     } else if (p->HasFlag(NODO_HIDDEN)) {
       Nodo3D* visible = p->padre;
       while (visible && visible->HasFlag(NODO_HIDDEN)) visible = visible->padre;
       if (visible)
-        CEngineLog::Debug1("HIERARCHY: (disabled): new parent for node: %s [new: %s] [prev: %s] [f:%08X]", NameOf(n),
-                           NameOf(visible), NameOf(p), n->flags);
+        CEngineLog::Debug1("HIERARCHY: (disabled): new parent for node: %s [new: %s] [prev: %s] [f:%08X]", NodeLogName(n),
+                           NodeLogName(visible), NodeLogName(p), n->flags);
     }
   }
   for (auto& [node, parent] : moves) node->SetParent(parent);
@@ -307,7 +306,7 @@ void m3d_parents_from_static(M3DContext& c) {
     if (parent && parent != n)
       n->SetParent(parent);
     else
-      CEngineLog::Error("  Parent not found: '%s'  Node: '%s'  Parent: '%s'", NameOf(s->padre), n->Name(), NameOf(n->padre));
+      CEngineLog::Error("  Parent not found: '%s'  Node: '%s'  Parent: '%s'", NodeLogName(s->padre), n->Name(), NodeLogName(n->padre));
   }
   OrderParentsFirst(c);
 }
@@ -363,7 +362,7 @@ void m3d_bind_skins(M3DContext& c) {
     if (n->iObjeto < 0) continue;
     const M3DNodeRecord& r = c.records[static_cast<size_t>(n->iObjeto)];
     if (r.skin.empty()) continue;
-    if (n->clase_obj3D() != CLASE_OBJ3D_MALLATRI) c.Invalid("Physique sin malla: '%s'", NameOf(n));
+    if (n->clase_obj3D() != CLASE_OBJ3D_MALLATRI) c.Invalid("Physique sin malla: '%s'", NodeLogName(n));
     std::vector<Nodo3D*> bones;
     for (const std::string& name : r.bones) {
       Nodo3D* b = m3d_find_node_nocase(scene, name.c_str());
@@ -394,23 +393,23 @@ void m3d_transformless_passes(M3DContext& c) {
     if (n->iObjeto < 0) continue;
     if (n->obj3D) {
       if (n->HasFlag(NODO_BIP) && !n->HasFlag(NODO_NO_RENDER)) {
-        CEngineLog::Error("WARN: BIP node with NO_RENDER not set: %s", NameOf(n));
+        CEngineLog::Error("WARN: BIP node with NO_RENDER not set: %s", NodeLogName(n));
       } else if (n->HasFlag(NODO_BIP)) {
         n->DeleteObj3D();
       } else if (n->HasFlag(NODO_NO_RENDER)) {
-        CEngineLog::Debug1("NOT deleted object from node: %s", NameOf(n));
+        CEngineLog::Debug1("NOT deleted object from node: %s", NodeLogName(n));
       }
       if (n->obj3D) continue;
     }
     n->flags |= NODO_NO_RENDER;
     if (n->HasFlag(NODO_BONE) || m3d_other_refs(n) > 0) continue;
-    if (n->HasFlag(NODO_EFFECT)) CEngineLog::Warning("WARN: NODO_NO_TRANS+NODO_EFFECT: %s\n", NameOf(n));
+    if (n->HasFlag(NODO_EFFECT)) CEngineLog::Warning("WARN: NODO_NO_TRANS+NODO_EFFECT: %s\n", NodeLogName(n));
     n->flags |= NODO_NO_TRANS | NODO_NO_TABNODOR;
     if (IsKeptDummyName(n->Nombre.Get())) {
-      CEngineLog::Debug2("NODO_NO_TRANS: %s", NameOf(n));
+      CEngineLog::Debug2("NODO_NO_TRANS: %s", NodeLogName(n));
     } else {
       n->flags |= NODO_HIDDEN;
-      CEngineLog::Debug1("NODO_NO_TRANS -> hidden: %s", NameOf(n));
+      CEngineLog::Debug1("NODO_NO_TRANS -> hidden: %s", NodeLogName(n));
     }
   }
   for (int pass = 1;; ++pass) {
@@ -419,9 +418,9 @@ void m3d_transformless_passes(M3DContext& c) {
       if (n->iObjeto < 0 || n->obj3D || n->HasFlag(NODO_BONE | NODO_NO_TABNODOR)) continue;
       const int refs = m3d_other_refs(n);
       if (refs == 0 || refs != ChildrenWith(scene, n, NODO_NO_TABNODOR)) continue;
-      if (!n->HasFlag(NODO_NO_RENDER)) c.Invalid("Nodo sin NO_RENDER: %s", NameOf(n));
+      if (!n->HasFlag(NODO_NO_RENDER)) c.Invalid("Nodo sin NO_RENDER: %s", NodeLogName(n));
       n->flags |= NODO_NO_TRANS | NODO_NO_TABNODOR | NODO_HIDDEN;
-      CEngineLog::Debug1("NODO_NO_TRANS__%d -> hidden: %s", pass, NameOf(n));
+      CEngineLog::Debug1("NODO_NO_TRANS__%d -> hidden: %s", pass, NodeLogName(n));
       changed = true;
     }
     if (!changed) break;

@@ -13,6 +13,7 @@
 #include "game/engine3d/util/ErrorReporter.h"
 #include "game/global/GVar.h"
 #include "game/global/Memory.h"
+#include "platform/device/D3DTypes.h"
 
 #include <cstring>
 
@@ -22,7 +23,6 @@ GVarString gvSharedTexuresPath("SharedTexuresPath", 0, "2D/Textures/Shared/",
 namespace {
 
 constexpr int kMaxMaterialNumber = 65535;
-constexpr int kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 // Slot of a map under "speclevel": read, but a bitmap there is refused.
 constexpr int kSlotSpecLevel = -2;
 constexpr int kNoSlot = -1;
@@ -206,7 +206,7 @@ void Finish(CMaterial* m, const TagState& tags) {
   const MotorSettings& video = VideoSettings();
   if (video.sobredib) {
     const bool reflective = m->mapa[MAPA_ENTORNO] != nullptr;
-    p.orig = p.dest = kBlendOne;
+    p.orig = p.dest = D3DBLEND_ONE;
     p.dif_alpha = 1;
     for (int slot = MAPA_TEXTURA; slot <= MAPA_BUMP; ++slot) m->SetMapFile(slot, nullptr);
     p.ambient = {0, 0, 0, 0};
@@ -222,9 +222,9 @@ void Finish(CMaterial* m, const TagState& tags) {
     p.dif_alpha = 1;
     p.diffuse.a = 255;
   }
-  if (p.dif_alpha && reflectionMap && p.orig == kBlendSrcAlpha) {
+  if (p.dif_alpha && reflectionMap && p.orig == D3DBLEND_SRCALPHA) {
     CEngineLog::Warning("WARN: transparent environment mapped material without (+transp:premult)  [%s]", m->Nombre.Str());
-    p.orig = kBlendOne;
+    p.orig = D3DBLEND_ONE;
     if (!(p.atrib & MAT_CUSTOM_SHADER)) {
       const float k = p.diffuse.a / 255.0f;
       p.colorFactor.r = static_cast<unsigned char>(Rounded(p.colorFactor.r * k));
@@ -233,7 +233,7 @@ void Finish(CMaterial* m, const TagState& tags) {
     }
   }
   if (tags.mode == kModeDudv) {
-    p.orig = p.dest = kBlendOne;
+    p.orig = p.dest = D3DBLEND_ONE;
     p.dif_alpha = 1;
     p.zwrite = 0;
     p.fog = 0;
@@ -246,16 +246,16 @@ void Finish(CMaterial* m, const TagState& tags) {
 void ApplyTransparencyMode(MaterialParams& p, int mode) {
   switch (mode) {
   case kModeFilter:
-    p.orig = kBlendZero;
-    p.dest = kBlendSrcColor;
+    p.orig = D3DBLEND_ZERO;
+    p.dest = D3DBLEND_SRCCOLOR;
     break;
   case kModePremult:
-    p.orig = kBlendOne;
-    p.dest = kBlendInvSrcAlpha;
+    p.orig = D3DBLEND_ONE;
+    p.dest = D3DBLEND_INVSRCALPHA;
     break;
   case kModeOneOne:
     p.atrib |= MAT_ONE_ONE;
-    p.orig = p.dest = kBlendOne;
+    p.orig = p.dest = D3DBLEND_ONE;
     p.diffuse.a = 0;
     break;
   default: break;
@@ -303,8 +303,8 @@ void ReadMaterial(M3DContext& c, CMaterialList* list, int number, int sub, bool 
     t.Bool("FaceMap:");
     char type[256];
     if (!std::strcmp(t.String("TransparencyType:", type, sizeof type, false), "Additive")) {
-      p.orig = kBlendSrcAlpha;
-      p.dest = kBlendOne;
+      p.orig = D3DBLEND_SRCALPHA;
+      p.dest = D3DBLEND_ONE;
     }
     ApplyTransparencyMode(p, tags.mode);
   }

@@ -12,11 +12,11 @@
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EnginePaths.h"
+#include "platform/device/D3DTypes.h"
 
 
 namespace {
 
-constexpr int kBlendOne = 2, kBlendInvSrcAlpha = 6;
 
 const CMaterial* FirstFaceMaterial(const MallaTri* mesh) { return mesh->nTri > 0 ? mesh->pTri[0].material : nullptr; }
 
@@ -27,7 +27,7 @@ void MakeSprite(Nodo3D* n) {
   const CMaterial* m = FirstFaceMaterial(mesh);
   Grafico3D* sprite = new Grafico3D;
   sprite->SetMaterial(MapFile(m, MAPA_TEXTURA), MapFile(m, MAPA_OPACIDAD), m ? m->params.orig : 5,
-                      m ? m->params.dest : kBlendInvSrcAlpha, m ? m->params.diffuse.a : 0);
+                      m ? m->params.dest : D3DBLEND_INVSRCALPHA, m ? m->params.diffuse.a : 0);
   sprite->position = n->pos;
   BoundingBox box;
   mesh->CalcBBox(&box, true);
@@ -48,7 +48,7 @@ void MakeFlare(Nodo3D* n) {
   if (const char* opacity = MapFile(m, MAPA_OPACIDAD))
     flare->CreateGraphic(diffuse, opacity, m->params.orig, m->params.dest, alpha);
   else
-    flare->CreateGraphic(diffuse, diffuse, kBlendOne, kBlendInvSrcAlpha, alpha);
+    flare->CreateGraphic(diffuse, diffuse, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, alpha);
   flare->position = n->pos;
   int size = 0;
   if (m3d_name_parameter(n->Name(), "tam", &size)) flare->width = flare->height = static_cast<float>(size);

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr char kId[] = "MD3D";
-constexpr int kVersion = 1;
+constexpr char kDeviceMeshBlockId[] = "MD3D";
+constexpr int kDeviceMeshBlockVersion = 1;
 constexpr char kTableCheck[] = "!p && (f->lee_int()==sizeof(T))";
 
 void WriteTable(CArchIO* f, int count, int elementSize, const void* data) {
@@ -52,8 +52,8 @@ bool ReadBox(CArchIO* f, BoundingBox* box) {
 void MallaD3D::WriteFields(CArchIO* f, ObjFileCtx* ctx) {
   Check(nodo == ctx->Nodo);
   Check(!pTriFlags);
-  f->escr_ini_bloque(kId);
-  f->escr_int(kVersion);
+  f->escr_ini_bloque(kDeviceMeshBlockId);
+  f->escr_int(kDeviceMeshBlockVersion);
   f->escr_cadena(nodo->Nombre.Get());
   WriteTable(f, nTri, sizeof(TriD3D), pTri);
   Vert.Save(f);
@@ -84,7 +84,7 @@ void MallaD3D::WriteFields(CArchIO* f, ObjFileCtx* ctx) {
 bool MallaD3D::SaveObject3D(CArchIO* f, ObjFileCtx* ctx) {
   int open = 0;
   for (MallaD3D* m = this; m; m = m->sig, ++open) m->WriteFields(f, ctx);
-  while (open-- > 0) f->escr_fin_bloque(kId);
+  while (open-- > 0) f->escr_fin_bloque(kDeviceMeshBlockId);
   return !f->error;
 }
 
@@ -95,8 +95,8 @@ bool MallaD3D::ReadFields(CArchIO* f, ObjFileCtx* ctx, int* end, bool* hasNext) 
   }
   int version = 0;
   char name[256];
-  if (!blk_begin(f, kId, end) || !blk_int(f, &version)) return false;
-  BLOCK_CHECK(f, version == kVersion, "f->lee_int() == 1");
+  if (!blk_begin(f, kDeviceMeshBlockId, end) || !blk_int(f, &version)) return false;
+  BLOCK_CHECK(f, version == kDeviceMeshBlockVersion, "f->lee_int() == 1");
   if (!blk_string(f, name, sizeof name)) return false;
   BLOCK_CHECK(f, std::strcmp(name, nodo->Nombre.Str()) == 0, "!strcmp( tmp, nodo->Nombre )");
   if (!ReadTable(f, &pTri, &nTri) || !Vert.Load(f)) return false;
@@ -168,7 +168,7 @@ bool MallaD3D::LoadObject3D(CArchIO* f, ObjFileCtx* ctx) {
     m->sig = new MallaD3D;
   }
   for (auto it = ends.rbegin(); it != ends.rend(); ++it)
-    if (!blk_end(f, kId, *it)) return false;
+    if (!blk_end(f, kDeviceMeshBlockId, *it)) return false;
   for (MallaD3D* m = this; m; m = m->sig)
     if (!m->CheckIndices(f, this)) return false;
   return true;

@@ -1,35 +1,81 @@
 #pragma once
+#include "game/engine3d/engine/Cadena.h"
 #include "game/global/Maths3D.h"
 
+class AnimGrupoEntry;
 class CEscena;
 class CModelo;
-class AnimGrupoEntry;
+class GVarInt;
 
 // Registration flags of a scene or model request.
-constexpr int ESCENA_COMPARTIR = 0x1;  // a later equal request gets the same scene
-constexpr int ESCENA_AUTOINIC = 0x2;   // registered: conversions, device objects, render list
-constexpr int ESCENA_USARANIM = 0x4;   // the scene's own animation becomes the model's first
-constexpr int ESCENA_IGN_ESCALA = 0x8; // sharing ignores the scale
-constexpr int ESCENA_LEER_SM3 = 0x10;  // try the compiled scene cache first
-constexpr int ESCENA_GRABAR_SM3 = 0x20; // write the compiled scene cache after reading
+enum EscenaFlags : int {
+  ESCENA_COMPARTIR = 0x1,  // later requests with equal names (and scale) share the scene
+  ESCENA_AUTOINIC = 0x2,   // converted, given device objects, and the model listed and drawn
+  ESCENA_USARANIM = 0x4,   // the scene's own animation becomes the model's first
+  ESCENA_IGN_ESCALA = 0x8, // sharing ignores the scale
+  ESCENA_LEER_SM3 = 0x10,  // the compiled cache is tried first
+  ESCENA_GRABAR_SM3 = 0x20 // the compiled cache is written after a new read
+};
 
+// The most models drawn at once.
 constexpr int MAX_MODELOS_RENDER = 1024;
 
-CModelo* crear_modelo(const char* path, const char* rootNode, const Vector3& scale, float weld, int flags);
-CModelo* create_model_unscaled(const char* path, const char* rootNode, int flags);
-CModelo* create_model_scaled(const char* path, const char* rootNode, const Vector3& scale, int flags);
-// A disabled model read with `main`'s scene as its main level of detail.
-CModelo* create_lod_model(const char* path, const char* rootNode, const Vector3& scale, CModelo* main, int flags);
-// Reads an animation for the model and adds it to its group.
+// One registered scene; the record holds one reference of it.
+struct ListaEscena {
+  CEscena* Escena = nullptr;
+  CCadena path;
+  CCadena root;
+  Vector3 scale{1, 1, 1};
+  int flags = 0;
+  ListaEscena* sig = nullptr;
+};
+
+// One registered model, owned by its record.
+struct ListaModelo {
+  CModelo* Modelo = nullptr;
+  CCadena path;
+  CCadena root;
+  int flags = 0;
+  ListaModelo* sig = nullptr;
+  int IndiceRender = -1; // place in the render list, -1 when not drawn
+  float sortKey = 0.0f;
+};
+
+// Creation. The scene is loaded once, or shared with ESCENA_COMPARTIR.
+CModelo* crear_modelo(const char* path, const char* root, const Vector3& scale, float weldThreshold, int flags);
+CModelo* create_model_unscaled(const char* path, const char* root, int flags);
+CModelo* create_model_scaled(const char* path, const char* root, const Vector3& scale, int flags);
+// A lower-detail model of `main`, created disabled for the caller to attach.
+CModelo* create_lod_model(const char* path, const char* root, const Vector3& scale, CModelo* main, int flags);
+// Reads an animation file for `model` and adds it to the model's group.
 AnimGrupoEntry* crear_animacion(CModelo* model, const char* path, int flags);
-CEscena* acquire_scene(bool* shared, const char* path, const char* rootNode, const Vector3& scale, float weld,
+// The registered scene that matches the request, else a new one read from
+// the compiled cache or the model file. `shared` tells which.
+CEscena* acquire_scene(bool* shared, const char* path, const char* root, const Vector3& scale, float weldThreshold,
                        int flags);
 
-// Deletes the model (null afterwards); with `force` a shared scene goes too.
+// Deletion.
 void ModeloElim(CModelo** model, bool force);
 bool EscenaElim(CEscena* scene, bool force);
 void models_delete_all();
 
-// The first registered model of exactly that name, or null.
+// Device and scene life.
+void models_init_device_objects();
+void models_delete_device_objects();
+int scenes_command(int command, int a, int b, int c, int d);
+
+// Queries.
+CEscena* scene_registry_next(const CEscena* scene);
 CModelo* find_model_by_name(const char* name);
-CEscena* scene_registry_next(CEscena* scene);
+void dump_scene_registry(int (*print)(const char* format, ...));
+int models_render_count();
+CModelo* models_render_entry(int i);
+
+// Keeps the render list equal to the registered, enabled models.
+void model_render_list_update(CModelo* model);
+
+// Per frame: the animation pass and the model pass of each render pass.
+void animate_model_list(int argument);
+void render_model_list();
+
+extern GVarInt gvR_SortModels, gvR_SortShow, gvR_SortInvert;

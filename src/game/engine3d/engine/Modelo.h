@@ -137,3 +137,7 @@ private:
 
 extern GVarInt gvR_SkipAnimInterp;
 extern GVarFloat gvR_AnimInterpMult;
+extern GVarInt gvR_ShowModelPos, gvR_ShowModelLights, gvR_ShowModelSector, gvR_ModelPortalVis, gvR_ModelFastIsVis;
+extern GVarInt gvR_SkipUpdateVis, gvR_LightLimit, gvR_UseMLOD, gvR_DrawMLODMask, gvR_DrawMLODPart, gvR_DrawMLODMin;
+extern GVarInt gvR_ShowModelBox;
+extern GVarFloat gvR_DistMLOD1, gvR_DistMStencil;

@@ -132,3 +132,6 @@ private:
   Obj3D* ObjectFor(NodoR* nodoR);
   bool PassesDebugView() const;
 };
+
+// A node's name for log lines, "(null)" for a missing node or name.
+inline const char* NodeLogName(const Nodo3D* n) { return n && n->Nombre.Get() ? n->Nombre.Get() : "(null)"; }

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr char kId[] = "PORT";
-constexpr int kVersion = 1;
+constexpr char kPortalBlockId[] = "PORT";
+constexpr int kPortalBlockVersion = 1;
 
 } // namespace
 
@@ -36,22 +36,22 @@ void Portal::ResolveSides() {
 
 bool Portal::SaveObject3D(CArchIO* f, ObjFileCtx* ctx) {
   Check(nodo == ctx->Nodo);
-  f->escr_ini_bloque(kId);
-  f->escr_int(kVersion);
+  f->escr_ini_bloque(kPortalBlockId);
+  f->escr_int(kPortalBlockVersion);
   for (Nodo3D* side : Lado) f->escr_int(side ? side->iNodeTab : -1);
   f->escr(&Ancho, sizeof Ancho);
   f->escr(&Alto, sizeof Alto);
-  f->escr_fin_bloque(kId);
+  f->escr_fin_bloque(kPortalBlockId);
   return !f->error;
 }
 
 bool Portal::LoadObject3D(CArchIO* f, ObjFileCtx* ctx) {
   SetNode(ctx->Nodo);
   int end = 0, version = 0;
-  if (!blk_begin(f, kId, &end) || !blk_int(f, &version)) return false;
-  BLOCK_CHECK(f, version == kVersion, "f->lee_int() == 1");
+  if (!blk_begin(f, kPortalBlockId, &end) || !blk_int(f, &version)) return false;
+  BLOCK_CHECK(f, version == kPortalBlockVersion, "f->lee_int() == 1");
   if (!blk_int(f, &ladoId[0]) || !blk_int(f, &ladoId[1]) || !blk_floats(f, &Ancho, 1) || !blk_floats(f, &Alto, 1))
     return false;
   planeValid = 0;
-  return blk_end(f, kId, end);
+  return blk_end(f, kPortalBlockId, end);
 }

@@ -144,6 +144,7 @@ HRESULT Render_crear_IB(Direct3DIndexBuffer8** out, const WORD* triangles, int t
 
 HRESULT RenderIndexedUP(const ListaVert& list, const WORD* indices, int triangleCount, bool countStats) {
   if (!_pd3dDevice) return E_FAIL;
+  ++gRenderCounters.draws;
   if (countStats) {
     gRenderCounters.triangles += triangleCount;
     gRenderCounters.vertices += list.nVert();
@@ -161,6 +162,7 @@ HRESULT RenderIndexedVB(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, con
 HRESULT RenderIndexedVBRange(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, const ListaVert& list,
                              int triangleCount, int baseVertex, int firstTriangle) {
   if (!_pd3dDevice) return E_FAIL;
+  ++gRenderCounters.draws;
   _pd3dDevice->SetVertexShader(list.obt_D3DFVF());
   _pd3dDevice->SetStreamSource(0, vb, list.tam_frmt());
   _pd3dDevice->SetIndices(ib, baseVertex);

@@ -9,3 +9,6 @@ void StencilSetLight(Luz* light);
 Luz* StencilGetLight();
 // Adds the shadow-volume silhouette of a mesh chain for the current light.
 void StencilAddMesh(MallaD3D* mesh, NodoR* nodoR);
+// How far models cast stencil shadows, as a factor of their own distance:
+// the stencil multiplier taken when stencil shadows were switched on.
+extern float StencilDistFactor;

@@ -9,3 +9,5 @@ Luz* g_light = nullptr;
 void StencilSetLight(Luz* light) { g_light = light; }
 Luz* StencilGetLight() { return g_light; }
 void StencilAddMesh(MallaD3D*, NodoR*) {}
+
+float StencilDistFactor = 1.0f;

@@ -46,20 +46,25 @@ void LeeDatos::Push(const char* folder, const char* name, bool binary) {
   errno = 0;
   ARCH_FILE* file = IsRelativeDataPath(path) ? arch_fopen(path, "rb") : nullptr;
   if (!file) lee_datos_throw(errno ? errno : 2, " (%s)", path);
-  std::vector<char> bytes(static_cast<size_t>(arch_fsize(file)));
-  if (!bytes.empty()) arch_fread(bytes.data(), 1, static_cast<int>(bytes.size()), file);
+  // The file is read straight into the pushed entry: one buffer, one copy.
+  Entry& e = PushEntry(path, binary);
+  e.data.resize(static_cast<size_t>(arch_fsize(file)));
+  if (!e.data.empty()) arch_fread(e.data.data(), 1, static_cast<int>(e.data.size()), file);
   arch_fclose(file);
-  PushBytes(path, bytes.data(), static_cast<int>(bytes.size()), binary);
 }
 
 void LeeDatos::PushBytes(const char* name, const void* bytes, int size, bool binary) {
+  PushEntry(name, binary).data.assign(static_cast<const char*>(bytes), static_cast<const char*>(bytes) + size);
+}
+
+LeeDatos::Entry& LeeDatos::PushEntry(const char* name, bool binary) {
   Entry* e = new Entry;
   copy_path(e->name, name, sizeof e->name);
-  e->data.assign(static_cast<const char*>(bytes), static_cast<const char*>(bytes) + size);
   e->binary = binary;
   e->savedCursor = cad;
   stack_.push_back(e);
   cad = e->line;
+  return *e;
 }
 
 int LeeDatos::Pop() {

@@ -73,6 +73,7 @@ private:
     char line[kLeeDatosLine] = "";
     const char* savedCursor = nullptr;
   };
+  Entry& PushEntry(const char* name, bool binary);
   Entry& Top();
   const Entry& Top() const;
   // One line piece as fgets gives it (at most 1023 bytes); false at the end.
