@@ -5,6 +5,7 @@
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/OlvexEngWorld.h"
+#include "game/engine3d/engine/EngineCommandFile.h"
 #include "game/engine3d/engine/LevelIni.h"
 #include "game/engine3d/engine/ModelRegistry.h"
 #include "game/engine3d/engine/Modelo.h"
@@ -272,6 +273,47 @@ TEST_F(EngineWorldTest, ModelHandlesShareTheSceneAndLoadLevelsOfDetail) {
   a.ReleaseModel(false);
   EXPECT_TRUE(b.HasModel());
   EXPECT_NE(find_model_by_name("SampleChar.M3D"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineWorldTest, CommandFilePlacesModelsAndReportsMistakes) {
+  LoadMap();
+  WriteWholeFile("engine.txt",
+                 "Load Box \"Models/Misc/Crate.M3D\" $DM_Start\n"
+                 "Load Big \"Models/Misc/Crate.M3D\" (1, 2, -3) 2 false\n"
+                 "load Small \"Models/Misc/Crate.M3D\" (0,0,0) 0.5\n"
+                 "Bogus 12\n"
+                 "Load Lost \"Models/Misc/Missing.M3D\" (0,0,0)\n"
+                 "PivotPos Box Crate\n"
+                 "EFEC_MALLA modelo Big\n"
+                 "EFEC_MALLA pantalla Nobody\n"
+                 "Load Nowhere \"Models/Misc/Crate.M3D\" $DM_Nowhere\n");
+  efec_malla_clear();
+  lee_cmd("engine.txt");
+  CModelo* box = find_model_by_name("Box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->position.x, 200) << "at the dummy";
+  EXPECT_EQ(box->position.z, 500);
+  EXPECT_TRUE(box->IsEnable());
+  CModelo* big = find_model_by_name("Big");
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->sceneScale.x, 2);
+  EXPECT_EQ(big->position.z, -3);
+  EXPECT_FALSE(big->IsEnable()) << "handed to the mesh effect";
+  EXPECT_EQ(efec_malla_count(), 1);
+  ASSERT_NE(find_model_by_name("Small"), nullptr) << "commands in any case";
+  EXPECT_EQ(find_model_by_name("Lost"), nullptr);
+  EXPECT_EQ(find_model_by_name("Nowhere"), nullptr);
+  EXPECT_TRUE(log_.Contains("lee_cmd(): error procesando"));
+
+  // Without the file nothing happens and nothing is reported.
+  LogCapture quiet;
+  lee_cmd("missing.txt");
+  EXPECT_FALSE(quiet.Contains("lee_cmd"));
+  efec_malla_clear();
 }
 
 }  // namespace

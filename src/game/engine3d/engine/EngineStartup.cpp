@@ -1,5 +1,6 @@
 #include "game/engine3d/engine/EngineStartup.h"
 
+#include "game/engine3d/engine/EngineCommandFile.h"
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/Material.h"
@@ -243,6 +244,7 @@ bool CreateWorld() {
   if (level.fogColor.intensity != 0)
     fog.SetColor(level.fogColor.r, level.fogColor.g, level.fogColor.b, level.fogColor.a,
                  level.fogColor.intensity);
+  lee_cmd("engine.txt");
   SetVirtualScreen(640, 480);
   return true;
 }
