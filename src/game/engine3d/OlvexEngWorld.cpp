@@ -111,8 +111,11 @@ void GetWorldSceneBox(float* box) {
 }
 
 void GetWorldFloorBox(float* box) {
-  ENG_CHECK(gMundo);
-  if (!world_floor_box(gMundo->obtSuelo(), box)) GetWorldSceneBox(box);
+  // Without a map (a world made before its level, or a level without one)
+  // the box is a wide fixed box around the origin.
+  static constexpr BoundingBox kNoMapBox{{-200000.0f, -10000.0f, -200000.0f}, {200000.0f, 10000.0f, 200000.0f}};
+  if (gMundo && world_floor_box(gMundo->obtSuelo(), box)) return;
+  CopyBox(box, gMundo && gMundo->GetFloorScene() ? gMundo->GetFloorScene()->bbox : kNoMapBox);
 }
 
 void GetWorldNodeInfoInit(const char* filter, bool wildcard) {

@@ -19,7 +19,8 @@ void ResetWorldQueries();
 // Minimum corner, then maximum corner, of the floor scene.
 void GetWorldSceneBox(float* box);
 // Minimum corner, then maximum corner, of the map's collision floor (the
-// floor scene's box while the map has no collision floor).
+// floor scene's box while the map has no collision floor, a wide fixed box
+// without a map).
 void GetWorldFloorBox(float* box);
 // Starts an iteration; a null or empty filter matches every name. With
 // wildcards the pattern and the names compare in lower case; without, a name
