@@ -1,4 +1,5 @@
 #include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/engine/Suelo.h"
 
 #include "game/engine3d/OlvexEngWorld.h"
 #include "game/engine3d/engine/AnimGrupo.h"
@@ -256,6 +257,9 @@ void CMundo::LoadFloor(const char* path, const Vector3& scale) {
   Camara* sceneCamera = FindSceneCamera(false);
   worldCamera = sceneCamera ? sceneCamera : &camera;
   suelo = world_build_floor(floorScene);
+  // The floor's cells are drawn as device meshes, whether the scene came
+  // from its source or from the cache.
+  if (suelo) suelo->ConvertToD3D(0);
   LoadMoreDummies("MoreDummies.ini");
   AssignLightSectors();
   if (!floorScene->ReadFromSM3) {
