@@ -74,4 +74,18 @@ TEST_F(SampleMapQueryTest, SpheresTouchTheFloorWallsAndEntitiesOfTheMask) {
   for (const Case& c : cases) EXPECT_EQ(Eval(std::string("Olvex.TestSphere") + c.call), c.answer) << c.call;
 }
 
+// Numbers that are no place, against the map and entities standing at such places.
+TEST_F(SampleMapQueryTest, BadNumbersFromScriptsAnswerWithoutHarm) {
+  Run("bad = [float('nan'), float('inf'), -float('inf'), 1e38, -1e38, 1e300]");
+  Run("for v in bad:\n  _ = Olvex.CreateEntity('Lost', v, -v, v, 'Obj')\n");
+  Run("for v in bad:\n"
+      "  for p in ((v, 150, 500), (500, v, 500), (v, v, v)):\n"
+      "    _ = Olvex.TestLine(p, (500, 150, 500), 'VWILR'), Olvex.TestLine((500, 150, 500), p, 'VWILR')\n"
+      "    _ = Olvex.TestSphere(p[0], p[1], p[2], 50, 'VWILR'), Olvex.TestSphere(500, 150, 500, v, 'VWILR')\n"
+      "    Olvex.SphereCall(p, v, 'VWILR', 'Olvex.Print', 0)\n");
+  EXPECT_EQ(Eval("Olvex.TestLine((500, 150, 300), (500, 150, 900), 'L')[1]"), "'Inside'") << "the grid still answers";
+  g_World->Update(0.1f);
+  EXPECT_EQ(Eval("Olvex.TestSphere(500, 150, -300, 50, 'L')"), "'Behind'");
+}
+
 } // namespace
