@@ -72,6 +72,13 @@ TEST_F(SampleMapQueryTest, SpheresTouchTheFloorWallsAndEntitiesOfTheMask) {
       {"(500, 150, -300, 50, 'LV', 'Nobody')", "'Behind'"},  // an unknown asker is no asker
   };
   for (const Case& c : cases) EXPECT_EQ(Eval(std::string("Olvex.TestSphere") + c.call), c.answer) << c.call;
+
+  // A sphere call reaches through walls only when told to ignore the map.
+  Run("met = []");
+  Run("def Met(name):\n  met.append(name)\n");
+  EXPECT_EQ(Eval("(Olvex.SphereCall((500, 150, 200), 600, 'L', '__main__.Met', 0), sorted(met))"), "(1, ['Inside'])");
+  Run("met = []");
+  EXPECT_EQ(Eval("(Olvex.SphereCall(500, 150, 200, 600, 'L', '__main__.Met'), sorted(met))"), "(1, ['Behind', 'Inside'])");
 }
 
 // Numbers that are no place, against the map and entities standing at such places.
