@@ -3,6 +3,7 @@
 #include "game/engine3d/engine/RenderTargetGVars.h"
 #include "game/entities/Cam.h"
 #include "game/entities/Obj.h"
+#include "engine3d/M3DFixture.h"
 #include "world/WorldFixture.h"
 
 #include <cfloat>
@@ -106,6 +107,54 @@ TEST_F(CameraTest, Attributes) {
     EXPECT_STREQ(read, "") << target;
     EXPECT_FALSE(c->EngineCamera().IsTargetMode());
   }
+}
+
+// A camera rides the camera node of an object's model; it gets off before
+// the model or the object goes, and rides a new model that has the node.
+TEST_F(CameraTest, RidersGetOffWhenTheObjectOrItsModelGoes) {
+  ScopedTempDir dir;
+  OpenPackFile("Data", "", 0);
+  const std::string node = m3d::Node({.name = "Camera_01", .type = "Camara",
+                                      .object = "TieneObjetivo: no\nFOV: 1\nInfoRecorte: no\nRangoCerca: 1\n"
+                                                "RangoLejos: 2\nDistObjetivo: 3\n"});
+  WriteWholeFile(dir.File("Rig.m3d"), m3d::File({.nodes = {node}}));
+  WriteWholeFile(dir.File("Box.m3d"),
+                 ReadWholeFile(std::string(std::getenv("OLVEX_SAMPLE_DATA")) + "/Models/Misc/Crate.M3D"));
+  auto* rig = static_cast<Obj*>(world().CreateEntity("Rig", 0, 0, 0, "Obj"));
+  rig->SetModel("Rig.m3d", 1, 1, 1, 1);
+  ASSERT_TRUE(rig->GetModel()->HasModel());
+  Cam* a = NewCam("A", Vector3{0, 0, 0});
+  Cam* b = NewCam("B", Vector3{0, 0, 0});
+  auto link = [](Cam* c, const char* target) {
+    c->GetSetString("EntityLink", &target, true);
+    const char* read = nullptr;
+    c->GetSetString("EntityLink", &read, false);
+    return std::string(read);
+  };
+  EXPECT_EQ(link(a, "Rig"), "Rig");
+  EXPECT_EQ(link(b, "Rig"), "Rig");
+  EXPECT_EQ(link(b, "Rig"), "Rig") << "linked again, counted once";
+  EXPECT_EQ(rig->ridingCameras, 2);
+
+  rig->SetModel("Rig.m3d", 1, 1, 1, 1);
+  EXPECT_EQ(a->GetRidden(), rig) << "the new model has the node";
+  EXPECT_EQ(rig->ridingCameras, 2);
+  rig->SetModel("Box.m3d", 1, 1, 1, 1);
+  EXPECT_STREQ(a->GetEntityLink(), "");
+  EXPECT_EQ(b->GetRidden(), nullptr);
+  EXPECT_EQ(rig->ridingCameras, 0);
+
+  rig->SetModel("Rig.m3d", 1, 1, 1, 1);
+  EXPECT_EQ(link(a, "Rig"), "Rig");
+  EXPECT_EQ(link(b, "Rig"), "Rig");
+  b->Delete();
+  world().Update(0.1f);
+  EXPECT_EQ(rig->ridingCameras, 1) << "a deleted camera gets off";
+  rig->Delete();
+  world().Update(0.1f);
+  EXPECT_EQ(a->GetRidden(), nullptr);
+  EXPECT_STREQ(a->GetEntityLink(), "") << "the camera stays, free";
+  ClosePacks();
 }
 
 TEST_F(CameraTest, SplitScreenRendersEachPlayersCameraInTurn) {
