@@ -1,9 +1,8 @@
 // The world's update apart from drawing: worlds of 100, 1,000 and 10,000 Obj
 // entities (the first thousand with the sample crate's model), each on a
 // timed move (fixed steps, display interpolation, model placement), run for
-// 1,000 frames of 1/60 s. The
-// reference is a plain array of as many objects whose shown position and
-// angles are interpolated the same way each frame.
+// 1,000 frames of 1/60 s. The reference is a plain array of as many objects
+// whose shown position and angles are interpolated the same way each frame.
 #include "GameRoot.h"
 #include "game/engine3d/engine/ModelRegistry.h"
 #include "game/entities/Obj.h"
