@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "ReportCapture.h"
+#include "game/engine3d/engine/CollisionMesh.h"
 #include "game/engine3d/engine/RenderSettings.h"
 #include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/EngineWindowHooks.h"
@@ -362,7 +363,7 @@ TEST_F(EngineTest, RenderSwitchesReachTheRendererEveryFrame) {
     g_pD3DApp->m_pd3dDevice->GetRenderState(D3DRS_ZENABLE, &z);
     EXPECT_EQ(z, DWORD(c.used ? D3DZB_USEW : D3DZB_TRUE));
   }
-  EXPECT_FLOAT_EQ(gRenderSettings.collisionEpsilon, 2.5f);
+  EXPECT_FLOAT_EQ(CollisionEpsilon, 2.5f);
   EXPECT_FALSE(gRenderSettings.renderModels);
   EXPECT_FALSE(gRenderSettings.useVB);
   gvRenderModels = 1;

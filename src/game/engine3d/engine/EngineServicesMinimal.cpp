@@ -2,6 +2,9 @@
 // named empty scenes and nothing drawn. Replaced by those subsystems.
 #include "game/engine3d/engine/EngineServices.h"
 
+#include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/Sectors.h"
 #include "game/global/StrUtil.h"
 
 #include <vector>
@@ -37,10 +40,13 @@ void models_delete_device_objects() {}
 // Models own their scenes: deleting them drops the scenes they loaded.
 void models_delete_all() { scenes_release_all(); }
 
-void bsp_update_camera_sector() {}
-int GetCameraSector() { return -1; }
+// Without the map draw the camera's sector and the visible sectors are still
+// found every frame, for the objects that ask whether they can be seen.
+void bsp_update_camera_sector() {
+  if (gMundo && gMundo->obtSuelo() && !gvR_ShowPortals.value) UpdateCameraSector(RenderGetCameraPos());
+}
+int GetCameraSector() { return GetSectorCount() ? gCameraSector.sector : -1; }
 void bsp_render_debug() {}
-void render_collision_debug() {}
 void efec_malla_render() {}
 void trails_init() {}
 void trails_render(int) {}

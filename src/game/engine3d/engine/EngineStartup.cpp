@@ -1,5 +1,6 @@
 #include "game/engine3d/engine/EngineStartup.h"
 
+#include "game/engine3d/engine/CollisionMesh.h"
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/Material.h"
@@ -217,7 +218,7 @@ bool PlayInitVideo(bool play) {
 }
 
 bool CreateWorld() {
-  gRenderSettings.collisionEpsilon = gvCollisionEpsilon.value;
+  CollisionEpsilon = gvCollisionEpsilon.value;
   MapRenderSettings.lightmapOnly = gvRenderLightmap.value == 2;
   MapRenderSettings.noLightmap = gvRenderLightmap.value == 0;
   MapRenderSettings.floorFacesPerSquare = 8000000;

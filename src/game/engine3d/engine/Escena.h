@@ -51,6 +51,9 @@ public:
 
   // Preparation.
   int convertir_a_D3D(unsigned meshFlags);
+  // Turns the scene into the map's floor (a node "suelo" holding it); false,
+  // with the reason logged, when the floor has no collision.
+  bool convertir_a_suelo();
   void MergeNodes(bool intoRoot, const char* nameFilter);
   void DeleteEmptyNodes(unsigned clase, bool refs, bool onlyHidden);
   void ApplyScale(const Vector3& s);

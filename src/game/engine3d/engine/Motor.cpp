@@ -1,5 +1,6 @@
 #include "game/engine3d/engine/Motor.h"
 
+#include "game/engine3d/engine/CollisionMesh.h"
 #include "game/engine3d/engine/EngCamera.h"
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineStartup.h"
@@ -253,7 +254,7 @@ HRESULT CMotor::MoveFrame() {
 }
 
 void CMotor::ApplyRenderSettings() {
-  gRenderSettings.collisionEpsilon = gvCollisionEpsilon.value;
+  CollisionEpsilon = gvCollisionEpsilon.value;
   gRenderSettings.renderModels = gvRenderModels.value != 0;
   gRenderSettings.useVB = gvRenderUseVB.value != 0;
   MapRenderSettings.collisionDisplay = gvShowMapCollision.value;

@@ -9,6 +9,7 @@
 #include "game/global/Maths3D.h"
 
 class CEscena;
+class Suelo;
 class WorldDummy;
 
 class CMundo {
@@ -26,6 +27,8 @@ class CMundo {
   void SetCameraClip(float nearClip, float farClip);
   Camara* GetCamera() { return &camera; }
   CEscena* GetFloorScene() { return floorScene; }
+  // The floor of the map's collision; null without a map.
+  Suelo* obtSuelo() { return suelo; }
   // Appends a dummy that is in no chain (a duplicate name is only warned about).
   void AddDummy(WorldDummy* dummy);
   // Dummies from an INI file in the floor scene's folder: one per section,
@@ -40,6 +43,7 @@ class CMundo {
   CNiebla niebla;
   Camara camera;
   CEscena* floorScene = nullptr;
+  Suelo* suelo = nullptr;
   char skyPath[260] = "";
   char floorPath[260] = "";
   float skyParallax = 0, skyRotation = 0;

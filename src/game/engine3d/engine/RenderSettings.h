@@ -11,7 +11,6 @@ struct RenderEngineSettings {
   int textOpBPP = 32;       // "TextOpBPP": bits of textures with alpha
   bool sharpen = false;     // "Sharpen": sharpen mipmap levels below the first
   bool errDif = false;      // "ErrDif": dithered image loads and copies
-  float collisionEpsilon = 1.0f; // "CollisionEpsilon"
   bool renderModels = true;      // "RenderModels": the model list is drawn
   bool useVB = true;             // "RenderUseVB": meshes are drawn from their buffers
   bool wBuffer = false;          // the frame's depth test uses a w-buffer

@@ -1,0 +1,161 @@
+// Segments against the floor: the grid walk gives what a test of every
+// triangle gives, the nearest hit wins, and the occlusion test's own rules.
+#include "CollisionMaps.h"
+
+#include "game/engine3d/engine/CheckLine3D.h"
+#include "game/engine3d/engine/Material.h"
+
+#include <limits>
+#include <random>
+
+namespace {
+
+Vector3 At(const Vector3& from, const Vector3& to, float t) {
+  Vector3 d;
+  d.Sub(to, from);
+  return PointAlong(from, d, t);
+}
+
+// Up-facing triangle (0,0,0), (0,0,10), (10,0,0) raised to y.
+FloorMesh UpTriangle(float y) { return {{{0, y, 0}, {0, y, 10}, {10, y, 0}}, {{0, 1, 2}}}; }
+
+} // namespace
+
+TEST_F(CollisionTest, GridWalkFindsWhatEveryTriangleGives) {
+  Suelo* floor = Build(MakeCity(24, 10, 120, 18));
+  ASSERT_GT(floor->alturas.NumX, 8);
+  std::mt19937 random(1818);
+  // Ends inside the map and around it, high and low.
+  std::uniform_real_distribution<float> xz(-40, 280), y(-5, 140);
+  int hits = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const Vector3 from{xz(random), y(random), xz(random)};
+    Vector3 to{xz(random), y(random), xz(random)};
+    if (i % 5 == 0) to.y = from.y; // level
+    if (i % 7 == 0) to.x = from.x; // in one column
+    float t;
+    const bool expected = BruteForceNearest(floor, from, to, &t);
+    Vector3 point;
+    ASSERT_EQ(floor->LineHitNearest(&from, &to, &point), expected) << i;
+    ASSERT_EQ(floor->LineHitAny(&from, &to), expected) << i;
+    if (!expected) continue;
+    ++hits;
+    const Vector3 want = At(from, to, t);
+    ASSERT_EQ(point.x, want.x) << i;
+    ASSERT_EQ(point.y, want.y) << i;
+    ASSERT_EQ(point.z, want.z) << i;
+  }
+  EXPECT_GT(hits, 1000);
+}
+
+TEST_F(CollisionTest, NearestHitWinsEvenWhenFoundLater) {
+  // Ground; walls at x = 30, 60, 90 across z = 0; beyond them a ramp
+  // y = x / 10 over z = 10 .. 20 with a wall at x = 40 over z = 16 .. 20.
+  FloorMesh ramp{{{0, 0, 10}, {100, 10, 10}, {100, 10, 20}, {0, 0, 20}}, {{0, 1, 2}, {0, 2, 3}}};
+  std::vector<FloorMesh> map = MakeCity(10, 10, 0, 1);
+  for (float x : {30.0f, 60.0f, 90.0f}) map.push_back(WallX(x, -5, 5, 0, 3));
+  map.push_back(ramp);
+  map.push_back(WallX(40, 16, 20, 0, 8));
+  Suelo* floor = Build(map);
+  ASSERT_GT(floor->alturas.NumX, 3);
+  struct Case {
+    const char* name;
+    Vector3 from, to;
+    float hitX;
+  } cases[] = {
+      {"forwards through three walls", {1, 2, 0}, {99, 2, 0}, 30},
+      {"backwards", {99, 2, 0}, {1, 2, 0}, 90},
+      // The ramp is listed in every cell along it: met in the first, it is
+      // taken only in the cell of its crossing.
+      {"a ramp seen first", {1, 5, 12}, {99, 5, 12}, 50},
+      {"a wall before the ramp", {1, 5, 18}, {99, 5, 18}, 40},
+  };
+  for (const Case& c : cases) {
+    Vector3 point;
+    ASSERT_TRUE(floor->LineHitNearest(&c.from, &c.to, &point)) << c.name;
+    EXPECT_NEAR(point.x, c.hitX, 1e-3f) << c.name;
+  }
+}
+
+TEST_F(CollisionTest, SegmentsOnThePlaneAndDegenerateSegments) {
+  Suelo* floor = Build({UpTriangle(0), Square(20, 20, 30, 30, 0)});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    Vector3 from, to;
+    bool hit;
+  } cases[] = {
+      {"from the plane outwards", {2, 0, 2}, {2, 3, 2}, false},
+      {"from the plane inwards", {2, 0, 2}, {2, -3, 2}, true},
+      {"a point", {2, 1, 2}, {2, 1, 2}, false},
+      {"not a number", {2, nan, 2}, {2, -3, 2}, false},
+      {"from beyond the grid", {-8, 1, 2}, {12, -1, 2}, true},
+      {"across the whole grid", {-50, 1, 2}, {50, -0.852f, 2}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(floor->LineHitAny(&c.from, &c.to), c.hit) << c.name;
+    Vector3 point;
+    EXPECT_EQ(floor->LineHitNearest(&c.from, &c.to, &point), c.hit) << c.name;
+  }
+}
+
+TEST_F(CollisionTest, GridStepCrossesCornersAlongXFirst) {
+  Suelo* floor = Build({MakeCity(10, 10, 0, 1)});
+  const Alturas& g = floor->alturas;
+  ASSERT_FLOAT_EQ(g.TamX, g.TamZ);
+  const float c = g.Min.x + g.TamX / 2;
+  const Vector3 from{c, 0, c}, to{c + g.TamX, 0, c + g.TamZ};
+  int x = 0, z = 0;
+  float t = 0;
+  ASSERT_TRUE(LineGridStep(&g, &x, &z, &from, &to, &t));
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(z, 0);
+  EXPECT_FLOAT_EQ(t, 0.5f);
+  ASSERT_TRUE(LineGridStep(&g, &x, &z, &from, &to, &t));
+  EXPECT_EQ(z, 1);
+  EXPECT_FALSE(LineGridStep(&g, &x, &z, &from, &to, &t));
+  EXPECT_EQ(t, 1);
+}
+
+TEST_F(CollisionTest, OcclusionTestHasItsOwnRules) {
+  CMaterial glass;
+  glass.params.dif_alpha = 1;
+  FloorMesh pane = UpTriangle(4), hidden = UpTriangle(6);
+  pane.material = &glass;
+  hidden.nodeFlags = NODO_NO_RENDER;
+  Suelo* floor = Build({UpTriangle(0), pane, hidden, Square(20, 20, 30, 30, 0)});
+  const Vector3 above{2, 10, 2}, below{2, -1, 2};
+  // Glass and a hidden triangle do not block light; the collision tests see
+  // the hidden one.
+  Vector3 point;
+  EXPECT_TRUE(check_line_world(&above, &below, &point, 0, nullptr));
+  EXPECT_FLOAT_EQ(point.y, 0);
+  ASSERT_TRUE(floor->LineHitNearest(&above, &below, &point));
+  EXPECT_FLOAT_EQ(point.y, 6);
+  // A start just behind the plane is not blocked within the margin.
+  const Vector3 behind{2, -0.05f, 2}, up{2, 3, 2};
+  EXPECT_TRUE(check_line_world(&behind, &up, nullptr, 0, nullptr));
+  EXPECT_FALSE(check_line_world(&behind, &up, nullptr, 0.1f, nullptr));
+}
+
+TEST_F(CollisionTest, OcclusionTestRemembersItsBlocker) {
+  Suelo* floor = Build({UpTriangle(0), Square(20, 20, 30, 30, 0)});
+  CollisionHitRef ref;
+  const Vector3 light{2, 10, 2}, texel{3, -1, 3}, open{15, -1, 15};
+  EXPECT_TRUE(check_line_world(&light, &texel, nullptr, 0, &ref));
+  EXPECT_EQ(ref.stamp, QuadTriCache_ValidID);
+  ASSERT_NE(ref.list, nullptr);
+  EXPECT_TRUE(check_line_world(&light, &texel, nullptr, 0, &ref));
+  EXPECT_EQ(floor->occlusionRefHits, 1u);
+  EXPECT_FALSE(check_line_world(&light, &open, nullptr, 0, &ref));
+  EXPECT_EQ(floor->occlusionRefMisses, 1u);
+  EXPECT_EQ(ref.list, nullptr);
+  // A remembered blocker from before a change of the meshes is not tried.
+  EXPECT_TRUE(check_line_world(&light, &texel, nullptr, 0, &ref));
+  Suelo::InvalidateCollision();
+  EXPECT_TRUE(check_line_world(&light, &texel, nullptr, 0, &ref));
+  EXPECT_EQ(floor->occlusionRefHits, 1u);
+  // Without a reference of the caller's the floor keeps its own.
+  EXPECT_TRUE(check_line_world(&light, &texel, nullptr, 0, nullptr));
+  EXPECT_NE(floor->hitRef.list, nullptr);
+}
