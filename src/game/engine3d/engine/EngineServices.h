@@ -11,7 +11,6 @@ CEscena* scenes_first();
 // Loads (here: registers an empty scene named after) a scene file.
 CEscena* scenes_load(const char* path);
 int scenes_command(int command, int a, int b, int c, int d);
-void scenes_release_all();
 
 void render_model_list();
 void animate_model_list(int flag);

@@ -2,43 +2,21 @@
 // named empty scenes and nothing drawn. Replaced by those subsystems.
 #include "game/engine3d/engine/EngineServices.h"
 
+#include "game/engine3d/engine/ModelRegistry.h"
+#include "game/engine3d/engine/Modelo.h"
 #include "game/engine3d/engine/Mundo.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/Sectors.h"
-#include "game/global/StrUtil.h"
-
-#include <vector>
 
 MapRenderSettingsData MapRenderSettings;
 
-namespace {
-std::vector<CEscena*> g_scenes;
-} // namespace
+// The global scene's stand-ins answer from the model registry.
+CEscena* scenes_first() { return scene_registry_next(nullptr); }
 
-CEscena* scenes_first() { return g_scenes.empty() ? nullptr : g_scenes.front(); }
-
+// The empty scene of a model registered for it, as the engine object asks.
 CEscena* scenes_load(const char* path) {
-  auto* scene = new CEscena;
-  scene->Nombre.Set(path);
-  scene->AddRef(); // the registry's reference
-  g_scenes.push_back(scene);
-  return scene;
+  return create_model_unscaled(path, nullptr, ESCENA_AUTOINIC)->Escena;
 }
-
-int scenes_command(int, int, int, int, int) { return 0; }
-
-void scenes_release_all() {
-  std::vector<CEscena*> registered;
-  registered.swap(g_scenes);
-  for (CEscena* scene : registered) scene->Release();
-}
-
-void render_model_list() {}
-void animate_model_list(int) {}
-void models_init_device_objects() {}
-void models_delete_device_objects() {}
-// Models own their scenes: deleting them drops the scenes they loaded.
-void models_delete_all() { scenes_release_all(); }
 
 // Without the map draw the camera's sector and the visible sectors are still
 // found every frame, for the objects that ask whether they can be seen.

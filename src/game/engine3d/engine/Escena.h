@@ -54,6 +54,9 @@ public:
   // Turns the scene into the map's floor (a node "suelo" holding it); false,
   // with the reason logged, when the floor has no collision.
   bool convertir_a_suelo();
+  // Static vertex lighting of every device mesh, from this scene's lights
+  // or (withoutScene) from the materials' emissive colours alone.
+  void precalc_ilum(bool withoutScene, bool skipRealTime);
   void MergeNodes(bool intoRoot, const char* nameFilter);
   void DeleteEmptyNodes(unsigned clase, bool refs, bool onlyHidden);
   void ApplyScale(const Vector3& s);

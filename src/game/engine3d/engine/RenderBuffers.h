@@ -61,7 +61,5 @@ HRESULT RenderLine3D(const Vector3& from, const Vector3& to, D3DCOLOR colour);
 HRESULT RenderMesh(MallaD3D* mesh, NodoR* nodoR);
 
 // Draws the queued opaque and transparent mesh groups and effects; nothing
-// while no scene is open. The asset code installs the queue drawer.
+// while no scene is open.
 void RenderFlush();
-using RenderQueueDrawer = void (*)();
-void SetRenderQueueDrawer(RenderQueueDrawer drawer);
