@@ -3,7 +3,7 @@
 // transforms, render queues). Reports frames per second, draw calls and
 // state changes per frame, and the time against the same 500 meshes drawn
 // one after the other with their world matrices in the same run.
-#include "GameRoot.h"
+#include "HeadlessRenderer.h"
 
 #include "game/engine3d/engine/Camara.h"
 #include "game/engine3d/engine/Escena.h"
@@ -18,13 +18,10 @@
 #include "game/engine3d/engine/Textura.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVar.h"
-#include "game/global/GVarsCore.h"
-#include "support/HeadlessDevice.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -37,22 +34,10 @@ constexpr char kCrate[] = "Models/Misc/Crate.M3D";
 class ModelScene {
 public:
   bool Open() {
-    if (!EnterGameRoot()) return false;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!PlatformVideoInit()) return false;
-    window_ = CreatePlatformWindow("model bench", kWidth, kHeight);
-    d3d_ = window_ ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;
-    if (!d3d_ || CreateHeadlessDevice(d3d_, window_, kWidth, kHeight, &dev_) != D3D_OK) return false;
-    static const bool gvarsReady = (InitGVars(), true);
-    (void)gvarsReady;
+    if (!renderer_.Open("model bench", kWidth, kHeight)) return false;
+    dev_ = renderer_.Device();
     gvDebug = 0;
     OpenPackFile("Data", "", 0);
-    gRenderFramework.device = dev_;
-    dev_->GetDeviceCaps(&gRenderFramework.caps);
-    d3d_->GetAdapterIdentifier(0, 0, &gRenderFramework.adapter);
-    gRenderFramework.surfaceDescReads = 1;
-    gRenderFramework.frameNumber = 1;
-    RenderIniD3D();
     for (int i = 0; i < kModels; ++i) {
       CModelo* m = create_model_unscaled(kCrate, nullptr, ESCENA_COMPARTIR | ESCENA_AUTOINIC);
       m->MakeNodesUnique();
@@ -72,18 +57,14 @@ public:
   }
 
   void Close() {
-    if (dev_) {
-      lights_.clear();
-      models_delete_all();
-      RenderFinD3D();
+    lights_.clear();
+    models_delete_all();
+    renderer_.Close([] {
       textures_release_device();
       ListaMat.DeleteAll();
       textures_delete_all();
-      dev_->Release();
-    }
+    });
     ClosePacks();
-    if (d3d_) d3d_->Release();
-    if (window_) DestroyPlatformWindow(window_);
   }
 
   // One frame: the engine's model pass, or the bare draws of the same meshes.
@@ -116,8 +97,7 @@ public:
   }
 
 private:
-  PlatformWindow* window_ = nullptr;
-  Direct3D8* d3d_ = nullptr;
+  HeadlessRenderer renderer_;
   Direct3DDevice8* dev_ = nullptr;
   std::vector<CModelo*> models_;
   std::vector<std::unique_ptr<Luz>> lights_;

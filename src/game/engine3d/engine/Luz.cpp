@@ -18,7 +18,6 @@ namespace {
 
 constexpr char kLightBlockId[] = "LUZ";
 constexpr int kLightBlockVersion = 1;
-constexpr float kDegrees = 3.14159265f / 180.0f;
 
 // The global light list.
 struct LightList {
@@ -121,8 +120,8 @@ void Luz::BuildD3DLight(D3DLIGHT8& out) const {
   out.Attenuation0 = 1.0f;
   out.Attenuation1 = 0.0f;
   out.Attenuation2 = attenEnd != 0.0f ? gvR_LightAtten.value / (attenEnd * attenEnd) : 0.0f;
-  out.Theta = hotspot * kDegrees;
-  out.Phi = falloff * kDegrees;
+  out.Theta = hotspot * static_cast<float>(kDegToRad);
+  out.Phi = falloff * static_cast<float>(kDegToRad);
 }
 
 void Luz::ApplyLightSettings(D3DLIGHT8& l) const {

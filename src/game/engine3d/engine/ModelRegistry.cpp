@@ -162,9 +162,9 @@ CModelo* crear_modelo(const char* path, const char* root, const Vector3& scale, 
   eng_debug_printf("\ncrear_modelo(): '%s'", path ? path : "");
   bool shared = false;
   CEscena* scene = acquire_scene(&shared, path, root, scale, weldThreshold, flags);
+  ENG_CHECK(scene && scene->primero);
   model->Nombre.Set(path_find_name(scene->Name()));
   model->sceneScale = scale;
-  ENG_CHECK(scene && scene->primero);
   model->SetScene(scene);
   if ((flags & ESCENA_USARANIM) && scene->animM3D) model->AddAnim(scene, nullptr);
   if (flags & ESCENA_AUTOINIC) RegisterModel(model, path, root, flags);

@@ -132,6 +132,8 @@ public:
 
 private:
   void DeleteNodeTable();
+  // The frustum and portal tests of UpdateVisibility.
+  unsigned char TestVisibility(const Matrix4& model);
   void DrawDebug(int lightCount);
 };
 

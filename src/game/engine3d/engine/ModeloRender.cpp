@@ -2,6 +2,7 @@
 // sector test, the LOD choice, the visibility code, the light choice, the
 // node transforms and the drawing of the nodes, and the debug lines.
 #include "game/engine3d/engine/AnimGrupo.h"
+#include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/Escena.h"
 #include "game/engine3d/engine/Luz.h"
 #include "game/engine3d/engine/ModelRegistry.h"
@@ -14,6 +15,7 @@
 #include "game/engine3d/engine/RenderPass.h"
 #include "game/engine3d/engine/ScreenFunctions.h"
 #include "game/engine3d/engine/Stencil.h"
+#include "game/engine3d/util/AppTimer.h"
 #include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/global/Check.h"
@@ -36,6 +38,8 @@ GVarFloat gvR_DistMStencil("R_DistMStencil", 0, 2500.0f, "Model Stencil distance
 GVarInt gvR_ShowModelBox("R_ShowModelBox", 0, 0, "Show model bounding box (0/1/2/3)\n");
 
 namespace {
+
+constexpr int kProfileVisibility = 30;
 
 // The frame's one render context: models are drawn one after the other.
 RenderCtx g_ctx;
@@ -110,6 +114,17 @@ void CModelo::SetupRenderCtx(RenderCtx* ctx) {
 unsigned char CModelo::UpdateVisibility(const Matrix4& model) {
   if (StencilPass == 2 || StencilPass == 3) return visibility;
   if (AlwaysVisible) return MODEL_VISIBLE;
+  const bool profiling = gvR_ShowInfo.value == 5;
+  if (profiling) {
+    tsc_section_begin(kProfileVisibility);
+    profile_counter_add(kProfileVisibility, 1);
+  }
+  const unsigned char r = TestVisibility(model);
+  if (profiling) tsc_section_end(kProfileVisibility);
+  return r;
+}
+
+unsigned char CModelo::TestVisibility(const Matrix4& model) {
   if (gvR_ModelFastIsVis.value == 2 && !sectorRef.IsVisible(position, Nombre.Str())) return MODEL_NOT_VISIBLE;
   unsigned char r = MODEL_VISIBLE;
   const Vector3 box[2] = {Escena->bbox.min, Escena->bbox.max};
