@@ -2,6 +2,8 @@
 #include "game/engine3d/engine/Mundo.h"
 
 #include "game/engine3d/OlvexEngWorld.h"
+#include "game/engine3d/engine/MapGeometry.h"
+#include "game/engine3d/engine/MapRender.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/WorldDummy.h"
 #include "game/global/StrUtil.h"
@@ -16,6 +18,7 @@ bool CMundo::LoadSky(const char* path, const Vector3&) {
 CMundo::~CMundo() {
   // An iteration over the dummies must not outlive them.
   ResetWorldQueries();
+  bsp_unload_map();
   if (dummies) dummies->DeleteChain();
   delete dummies;
 }
@@ -24,6 +27,7 @@ bool CMundo::LoadFloor(const char* path, const Vector3&) {
   if (!path || !*path) return true;
   StrCopy(floorPath, path, sizeof floorPath);
   LoadMoreDummies("MoreDummies.ini");
+  bsp_load_map();
   return true;
 }
 
@@ -32,12 +36,16 @@ void CMundo::SetCameraClip(float nearClip, float farClip) {
   if (farClip != 0) camera.farClip = farClip;
 }
 
-void CMundo::InitDeviceObjects() { niebla.InitDevice(_pd3dDevice); }
+void CMundo::InitDeviceObjects() {
+  niebla.InitDevice(_pd3dDevice);
+  bsp_create_device_objects();
+}
 
-void CMundo::DeleteDeviceObjects() {}
+void CMundo::DeleteDeviceObjects() { bsp_release_device_objects(); }
 
 void CMundo::Render() {
   if (_pd3dDevice) niebla.Apply(_pd3dDevice, camera.nearClip, camera.farClip, nullptr);
+  bsp_render();
 }
 
 void RenderSetWorldCamera() {
