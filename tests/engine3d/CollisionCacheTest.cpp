@@ -37,6 +37,7 @@ protected:
 TEST_F(CollisionCacheTest, EntryHoldsTheTrianglesPlane) {
   FillMesh(mesh_, 1);
   mesh_.Vert.p[1] = {0, 2, 1};
+  CollisionBeginQuery();
   TriCache* e = mesh_.GetCachedTri(0);
   // (0,2,1) x (1,0,0) normalised, d = 0 through the origin.
   EXPECT_FLOAT_EQ(e->plane.a, 0);

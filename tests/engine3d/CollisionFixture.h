@@ -44,6 +44,12 @@ inline FloorMesh Joined(const std::vector<FloorMesh>& parts) {
   return all;
 }
 
+inline void ExpectNear(const Vector3& a, const Vector3& b, const char* what, float tolerance = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, tolerance) << what;
+  EXPECT_NEAR(a.y, b.y, tolerance) << what;
+  EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
 class CollisionTest : public ::testing::Test {
 protected:
   static constexpr float kEpsilon = 0.01f;
@@ -71,8 +77,12 @@ protected:
       Nodo3D* n = AddNode(scene_.get(), ("mesh" + std::to_string(i++)).c_str(), root, mesh);
       n->flags |= m.nodeFlags;
     }
-    const bool built = scene_->convertir_a_suelo();
-    Nodo3D* node = scene_->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO);
+    return TryBuildScene(scene_.get());
+  }
+  // The floor of a scene read from a file (the scene stays the caller's).
+  bool TryBuildScene(CEscena* scene) {
+    const bool built = scene->convertir_a_suelo();
+    Nodo3D* node = scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO);
     floor_ = node ? static_cast<Suelo*>(node->obj3D) : nullptr;
     world_.suelo = floor_;
     return built;

@@ -32,6 +32,7 @@ inline std::vector<FloorMesh> MakeCity(int tiles, float tileSize, int buildings,
                  {4, 6, 5}}};
     blocks.push_back(b);
   }
+  if (blocks.empty()) return {Joined(ground)};
   return {Joined(ground), Joined(blocks)};
 }
 

@@ -29,12 +29,6 @@ private:
   TriCache* entry_;
 };
 
-void ExpectNear(const Vector3& a, const Vector3& b, const char* what) {
-  EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
-  EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
-  EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
-}
-
 } // namespace
 
 TEST_F(CollisionTest, SphereTouchesTriangleFaceEdgeOrNothing) {

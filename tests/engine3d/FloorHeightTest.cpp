@@ -19,7 +19,9 @@ struct Answer {
 Answer HeightAt(Suelo* floor, float x, float z, float below) {
   GetYInfo info{GETY_INFO_MAXY | GETY_INFO_SECTOR, 0, below, -1, nullptr, 7};
   const bool found = floor_height_at(floor, x, z, &info);
-  if (found) EXPECT_EQ(info.Sector, -1);
+  if (found) {
+    EXPECT_EQ(info.Sector, -1);
+  }
   return {found, found ? info.Y : 0};
 }
 
@@ -46,7 +48,9 @@ TEST_F(CollisionTest, FloorHeightIsTheHighestTriangleStrictlyBelowTheBound) {
   for (const Case& c : cases) {
     const Answer a = HeightAt(floor, c.x, c.z, c.below);
     EXPECT_EQ(a.found, c.found) << c.x << " " << c.z << " below " << c.below;
-    if (c.found) EXPECT_FLOAT_EQ(a.y, c.y) << c.x << " " << c.z << " below " << c.below;
+    if (c.found) {
+      EXPECT_FLOAT_EQ(a.y, c.y) << c.x << " " << c.z << " below " << c.below;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Segments against the floor: the grid walk gives what a test of every
 // triangle gives, the nearest hit wins, and the occlusion test's own rules.
 #include "CollisionMaps.h"
+#include "M3DFixture.h"
 
 #include "game/engine3d/engine/CheckLine3D.h"
 #include "game/engine3d/engine/Material.h"
@@ -16,6 +17,34 @@ Vector3 At(const Vector3& from, const Vector3& to, float t) {
   return PointAlong(from, d, t);
 }
 
+// Random segments over `area`, each fifth level and each seventh in one
+// column: the grid walk's any-hit and nearest-hit answers against a test of
+// every triangle. Answers the number of hits, -1 at the first difference.
+int CompareWithBruteForce(Suelo* floor, const BoundingBox& area, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> x(area.min.x, area.max.x), y(area.min.y, area.max.y),
+      z(area.min.z, area.max.z);
+  int hits = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const Vector3 from{x(random), y(random), z(random)};
+    Vector3 to{x(random), y(random), z(random)};
+    if (i % 5 == 0) to.y = from.y;
+    if (i % 7 == 0) to.x = from.x;
+    float t;
+    const bool expected = BruteForceNearest(floor, from, to, &t);
+    Vector3 point{0, 0, 0};
+    const bool nearest = floor->LineHitNearest(&from, &to, &point);
+    const bool any = floor->LineHitAny(&from, &to);
+    const Vector3 want = expected ? At(from, to, t) : point;
+    if (nearest != expected || any != expected || point.x != want.x || point.y != want.y || point.z != want.z) {
+      ADD_FAILURE() << "segment " << i << ": brute force " << expected << ", nearest " << nearest << ", any " << any;
+      return -1;
+    }
+    hits += expected;
+  }
+  return hits;
+}
+
 // Up-facing triangle (0,0,0), (0,0,10), (10,0,0) raised to y.
 FloorMesh UpTriangle(float y) { return {{{0, y, 0}, {0, y, 10}, {10, y, 0}}, {{0, 1, 2}}}; }
 
@@ -24,28 +53,31 @@ FloorMesh UpTriangle(float y) { return {{{0, y, 0}, {0, y, 10}, {10, y, 0}}, {{0
 TEST_F(CollisionTest, GridWalkFindsWhatEveryTriangleGives) {
   Suelo* floor = Build(MakeCity(24, 10, 120, 18));
   ASSERT_GT(floor->alturas.NumX, 8);
-  std::mt19937 random(1818);
   // Ends inside the map and around it, high and low.
-  std::uniform_real_distribution<float> xz(-40, 280), y(-5, 140);
-  int hits = 0;
-  for (int i = 0; i < 3000; ++i) {
-    const Vector3 from{xz(random), y(random), xz(random)};
-    Vector3 to{xz(random), y(random), xz(random)};
-    if (i % 5 == 0) to.y = from.y; // level
-    if (i % 7 == 0) to.x = from.x; // in one column
-    float t;
-    const bool expected = BruteForceNearest(floor, from, to, &t);
-    Vector3 point;
-    ASSERT_EQ(floor->LineHitNearest(&from, &to, &point), expected) << i;
-    ASSERT_EQ(floor->LineHitAny(&from, &to), expected) << i;
-    if (!expected) continue;
-    ++hits;
-    const Vector3 want = At(from, to, t);
-    ASSERT_EQ(point.x, want.x) << i;
-    ASSERT_EQ(point.y, want.y) << i;
-    ASSERT_EQ(point.z, want.z) << i;
+  EXPECT_GT(CompareWithBruteForce(floor, {{-40, -5, -40}, {280, 140, 280}}, 1818), 1000);
+}
+
+TEST_F(CollisionTest, GridWalkOnTheSampleMapFindsWhatEveryTriangleGives) {
+  ScopedTempDir dir;
+  OpenPackFile("Data", "", 0);
+  CopySample("Levels");
+  char error[256] = "";
+  CEscena* map = lee_M3D_try("Levels/Menu/Map/Map3D.m3d", nullptr, error, sizeof error);
+  ASSERT_NE(map, nullptr) << error;
+  map->AddRef();
+  if (TryBuildScene(map)) {
+    const Alturas& g = floor_->alturas;
+    EXPECT_GT(g.NumX * g.NumZ, 20);
+    const BoundingBox& box = floor_->Extens;
+    const BoundingBox around{{box.min.x - 100, box.min.y - 20, box.min.z - 100},
+                             {box.max.x + 100, box.max.y + 20, box.max.z + 100}};
+    EXPECT_GT(CompareWithBruteForce(floor_, around, 1819), 500);
+  } else {
+    ADD_FAILURE() << "the sample map gives no floor";
   }
-  EXPECT_GT(hits, 1000);
+  world_.suelo = nullptr;
+  map->Release();
+  ClosePacks();
 }
 
 TEST_F(CollisionTest, NearestHitWinsEvenWhenFoundLater) {

@@ -7,7 +7,6 @@
 #include "game/engine3d/engine/Sectors.h"
 #include "game/engine3d/engine/Suelo.h"
 #include "game/engine3d/util/AppTimer.h"
-#include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/global/Check.h"
 #include "game/global/GVar.h"
@@ -67,19 +66,9 @@ constexpr float kMinStepFraction = 1.0f / 65536.0f;
 // Queries a blocked or unused box cache waits before it is looked at again.
 constexpr uint16_t kCacheBackOff = 20;
 
-Suelo* FloorForSpheres() {
-  if (!(gMundo && gMundo->obtSuelo())) eng_assert_fail("gMundo && gMundo->obtSuelo()", __FILE__, __LINE__);
-  return gMundo->obtSuelo();
-}
-
-Suelo* FloorForLinesAndBoxes() {
-  if (!gMundo) eng_assert_fail("gMundo", __FILE__, __LINE__);
-  Suelo* floor = gMundo->obtSuelo();
-  if (!floor) CheckFailed("suelo", __FILE__, __TIMESTAMP__, __LINE__);
-  return floor;
-}
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// The floor of the loaded map; null before a map is loaded, when every
+// segment, sphere and box passes freely.
+Suelo* MapFloor() { return gMundo ? gMundo->obtSuelo() : nullptr; }
 
 // The fraction of a move of length `length` that one step of `step` covers:
 // 1 for a move no longer than a step (and for a step without size).
@@ -99,7 +88,11 @@ bool InBox(const Vector3& p, const SphereCollisionCache& c) {
 // The stepped slide shared by the 3D and the horizontal variant.
 bool Slide(bool flat, const Vector3* from, const Vector3* to, float radius, Vector3* out,
            SphereCollisionCache* cache) {
-  Suelo* floor = FloorForSpheres();
+  Suelo* floor = MapFloor();
+  if (!floor) {
+    if (out) *out = *to;
+    return false;
+  }
   if (!flat && gvc_schk.value && Vector3::Equal(*from, *to) && !out) return WorldSphereCollisionCheck(from, radius);
   if (SphereCollisionCacheTest(from, to, radius, cache)) {
     if (out) *out = *to;
@@ -154,7 +147,7 @@ bool SphereCollisionCacheTest(const Vector3* from, const Vector3* to, float radi
     --cache->countdown;
     return false;
   }
-  if (!Finite(*from) || !Finite(*to) || !(radius >= 0 && std::isfinite(radius))) return false;
+  if (!IsFinite(*from) || !IsFinite(*to) || !(radius >= 0 && std::isfinite(radius))) return false;
   const bool valid = (cache->flags & 1) && cache->stamp == QuadTriCache_ValidID;
   if (valid && InBox(Offset(*from, -radius), *cache) && InBox(Offset(*from, radius), *cache) &&
       InBox(Offset(*to, -radius), *cache) && InBox(Offset(*to, radius), *cache)) {
@@ -176,7 +169,7 @@ bool SphereCollisionCacheTest(const Vector3* from, const Vector3* to, float radi
   boxMin = Offset(boxMin, -radius);
   boxMax = Offset(boxMax, radius);
   const Vector3 zero{0, 0, 0};
-  const bool free = Finite(boxMin) && Finite(boxMax) && !WorldBoxTest(&zero, &boxMin, &boxMax);
+  const bool free = IsFinite(boxMin) && IsFinite(boxMax) && !WorldBoxTest(&zero, &boxMin, &boxMax);
   cache->flags = static_cast<uint16_t>((cache->flags & ~3u) | (free ? 1u : 0u));
   cache->countdown = free ? 0 : kCacheBackOff;
   cache->stamp = QuadTriCache_ValidID;
@@ -186,7 +179,11 @@ bool SphereCollisionCacheTest(const Vector3* from, const Vector3* to, float radi
 }
 
 bool WorldLineTest(const Vector3* from, const Vector3* to, Vector3* outPoint, WorldLineTestTri* outTri) {
-  Suelo* floor = FloorForLinesAndBoxes();
+  Suelo* floor = MapFloor();
+  if (!floor) {
+    if (outPoint) *outPoint = *to;
+    return false;
+  }
   const QueryProfile profile(kSlotLineTest);
   if (!outPoint && !outTri) return floor->LineHitAny(from, to);
   Vector3 point;
@@ -214,7 +211,11 @@ bool WorldLineTest(const Vector3* from, const Vector3* to, Vector3* outPoint, Wo
 
 bool WorldSphereCollisionTest(const Vector3* from, const Vector3* to, float radius, Vector3* out,
                               SphereCollisionCache* cache) {
-  Suelo* floor = FloorForSpheres();
+  Suelo* floor = MapFloor();
+  if (!floor) {
+    if (out) *out = *to;
+    return false;
+  }
   if (gvc_schk.value && Vector3::Equal(*from, *to) && !out) return WorldSphereCollisionCheck(from, radius);
   if (SphereCollisionCacheTest(from, to, radius, cache)) {
     if (out) *out = *to;
@@ -270,17 +271,19 @@ bool WorldSphereCollisionSlide2D(const Vector3* from, const Vector3* to, float r
 }
 
 bool WorldSphereCollisionCheck(const Vector3* position, float radius) {
-  Suelo* floor = FloorForSpheres();
+  Suelo* floor = MapFloor();
+  if (!floor) return false;
   const QueryProfile profile(kSlotSphereCheck);
   if (gvc_scts.value) return floor->SphereSweep(position, position, radius, nullptr, nullptr, nullptr);
   return floor->SphereTest(position, position, radius, nullptr, nullptr, nullptr);
 }
 
 bool WorldBoxTest(const Vector3* position, const Vector3* boxMin, const Vector3* boxMax) {
-  Suelo* floor = FloorForLinesAndBoxes();
+  Suelo* floor = MapFloor();
+  if (!floor) return false;
   const QueryProfile profile(kSlotBoxTest);
   // A box without a place in space overlaps nothing.
-  if (!Finite(*position) || !Finite(*boxMin) || !Finite(*boxMax)) return false;
+  if (!IsFinite(*position) || !IsFinite(*boxMin) || !IsFinite(*boxMax)) return false;
   const CollisionBoxQuery query{*position, *boxMin, *boxMax, {0, 0, 0}, {0, 0, 0}, 1, 0};
   return floor->CheckBBox(&query);
 }

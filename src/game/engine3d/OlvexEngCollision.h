@@ -1,8 +1,9 @@
 #pragma once
 
 // The map's collision as game code asks it: segment, sphere and box tests
-// against the floor of the engine world, which a loaded level must hold. Y is
-// up; positions and radii are world units. Output pointers may be null.
+// against the floor of the engine world. Before a map is loaded nothing is
+// hit. Y is up; positions and radii are world units. Output pointers may be
+// null.
 
 #include "game/global/Maths3D.h"
 

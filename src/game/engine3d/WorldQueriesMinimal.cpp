@@ -1,7 +1,6 @@
 // The engine world's queries while the map reader is not there: the dummies
 // are those the engine world holds (its additional-dummies file), no scene
-// node is left to iterate, and the floor's box is a fixed box around the
-// origin.
+// node is left to iterate.
 #include "game/engine3d/OlvexEngWorld.h"
 
 #include "game/engine3d/engine/Mundo.h"
@@ -24,8 +23,6 @@ struct WorldQueryState {
 };
 WorldQueryState g_query;
 
-constexpr float kFloorBox[6] = {-200000.0f, -10000.0f, -200000.0f, 200000.0f, 10000.0f, 200000.0f};
-
 bool Matches(const char* name) {
   if (!*g_query.filter) return true;
   if (!g_query.wildcard) return strcasecmp(name, g_query.filter) == 0;
@@ -38,8 +35,6 @@ bool Matches(const char* name) {
 }  // namespace
 
 void ResetWorldQueries() { GetWorldNodeInfoInit(nullptr, false); }
-
-void GetWorldFloorBox(float* box) { std::memcpy(box, kFloorBox, sizeof kFloorBox); }
 
 void GetWorldNodeInfoInit(const char* filter, bool wildcard) {
   StrCopy(g_query.filter, filter ? filter : "", sizeof g_query.filter);

@@ -13,11 +13,7 @@
 
 namespace {
 
-constexpr float kMaxFloat = 3.4028235e38f;
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-float Reciprocal(float d) { return d != 0 ? 1.0f / d : kMaxFloat; }
+float Reciprocal(float d) { return d != 0 ? 1.0f / d : kCollisionFar; }
 
 // The cell of a coordinate as the cells' bounds (min + i x size) place it,
 // which truncation alone may miss by one at a bound.
@@ -82,7 +78,7 @@ private:
 // where it enters it.
 template <class Visit>
 bool WalkLine(const Alturas& g, const Vector3& from, const Vector3& to, Visit&& visit) {
-  if (!g.cuads.n || !Finite(from) || !Finite(to)) return false;
+  if (!g.cuads.n || !IsFinite(from) || !IsFinite(to)) return false;
   Vector3 delta;
   delta.Sub(to, from);
   float t0 = 0, t1 = 1;
@@ -124,41 +120,56 @@ bool ListReaches(const CuadColision* l, float enterY, float exitY) {
          !(enterY > l->MaxY && exitY > l->MaxY) && !l->InGap(enterY, exitY);
 }
 
-bool CrossesTriangle(const Vector3& from, const Vector3& to, const Vector3& delta, const TriCache& e,
-                     const Vector3* verts, float* outT) {
-  return SegmentCrossesTriangle(from, to, delta, e.plane, verts[e.v[0]], verts[e.v[1]], verts[e.v[2]], outT);
+
+
+// Calls found(t, list, index) for every colliding triangle of the cell's
+// lists that the segment crosses before the parameter `*before`, each once a
+// query; stops when it answers true and returns whether it did.
+template <class Found>
+bool CrossingsInCell(CuadColision* chain, float enterY, float exitY, const Vector3& from, const Vector3& to,
+                     const Vector3& delta, const float* before, Found&& found) {
+  for (CuadColision* l = chain; l; l = l->Next) {
+    if (!ListReaches(l, enterY, exitY)) continue;
+    CCollideMesh* mesh = l->Mesh;
+    const Vector3* v = mesh->Vert.p;
+    for (int i = 0; i < l->tri.n; ++i) {
+      TriCache* e = mesh->GetCachedTri(l->tri.p[i]);
+      if (!TestOnce(e) || (e->flags & TRI_ALT_NO_COLISIONES)) continue;
+      float t;
+      if (SegmentCrossesTriangle(from, to, delta, e->plane, v[e->v[0]], v[e->v[1]], v[e->v[2]], &t, *before) &&
+          found(t, l, i))
+        return true;
+    }
+  }
+  return false;
 }
+
+// Any crossing counts.
+const float kAnyT = kCollisionFar;
+
+TriColision* ListedTriangle(CuadColision* list, int index) { return &list->Mesh->Tri.p[list->tri.p[index]]; }
 
 // The nearest crossing along the segment, accepted once the walk has left
 // no cell before it.
-struct NearestHit {
-  float t = 2;
-  TriColision* tri = nullptr;
-};
-
 bool Nearest(Suelo* floor, const Vector3& from, const Vector3& to, Vector3* outPoint, CollisionHitRef* outRef) {
   Suelo::BeginQuery();
   Vector3 delta;
   delta.Sub(to, from);
-  NearestHit best;
+  float bestT = 2;
+  TriColision* best = nullptr;
   const bool hit = WalkLine(floor->alturas, from, to, [&](CuadColision* chain, float enterY, float exitY, float exitT) {
-    for (CuadColision* l = chain; l; l = l->Next) {
-      if (!ListReaches(l, enterY, exitY)) continue;
-      CCollideMesh* mesh = l->Mesh;
-      for (int i = 0; i < l->tri.n; ++i) {
-        TriCache* e = mesh->GetCachedTri(l->tri.p[i]);
-        if (!TestOnce(e) || (e->flags & TRI_ALT_NO_COLISIONES)) continue;
-        float t;
-        if (!CrossesTriangle(from, to, delta, *e, mesh->Vert.p, &t) || !(t < best.t)) continue;
-        best = {t, &mesh->Tri.p[l->tri.p[i]]};
-        if (outRef) *outRef = {QuadTriCache_ValidID, i, l};
-      }
-    }
-    return best.t >= 0 && best.t <= 1 && best.t <= exitT;
+    // Only a nearer crossing replaces the best one.
+    CrossingsInCell(chain, enterY, exitY, from, to, delta, &bestT, [&](float t, CuadColision* l, int i) {
+      bestT = t;
+      best = ListedTriangle(l, i);
+      if (outRef) *outRef = {QuadTriCache_ValidID, i, l};
+      return false;
+    });
+    return bestT >= 0 && bestT <= 1 && bestT <= exitT;
   });
   if (!hit) return false;
-  MarkTriHit(best.tri);
-  if (outPoint) *outPoint = PointAlong(from, delta, best.t);
+  MarkTriHit(best);
+  if (outPoint) *outPoint = PointAlong(from, delta, bestT);
   return true;
 }
 
@@ -177,19 +188,10 @@ bool Suelo::LineHitAny(const Vector3* from, const Vector3* to) {
   Vector3 delta;
   delta.Sub(b, a);
   return WalkLine(alturas, a, b, [&](CuadColision* chain, float enterY, float exitY, float) {
-    for (CuadColision* l = chain; l; l = l->Next) {
-      if (!ListReaches(l, enterY, exitY)) continue;
-      CCollideMesh* mesh = l->Mesh;
-      for (int i = 0; i < l->tri.n; ++i) {
-        TriCache* e = mesh->GetCachedTri(l->tri.p[i]);
-        if (!TestOnce(e) || (e->flags & TRI_ALT_NO_COLISIONES)) continue;
-        float t;
-        if (!CrossesTriangle(a, b, delta, *e, mesh->Vert.p, &t)) continue;
-        MarkTriHit(&mesh->Tri.p[l->tri.p[i]]);
-        return true;
-      }
-    }
-    return false;
+    return CrossingsInCell(chain, enterY, exitY, a, b, delta, &kAnyT, [](float, CuadColision* l, int i) {
+      MarkTriHit(ListedTriangle(l, i));
+      return true;
+    });
   });
 }
 

@@ -91,17 +91,19 @@ Plane CCollideMesh::CalcTriPlane(int iTri) const {
   return {n.x, n.y, n.z, -Vector3::Dot(n, p0)};
 }
 
-TriCache* CCollideMesh::GetCachedTri(int iTri) {
+void CollisionCacheBroken() {
+  CheckFailed("CollisionCache[index].TriRef == &Tri.p[iTri]", __FILE__, __TIMESTAMP__, __LINE__);
+}
+
+TriCache* CCollideMesh::CacheTri(int iTri) {
   TriColision* tri = &Tri.p[iTri];
   if (tri->index != kTriNotCached) {
     ++gCollisionQuery.cacheHits;
     TriCache* e = &CollisionCache[tri->index];
-    if (e->TriRef != tri) CheckFailed("CollisionCache[index].TriRef == &Tri.p[iTri]", __FILE__, __TIMESTAMP__, __LINE__);
-    if (gvMapTriCacheRecalc.value) {
-      // Costs the plane's computation, as a check of what caching saves.
-      volatile Plane recomputed = CalcTriPlane(iTri);
-      (void)recomputed;
-    }
+    if (e->TriRef != tri) CollisionCacheBroken();
+    // Costs the plane's computation, as a check of what caching saves.
+    volatile Plane recomputed = CalcTriPlane(iTri);
+    (void)recomputed;
     return e;
   }
   ++gCollisionQuery.cacheMisses;

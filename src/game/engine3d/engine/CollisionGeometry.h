@@ -29,14 +29,16 @@ inline Vector3 PointAlong(const Vector3& from, const Vector3& delta, float t) {
 }
 
 // Whether the segment from `from` to `to` (`delta` = to - from) crosses a
-// triangle: its ends on either side of the plane (one distance negative) and
-// the crossing point inside. `outT` receives the crossing's parameter.
+// triangle before the parameter `before`: its ends on either side of the
+// plane (one distance negative) and the crossing point inside. `outT`
+// receives the crossing's parameter.
 inline bool SegmentCrossesTriangle(const Vector3& from, const Vector3& to, const Vector3& delta, const Plane& plane,
-                                   const Vector3& a, const Vector3& b, const Vector3& c, float* outT) {
+                                   const Vector3& a, const Vector3& b, const Vector3& c, float* outT,
+                                   float before = 3.4028235e38f) {
   const float dFrom = PlaneDistance(plane, from), dTo = PlaneDistance(plane, to);
   if ((dFrom < 0) == (dTo < 0)) return false;
   const float t = dFrom / (dFrom - dTo);
-  if (!PointInTriangle(PointAlong(from, delta, t), a, b, c)) return false;
+  if (!(t < before) || !PointInTriangle(PointAlong(from, delta, t), a, b, c)) return false;
   *outT = t;
   return true;
 }

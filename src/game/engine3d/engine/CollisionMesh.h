@@ -5,8 +5,10 @@
 // floor is alive at a time; nothing here is re-entrant.
 
 #include "game/engine3d/util/EngineMath.h"
+#include "game/global/GVar.h"
 #include "game/global/Memory.h"
 
+#include <cmath>
 #include <cstdint>
 #include <new>
 
@@ -22,6 +24,21 @@ constexpr uint16_t TRI_MARK_HIT = 0x2000;          // debug: reported by a query
 constexpr uint16_t TRI_MARKS = 0xF000;
 // Mesh flag: the mesh belongs to a model (it has an id).
 constexpr uint16_t COLLIDE_MESH_OF_MODEL = 0x0004;
+
+// The largest float: the far end of every height and distance search.
+constexpr float kCollisionFar = 3.4028235e38f;
+
+// Whether every coordinate is a number of finite size.
+inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A box that any point grows, and the growing.
+inline BoundingBox EmptyCollisionBox() {
+  return {{kCollisionFar, kCollisionFar, kCollisionFar}, {-kCollisionFar, -kCollisionFar, -kCollisionFar}};
+}
+inline void GrowBox(BoundingBox& box, const Vector3& p) {
+  box.min.Min(box.min, p);
+  box.max.Max(box.max, p);
+}
 
 // Vertex and triangle indices are 16-bit.
 constexpr int CNDX_MAX = 0xFFFF;
@@ -83,7 +100,7 @@ public:
   CCollideMesh& operator=(const CCollideMesh&) = delete;
 
   // The cache entry of a triangle, filling a slot when it is not cached.
-  TriCache* GetCachedTri(int iTri);
+  inline TriCache* GetCachedTri(int iTri);
   // The three corners; with `copyOut` also a copy of the cache entry.
   void GetTriVerts(int iTri, TriCache* copyOut, Vector3* p0, Vector3* p1, Vector3* p2);
   // The plane of a triangle; a zero normal stays zero.
@@ -94,6 +111,9 @@ public:
   void AllocTri(int count);
   // Frees both arrays.
   void Free();
+  // GetCachedTri for a triangle that is not cached, or whose plane is to be
+  // computed again.
+  TriCache* CacheTri(int iTri);
 
   int Refs = 0;
   uint16_t Flags = 0;
@@ -126,6 +146,19 @@ extern int gCollisionQuadCount;
 extern TriCache CollisionCache[CACHE_SIZE];
 extern uint16_t CollisionCacheLast;
 extern CollisionQueryCounters gCollisionQuery;
+
+extern GVarInt gvMapTriCacheRecalc;
+// Stops the program: a cached triangle's entry holds another triangle.
+void CollisionCacheBroken();
+
+TriCache* CCollideMesh::GetCachedTri(int iTri) {
+  TriColision* tri = &Tri.p[iTri];
+  if (tri->index == kTriNotCached || gvMapTriCacheRecalc.value) return CacheTri(iTri);
+  ++gCollisionQuery.cacheHits;
+  TriCache* e = &CollisionCache[tri->index];
+  if (e->TriRef != tri) CollisionCacheBroken();
+  return e;
+}
 
 // Starts a query: a new stamp, so that every triangle is tested once.
 void CollisionBeginQuery();

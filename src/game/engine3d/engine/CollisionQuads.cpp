@@ -20,12 +20,6 @@ namespace {
 // Most quads along one axis, whatever the balance setting asks.
 constexpr int kMaxQuadsPerAxis = 2048;
 
-int QuadsAlong(float dim, float size) {
-  const float count = std::ceil(dim * (1.0f / size));
-  if (!(count >= 1)) return 1;
-  return count > kMaxQuadsPerAxis ? kMaxQuadsPerAxis : static_cast<int>(count);
-}
-
 CuadColision* NewQuad() {
   ++gCollisionQuadCount;
   return new CuadColision;
@@ -83,8 +77,6 @@ void AppendIndex(CuadColision* list, int t) {
   list->tri.p[list->dwParam++] = static_cast<uint16_t>(t);
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 } // namespace
 
 float CuadColision::MinTriY(int triangle) const {
@@ -140,8 +132,8 @@ void Alturas::QuadInit(const BoundingBox& box, int numTri) {
   Dim.Sub(Max, Min);
   float size = std::sqrt(gvMapCollisionBalance.value * (Dim.x * Dim.z / static_cast<float>(numTri)));
   if (!(size > 0 && std::isfinite(size))) size = std::max(Dim.x, Dim.z);
-  NumX = QuadsAlong(Dim.x, size);
-  NumZ = QuadsAlong(Dim.z, size);
+  NumX = CellsAlong(Dim.x, 1.0f / size, kMaxQuadsPerAxis);
+  NumZ = CellsAlong(Dim.z, 1.0f / size, kMaxQuadsPerAxis);
   TamX = Dim.x / static_cast<float>(NumX);
   TamZ = Dim.z / static_cast<float>(NumZ);
   InvX = static_cast<float>(NumX) / Dim.x;
@@ -190,6 +182,10 @@ void Alturas::QuadAddMesh(CCollideMesh* mesh, int iniTri) {
     for (CuadColision* l = &cuads.p[i]; l; l = l->Next)
       if (l->Mesh == mesh) l->dwParam = static_cast<uint32_t>(l->tri.n);
   const float widen = 0.1f * CollisionEpsilon;
+  // The quads' boxes reach every height of the mesh too: a model standing
+  // above the map's highest triangle still enters the quads under it.
+  const float boxLow = std::min(Min.y, mesh->Extens.min.y) - widen;
+  const float boxHigh = std::max(Max.y, mesh->Extens.max.y) + widen;
   int included = 0, discarded = 0;
   for (int t = 0; t < mesh->Tri.n; ++t) {
     const TriColision& tri = mesh->Tri.p[t];
@@ -197,7 +193,7 @@ void Alturas::QuadAddMesh(CCollideMesh* mesh, int iniTri) {
     const Vector3& p1 = mesh->Vert.p[tri.v[1]];
     const Vector3& p2 = mesh->Vert.p[tri.v[2]];
     // A triangle without a place in space (marked degenerate) reaches no quad.
-    if (!Finite(p0) || !Finite(p1) || !Finite(p2)) continue;
+    if (!IsFinite(p0) || !IsFinite(p1) || !IsFinite(p2)) continue;
     TriCache probe{};
     std::copy(tri.v, tri.v + 3, probe.v);
     probe.plane = mesh->CalcTriPlane(t);
@@ -207,8 +203,8 @@ void Alturas::QuadAddMesh(CCollideMesh* mesh, int iniTri) {
         CollisionCellRange::Of(std::min({p0.z, p1.z, p2.z}), std::max({p0.z, p1.z, p2.z}), Min.z, InvZ, NumZ);
     for (int z = rz.first; z <= rz.last; ++z)
       for (int x = rx.first; x <= rx.last; ++x) {
-        const Vector3 boxMin{x * TamX + Min.x - widen, Min.y - widen, z * TamZ + Min.z - widen};
-        const Vector3 boxMax{(x + 1) * TamX + Min.x + widen, Max.y + widen, (z + 1) * TamZ + Min.z + widen};
+        const Vector3 boxMin{x * TamX + Min.x - widen, boxLow, z * TamZ + Min.z - widen};
+        const Vector3 boxMax{(x + 1) * TamX + Min.x + widen, boxHigh, (z + 1) * TamZ + Min.z + widen};
         if (!TriangleBoxOverlap(boxMin, boxMax, probe, mesh->Vert.p)) {
           ++discarded;
           continue;

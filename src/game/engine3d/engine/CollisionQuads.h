@@ -6,6 +6,7 @@
 
 #include "game/engine3d/engine/CollisionMesh.h"
 
+#include <cmath>
 #include <cstdint>
 
 struct CuadColision {
@@ -35,6 +36,13 @@ struct CuadColision {
 inline int CollisionCellIndex(float scaled) {
   if (!(scaled > -2147483648.0f && scaled < 2147483520.0f)) return -1;
   return static_cast<int>(scaled);
+}
+
+// How many cells of 1 / `perUnit` cover `dim`: at least 1, at most `most`.
+inline int CellsAlong(float dim, float perUnit, int most) {
+  const float count = std::ceil(dim * perUnit);
+  if (!(count >= 1)) return 1;
+  return count > static_cast<float>(most) ? most : static_cast<int>(count);
 }
 
 // A range of quads along one axis from a box's low and high coordinate:

@@ -11,8 +11,6 @@ GVarInt gvFastGetYSector("FastGetYSector", 0, 1, "Fast GetYSector (0/1)");
 
 namespace {
 
-constexpr float kLowest = -3.4028235e38f;
-
 bool ListCounts(const CuadColision* list) {
   return !(list->Mesh->Flags & (TRI_ALT_NO_COLISIONES | COLLIDE_MESH_OF_MODEL));
 }
@@ -48,10 +46,12 @@ bool FastAnswer(const CuadColision* chain, float lo, float hi, GetYInfo* info) {
 }
 
 // Whether (x, z) lies inside the triangle seen from above, either winding.
+// A point on an edge counts, so that a point on the edge two floor
+// triangles share finds a floor.
 bool InsideXZ(float x, float z, const Vector3& p0, const Vector3& p1, const Vector3& p2) {
-  auto side = [x, z](const Vector3& a, const Vector3& b) { return (b.z - a.z) * (x - a.x) < (b.x - a.x) * (z - a.z); };
-  const bool s01 = side(p0, p1);
-  return s01 == side(p1, p2) && s01 == side(p2, p0);
+  auto side = [x, z](const Vector3& a, const Vector3& b) { return (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x); };
+  const float s01 = side(p0, p1), s12 = side(p1, p2), s20 = side(p2, p0);
+  return (s01 >= 0 && s12 >= 0 && s20 >= 0) || (s01 <= 0 && s12 <= 0 && s20 <= 0);
 }
 
 // The entry itself when it is a cache slot; a copy when the query ran out of
@@ -70,10 +70,10 @@ bool floor_height_at(Suelo* floor, float x, float z, GetYInfo* info) {
   if (info->Flags != (GETY_INFO_MAXY | GETY_INFO_SECTOR))
     CheckFailed("Info->Flags == (GETY_INFO_MAXY|GETY_INFO_SECTOR)", __FILE__, __TIMESTAMP__, __LINE__);
   Suelo::BeginQuery();
-  float lo = (info->Flags & GETY_INFO_MINY) ? info->MinY : kLowest;
+  float lo = (info->Flags & GETY_INFO_MINY) ? info->MinY : -kCollisionFar;
   const float hi = info->MaxY;
   // A bound that is not a number has nothing below it.
-  if (!(hi >= kLowest)) return false;
+  if (!(hi >= -kCollisionFar)) return false;
   Alturas& grid = floor->alturas;
   const int ix = grid.CellX(x), iz = grid.CellZ(z);
   const CuadColision* chain;

@@ -18,12 +18,6 @@
 
 extern GVarFloat gvMapCollisionBalance;
 
-namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-} // namespace
-
 Suelo::Suelo() : Obj3D(kClase) {
   CollisionResetCache();
   CollisionInvalidate();
@@ -81,12 +75,9 @@ bool Suelo::AddMesh(CCollideMesh* mesh, const MallaTri* tri, int* outId, int* ou
                       tri->nVert, tri->nTri, mesh->Sector - 1);
     return false;
   }
-  BoundingBox box{{3.4028235e38f, 3.4028235e38f, 3.4028235e38f}, {-3.4028235e38f, -3.4028235e38f, -3.4028235e38f}};
+  BoundingBox box = EmptyCollisionBox();
   for (int i = 0; i < tri->nVert; ++i)
-    if (Finite(tri->pVert[i])) {
-      box.min.Min(box.min, tri->pVert[i]);
-      box.max.Max(box.max, tri->pVert[i]);
-    }
+    if (IsFinite(tri->pVert[i])) GrowBox(box, tri->pVert[i]);
   if (!(box.min.x <= box.max.x)) {
     CEngineLog::Error("ERROR: CollisionMeshAdd: no vertex with a place in space [sector: %d]", mesh->Sector - 1);
     return false;

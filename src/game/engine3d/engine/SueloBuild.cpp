@@ -20,20 +20,10 @@
 
 namespace {
 
-constexpr float kMaxFloat = 3.4028235e38f;
 // The floor node grid aims at this many triangles per cell.
 constexpr float kTrianglesPerFloorCell = 80.0f;
 // Most floor cells along one axis.
 constexpr int kMaxFloorCellsPerAxis = 1024;
-
-BoundingBox EmptyBox() { return {{kMaxFloat, kMaxFloat, kMaxFloat}, {-kMaxFloat, -kMaxFloat, -kMaxFloat}}; }
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-void Grow(BoundingBox& box, const Vector3& p) {
-  box.min.Min(box.min, p);
-  box.max.Max(box.max, p);
-}
 
 bool IsEmpty(const BoundingBox& box) {
   return !(box.min.x <= box.max.x && box.min.y <= box.max.y && box.min.z <= box.max.z);
@@ -42,12 +32,6 @@ bool IsEmpty(const BoundingBox& box) {
 void Widen(BoundingBox& box, float e) {
   box.min.Set(box.min.x - e, box.min.y - e, box.min.z - e);
   box.max.Set(box.max.x + e, box.max.y + e, box.max.z + e);
-}
-
-int CellsAlong(float dim, float scale) {
-  const float count = std::ceil(dim * scale);
-  if (!(count >= 1)) return 1;
-  return count > kMaxFloorCellsPerAxis ? kMaxFloorCellsPerAxis : static_cast<int>(count);
 }
 
 // The collision flags of a floor triangle from its node and material.
@@ -93,14 +77,14 @@ bool Suelo::BuildFromSource(CEscena* escena) {
   if (!escena || !escena->primero) CheckFailed("Escena && Escena->Nodo3D", __FILE__, __TIMESTAMP__, __LINE__);
   escena->TransformAllNodes();
 
-  Extens = EmptyBox();
+  Extens = EmptyCollisionBox();
   int count = 0;
   for (Nodo3D* n = escena->primero; n; n = n->sig) {
     if (n->clase_obj3D() != CLASE_OBJ3D_MALLATRI || n->HasFlag(NODO_RT_LIGHTING)) continue;
     MallaTri* mesh = static_cast<MallaTri*>(n->obj3D);
     mesh->Transform(n->world);
     for (int i = 0; i < mesh->nVert; ++i)
-      if (Finite(mesh->pVert[i])) Grow(Extens, mesh->pVert[i]);
+      if (IsFinite(mesh->pVert[i])) GrowBox(Extens, mesh->pVert[i]);
     count += mesh->nTri;
   }
   if (IsEmpty(Extens)) {
@@ -115,8 +99,8 @@ bool Suelo::BuildFromSource(CEscena* escena) {
   }
 
   const float scale = 1.0f / std::sqrt(Dim.z * Dim.x / static_cast<float>(count) * kTrianglesPerFloorCell);
-  NumNodosX = CellsAlong(Dim.x, scale);
-  NumNodosZ = CellsAlong(Dim.z, scale);
+  NumNodosX = CellsAlong(Dim.x, scale, kMaxFloorCellsPerAxis);
+  NumNodosZ = CellsAlong(Dim.z, scale, kMaxFloorCellsPerAxis);
   if (nodos.n) CheckFailed("!nodos.n", __FILE__, __TIMESTAMP__, __LINE__);
   CollisionArrayResize(nodos, NumNodosX * NumNodosZ);
   for (int i = 0; i < nodos.n; ++i) {
@@ -129,7 +113,7 @@ bool Suelo::BuildFromSource(CEscena* escena) {
     nodos.p[i] = node;
   }
 
-  CollideExt = EmptyBox();
+  CollideExt = EmptyCollisionBox();
   CollideTri = 0;
   const bool colisionOpt = escena->FileINI && escena->FileINI->ReadBool("suelo", "colision_opt", false);
   int dropped = 0;
@@ -141,7 +125,7 @@ bool Suelo::BuildFromSource(CEscena* escena) {
       for (int t = 0; t < mesh->nTri; ++t) {
         EsquinaTri c[3];
         for (int k = 0; k < 3; ++k) c[k] = mesh->GetCorner(t, k);
-        if (!Finite(c[0].pos) || !Finite(c[1].pos) || !Finite(c[2].pos)) {
+        if (!IsFinite(c[0].pos) || !IsFinite(c[1].pos) || !IsFinite(c[2].pos)) {
           ++dropped;
           continue;
         }
@@ -155,7 +139,7 @@ bool Suelo::BuildFromSource(CEscena* escena) {
         const unsigned flags = TriangleFlags(n, mesh->pTri[t].material, colisionOpt);
         if (sector + 1 > 0xFFFF) CheckFailed("sector <= 0xffff", __FILE__, __TIMESTAMP__, __LINE__);
         if (!(flags & TRI_ALT_NO_COLISIONES) && !out) {
-          for (const EsquinaTri& corner : c) Grow(CollideExt, corner.pos);
+          for (const EsquinaTri& corner : c) GrowBox(CollideExt, corner.pos);
           ++CollideTri;
         }
         MallaTri* cell = static_cast<MallaTri*>(nodos.p[x + z * NumNodosX]->obj3D);

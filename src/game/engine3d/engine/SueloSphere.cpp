@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr float kFar = 3.4028235e38f;
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 float Distance(const Vector3& a, const Vector3& b) {
   Vector3 d;
   return std::sqrt(d.Sub(a, b).LengthSq());
@@ -64,11 +60,11 @@ SphereReach PushOutReach(const Vector3& prev, const Vector3& centre, float r) {
 struct Contact {
   TriColision* tri = nullptr;
   Vector3 point{0, 0, 0};
-  float distance = kFar;
+  float distance = kCollisionFar;
 };
 
 bool BadSphere(const Vector3& a, const Vector3& b, float radius) {
-  return !Finite(a) || !Finite(b) || !(radius > 0 && std::isfinite(radius));
+  return !IsFinite(a) || !IsFinite(b) || !(radius > 0 && std::isfinite(radius));
 }
 
 } // namespace
@@ -146,7 +142,7 @@ bool Suelo::SphereSweep(const Vector3* from, const Vector3* to, float radius, Ve
                         Vector3* outDir) {
   BeginQuery();
   // A point (radius 0) sweeps like a segment; a negative radius touches nothing.
-  if (!Finite(*from) || !Finite(*to) || !(radius >= 0 && std::isfinite(radius))) return false;
+  if (!IsFinite(*from) || !IsFinite(*to) || !(radius >= 0 && std::isfinite(radius))) return false;
   const Vector3 s0 = *from, s1 = *to;
   const bool firstWins = !outPos && !outPos2 && !outDir;
   const Vector3 low{std::min(s0.x, s1.x) - radius, 0, std::min(s0.z, s1.z) - radius};

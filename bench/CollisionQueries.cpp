@@ -1,0 +1,203 @@
+// Collision queries on the sample map: random line checks and sphere sweeps
+// through the collision grid, against a test of every collision triangle in
+// the same run. Prints queries per second and "grid_vs_all"; the line checks
+// must be at least 20 times faster through the grid.
+#include "GameRoot.h"
+
+#include "game/engine3d/engine/CollisionGeometry.h"
+#include "game/engine3d/engine/CollisionSphere.h"
+#include "game/engine3d/engine/Escena.h"
+#include "game/engine3d/engine/M3DReader.h"
+#include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/engine/Nodo3D.h"
+#include "game/engine3d/engine/Suelo.h"
+#include "game/filesys/Packs.h"
+#include "game/global/GVarsCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The thread's processor time: other work on a busy machine counts less.
+double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+constexpr char kFolder[] = "Levels/Menu/Map";
+constexpr char kMap[] = "Levels/Menu/Map/Map3D.m3d";
+constexpr int kQueries = 100000;
+
+// The sample map's floor in the engine world, read from a copy of the map's
+// folder so that nothing is written beside the sample data.
+class SampleFloor {
+public:
+  // False, with the benchmark skipped, when the map gives no floor.
+  bool Open(benchmark::State& state) {
+    if (Read()) return true;
+    state.SkipWithError("the sample map gives no floor");
+    return false;
+  }
+  bool Read() {
+    gvDebug = 0;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    if (!EnterGameRoot()) return false;
+    previous_ = previous;
+    const std::filesystem::path source = std::filesystem::current_path() / kFolder;
+    folder_ = std::filesystem::temp_directory_path() / "olvex-bench-collision";
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_ / kFolder);
+    std::filesystem::copy(source, folder_ / kFolder, std::filesystem::copy_options::recursive);
+    std::filesystem::current_path(folder_);
+    OpenPackFile("Data", "", 0);
+    scene_ = lee_M3D(kMap, nullptr);
+    if (!scene_) return false;
+    scene_->AddRef();
+    if (!scene_->convertir_a_suelo()) return false;
+    Nodo3D* node = scene_->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO);
+    world_.suelo = static_cast<Suelo*>(node->obj3D);
+    gMundo = &world_;
+    return true;
+  }
+  ~SampleFloor() {
+    gMundo = nullptr;
+    world_.suelo = nullptr;
+    if (scene_) scene_->Release();
+    ClosePacks();
+    if (folder_.empty()) return;
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+  Suelo* floor() const { return world_.suelo; }
+
+private:
+  std::filesystem::path previous_, folder_;
+  CEscena* scene_ = nullptr;
+  CMundo world_;
+};
+
+// Every collidable triangle of the floor's map meshes, with its plane.
+struct FlatTriangle {
+  Plane plane;
+  Vector3 a, b, c;
+  const CCollideMesh* mesh;
+  int index;
+};
+
+std::vector<FlatTriangle> AllTriangles(Suelo* floor) {
+  std::vector<FlatTriangle> all;
+  for (const CCollideMesh& mesh : floor->alturas._CollideMesh1)
+    for (int i = 0; i < mesh.Tri.n; ++i) {
+      const TriColision& t = mesh.Tri.p[i];
+      if (t.flags & TRI_ALT_NO_COLISIONES) continue;
+      all.push_back({mesh.CalcTriPlane(i), mesh.Vert.p[t.v[0]], mesh.Vert.p[t.v[1]], mesh.Vert.p[t.v[2]], &mesh, i});
+    }
+  return all;
+}
+
+struct Segment {
+  Vector3 from, to;
+};
+
+// Segments as movers ask them: a start anywhere over the map, a direction
+// anywhere and a length up to `reach`.
+std::vector<Segment> RandomSegments(const BoundingBox& box, float reach, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> x(box.min.x, box.max.x), y(box.min.y, box.max.y), z(box.min.z, box.max.z),
+      unit(-1, 1), length(0, reach);
+  std::vector<Segment> segments(kQueries);
+  for (Segment& s : segments) {
+    s.from = {x(random), y(random), z(random)};
+    Vector3 d{unit(random), unit(random), unit(random)};
+    d.Scale(d, length(random) / std::max(1e-6f, std::sqrt(d.LengthSq())));
+    s.to.Add(s.from, d);
+  }
+  return segments;
+}
+
+bool NearestOfAll(const std::vector<FlatTriangle>& all, const Segment& s) {
+  Vector3 delta;
+  delta.Sub(s.to, s.from);
+  float best = 2, t;
+  for (const FlatTriangle& tri : all)
+    if (SegmentCrossesTriangle(s.from, s.to, delta, tri.plane, tri.a, tri.b, tri.c, &t) && t < best) best = t;
+  return best <= 1;
+}
+
+bool SweepOfAll(const std::vector<FlatTriangle>& all, const Segment& s, float radius) {
+  bool hit = false;
+  Vector3 out;
+  for (const FlatTriangle& tri : all) {
+    TriCache entry{};
+    std::copy(tri.mesh->Tri.p[tri.index].v, tri.mesh->Tri.p[tri.index].v + 3, entry.v);
+    entry.plane = tri.plane;
+    hit |= SweepSphereTri(s.from, s.to, radius, &entry, tri.mesh, &out);
+  }
+  return hit;
+}
+
+// Runs `grid` and `all` over the same segments; reports both rates.
+template <class Grid, class All>
+void Compare(benchmark::State& state, const std::vector<Segment>& segments, Grid&& grid, All&& all) {
+  double gridSeconds = 0, allSeconds = 0;
+  int gridHits = 0, allHits = 0;
+  const uint64_t testsBefore = gCollisionQuery.totalTests + gCollisionQuery.tests;
+  for (auto _ : state) {
+    gridHits = allHits = 0;
+    double start = CpuSeconds();
+    for (const Segment& s : segments) gridHits += grid(s);
+    const double seconds = CpuSeconds() - start;
+    gridSeconds += seconds;
+    start = CpuSeconds();
+    for (const Segment& s : segments) allHits += all(s);
+    allSeconds += CpuSeconds() - start;
+    state.SetIterationTime(seconds);
+  }
+  const double runs = static_cast<double>(state.iterations()) * kQueries;
+  state.counters["triangle_tests_per_query"] =
+      static_cast<double>(gCollisionQuery.totalTests + gCollisionQuery.tests - testsBefore) / runs;
+  state.counters["grid_queries_per_s"] = runs / gridSeconds;
+  state.counters["all_queries_per_s"] = runs / allSeconds;
+  state.counters["grid_vs_all"] = allSeconds / gridSeconds;
+  state.counters["grid_hits"] = gridHits;
+  state.counters["all_hits"] = allHits;
+}
+
+void BM_LineChecks(benchmark::State& state) {
+  SampleFloor map;
+  if (!map.Open(state)) return;
+  Suelo* floor = map.floor();
+  const std::vector<FlatTriangle> all = AllTriangles(floor);
+  const std::vector<Segment> segments = RandomSegments(floor->Extens, static_cast<float>(state.range(0)), 18);
+  Vector3 point;
+  Compare(
+      state, segments, [&](const Segment& s) { return floor->LineHitNearest(&s.from, &s.to, &point); },
+      [&](const Segment& s) { return NearestOfAll(all, s); });
+  state.counters["triangles"] = static_cast<double>(all.size());
+  state.counters["quads"] = floor->alturas.NumX * floor->alturas.NumZ;
+}
+BENCHMARK(BM_LineChecks)->Arg(250)->Arg(2500)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SphereSweeps(benchmark::State& state) {
+  SampleFloor map;
+  if (!map.Open(state)) return;
+  Suelo* floor = map.floor();
+  const std::vector<FlatTriangle> all = AllTriangles(floor);
+  const std::vector<Segment> segments = RandomSegments(floor->Extens, static_cast<float>(state.range(0)), 19);
+  constexpr float kRadius = 20;
+  Vector3 out;
+  Compare(
+      state, segments, [&](const Segment& s) { return floor->SphereSweep(&s.from, &s.to, kRadius, &out, nullptr, nullptr); },
+      [&](const Segment& s) { return SweepOfAll(all, s, kRadius); });
+}
+BENCHMARK(BM_SphereSweeps)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
