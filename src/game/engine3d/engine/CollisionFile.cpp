@@ -106,6 +106,7 @@ struct AmcWriter {
 struct AmcReader {
   CArchIO* f;
   CCollideMesh* meshes[kMaxMeshesInFile] = {};
+  std::vector<int> ends; // where the open QUAD blocks of a chain end
 
   bool Box(BoundingBox* b) { return blk_floats(f, &b->min.x, 3) && blk_floats(f, &b->max.x, 3); }
   bool Bits(float* v) {
@@ -136,7 +137,10 @@ struct AmcReader {
     if (!blk_table(f, static_cast<int>(sizeof(Vector3)), &count, "f->lee_int() == sizeof(T)")) return false;
     mesh->AllocVert(count);
     if (!blk_bytes(f, mesh->Vert.p, count * static_cast<int>(sizeof(Vector3)))) return false;
-    for (int i = 0; i < count; ++i) BLOCK_CHECK(f, mesh->Vert.p[i].IsValid(), "Vert.p[i] is a point");
+    for (int i = 0; i < count; ++i) {
+      const Vector3& v = mesh->Vert.p[i];
+      BLOCK_CHECK(f, std::isfinite(v.x + v.y + v.z), "Vert.p[i] is a point");
+    }
     if (!blk_table(f, static_cast<int>(sizeof(TriColision)), &count, "f->lee_int() == sizeof(T)")) return false;
     mesh->AllocTri(count);
     if (!blk_bytes(f, mesh->Tri.p, count * static_cast<int>(sizeof(TriColision)))) return false;
@@ -150,29 +154,34 @@ struct AmcReader {
     return blk_end(f, "CMSH", end);
   }
 
-  // One quad's chain, read without recursion however long it is.
+  // One quad's chain, read without recursion however long it is. The fixed
+  // fields before and after the indices are read at once each.
   bool Quad(CuadColision* head) {
-    std::vector<int> ends;
+    ends.clear();
     for (CuadColision* list = head;;) {
-      int end = 0, version = 0, mesh = 0, count = 0, next = 0;
-      if (!blk_begin(f, "QUAD", &end) || !blk_int(f, &version)) return false;
+      int end = 0, fields[4], tail[5];
+      if (!blk_begin(f, "QUAD", &end) || !blk_bytes(f, fields, sizeof fields)) return false;
       ends.push_back(end);
+      const int version = fields[0], mesh = fields[1], count = fields[2];
       BLOCK_CHECK(f, version == kQuadVersion, "f->lee_int() == 1");
-      if (!blk_int(f, &mesh)) return false;
       BLOCK_CHECK(f, static_cast<unsigned>(mesh) < kMaxMeshesInFile, "mesh < 256");
       BLOCK_CHECK(f, meshes[mesh] && !list->Mesh, "!Mesh && mesh");
       list->Mesh = meshes[mesh];
       ++list->Mesh->Refs;
-      if (!blk_table(f, 2, &count, "f->lee_int() == sizeof(T)")) return false;
+      BLOCK_CHECK(f, fields[3] == 2, "f->lee_int() == sizeof(T)");
+      BLOCK_CHECK(f, count >= 0 && count <= (end - f->posicion()) / 2, "count fits the block");
       CollisionArrayResize(list->tri, count);
       if (!blk_bytes(f, list->tri.p, count * 2)) return false;
       list->dwParam = static_cast<uint32_t>(count);
-      for (int i = 0; i < count; ++i) BLOCK_CHECK(f, list->tri.p[i] < list->Mesh->Tri.n, "i < Mesh->Tri.n");
+      const int limit = list->Mesh->Tri.n;
+      for (int i = 0; i < count; ++i) BLOCK_CHECK(f, list->tri.p[i] < limit, "i < Mesh->Tri.n");
       if (count > kLargeQuadList) LogWarning("WARN: Quad with %d triangles\n", count);
-      if (!Bits(&list->MaxY) || !Bits(&list->MinY) || !Bits(&list->GapTop) || !Bits(&list->GapBottom) ||
-          !blk_int(f, &next))
-        return false;
-      if (!next) break;
+      if (!blk_bytes(f, tail, sizeof tail)) return false;
+      std::memcpy(&list->MaxY, &tail[0], 4);
+      std::memcpy(&list->MinY, &tail[1], 4);
+      std::memcpy(&list->GapTop, &tail[2], 4);
+      std::memcpy(&list->GapBottom, &tail[3], 4);
+      if (!tail[4]) break;
       list->Next = new CuadColision;
       ++gCollisionQuadCount;
       list = list->Next;

@@ -27,14 +27,18 @@ struct Clip {
 };
 
 Clip ToClip(const Matrix4& m, const Vector3& p) {
-  Clip c;
-  m.TransformPointParts(p, &c.x, &c.y, &c.z, &c.w);
-  return c;
+  const float (*r)[4] = m.m;
+  return {p.x * r[0][0] + p.y * r[1][0] + p.z * r[2][0] + r[3][0], p.x * r[0][1] + p.y * r[1][1] + p.z * r[2][1] + r[3][1],
+          p.x * r[0][2] + p.y * r[1][2] + p.z * r[2][2] + r[3][2], p.x * r[0][3] + p.y * r[1][3] + p.z * r[2][3] + r[3][3]};
 }
 
 void GrowRect(SectorRect* rect, float x, float y, float z) {
-  rect->Min.Min(rect->Min, {x, y, z});
-  rect->Max.Max(rect->Max, {x, y, z});
+  if (x < rect->Min.x) rect->Min.x = x;
+  if (y < rect->Min.y) rect->Min.y = y;
+  if (z < rect->Min.z) rect->Min.z = z;
+  if (x > rect->Max.x) rect->Max.x = x;
+  if (y > rect->Max.y) rect->Max.y = y;
+  if (z > rect->Max.z) rect->Max.z = z;
 }
 
 } // namespace
