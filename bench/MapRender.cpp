@@ -25,8 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -170,22 +169,30 @@ void BM_MapFileRead(benchmark::State& state) {
     return;
   }
   const char* path = "bench_map.emi";
-  scene.map_->SaveEMI(path);
+  if (scene.map_->SaveEMI(path) != 0) {
+    state.SkipWithError("the map file was not written");
+    scene.Close();
+    return;
+  }
   double readSeconds = 0, plainSeconds = 0;
+  int lists = 0;
+  std::vector<char> bytes(1 << 20);
   for (auto _ : state) {
     auto t0 = Clock::now();
     CBspMap map("bench.m3d");
-    benchmark::DoNotOptimize(map.LoadEMI(path, nullptr));
+    if (map.LoadEMI(path, nullptr) == 0) lists = map.ListCount();
     auto t1 = Clock::now();
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    benchmark::DoNotOptimize(bytes.data());
+    std::FILE* in = std::fopen(path, "rb");
+    const size_t got = in ? std::fread(bytes.data(), 1, bytes.size(), in) : 0;
+    if (in) std::fclose(in);
+    benchmark::DoNotOptimize(got);
     auto t2 = Clock::now();
     readSeconds += std::chrono::duration<double>(t1 - t0).count();
     plainSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
   std::remove(path);
   state.counters["time_vs_plain_read"] = readSeconds / plainSeconds;
+  state.counters["lists"] = lists;
   scene.Close();
 }
 

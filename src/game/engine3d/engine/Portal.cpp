@@ -119,7 +119,8 @@ bool Portal::CalcPlane() {
     return false;
   }
   const float angle = std::acos(std::min(1.0f, std::fabs(plane.b))) * kRadToDeg;
-  if (angle > 89.9f && angle < 91.1f && angle != 90.0f)
+  // Upright within float rounding is upright.
+  if (angle > 89.9f && angle < 91.1f && std::fabs(angle - 90.0f) > 1e-3f)
     CEngineLog::Debug1("WARN: unaligned vertical portal: %s", nodo ? nodo->Name() : "");
   planeValid = 1;
   return true;

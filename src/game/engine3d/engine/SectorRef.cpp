@@ -22,6 +22,11 @@ bool SectorRef::UpdateSector(const Vector3& at, const char*) {
   flags = (flags & ~kFromCache) | kValid;
   sector = -2;
   position = at;
+  // A world without sectors holds every object outside them: always seen.
+  if (!GetSectorCount()) {
+    sector = -1;
+    return true;
+  }
   return GetSectorOfPoint(&at, &sector);
 }
 
