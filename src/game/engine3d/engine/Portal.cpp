@@ -118,9 +118,8 @@ bool Portal::CalcPlane() {
     planeValid = 2;
     return false;
   }
-  const float angle = std::acos(std::min(1.0f, std::fabs(plane.b))) * kRadToDeg;
-  // Upright within float rounding is upright.
-  if (angle > 89.9f && angle < 91.1f && std::fabs(angle - 90.0f) > 1e-3f)
+  const float angle = std::acos(std::min(1.0f, std::fabs(plane.b))) * static_cast<float>(kRadToDeg);
+  if (angle > 89.9f && angle < 91.1f && angle != 90.0f)
     CEngineLog::Debug1("WARN: unaligned vertical portal: %s", nodo ? nodo->Name() : "");
   planeValid = 1;
   return true;
