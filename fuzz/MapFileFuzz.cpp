@@ -5,6 +5,7 @@
 // empty; one that is read is written, read and written again, and both
 // writes must give the same bytes.
 
+#include "FuzzRooms.h"
 #include "FuzzTarget.h"
 
 #include "game/engine3d/engine/Escena.h"
@@ -20,41 +21,12 @@
 #include <iterator>
 #include <string>
 
-namespace {
-
-std::string FileBytes(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Nodo3D* AddNamedNode(CEscena* scene, const char* name, Obj3D* obj) {
-  auto* n = new Nodo3D;
-  n->Nombre.Set(name);
-  scene->AddNode(n);
-  if (obj) n->SetObj3D(obj);
-  return n;
-}
-
-CEscena* RoomsJoinedByADoor() {
-  auto* scene = new CEscena;
-  scene->AddRef();
-  Nodo3D* a = AddNamedNode(scene, "RoomA", nullptr);
-  Nodo3D* b = AddNamedNode(scene, "RoomB", nullptr);
-  auto* portal = new Portal;
-  portal->SetNode(AddNamedNode(scene, "Door", portal));
-  portal->SetSideNode(0, a);
-  portal->SetSideNode(1, b);
-  return scene;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 16)) return 0;
   FuzzWorkFolder folder;
   WriteFuzzFile("map.emi", data + 1, size - 1);
   OpenPackFile("Data", "", 0); // loose files, no archive
-  CEscena* scene = (data[0] & 1) ? RoomsJoinedByADoor() : nullptr;
+  CEscena* scene = (data[0] & 1) ? FuzzTwoRooms() : nullptr;
   BuildSectors(scene);
   {
     CBspMap map("map.m3d");
@@ -63,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CBspMap again("first.m3d");
       if (again.LoadEMI("first.emi", nullptr) != 0) std::abort();
       if (again.SaveEMI("second.emi") != 0) std::abort();
-      if (FileBytes("first.emi") != FileBytes("second.emi")) std::abort();
+      if (FuzzFileBytes("first.emi") != FuzzFileBytes("second.emi")) std::abort();
     } else if (map.ListCount() || map.pages) {
       std::abort();
     }
