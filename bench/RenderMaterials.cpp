@@ -2,7 +2,7 @@
 // per frame and frames per second. References of the same run: the same 512
 // triangles in one draw, and the same draws with one material.
 
-#include "GameRoot.h"
+#include "HeadlessRenderer.h"
 
 #include "game/engine3d/engine/MapaMat.h"
 #include "game/engine3d/engine/MatLog.h"
@@ -10,7 +10,6 @@
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/global/GVar.h"
-#include "support/HeadlessDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,21 +34,8 @@ class RenderScene {
 public:
   bool Open() {
     // The shader files live in the game root next to the benchmark's folder.
-    if (!EnterGameRoot()) return false;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!PlatformVideoInit()) return false;
-    window_ = CreatePlatformWindow("render bench", kWidth, kHeight);
-    d3d_ = window_ ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;
-    if (!d3d_) return false;
-    if (CreateHeadlessDevice(d3d_, window_, kWidth, kHeight, &dev_) != D3D_OK) return false;
-    static const bool gvarsReady = (InitGVars(), true);
-    (void)gvarsReady;
-    gRenderFramework.device = dev_;
-    dev_->GetDeviceCaps(&gRenderFramework.caps);
-    d3d_->GetAdapterIdentifier(0, 0, &gRenderFramework.adapter);
-    gRenderFramework.surfaceDescReads = 1;
-    gRenderFramework.frameNumber = 1;
-    RenderIniD3D();
+    if (!renderer_.Open("render bench", kWidth, kHeight)) return false;
+    dev_ = renderer_.Device();
     BuildMaterials();
     return true;
   }
@@ -57,14 +43,9 @@ public:
   Direct3DDevice8* Device() const { return dev_; }
 
   void Close() {
-    if (dev_) {
-      RenderFinD3D();
-      ListaMat.DeleteAll();
-      for (Direct3DTexture8* t : textures_) t->Release();
-      dev_->Release();
-    }
-    if (d3d_) d3d_->Release();
-    if (window_) DestroyPlatformWindow(window_);
+    for (Direct3DTexture8* t : textures_) t->Release();
+    textures_.clear();
+    renderer_.Close();
   }
 
   enum class Kind { OneDraw, OneMaterial, ManyMaterials };
@@ -145,8 +126,7 @@ private:
     }
   }
 
-  PlatformWindow* window_ = nullptr;
-  Direct3D8* d3d_ = nullptr;
+  HeadlessRenderer renderer_;
   Direct3DDevice8* dev_ = nullptr;
   std::vector<Direct3DTexture8*> textures_;
   std::vector<CMaterial*> materials_;

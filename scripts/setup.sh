@@ -10,6 +10,7 @@ packages=(
   libpng-dev zlib1g-dev libsquish-dev
   python3-pil python3-numpy
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  python3-pil fonts-dejavu-core ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -170,6 +170,8 @@ void CApp::LoadLevel(const char* levelName) {
   double start = GetClock();
   LogPrint("Loading level at '%s'...\n", name.Str());
   SetEngineCallback(nullptr, 4);
+  // A quick loading screen a script left on goes with its icon.
+  StopLoadingAnimation();
   UnloadLevel();
   ClearPositionalSounds();
   SoundSys->StopAll();

@@ -405,5 +405,6 @@ PyObject* InitOlvexModule() {
   if (!AddModuleFunctions(module, OlvexNativeCallFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexSaveFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexToolsFunctions)) Py_CLEAR(module);
+  if (!AddModuleFunctions(module, OlvexScreenFunctions)) Py_CLEAR(module);
   return module;
 }

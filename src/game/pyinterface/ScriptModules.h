@@ -22,6 +22,7 @@ extern PyMethodDef OlvexWorldFunctions[];
 extern PyMethodDef OlvexNativeCallFunctions[];
 extern PyMethodDef OlvexSaveFunctions[];
 extern PyMethodDef OlvexToolsFunctions[];
+extern PyMethodDef OlvexScreenFunctions[];
 bool AddModuleFunctions(PyObject* module, PyMethodDef* functions);
 
 // Adds the modules to the interpreter's built-in table, once, before its first

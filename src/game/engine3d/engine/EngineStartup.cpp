@@ -1,8 +1,12 @@
 #include "game/engine3d/engine/EngineStartup.h"
 
 #include "game/engine3d/engine/CollisionMesh.h"
+#include "game/engine3d/engine/DebugPoints.h"
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineServices.h"
+#include "game/engine3d/engine/Fonts.h"
+#include "game/engine3d/engine/Sprite2D.h"
+#include "game/engine3d/engine/TimedTexts.h"
 #include "game/engine3d/engine/Material.h"
 #include "game/engine3d/engine/Motor.h"
 #include "game/engine3d/engine/Mundo.h"
@@ -31,6 +35,7 @@ char g_engineIni[kMaxPath] = "m3d.ini";
 char g_levelPath[kMaxPath] = "";
 Vector3 g_levelScale{1, 1, 1};
 int g_renderMode = 0;
+CSprite2D* g_loadingSprite = nullptr;
 
 const char* HostLevel(const char* (*source)()) {
   const char* name = source ? source() : nullptr;
@@ -118,6 +123,8 @@ void EndEngine3D() {
   ShowEndScreens();
   g_pD3DApp->Cleanup();
   CreateMotor3D(nullptr, nullptr, nullptr, nullptr, nullptr, true);
+  ResetDebugPoints();
+  texto_clear();
   bEngineDedicated = gRenderFramework.dedicated = false;
   LogPrint("Engine 3D closed\n");
 }
@@ -229,6 +236,7 @@ bool CreateWorld() {
   OpenParticlesIni(g_levelPath, "particles.ini");
   OpenParticlesIni("bmp/particles", ".ini");
   gMundo = new CMundo;
+  Check(CountSprite2D == 0);
   const LevelSettingsData& level = LevelSettings();
   if (*level.skyPath) gMundo->LoadSky(level.skyPath, Vector3{1, 1, 1});
   gMundo->LoadFloor(level.rutaM3d, g_levelScale);
@@ -244,14 +252,22 @@ bool CreateWorld() {
   if (level.fogColor.intensity != 0)
     fog.SetColor(level.fogColor.r, level.fogColor.g, level.fogColor.b, level.fogColor.a,
                  level.fogColor.intensity);
+  LoadFonts();
   SetVirtualScreen(640, 480);
+  g_loadingSprite = new CSprite2D("bmp/norm1.alpha.psa", 0);
   return true;
 }
 
+CSprite2D* GetLoadingSprite() { return g_loadingSprite; }
+
 bool DestroyWorld() {
+  delete g_loadingSprite;
+  g_loadingSprite = nullptr;
   SetActiveCamera(nullptr);
+  FreeFonts();
   delete gMundo;
   gMundo = nullptr;
+  Check(CountSprite2D == 0);
   OpenParticlesIni(nullptr, nullptr);
   return true;
 }

@@ -1,17 +1,25 @@
 #include "game/engine3d/engine/Motor.h"
 
 #include "game/engine3d/engine/CollisionMesh.h"
+#include "game/engine3d/engine/DebugPoints.h"
 #include "game/engine3d/engine/EngCamera.h"
+#include "game/engine3d/engine/EngineFonts.h"
 #include "game/engine3d/engine/EngineGVars.h"
-#include "game/engine3d/engine/EngineStartup.h"
 #include "game/engine3d/engine/EngineServices.h"
+#include "game/engine3d/engine/EngineStartup.h"
+#include "game/engine3d/engine/Fondo2D.h"
+#include "game/engine3d/engine/ListaGrf2D.h"
 #include "game/engine3d/engine/Material.h"
+#include "game/engine3d/engine/MultiSprite.h"
 #include "game/engine3d/engine/Mundo.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderBuffers.h"
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/engine3d/engine/RenderSettings.h"
+#include "game/engine3d/engine/ScreenCapture.h"
 #include "game/engine3d/engine/SplashScreens.h"
+#include "game/engine3d/engine/Sprite2D.h"
+#include "game/engine3d/engine/TimedTexts.h"
 #include "game/engine3d/util/AppTimer.h"
 #include "game/engine3d/util/DataFile.h"
 #include "game/engine3d/util/EngineAssert.h"
@@ -149,6 +157,8 @@ HRESULT CMotor::InitScene() {
   ENG_CHECK(gMundo);
   delete input;
   input = new NullEntrada;
+  lista2D = new ListaGrf2D;
+  InitEngineFonts();
   trails_init();
   lensflares_init();
   scenes_command(1, 0, 0, 0, 0);
@@ -182,6 +192,7 @@ HRESULT CMotor::CreateDeviceObjects() {
   models_init_device_objects();
   trails_create_device_objects();
   lensflares_create_device_objects();
+  fondo2d_Reset();
   ListaMat.LoadTextures(m_pd3dDevice);
   RenderSetWorldCamera();
   RenderSetWorld(kIdentityMatrix, false);
@@ -216,11 +227,17 @@ HRESULT CMotor::ReleaseScene() {
   ReleaseGlobalScene();
   if (destroyWorld && !destroyWorld()) return E_FAIL;
   ENG_CHECK(!gMundo);
+  FreeEngineFonts();
+  ClearDebugPoints();
+  delete lista2D;
+  lista2D = nullptr;
   models_delete_all();
   trails_shutdown();
   lensflares_shutdown();
+  fondo2d_Release();
   ListaMat.DeleteAll();
   textures_delete_all();
+  sprite_atlases_free();
   clear_texture_paths();
   clear_texture_extensions();
   delete input;
@@ -311,12 +328,17 @@ HRESULT CMotor::Render() {
     efec_malla_render();
     trails_render(-1);
     lensflares_render();
+    if (lista2D) lista2D->Render();
     RenderFlush();
+    fondo2d_Render();
     if (frame2D && !frame2D()) keepRunning = false;
     RenderFlush();
+    DrawDebugPoints();
+    texto_draw();
     RenderEndScene();
     device->EndScene();
   }
+  CaptureFrame(device);
   LimitFrameRate();
   timer_fixed_step(gvR_ForceFPS.value);
   return keepRunning ? 0 : 1;
@@ -386,6 +408,12 @@ CEngCamera* GetActiveCamera() { return g_activeCamera; }
 bool EngineFrame2D() {
   if (g_callbacks[1]) g_callbacks[1]();
   animate_model_list(0);
+  if (CSprite2D* loading = GetLoadingSprite(); loading && gvShowSplashScreen.value == 100) {
+    loading->Color = 0xFF000000;
+    loading->Draw(321, 11);
+    loading->Color = 0xFFFFFFFF;
+    loading->Draw(320, 10);
+  }
   return true;
 }
 

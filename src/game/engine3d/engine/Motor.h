@@ -8,6 +8,7 @@
 class CEscena;
 class CEngCamera;
 class CEntrada;
+class ListaGrf2D;
 struct PlatformWindow;
 
 using EngineCallback = bool (*)();
@@ -100,6 +101,8 @@ class CMotor : public CD3DApp {
   bool vertexSpecular = false;
   int mipFilter = 1;
   CEntrada* input = nullptr;
+  // Screen quads drawn each frame with the scene, before its post effects.
+  ListaGrf2D* lista2D = nullptr;
   EngineCallback createWorld = nullptr, frame2D = nullptr, destroyWorld = nullptr;
   // The frame-rate limiter's base, in thirds of a millisecond.
   uint32_t limiterBase = 0;
