@@ -312,6 +312,20 @@ def sprite_table_seeds():
     write('sprite_tables', 'codes', b'\3' + codes)
     write('sprite_tables', 'codes_short', b'\3' + codes[:7])
     write('sprite_tables', 'codes_reversed', b'\3' + struct.pack('<HH', 0x412, 0x410))
+
+
+# Videos: the sample intro and the tests' video with sound, cut and damaged.
+def video_seeds():
+    root = os.path.dirname(HERE)
+    for name, path in (('intro', 'data/Video/Corvane.avi'), ('tone', 'tests/data/ToneVideo.avi')):
+        with open(os.path.join(root, path), 'rb') as f:
+            video = f.read()
+        write('video_file', name + '.avi', video)
+        write('video_file', name + '_cut.avi', video[:len(video) * 2 // 3])
+        write('video_file', name + '_header_only.avi', video[:300])
+        write('video_file', name + '_damaged.avi', damaged(damaged(video, 60, 0xFF), len(video) // 2, 0))
+
+
 def text(data):
     return i32(len(data)) + data
 
@@ -499,6 +513,7 @@ if __name__ == '__main__':
     script_args_seeds()
     registry_seeds()
     sprite_table_seeds()
+    video_seeds()
     savegame_seeds()
     wave_seeds()
     scene_seeds()

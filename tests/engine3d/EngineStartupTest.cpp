@@ -4,6 +4,7 @@
 #include "game/engine3d/engine/RenderSettings.h"
 #include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/EngineWindowHooks.h"
+#include "game/engine3d/engine/RenderModes.h"
 #include "game/engine3d/engine/ScreenFunctions.h"
 #include "platform/device/Device.h"
 #include "platform/input/InputDevices.h"
@@ -273,9 +274,9 @@ TEST_F(EngineTest, WindowCommandsToggleFullscreenAndKeepTheDevice) {
   EXPECT_TRUE(g_pD3DApp->m_bReady);
   EXPECT_EQ(g_pD3DApp->m_pd3dDevice, device);
   EngineCommand(40022);
-  EXPECT_EQ(GetRenderMode() & 256, 256);
+  EXPECT_EQ(GetRenderMode(256), 1);
   EngineCommand(40022);
-  EXPECT_EQ(GetRenderMode() & 256, 0);
+  EXPECT_EQ(GetRenderMode(256), 0);
   DrawFrame();
   EXPECT_EQ(Pixel(639, 479), 0x112233u);
 }

@@ -401,6 +401,7 @@ PyModuleDef OlvexModule = MakeModuleDef("Olvex", OlvexMethods);
 PyObject* InitOlvexModule() {
   if (!CreatePyEntityType()) return nullptr;
   PyObject* module = CreateScriptModule(OlvexModule);
+  if (!AddModuleFunctions(module, OlvexMediaFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexWorldFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexNativeCallFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexSaveFunctions)) Py_CLEAR(module);

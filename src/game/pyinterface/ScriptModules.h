@@ -18,6 +18,7 @@ PyObject* InitOFXModule();
 
 // Further functions of the Olvex module, kept in files of their own and added
 // to the module as it is created.
+extern PyMethodDef OlvexMediaFunctions[];
 extern PyMethodDef OlvexWorldFunctions[];
 extern PyMethodDef OlvexNativeCallFunctions[];
 extern PyMethodDef OlvexSaveFunctions[];

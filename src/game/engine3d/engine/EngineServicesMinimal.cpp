@@ -14,6 +14,19 @@ std::vector<CEscena*> g_scenes;
 
 CEscena* scenes_first() { return g_scenes.empty() ? nullptr : g_scenes.front(); }
 
+CEscena* scenes_get(int index) {
+  return index >= 0 && index < int(g_scenes.size()) ? g_scenes[size_t(index)] : nullptr;
+}
+
+void dump_scene_registry(RegistryPrinter printer) {
+  printer("\nEscenas: %d", int(g_scenes.size()));
+  for (CEscena* scene : g_scenes) printer("\n  %s (%d)", scene->Name(), scene->RefCount());
+  printer("\n");
+}
+
+// No lights are registered yet.
+void dump_lights(RegistryPrinter printer) { printer("\nLuces:\n"); }
+
 CEscena* scenes_load(const char* path) {
   auto* scene = new CEscena;
   scene->Nombre.Set(path);

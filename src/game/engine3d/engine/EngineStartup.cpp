@@ -15,6 +15,7 @@
 #include "game/engine3d/engine/ScreenFunctions.h"
 #include "game/engine3d/engine/SplashScreens.h"
 #include "game/engine3d/engine/Video.h"
+#include "game/engine3d/engine/ViewerMode.h"
 #include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EnginePaths.h"
@@ -34,7 +35,6 @@ EngineHost g_host;
 char g_engineIni[kMaxPath] = "m3d.ini";
 char g_levelPath[kMaxPath] = "";
 Vector3 g_levelScale{1, 1, 1};
-int g_renderMode = 0;
 CSprite2D* g_loadingSprite = nullptr;
 
 const char* HostLevel(const char* (*source)()) {
@@ -67,8 +67,9 @@ void SetEngineHost(const EngineHost& host) {
 
 float EngineWorldTimeSpeed() { return g_host.worldTimeSpeed ? g_host.worldTimeSpeed() : 1.0f; }
 
-int GetRenderMode() { return g_renderMode; }
-void ToggleRenderMode(int mode) { g_renderMode ^= mode; }
+void ReadEngineViewerInput(ViewerInput& in) {
+  if (g_host.viewerInput) g_host.viewerInput(in);
+}
 
 void SetLevelPath(const char* folder, const char* name, float scaleX, float scaleY, float scaleZ) {
   StrFormat(g_levelPath, sizeof g_levelPath, "%s/%s", folder, name);
@@ -254,6 +255,7 @@ bool CreateWorld() {
                  level.fogColor.intensity);
   LoadFonts();
   SetVirtualScreen(640, 480);
+  CreateViewerCamera();
   g_loadingSprite = new CSprite2D("bmp/norm1.alpha.psa", 0);
   return true;
 }
@@ -264,6 +266,7 @@ bool DestroyWorld() {
   delete g_loadingSprite;
   g_loadingSprite = nullptr;
   SetActiveCamera(nullptr);
+  DestroyViewerCamera();
   FreeFonts();
   delete gMundo;
   gMundo = nullptr;

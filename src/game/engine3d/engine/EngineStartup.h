@@ -34,8 +34,3 @@ CSprite2D* GetLoadingSprite();
 // The world callbacks the engine object runs.
 bool CreateWorld();
 bool DestroyWorld();
-
-// Render modes toggled by the window commands: 256 wireframe, 257 vertex
-// specular, 258 texture filter, 259 stencil shadows.
-int GetRenderMode();
-void ToggleRenderMode(int mode);

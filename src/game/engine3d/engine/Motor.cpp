@@ -5,6 +5,7 @@
 #include "game/engine3d/engine/EngCamera.h"
 #include "game/engine3d/engine/EngineFonts.h"
 #include "game/engine3d/engine/EngineGVars.h"
+#include "game/engine3d/engine/EngineInspector.h"
 #include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/EngineStartup.h"
 #include "game/engine3d/engine/Fondo2D.h"
@@ -15,11 +16,13 @@
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderBuffers.h"
 #include "game/engine3d/engine/RenderGVars.h"
+#include "game/engine3d/engine/RenderModes.h"
 #include "game/engine3d/engine/RenderSettings.h"
 #include "game/engine3d/engine/ScreenCapture.h"
 #include "game/engine3d/engine/SplashScreens.h"
 #include "game/engine3d/engine/Sprite2D.h"
 #include "game/engine3d/engine/TimedTexts.h"
+#include "game/engine3d/engine/ViewerMode.h"
 #include "game/engine3d/util/AppTimer.h"
 #include "game/engine3d/util/DataFile.h"
 #include "game/engine3d/util/EngineAssert.h"
@@ -152,6 +155,7 @@ HRESULT CMotor::CheckDevice(D3DCAPS8*, DWORD behavior, D3DFORMAT) {
 }
 
 HRESULT CMotor::InitScene() {
+  eng_debug_set_command_handler(EngineConsoleCommand);
   eng_debug_printf("\nprg: '%s'", get_module_path());
   if (createWorld && !createWorld()) return E_FAIL;
   ENG_CHECK(gMundo);
@@ -235,6 +239,7 @@ HRESULT CMotor::ReleaseScene() {
   trails_shutdown();
   lensflares_shutdown();
   fondo2d_Release();
+  ReleaseStatsGraph();
   ListaMat.DeleteAll();
   textures_delete_all();
   sprite_atlases_free();
@@ -308,7 +313,7 @@ HRESULT CMotor::Render() {
   device->SetRenderState(D3DRS_ZENABLE, gRenderSettings.wBuffer ? D3DZB_USEW : D3DZB_TRUE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
   device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-  device->SetRenderState(D3DRS_FILLMODE, (GetRenderMode() & 256) ? D3DFILL_WIREFRAME : D3DFILL_SOLID);
+  device->SetRenderState(D3DRS_FILLMODE, GetRenderMode(kRenderModeWireframe) ? D3DFILL_WIREFRAME : D3DFILL_SOLID);
   device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
   device->SetRenderState(D3DRS_SPECULARENABLE, vertexSpecular);
   device->SetRenderState(D3DRS_DITHERENABLE, settings.tramas);
@@ -335,6 +340,7 @@ HRESULT CMotor::Render() {
     RenderFlush();
     DrawDebugPoints();
     texto_draw();
+    DrawStats();
     RenderEndScene();
     device->EndScene();
   }
@@ -408,6 +414,7 @@ CEngCamera* GetActiveCamera() { return g_activeCamera; }
 bool EngineFrame2D() {
   if (g_callbacks[1]) g_callbacks[1]();
   animate_model_list(0);
+  if (ViewerModeOn()) ViewerKeys();
   if (CSprite2D* loading = GetLoadingSprite(); loading && gvShowSplashScreen.value == 100) {
     loading->Color = 0xFF000000;
     loading->Draw(321, 11);

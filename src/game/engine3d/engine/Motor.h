@@ -93,6 +93,8 @@ class CMotor : public CD3DApp {
   void ReleaseGlobalScene();
   void ApplyRenderSettings();
   void LimitFrameRate();
+  // The statistics page chosen by R_ShowInfo (0 none).
+  void DrawStats();
 
   CEscena* EscenaGlobal = nullptr;
   MotorSettings settings;
@@ -113,6 +115,9 @@ class CMotor : public CD3DApp {
 };
 
 extern CMotor* Motor3D;
+
+// Drops the statistics page's graphic before the level's materials go.
+void ReleaseStatsGraph();
 
 // Creates the engine object on the game's window, or (destroy true) destroys it.
 void CreateMotor3D(void* instance, PlatformWindow* window, EngineCallback createWorld, EngineCallback frame2D,
