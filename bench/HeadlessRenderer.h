@@ -39,9 +39,16 @@ public:
 
   // Ends the renderer, empties the material list and frees the device.
   void Close() {
+    Close([] {});
+  }
+  // The same, with `releaseDeviceObjects` letting go of what else the
+  // benchmark made on the device once the materials are gone.
+  template <typename Release>
+  void Close(Release releaseDeviceObjects) {
     if (dev_) {
       RenderFinD3D();
       ListaMat.DeleteAll();
+      releaseDeviceObjects();
       dev_->Release();
       dev_ = nullptr;
     }

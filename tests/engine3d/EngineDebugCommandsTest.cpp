@@ -2,12 +2,18 @@
 #include "SceneFixture.h"
 #include "game/engine3d/engine/EngineInspector.h"
 #include "game/engine3d/engine/EngineServices.h"
+#include "game/engine3d/engine/ModelRegistry.h"
 #include "game/engine3d/engine/EngineWindowHooks.h"
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/engine3d/engine/RenderModes.h"
 #include "game/engine3d/engine/StencilSwitch.h"
 #include "game/engine3d/util/EngineDebugConsole.h"
+#include "game/filesys/Packs.h"
 #include "game/global/Random.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -79,16 +85,24 @@ TEST(RenderModes, AnUnknownModeIsLoggedAndAnswersZero) {
 
 class EngineConsoleTest : public ::testing::Test {
  protected:
+  ScopedTempDir dir_;
   void SetUp() override {
     eng_debug_reset();
     eng_debug_set_options(true, false);
     eng_debug_init(nullptr);
     eng_debug_set_command_handler(EngineConsoleCommand);
-    scenes_load("Models/Ships/Fighter.m3d");
-    scenes_load("Models/Other/FIGHTER.M3D");
+    OpenPackFile("Data", "", 0);
+    // Two models of one name in two folders, each the engine's empty scene.
+    const std::string empty = std::string(std::getenv("OLVEX_SAMPLE_DATA")) + "/bmp/vacia.m3d";
+    for (const char* path : {"Models/Ships/Fighter.m3d", "Models/Other/FIGHTER.M3D"}) {
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      std::filesystem::copy_file(empty, path, std::filesystem::copy_options::overwrite_existing);
+      scenes_load(path);
+    }
   }
   void TearDown() override {
-    scenes_release_all();
+    models_delete_all();
+    ClosePacks();
     eng_debug_reset();
   }
   static void ExpectLines(const std::vector<std::string>& expected) {
@@ -137,21 +151,23 @@ TEST_F(EngineConsoleTest, TreeCommandAndModelInfoFindTheSceneByItsName) {
   AddNode(first, "arm", body);
 
   eng_debug_dialog_command("ARBOL   fighter");
-  ExpectLines({"escena: Models/Ships/Fighter.m3d\n", "    _raiz\n", "        body\n", "            arm\n"});
+  ExpectLines({"escena: Models/Ships/Fighter.m3d\n", "    _raiz_escena\n", "    _raiz\n", "        body\n", "            arm\n"});
 
   LogLines::Lines().clear();
   ModelInfo("Fighter", 1);
-  ExpectLines({"\nEscena: Models/Ships/Fighter.m3d\n",
+  const std::string sceneRoot = "  _raiz_escena" + std::string(34, ' ') + "   -1   0  -1  c:(null)    f:00000001  a:0000\n";
+  ExpectLines({"\nEscena: Models/Ships/Fighter.m3d\n", sceneRoot,
                "  _raiz" + std::string(41, ' ') + "   -1  -1  -1  c:(null)    f:00000000  a:0000\n",
                "    body" + std::string(40, ' ') + "    7  -1  -1  c:MallaTri  f:00000040  a:0000\n",
                "      arm" + std::string(39, ' ') + "   -1  -1  -1  c:(null)    f:00000000  a:0000\n", "\n"});
   LogLines::Lines().clear();
   ModelInfo("fighter", 2);
-  ExpectLines({"\nEscena: Models/Other/FIGHTER.M3D\n", "\n"});
+  ExpectLines({"\nEscena: Models/Other/FIGHTER.M3D\n", sceneRoot, "\n"});
   ModelInfo("Fighter", 3);
   EXPECT_EQ(LogLines::Count("Modelo no encontrado: Fighter"), 1);
   ListModels();
-  EXPECT_EQ(LogLines::Count("Models/Other/FIGHTER.M3D"), 2);
+  // The info above, then the registry's list of the model and its scene.
+  EXPECT_EQ(LogLines::Count("Models/Other/FIGHTER.M3D"), 4);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "game/engine3d/engine/EngineInspector.h"
 
 #include "game/engine3d/engine/EngineServices.h"
+#include "game/engine3d/engine/Luz.h"
+#include "game/engine3d/engine/ModelRegistry.h"
 #include "game/engine3d/engine/Escena.h"
 #include "game/engine3d/engine/MallaD3D.h"
 #include "game/engine3d/engine/MallaTri.h"
@@ -72,7 +74,7 @@ void EngineConsoleCommand(const char* text) {
   if (!text) return;
   eng_debug_printf("\n> cmd: %s", text);
   if (strcasecmp(text, "listar luces") == 0) {
-    dump_lights(eng_debug_printf);
+    dump_lights();
   } else if (strcasecmp(text, "listar") == 0) {
     dump_scene_registry(eng_debug_printf);
   } else if (strncasecmp(text, "arbol ", 6) == 0) {

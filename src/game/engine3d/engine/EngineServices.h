@@ -10,15 +10,9 @@
 CEscena* scenes_first();
 // The registered scene at the index (in registration order), or null.
 CEscena* scenes_get(int index);
-// Lists the registered models and scenes, or the lights, through a
-// printf-style printer.
-using RegistryPrinter = int (*)(const char* format, ...);
-void dump_scene_registry(RegistryPrinter printer);
-void dump_lights(RegistryPrinter printer);
 // Loads (here: registers an empty scene named after) a scene file.
 CEscena* scenes_load(const char* path);
 int scenes_command(int command, int a, int b, int c, int d);
-void scenes_release_all();
 
 void render_model_list();
 void animate_model_list(int flag);

@@ -2,53 +2,25 @@
 // named empty scenes and nothing drawn. Replaced by those subsystems.
 #include "game/engine3d/engine/EngineServices.h"
 
-#include "game/global/StrUtil.h"
-
-#include <vector>
+#include "game/engine3d/engine/ModelRegistry.h"
+#include "game/engine3d/engine/Modelo.h"
 
 MapRenderSettingsData MapRenderSettings;
 
-namespace {
-std::vector<CEscena*> g_scenes;
-} // namespace
+// The global scene's stand-ins answer from the model registry.
+CEscena* scenes_first() { return scene_registry_next(nullptr); }
 
-CEscena* scenes_first() { return g_scenes.empty() ? nullptr : g_scenes.front(); }
-
+// The registered scene at the index, in the registry's order.
 CEscena* scenes_get(int index) {
-  return index >= 0 && index < int(g_scenes.size()) ? g_scenes[size_t(index)] : nullptr;
-}
-
-void dump_scene_registry(RegistryPrinter printer) {
-  printer("\nEscenas: %d", int(g_scenes.size()));
-  for (CEscena* scene : g_scenes) printer("\n  %s (%d)", scene->Name(), scene->RefCount());
-  printer("\n");
-}
-
-// No lights are registered yet.
-void dump_lights(RegistryPrinter printer) { printer("\nLuces:\n"); }
-
-CEscena* scenes_load(const char* path) {
-  auto* scene = new CEscena;
-  scene->Nombre.Set(path);
-  scene->AddRef(); // the registry's reference
-  g_scenes.push_back(scene);
+  CEscena* scene = index >= 0 ? scenes_first() : nullptr;
+  for (int i = 0; scene && i < index; ++i) scene = scene_registry_next(scene);
   return scene;
 }
 
-int scenes_command(int, int, int, int, int) { return 0; }
-
-void scenes_release_all() {
-  std::vector<CEscena*> registered;
-  registered.swap(g_scenes);
-  for (CEscena* scene : registered) scene->Release();
+// The empty scene of a model registered for it, as the engine object asks.
+CEscena* scenes_load(const char* path) {
+  return create_model_unscaled(path, nullptr, ESCENA_AUTOINIC)->Escena;
 }
-
-void render_model_list() {}
-void animate_model_list(int) {}
-void models_init_device_objects() {}
-void models_delete_device_objects() {}
-// Models own their scenes: deleting them drops the scenes they loaded.
-void models_delete_all() { scenes_release_all(); }
 
 void bsp_update_camera_sector() {}
 int GetCameraSector() { return -1; }

@@ -51,6 +51,9 @@ public:
 
   // Preparation.
   int convertir_a_D3D(unsigned meshFlags);
+  // Static vertex lighting of every device mesh, from this scene's lights
+  // or (withoutScene) from the materials' emissive colours alone.
+  void precalc_ilum(bool withoutScene, bool skipRealTime);
   // Turns the scene into the map's floor (a node "suelo" holding it); false,
   // with the reason logged, when the floor has no collision.
   bool convertir_a_suelo();

@@ -9,6 +9,7 @@
 #include "game/engine3d/engine/MallaD3D.h"
 #include "game/engine3d/engine/MallaTri.h"
 #include "game/engine3d/engine/Nodo3D.h"
+#include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EngineDebugConsole.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EnginePaths.h"
@@ -43,6 +44,7 @@ int CEscena::convertir_a_D3D(unsigned meshFlags) {
   int count = 0;
   for (Nodo3D* n = primero; n; n = n->sig)
     if (n->ConvertToD3D(meshFlags)) ++count;
+  if (FileINI && FileINI->ReadBool("Model", "StaticLighting", false)) precalc_ilum(true, false);
   if (count)
     eng_debug_printf("\n CEscena::convertir_a_D3D(): %s (%08Xh) (f: %Xh) (n: %d)", path_find_name(Name()),
                      static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), meshFlags, count);

@@ -13,6 +13,9 @@ public:
   // Width and height start at the level's default flare size.
   Flare();
 
+  // Draws a flare taken from the frame's object queue.
+  static void RenderQueued(Flare* flare);
+
   void CreateGraphic(const char* image, const char* opacity, int orig, int dest, unsigned char alpha);
 
   struct Graphic {

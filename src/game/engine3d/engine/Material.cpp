@@ -45,13 +45,6 @@ bool Equal(const CMaterial& a, const CMaterial& b) {
   return SameParams(a.params, b.params) && SameMaps(a, b) && MatCompareNames(a, b);
 }
 
-// Blended: drawn with alpha blending (not alpha-tested, and transparent or
-// with an opacity map while not reflective).
-bool Blended(const CMaterial& m) {
-  return !(m.params.atrib & MAT_ALPHA_TEST) &&
-         (m.params.dif_alpha || (m.mapa[MAPA_OPACIDAD] && m.params.reflection == 0));
-}
-
 constexpr int kMatVersion = 3;
 
 } // namespace
@@ -414,11 +407,16 @@ CMaterial* share_material(const CMaterial* material, bool allowShared) {
   return copy;
 }
 
+bool material_is_blended(const CMaterial& m) {
+  return !(m.params.atrib & MAT_ALPHA_TEST) &&
+         (m.params.dif_alpha || (m.mapa[MAPA_OPACIDAD] && m.params.reflection == 0));
+}
+
 int compare_materials(const CMaterial* a, const CMaterial* b) {
   RenderCheck(a && b, "Mat1 && Mat2");
   if (a == b) return 0;
   auto differ = [](bool x, bool y) { return static_cast<int>(x) - static_cast<int>(y); };
-  if (int d = differ(Blended(*a), Blended(*b))) return d;
+  if (int d = differ(material_is_blended(*a), material_is_blended(*b))) return d;
   if (int d = differ(a->params.reflection != 0, b->params.reflection != 0)) return d;
   if (int d = differ(a->mapa[MAPA_BUMP] != nullptr, b->mapa[MAPA_BUMP] != nullptr)) return d;
   if (int d = differ(a->mapa[MAPA_GLOW] != nullptr, b->mapa[MAPA_GLOW] != nullptr)) return d;

@@ -140,6 +140,9 @@ extern CMaterialList ListaMat;
 // `material`.
 CMaterial* share_material(const CMaterial* material, bool allowShared);
 
+// Drawn with alpha blending: not alpha-tested, and transparent or with an
+// opacity map while not reflective.
+bool material_is_blended(const CMaterial& m);
 // Draw order: negative when `a` is drawn first.
 int compare_materials(const CMaterial* a, const CMaterial* b);
 // The name part of material equality.

@@ -235,6 +235,10 @@ void Nodo3D::UpdateTransform(NodoR* nodoR) {
     if (nodoR) world = nodoR->world;
     return;
   }
+  if (nodoR && iNodeXRef >= 0) {
+    nodoR->EvalLODXRef();
+    return;
+  }
   ++RenderStats.counters[kStatNodeTransforms];
   Vector3 p = pos;
   Quaternion q = rot;

@@ -1,8 +1,12 @@
 #include "game/engine3d/engine/NodoR.h"
 
 #include "game/engine3d/engine/Camara.h"
+#include "game/engine3d/engine/Escena.h"
+#include "game/engine3d/engine/Modelo.h"
+#include "game/engine3d/engine/Motor.h"
 #include "game/engine3d/engine/NodeFX.h"
 #include "game/engine3d/engine/Nodo3D.h"
+#include "game/engine3d/engine/SistPart.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/global/Check.h"
@@ -48,12 +52,22 @@ NodoR::~NodoR() {
 }
 
 void NodoR::SetNode(Nodo3D* nodo) {
-  Check(nodo && !Nodo);
-  Check(nodo->Refs > 0);
+  CheckText(nodo && !Nodo, "Nodo && !nodo");
+  CheckText(nodo->Refs > 0, "Nodo->Refs > 0");
   ++nodo->Refs;
   Nodo = nodo;
-  Check(!obj3D);
+  if (modelo && modelo->MainLOD) {
+    // LOD models show the main model's particle systems and keep no
+    // private copies.
+    CheckText(nodo->clase_obj3D() != CLASE_OBJ3D_SISTPART, "Nodo->clase_obj3D() != CLASE_OBJ3D_SISTPART");
+    CheckText(!obj3D, "!obj3D");
+    CheckText(!nodeFX, "!NodeFX");
+    CheckText(!nodeRot, "!NodeRot");
+    return;
+  }
+  CheckText(!obj3D, "!obj3D");
   if (nodo->clase_obj3D() == CLASE_OBJ3D_CAMARA) obj3D = new Camara(*obj3D_cast<Camara>(nodo->obj3D));
+  if (nodo->clase_obj3D() == CLASE_OBJ3D_SISTPART) obj3D = new SistPart(*obj3D_cast<SistPart>(nodo->obj3D));
   if (nodo->nodeFX) nodeFX = NodeFX::Clone(nodo->nodeFX);
 }
 
@@ -70,10 +84,42 @@ NodeRot* NodoR::SetNodeRotation(int mode) {
 
 int NodoR::ApplyNodeFX(Matrix4& m) {
   Check(Flags & RNODE_UNIQUE);
+  if (modelo && modelo->MainLOD) {
+    CheckText(!nodeFX, "!NodeFX");
+    return 0;
+  }
   return nodeFX ? nodeFX->Apply(m, Nodo, this) : -1;
+}
+
+const Matrix4& NodoR::EvalLODXRef() {
+  CheckText(Flags & RNODE_UNIQUE, "Flags & RNODE_UNIQUE");
+  Nodo3D* lod = Nodo;
+  const CModelo* main = modelo->MainLOD;
+  CheckText(main && main->tabNodoR, "MainLOD->TabNodoR");
+  TabNodoR* table = main->tabNodoR;
+  CheckText(static_cast<unsigned>(lod->iNodeXRef) < static_cast<unsigned>(table->n), "(dword)i < nElem()");
+  NodoR& m = table->p[lod->iNodeXRef];
+  Nodo3D* mainNode = m.Nodo;
+  CheckText(!mainNode->escena->rc, "!MainNode->escena->rc");
+  mainNode->escena->rc = lod->escena->rc;
+  const Vector3 savedPos = mainNode->pos;
+  const Quaternion savedRot = mainNode->rot;
+  mainNode->pos = lod->pos;
+  mainNode->rot = lod->rot;
+  if (mainNode->padre && lod->padre) mainNode->padre->world = lod->padre->world;
+  mainNode->UpdateTransform(&m);
+  mainNode->pos = savedPos;
+  mainNode->rot = savedRot;
+  CheckText(mainNode->escena->rc, "MainNode->escena->rc");
+  mainNode->escena->rc = nullptr;
+  CheckText(!EVA, "!EVA");
+  lod->world = m.world;
+  world = m.world;
+  skin = m.skin;
+  LastFrame3D = EngineTime.frame;
+  return world;
 }
 
 const char* NodoR::Nombre() const { return Nodo ? Nodo->Name() : ""; }
 
-// Model instances do not exist yet: no node belongs to a turned model.
-Vector3 NodoR::ModelAngles() const { return {0, 0, 0}; }
+Vector3 NodoR::ModelAngles() const { return modelo ? modelo->rotation : Vector3{0, 0, 0}; }

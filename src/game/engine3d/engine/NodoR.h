@@ -35,14 +35,17 @@ public:
   NodoR(const NodoR&) = delete;
   NodoR& operator=(const NodoR&) = delete;
 
-  // Binds the scene node (a counted reference) and makes the private copy of
-  // a camera.
+  // Binds the scene node (a counted reference) and makes the private copies
+  // of a camera, a particle system and a node effect (none for LOD models).
   void SetNode(Nodo3D* nodo);
   // The rotation data, made on first use; mode must not be NODOR_ROT_NULO.
   NodeRot* SetNodeRotation(int mode);
   // The private node effect applied to the world matrix: its answer, -1
   // without one.
   int ApplyNodeFX(Matrix4& world);
+  // A LOD model's node evaluated through the main model's render node that
+  // it stands for: both get the main node's matrices, placed like this one.
+  const Matrix4& EvalLODXRef();
   const char* Nombre() const;
   // The rotation angles of the model instance this node belongs to.
   Vector3 ModelAngles() const;

@@ -70,6 +70,7 @@ struct RenderCounters {
   unsigned textureChanges = 0;
   unsigned triangles = 0;
   unsigned vertices = 0;
+  unsigned draws = 0; // indexed draw calls
 };
 extern RenderCounters gRenderCounters;
 

@@ -5,14 +5,13 @@
 #include "game/engine3d/engine/MatLog.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderLog.h"
+#include "game/engine3d/engine/RenderQueues.h"
 #include "game/engine3d/engine/RenderSettings.h"
 #include "platform/device/Device.h"
 
 #include <cstring>
 
 namespace {
-
-RenderQueueDrawer gQueueDrawer = nullptr;
 
 // Locks exactly the range, copies and unlocks (vertex or index buffer).
 template <typename Buffer>
@@ -146,6 +145,7 @@ HRESULT Render_crear_IB(Direct3DIndexBuffer8** out, const WORD* triangles, int t
 
 HRESULT RenderIndexedUP(const ListaVert& list, const WORD* indices, int triangleCount, bool countStats) {
   if (!_pd3dDevice) return E_FAIL;
+  ++gRenderCounters.draws;
   if (countStats) {
     gRenderCounters.triangles += triangleCount;
     gRenderCounters.vertices += list.nVert();
@@ -163,6 +163,7 @@ HRESULT RenderIndexedVB(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, con
 HRESULT RenderIndexedVBRange(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, const ListaVert& list,
                              int triangleCount, int baseVertex, int firstTriangle) {
   if (!_pd3dDevice) return E_FAIL;
+  ++gRenderCounters.draws;
   _pd3dDevice->SetVertexShader(list.obt_D3DFVF());
   _pd3dDevice->SetStreamSource(0, vb, list.tam_frmt());
   _pd3dDevice->SetIndices(ib, baseVertex);
@@ -192,10 +193,8 @@ HRESULT RenderLines3D(LineVertex3D* vertices, int lineCount) {
   return _pd3dDevice->DrawPrimitiveUP(D3DPT_LINELIST, UINT(lineCount), vertices, sizeof(LineVertex3D));
 }
 
-void SetRenderQueueDrawer(RenderQueueDrawer drawer) { gQueueDrawer = drawer; }
-
 void RenderFlush() {
   if (vp8.Width == 0) return;
   Flush2DPending();
-  if (gQueueDrawer) gQueueDrawer();
+  render_queues_flush();
 }

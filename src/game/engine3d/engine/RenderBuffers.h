@@ -70,7 +70,5 @@ unsigned RenderLineDraws();
 HRESULT RenderMesh(MallaD3D* mesh, NodoR* nodoR);
 
 // Draws the queued opaque and transparent mesh groups and effects; nothing
-// while no scene is open. The asset code installs the queue drawer.
+// while no scene is open.
 void RenderFlush();
-using RenderQueueDrawer = void (*)();
-void SetRenderQueueDrawer(RenderQueueDrawer drawer);

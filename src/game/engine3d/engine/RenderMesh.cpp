@@ -6,11 +6,12 @@
 #include "game/engine3d/engine/RenderBuffers.h"
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/engine3d/engine/RenderSettings.h"
+#include "game/engine3d/engine/Stencil.h"
 #include "game/engine3d/util/EngineAssert.h"
 
 #include <algorithm>
 
-HRESULT RenderMesh(MallaD3D* mesh, NodoR*) {
+HRESULT RenderMesh(MallaD3D* mesh, NodoR* nodoR) {
   if (!mesh) eng_assert_fail("malla", __FILE__, __LINE__);
   if (!_pd3dDevice) return E_FAIL;
   // Blend-weight meshes have no drawing of their own.
@@ -37,6 +38,7 @@ HRESULT RenderMesh(MallaD3D* mesh, NodoR*) {
     result = RenderIndexedVB(mesh->pVertVB, mesh->pVertIB, mesh->Vert, triangles);
   else
     result = RenderIndexedUP(mesh->Vert, mesh->pTri->v, triangles, false);
+  StencilAddMesh(mesh, nodoR);
   gRenderCounters.triangles += mesh->nTri;
   gRenderCounters.vertices += mesh->numVert();
   return result;

@@ -10,9 +10,13 @@ class SistPart : public ObjBase3D {
 public:
   static constexpr unsigned kClase = CLASE_OBJ3D_SISTPART;
   SistPart(Nodo3D* node, const char* type, float scale, float alpha, CArchINI* definitions);
+  // A model instance's own copy: the same type and settings on the same node.
+  SistPart(const SistPart& other) : SistPart(other.nodo, other.type, other.scale, other.alpha, other.definitions) {}
 
   // Writes nothing: the node's section is the system's record.
   bool SaveObject3D(CArchIO* f, ObjFileCtx* ctx) override;
+  // Draws a system taken from the frame's object queue.
+  static void RenderQueued(SistPart* system, NodoR* nodoR);
 
   char type[32] = "";
   float scale = 1.0f;

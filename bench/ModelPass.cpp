@@ -1,0 +1,147 @@
+// Models: 500 instances of the sample crate on screen, headless, drawn by the
+// model pass of a frame (sort, visibility, light choice of six lights, node
+// transforms, render queues). Reports frames per second, draw calls and
+// state changes per frame, and the time against the same 500 meshes drawn
+// one after the other with their world matrices in the same run.
+#include "HeadlessRenderer.h"
+#include "game/global/GVarsCore.h"
+
+#include "game/engine3d/engine/Camara.h"
+#include "game/engine3d/engine/Escena.h"
+#include "game/engine3d/engine/Luz.h"
+#include "game/engine3d/engine/MallaD3D.h"
+#include "game/engine3d/engine/Material.h"
+#include "game/engine3d/engine/ModelRegistry.h"
+#include "game/engine3d/engine/Modelo.h"
+#include "game/engine3d/engine/Nodo3D.h"
+#include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/RenderBuffers.h"
+#include "game/engine3d/engine/Textura.h"
+#include "game/filesys/Packs.h"
+#include "game/global/GVar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr UINT kWidth = 320, kHeight = 240;
+constexpr int kModels = 500;
+constexpr char kCrate[] = "Models/Misc/Crate.M3D";
+
+class ModelScene {
+public:
+  bool Open() {
+    if (!renderer_.Open("model bench", kWidth, kHeight)) return false;
+    dev_ = renderer_.Device();
+    gvDebug = 0;
+    OpenPackFile("Data", "", 0);
+    for (int i = 0; i < kModels; ++i) {
+      CModelo* m = create_model_unscaled(kCrate, nullptr, ESCENA_COMPARTIR | ESCENA_AUTOINIC);
+      m->MakeNodesUnique();
+      m->position = {static_cast<float>(i % 25 - 12) * 3, static_cast<float>(i / 25 - 10) * 3, 0};
+      m->rotation = {0, 0.1f * static_cast<float>(i), 0};
+      models_.push_back(m);
+    }
+    for (int i = 0; i < 6; ++i) {
+      auto l = std::make_unique<Luz>();
+      l->kind = LUZ_OMNI;
+      l->position = {static_cast<float>(i % 3 - 1) * 25, static_cast<float>(i / 3) * 30 - 15, -10};
+      l->attenEnd = 40;
+      lights_.push_back(std::move(l));
+    }
+    camera_.position = {0, 0, -60};
+    return true;
+  }
+
+  void Close() {
+    lights_.clear();
+    models_delete_all();
+    renderer_.Close([] {
+      textures_release_device();
+      textures_delete_all();
+    });
+    ClosePacks();
+  }
+
+  // One frame: the engine's model pass, or the bare draws of the same meshes.
+  void Frame(bool modelPass) {
+    ++gRenderFramework.frameNumber;
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    dev_->BeginScene();
+    RenderBeginScene();
+    RenderSetView(camera_.GetViewMatrix());
+    RenderSetProjection(camera_.GetProjMatrix());
+    UpdateVisibilityPlanes(RenderGetView(), RenderGetProjection());
+    for (auto& l : lights_) l->Update(nullptr);
+    if (modelPass) {
+      render_model_list();
+      RenderFlush();
+    } else {
+      for (CModelo* m : models_) {
+        Matrix4 world;
+        m->GetMatrix(world);
+        for (Nodo3D* n = m->Escena->primero; n; n = n->sig) {
+          if (n->clase_obj3D() != CLASE_OBJ3D_MALLAD3D) continue;
+          RenderSetWorld(world, false);
+          for (MallaD3D* mesh = static_cast<MallaD3D*>(n->obj3D); mesh; mesh = mesh->sig) RenderMesh(mesh, nullptr);
+        }
+      }
+    }
+    RenderEndScene();
+    dev_->EndScene();
+    dev_->ReadPixel(0, 0); // wait for the frame to be drawn
+  }
+
+private:
+  HeadlessRenderer renderer_;
+  Direct3DDevice8* dev_ = nullptr;
+  std::vector<CModelo*> models_;
+  std::vector<std::unique_ptr<Luz>> lights_;
+  Camara camera_;
+};
+
+double gBareSeconds = 0;
+
+double DrawModels(benchmark::State& state, bool modelPass) {
+  ModelScene scene;
+  if (!scene.Open()) {
+    state.SkipWithError("no headless device or sample model");
+    scene.Close();
+    return 0;
+  }
+  scene.Frame(modelPass); // programs and textures are ready before the clock starts
+  double draws = 0, materialChanges = 0, textureChanges = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    gRenderCounters = RenderCounters();
+    scene.Frame(modelPass);
+    draws += gRenderCounters.draws;
+    materialChanges += gRenderCounters.materialChanges;
+    textureChanges += gRenderCounters.textureChanges;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+  state.counters["fps"] = 1.0 / seconds;
+  state.counters["draws_per_frame"] = draws / frames;
+  state.counters["material_changes_per_frame"] = materialChanges / frames;
+  state.counters["texture_changes_per_frame"] = textureChanges / frames;
+  scene.Close();
+  return seconds;
+}
+
+void BM_BareMeshDrawsReference(benchmark::State& state) { gBareSeconds = DrawModels(state, false); }
+
+// Target: the model pass costs at most twice the bare draws of its meshes.
+void BM_ModelPass500(benchmark::State& state) {
+  const double seconds = DrawModels(state, true);
+  if (gBareSeconds > 0) state.counters["time_vs_bare_draws"] = seconds / gBareSeconds;
+}
+
+BENCHMARK(BM_BareMeshDrawsReference)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ModelPass500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace

@@ -1,0 +1,6 @@
+#pragma once
+#include "game/global/Maths3D.h"
+
+// Whether the world's collision blocks the line from an object to a light
+// (the light choice's ray test).
+bool light_line_blocked(const Vector3& from, const Vector3& to);
