@@ -498,6 +498,51 @@ def m3d_token_seeds():
     write('m3d_tokens', 'binary_long_int', program(1, [0], b'\xFF\xFF\xFF\xFF\xFF\xFF'))
 
 
+def amc_mesh(name, sector, param, verts=(), tris=()):
+    c = i32(2) + i32(52) + cstring(name) + struct.pack('<HHHBB', 0, sector, 0, param, 0)
+    c += struct.pack('<6f', 0, 0, 0, 10, 1, 10)
+    c += i32(len(verts)) + i32(12) + b''.join(struct.pack('<3f', *v) for v in verts)
+    c += i32(len(tris)) + i32(12) + b''.join(struct.pack('<6H', 0xFFFF, 0, a, b, d, 0) for a, b, d in tris)
+    return block(b'CMSH', c)
+
+
+def amc_quad(param, indices, chained=b''):
+    c = i32(1) + i32(param) + i32(len(indices)) + i32(2) + b''.join(struct.pack('<H', i) for i in indices)
+    c += struct.pack('<4f', 0.1, -0.1, -0.1, -0.1) + i32(1 if chained else 0) + chained
+    return block(b'QUAD', c)
+
+
+def amc(sector_names):
+    ground = [(0, 0, 0), (10, 0, 0), (10, 0, 10), (0, 0, 10)]
+    content = i32(100) + i32(1) + struct.pack('<6f', 0, -0.1, 0, 10, 0.1, 10) + i32(2)
+    content += struct.pack('<9f', 0, -0.1, 0, 10, 0.1, 10, 10, 0.2, 10)
+    content += amc_mesh(b'_unasigned_', 0, 0) + amc_mesh(b'_unasigned_', 0, 1)
+    names = [b'_unasigned_'] + sector_names
+    content += i32(len(names))
+    for i, name in enumerate(names):
+        filled = i == len(names) - 1
+        content += amc_mesh(name, i, 2 + 2 * i, ground if filled else (), [(0, 1, 2), (0, 2, 3)] if filled else ())
+        content += amc_mesh(name, i, 3 + 2 * i)
+    last = 2 * len(names)
+    content += i32(2) + i32(1) + struct.pack('<4f', 5, 10, 0.2, 0.1) + i32(2)
+    content += amc_quad(last, [0, 1], amc_quad(0, [])) + amc_quad(last, [0, 1])
+    content += i32(1) + amc_quad(last, [1])
+    return block(b'AMC', content) + block(b'AMC', b'')
+
+
+def amc_seeds():
+    plain = amc([])
+    write('collision_file', 'no_sectors', b'\0' + plain)
+    two = amc([b'RoomA', b'RoomB'])
+    write('collision_file', 'two_sectors', b'\1' + two)
+    write('collision_file', 'sector_count_differs', b'\0' + two)
+    write('collision_file', 'truncated', b'\1' + two[:len(two) - 30])
+    write('collision_file', 'vertex_out_of_range', b'\0' + plain.replace(struct.pack('<6H', 0xFFFF, 0, 0, 1, 2, 0),
+                                                                       struct.pack('<6H', 0xFFFF, 0, 0, 9, 2, 0)))
+    write('collision_file', 'huge_quad_count', b'\0' + plain.replace(i32(2) + i32(1) + struct.pack('<4f', 5, 10, 0.2, 0.1) + i32(2),
+                                                                     i32(2) + i32(1) + struct.pack('<4f', 5, 10, 0.2, 0.1) + i32(0x7FFFFFFF)))
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -519,3 +564,4 @@ if __name__ == '__main__':
     scene_seeds()
     m3d_model_seeds()
     m3d_token_seeds()
+    amc_seeds()

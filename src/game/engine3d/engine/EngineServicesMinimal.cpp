@@ -4,6 +4,9 @@
 
 #include "game/engine3d/engine/ModelRegistry.h"
 #include "game/engine3d/engine/Modelo.h"
+#include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/Sectors.h"
 
 MapRenderSettingsData MapRenderSettings;
 
@@ -22,10 +25,13 @@ CEscena* scenes_load(const char* path) {
   return create_model_unscaled(path, nullptr, ESCENA_AUTOINIC)->Escena;
 }
 
-void bsp_update_camera_sector() {}
-int GetCameraSector() { return -1; }
+// Without the map draw the camera's sector and the visible sectors are still
+// found every frame, for the objects that ask whether they can be seen.
+void bsp_update_camera_sector() {
+  if (gMundo && gMundo->obtSuelo() && !gvR_ShowPortals.value) UpdateCameraSector(RenderGetCameraPos());
+}
+int GetCameraSector() { return GetSectorCount() ? gCameraSector.sector : -1; }
 void bsp_render_debug() {}
-void render_collision_debug() {}
 void efec_malla_render() {}
 void trails_init() {}
 void trails_render(int) {}

@@ -5,6 +5,7 @@
 #include "game/engine3d/engine/MallaD3D.h"
 #include "game/engine3d/engine/MallaTri.h"
 #include "game/engine3d/engine/Portal.h"
+#include "game/engine3d/engine/Suelo.h"
 
 Obj3D* obj3D_from_class(unsigned clase) {
   switch (clase) {
@@ -14,6 +15,7 @@ Obj3D* obj3D_from_class(unsigned clase) {
   case CLASE_OBJ3D_LUZ: return new Luz;
   case CLASE_OBJ3D_GRAFICO3D: return new Grafico3D;
   case CLASE_OBJ3D_PORTAL: return new Portal;
+  case CLASE_OBJ3D_SUELO: return new Suelo;
   default: return nullptr;
   }
 }

@@ -1,5 +1,6 @@
 #include "game/engine3d/engine/Render.h"
 
+#include "game/engine3d/engine/CollisionGeometry.h"
 #include "game/engine3d/engine/D3DFormatName.h"
 #include "game/engine3d/engine/MatLog.h"
 #include "game/engine3d/engine/MapaMat.h"
@@ -138,7 +139,6 @@ void BuildDefaultMaterials() {
   }
 }
 
-float PlaneDistance(const Plane& p, const Vector3& v) { return p.a * v.x + p.b * v.y + p.c * v.z + p.d; }
 
 int SphereOutside(const Vector3& centre, float radius) {
   for (int i = 0; i < 6; ++i)

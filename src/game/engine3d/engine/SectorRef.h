@@ -1,23 +1,28 @@
 #pragma once
+
+// An object's cached sector: models and particle systems keep one and ask it
+// each frame whether their sector was reached by the portal walk.
+
 #include "game/global/Maths3D.h"
 
-// An object's cached floor sector (models and particle systems embed one):
-// which sector holds a position, and whether that sector is seen this
-// frame. Sector numbers: -2 not yet found, -1 outside every sector.
 struct SectorRef {
-  int flags = 0; // bit 0: the cache is valid; bit 1: the last answer came from it
-  int sector = -2;
+  static constexpr int kValid = 1;     // the cached sector holds for `position`
+  static constexpr int kFromCache = 2; // the last answer came from the cache
+
+  int flags = 0;
+  int sector = -2; // -2 not yet found, -1 outside every sector
   Vector3 position{0, 0, 0};
 
-  // Finds the sector of `position` again; answers whether it is seen.
-  bool UpdateSector(const Vector3& position, const char* name);
-  // The cheap per-frame test: answers from the cache while the object stays.
-  bool IsVisible(const Vector3& position, const char* name);
-  void PrintDebug(const Vector3& position, bool flagA, bool flagB);
+  // Finds the sector of a moved object and answers whether it is visible.
+  bool UpdateSector(const Vector3& at, const char* name);
+  // The cheap per-frame test of an object that did not search again.
+  bool IsVisible(const Vector3& at, const char* name);
+  // The on-screen sector text of the model debug view; the engine has no
+  // 3D debug text yet, so it shows nothing.
+  void PrintDebug(const Vector3& at, bool searched, bool visible) {}
 };
 
-// Whether a sphere at `centre` of `radius`, of an object at `position`, is
-// seen through the portals from the camera's sector.
-bool Portals_IsVisible(SectorRef* ref, const Vector3& position, const Vector3& centre, float radius, const char* name);
-// Whether the portal walk of this frame reached the sector.
-bool SectorVisibleThisFrame(int sector);
+// Whether an object's bounding sphere can be seen: its sector was reached
+// this frame and the sphere's screen box overlaps the sector's rectangle.
+bool Portals_IsVisible(SectorRef* ref, const Vector3& position, const Vector3& center, float radius,
+                       const char* name);

@@ -32,6 +32,8 @@ public:
   void Render(Direct3DDevice8* device, NodoR* nodoR) override;
   HRESULT CreateDeviceObjects(Direct3DDevice8* device) override;
   void ReleaseDeviceObjects(Direct3DDevice8* device) override;
+  bool SaveObject3D(CArchIO* f, ObjFileCtx* ctx) override;
+  bool LoadObject3D(CArchIO* f, ObjFileCtx* ctx) override;
 
   // Builds the floor nodes and the collision quads from the scene's meshes,
   // which it takes over. False, with the reason logged, when the scene holds
@@ -70,6 +72,11 @@ public:
   bool LineHitNearestRef(const Vector3* from, const Vector3* to, Vector3* outPoint, CollisionHitRef* outRef);
 
   bool CheckBBox(const CollisionBoxQuery* query);
+
+  // The collision debug views of one frame.
+  void DrawCollisionDebug();
+  // Reports every triangle that reaches into its list's free band.
+  void AnalizeQuads();
 
   int NumNodosX = 0, NumNodosZ = 0;
   CollisionArray<Nodo3D*> nodos;

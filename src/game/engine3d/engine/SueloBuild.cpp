@@ -56,7 +56,11 @@ bool Suelo::Build(CEscena* escena) {
   // collision file.
   const double start = app_timer(TIMER_GETABSOLUTETIME);
   const int bytesBefore = g_MemStats.bytes;
-  if (LoadCollision(escena->Name()) != 0) {
+  // The collision file was written with the cache: when the scene file is
+  // newer but the cache is still in use, the file still matches the cache.
+  int loaded = LoadCollision(this, escena->Name());
+  if (loaded == 1) loaded = LoadCollision(this, escena->Name(), false);
+  if (loaded != 0) {
     LogError("ERROR: Map collision of the cached scene %s cannot be read; the scene must be read from its source\n",
              escena->Name());
     return false;
@@ -159,9 +163,9 @@ bool Suelo::BuildFromSource(CEscena* escena) {
   }
   Widen(CollideExt, 10.0f * CollisionEpsilon);
 
-  if (LoadCollision(escena->Name()) != 0) {
+  if (LoadCollision(this, escena->Name()) != 0) {
     CreateQuadCollision();
-    SaveCollision(escena->Name());
+    SaveCollision(this, escena->Name());
   }
   LogNotice("Map collision memory: %d Kb  [Quads: %d]  [%.2f sec.]\n", (g_MemStats.bytes - bytesBefore) / 1024,
             gCollisionQuadCount, app_timer(TIMER_GETABSOLUTETIME) - start);
