@@ -1,4 +1,5 @@
 #include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/RenderAnimated.h"
 
 #include "game/engine3d/engine/CollisionGeometry.h"
 #include "game/engine3d/engine/D3DFormatName.h"
@@ -253,6 +254,7 @@ void RenderIniD3D() {
   RenderPrepareShaderPrograms();
 
   BuildDefaultMaterials();
+  if (EVA_crear_VB() != S_OK) CEngineLog::Error("ERROR: RenderIniD3D: no dynamic vertex buffer for animated meshes");
   gvR_LastDevice.value.Assign(gRender.deviceName);
   if (gRenderFramework.frameNumber != 0) ++gRenderFramework.frameNumber;
   gRender.initialized = true;
@@ -273,6 +275,7 @@ void RenderFinD3D() {
     RenderDeletePixelShaders();
     reset_gamma_ramp();
   }
+  EVA_release_VB();
   MatLog(nullptr, -1);
   // The default materials stay in the shared list, which may be emptied before
   // the next set-up finds or builds them again.
