@@ -2,6 +2,7 @@
 
 #include "game/engine3d/engine/CollisionMesh.h"
 #include "game/engine3d/engine/DebugPoints.h"
+#include "game/engine3d/engine/EngineCommandFile.h"
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/Fonts.h"
@@ -239,7 +240,7 @@ bool CreateWorld() {
   gMundo = new CMundo;
   Check(CountSprite2D == 0);
   const LevelSettingsData& level = LevelSettings();
-  if (*level.skyPath) gMundo->LoadSky(level.skyPath, Vector3{1, 1, 1});
+  if (*level.skyPath) gMundo->LoadSky(level.skyPath);
   gMundo->LoadFloor(level.rutaM3d, g_levelScale);
   gMundo->SetSkyParallax(level.skyParallax);
   gMundo->SetSkyRotationOffset(level.skyRotation);
@@ -254,6 +255,7 @@ bool CreateWorld() {
     fog.SetColor(level.fogColor.r, level.fogColor.g, level.fogColor.b, level.fogColor.a,
                  level.fogColor.intensity);
   LoadFonts();
+  lee_cmd("engine.txt");
   SetVirtualScreen(640, 480);
   CreateViewerCamera();
   g_loadingSprite = new CSprite2D("bmp/norm1.alpha.psa", 0);

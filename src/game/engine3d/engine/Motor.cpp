@@ -405,7 +405,7 @@ void SetActiveCamera(CEngCamera* camera) {
   if (!camera && !g_activeCamera) return;
   g_activeCamera = camera;
   if (_pd3dDevice) RenderFlush();
-  if (camera && gMundo) camera->ApplyToWorld(gMundo->camera);
+  if (camera && gMundo) camera->ApplyToWorld(*gMundo->TakeOwnCamera());
   if (_pd3dDevice) RenderSetWorldCamera();
 }
 
