@@ -3,7 +3,7 @@
 // first frame after a level change: both 0), and frames of 10,000 small untransformed triangles drawn through the
 // device layer (in one draw and in draws of 100), with frames per second.
 
-#include "GameRoot.h"
+#include "BenchEngine.h"
 
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineStartup.h"
@@ -21,18 +21,11 @@
 namespace {
 
 void BM_EmptyEngineFrames(benchmark::State& state) {
-  if (!EnterGameRoot() || !PlatformVideoInit()) {
+  BenchEngine engine;
+  if (!engine.Start()) {
     state.SkipWithError("no game root or video");
     return;
   }
-  static const bool gvarsReady = (InitGVars(), true);
-  (void)gvarsReady;
-  PlatformWindow* window = CreatePlatformWindow("Tarnvelde", 640, 480);
-  SetMainWindow(window);
-  gvFullScreen = 0;
-  gvShowSplashScreen = 0;
-  SetLevelPath("Levels/Menu", "Map/Map3D.m3d", 1, 1, 1);
-  InitEngine3D();
   Direct3DDevice8* device = gRenderFramework.device;
   const DWORD builds = device->ProgramBuildCount();
   int first = EngineTime.frame;
@@ -47,9 +40,6 @@ void BM_EmptyEngineFrames(benchmark::State& state) {
   const DWORD afterSetUp = device->ProgramBuildCount();
   RenderEngine3D();
   state.counters["program_builds_first_frame_after_level_change"] = double(device->ProgramBuildCount() - afterSetUp);
-  EndEngine3D();
-  SetMainWindow(nullptr);
-  DestroyPlatformWindow(window);
 }
 BENCHMARK(BM_EmptyEngineFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 

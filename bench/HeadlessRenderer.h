@@ -1,22 +1,25 @@
 #pragma once
 
-// A headless device with the renderer set up on it, the game root as the
-// working folder: what the drawing benchmarks stand on.
+// The renderer set up on a headless window in the game root, as the
+// benchmarks of drawing use it: a device of the window's size, the
+// framework's record filled in and the renderer's device objects made.
 
 #include "GameRoot.h"
 
+#include "game/engine3d/engine/Grafico2D.h"
+#include "game/engine3d/engine/Material.h"
 #include "game/engine3d/engine/Render.h"
-#include "game/engine3d/engine/RenderFramework.h"
-#include "game/global/GVarsCore.h"
+#include "game/global/GVar.h"
 #include "support/HeadlessDevice.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 class HeadlessRenderer {
 public:
-  // False without a game root, a video driver or a device.
+  // False when there is no game root, video or device.
   bool Open(const char* title, UINT width, UINT height) {
-    // The shader files live in the game root next to the benchmark's folder.
     if (!EnterGameRoot()) return false;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!PlatformVideoInit()) return false;
@@ -34,23 +37,77 @@ public:
     return true;
   }
 
-  // Releases the renderer, then what `releaseDeviceObjects` lets go of, then
-  // the device, the window and the video driver's objects.
+  // Ends the renderer, empties the material list and frees the device.
+  void Close() {
+    Close([] {});
+  }
+  // The same, with `releaseDeviceObjects` letting go of what else the
+  // benchmark made on the device once the materials are gone.
   template <typename Release>
   void Close(Release releaseDeviceObjects) {
     if (dev_) {
       RenderFinD3D();
+      ListaMat.DeleteAll();
       releaseDeviceObjects();
       dev_->Release();
+      dev_ = nullptr;
     }
     if (d3d_) d3d_->Release();
+    d3d_ = nullptr;
     if (window_) DestroyPlatformWindow(window_);
+    window_ = nullptr;
   }
 
   Direct3DDevice8* Device() const { return dev_; }
+
+  // A frame as the engine opens and closes it; the end waits until the
+  // device has drawn it.
+  void BeginFrame() {
+    ++gRenderFramework.frameNumber;
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    dev_->BeginScene();
+    RenderBeginScene();
+  }
+  void EndFrame() {
+    RenderEndScene();
+    dev_->EndScene();
+    dev_->ReadPixel(0, 0);
+  }
 
 private:
   PlatformWindow* window_ = nullptr;
   Direct3D8* d3d_ = nullptr;
   Direct3DDevice8* dev_ = nullptr;
+};
+
+// The rectangles of one graphic at given positions, prepared once and drawn
+// in one device call: what 2D drawing is measured against.
+class PreparedQuads {
+public:
+  void Prepare(Grafico2D* quad, const std::vector<std::pair<float, float>>& positions) {
+    quad_ = quad;
+    Grafico2D::Layout layout;
+    quad->GetLayout(layout);
+    vertices_.resize(positions.size() * 4);
+    indices_.clear();
+    for (size_t q = 0; q < positions.size(); ++q) {
+      quad->PosX = positions[q].first;
+      quad->PosY = positions[q].second;
+      quad->MakeRect(layout, &vertices_[q * 4]);
+      const WORD b = WORD(q * 4);
+      for (WORD i : {b, WORD(b + 1), WORD(b + 2), WORD(b + 2), WORD(b + 1), WORD(b + 3)}) indices_.push_back(i);
+    }
+  }
+  bool Empty() const { return vertices_.empty(); }
+  void Draw(Direct3DDevice8* dev) {
+    quad_->ApplyMaterial();
+    dev->SetVertexShader(kVertex2DFvf);
+    dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(vertices_.size()), UINT(indices_.size() / 3),
+                                indices_.data(), D3DFMT_INDEX16, vertices_.data(), sizeof(Vertex2D));
+  }
+
+private:
+  Grafico2D* quad_ = nullptr;
+  std::vector<Vertex2D> vertices_;
+  std::vector<WORD> indices_;
 };

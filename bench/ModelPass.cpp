@@ -4,6 +4,7 @@
 // state changes per frame, and the time against the same 500 meshes drawn
 // one after the other with their world matrices in the same run.
 #include "HeadlessRenderer.h"
+#include "game/global/GVarsCore.h"
 
 #include "game/engine3d/engine/Camara.h"
 #include "game/engine3d/engine/Escena.h"
@@ -61,7 +62,6 @@ public:
     models_delete_all();
     renderer_.Close([] {
       textures_release_device();
-      ListaMat.DeleteAll();
       textures_delete_all();
     });
     ClosePacks();

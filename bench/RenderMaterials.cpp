@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -32,6 +33,7 @@ constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 class RenderScene {
 public:
   bool Open() {
+    // The shader files live in the game root next to the benchmark's folder.
     if (!renderer_.Open("render bench", kWidth, kHeight)) return false;
     dev_ = renderer_.Device();
     BuildMaterials();
@@ -41,10 +43,9 @@ public:
   Direct3DDevice8* Device() const { return dev_; }
 
   void Close() {
-    renderer_.Close([this] {
-      ListaMat.DeleteAll();
-      for (Direct3DTexture8* t : textures_) t->Release();
-    });
+    for (Direct3DTexture8* t : textures_) t->Release();
+    textures_.clear();
+    renderer_.Close();
   }
 
   enum class Kind { OneDraw, OneMaterial, ManyMaterials };

@@ -264,6 +264,68 @@ def script_args_seeds():
     write('script_args', 'mixed', bytes([5, 7, 3]) + b'abc' + bytes([8, 6, 2, 2]) + struct.pack('<d', 1e300) * 2)
 
 
+# Screen output files, each behind the byte that picks its reader: 0 sprite
+# table (.mst), 1 atlas index image (8-bit BMP), 2 glyph sheet, 3 Unicode
+# code table.
+def mst(width, height, entries, version=100):
+    body = i32(version) + i32(width) + i32(height) + i32(len(entries))
+    body += b''.join(struct.pack('<HHHH', *e) for e in entries)
+    return b'MST\0' + i32(len(body)) + body
+
+
+def index_bmp(width, height, rows):
+    stride = (width + 3) & ~3
+    pixels = b''.join(bytes(r) + bytes(stride - width) for r in reversed(rows))
+    offset = 14 + 40 + 1024
+    return (b'BM' + u32(offset + len(pixels)) + u32(0) + u32(offset) +
+            struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 0, len(pixels), 0, 0, 256, 0) +
+            bytes(1024) + pixels)
+
+
+def glyph_sheet():
+    """Three glyphs of 2, 3 and 1 pixels in one band of 2 rows."""
+    border, cell = (255, 0, 255, 0), (255, 255, 255, 128)
+    width, height = 10, 4
+    row_cells = [border, cell, cell, border, cell, cell, cell, border, cell, border]
+    rows = [[border] * width, row_cells, row_cells, [border] * width]
+    pixels = b''.join(bytes((b, g, r, a)) for row in rows for (r, g, b, a) in row)
+    return tga(width, height, 2, 32, pixels, descriptor=0x28)
+
+
+def sprite_table_seeds():
+    good = mst(8, 8, [(0, 0, 0, 0), (0, 0, 4, 4), (4, 4, 4, 4)])
+    write('sprite_tables', 'table', b'\0' + good)
+    write('sprite_tables', 'table_short', b'\0' + good[:30])
+    write('sprite_tables', 'table_version', b'\0' + mst(8, 8, [(0, 0, 0, 0)], version=99))
+    write('sprite_tables', 'table_count_past_end', b'\0' + damaged(good, 20, 200))
+    write('sprite_tables', 'table_outside', b'\0' + mst(8, 8, [(0, 0, 0, 0), (6, 6, 4, 4)]))
+    rows = [[1, 1, 0, 3], [1, 1, 0, 3], [0, 0, 0, 0]]
+    write('sprite_tables', 'index', b'\1' + index_bmp(4, 3, rows))
+    write('sprite_tables', 'index_short', b'\1' + index_bmp(4, 3, rows)[:1090])
+    write('sprite_tables', 'index_not_rectangle', b'\1' + index_bmp(4, 3, [[1, 1, 0, 0], [1, 0, 0, 0], [1, 1, 0, 0]]))
+    write('sprite_tables', 'index_empty', b'\1' + index_bmp(4, 3, [[0] * 4] * 3))
+    sheet = glyph_sheet()
+    write('sprite_tables', 'sheet', b'\2' + sheet)
+    write('sprite_tables', 'sheet_short', b'\2' + sheet[:40])
+    write('sprite_tables', 'sheet_no_border_row', b'\2' + damaged(sheet, 18, 0))
+    codes = struct.pack('<HH', 0x410, 0x412) + struct.pack('<HHH', 1, 1, 5)
+    write('sprite_tables', 'codes', b'\3' + codes)
+    write('sprite_tables', 'codes_short', b'\3' + codes[:7])
+    write('sprite_tables', 'codes_reversed', b'\3' + struct.pack('<HH', 0x412, 0x410))
+
+
+# Videos: the sample intro and the tests' video with sound, cut and damaged.
+def video_seeds():
+    root = os.path.dirname(HERE)
+    for name, path in (('intro', 'data/Video/Corvane.avi'), ('tone', 'tests/data/ToneVideo.avi')):
+        with open(os.path.join(root, path), 'rb') as f:
+            video = f.read()
+        write('video_file', name + '.avi', video)
+        write('video_file', name + '_cut.avi', video[:len(video) * 2 // 3])
+        write('video_file', name + '_header_only.avi', video[:300])
+        write('video_file', name + '_damaged.avi', damaged(damaged(video, 60, 0xFF), len(video) // 2, 0))
+
+
 def text(data):
     return i32(len(data)) + data
 
@@ -539,6 +601,8 @@ if __name__ == '__main__':
     language_seeds()
     script_args_seeds()
     registry_seeds()
+    sprite_table_seeds()
+    video_seeds()
     savegame_seeds()
     wave_seeds()
     scene_seeds()

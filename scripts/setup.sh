@@ -9,7 +9,9 @@ packages=(
   python3 python3-dev libpython3-dev libpython3-stdlib
   libpng-dev zlib1g-dev libsquish-dev
   python3-pil python3-numpy
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  python3-pil fonts-dejavu-core ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -84,6 +84,14 @@ bool PeekPlatformEvent(PlatformEvent& event) {
   return true;
 }
 
+void PumpKeyboardEvents() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP) == 1)
+    for (RawEventHook hook : g_rawHooks) hook(&e);
+}
+
 void PostQuitEvent(int code) {
   g_quitPosted = true;
   g_quitCode = code;

@@ -38,6 +38,10 @@ struct PlatformEvent {
 
 // Takes the next waiting event without blocking; false when none is waiting.
 bool PeekPlatformEvent(PlatformEvent& event);
+// While the event loop waits (full-screen videos): hands the keyboard's
+// waiting events to the raw hooks, so that the input devices see the keys,
+// and leaves every other event queued for the loop.
+void PumpKeyboardEvents();
 // Queues a Quit event with the exit status.
 void PostQuitEvent(int code);
 // Turns SIGINT and SIGTERM into a CloseRequest event, so that they end the

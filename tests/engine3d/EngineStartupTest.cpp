@@ -4,6 +4,8 @@
 #include "game/engine3d/engine/RenderSettings.h"
 #include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/EngineWindowHooks.h"
+#include "game/engine3d/engine/RenderModes.h"
+#include "game/engine3d/engine/Mundo.h"
 #include "game/engine3d/engine/ScreenFunctions.h"
 #include "platform/device/Device.h"
 #include "platform/input/InputDevices.h"
@@ -20,7 +22,8 @@ TEST_F(EngineTest, StartsDrawsTheGlobalSceneAndCloses) {
   EXPECT_EQ(LogLines::Count("Engine 3D initialized"), 1);
   ASSERT_NE(Motor3D, nullptr);
   ASSERT_NE(Motor3D->EscenaGlobal, nullptr);
-  EXPECT_STREQ(Motor3D->EscenaGlobal->Name(), "bmp/vacia.m3d");
+  // The level's map is the global scene.
+  EXPECT_STREQ(Motor3D->EscenaGlobal->Name(), "Levels/Menu/Map/Map3D.m3d");
   EXPECT_FALSE(IsFullScreen());
 
   Motor3D->EscenaGlobal->background = {0x20, 0x80, 0x40, 0xFF, 1.0f};
@@ -118,6 +121,10 @@ TEST_F(EngineTest, LostDeviceAndVideoModeResetAreSurvived) {
 
 TEST_F(EngineTest, ProjectionMatchesTheVirtualScreen) {
   InitEngine3D();
+  gMundo->camera.position = Vector3{0, 0, 0};
+  gMundo->camera.target = Vector3{0, 0, 1};
+  gMundo->SetCamera(&gMundo->camera);
+  RenderSetWorldCamera();
   // The world camera: at the origin looking along +Z, 45 degree horizontal
   // field of view, 4:3; xs = 1 / tan(22.5 degrees), ys = xs * 4 / 3.
   const float xs = 2.4142136f, ys = xs * 4.0f / 3.0f;
@@ -273,9 +280,9 @@ TEST_F(EngineTest, WindowCommandsToggleFullscreenAndKeepTheDevice) {
   EXPECT_TRUE(g_pD3DApp->m_bReady);
   EXPECT_EQ(g_pD3DApp->m_pd3dDevice, device);
   EngineCommand(40022);
-  EXPECT_EQ(GetRenderMode() & 256, 256);
+  EXPECT_EQ(GetRenderMode(256), 1);
   EngineCommand(40022);
-  EXPECT_EQ(GetRenderMode() & 256, 0);
+  EXPECT_EQ(GetRenderMode(256), 0);
   DrawFrame();
   EXPECT_EQ(Pixel(639, 479), 0x112233u);
 }

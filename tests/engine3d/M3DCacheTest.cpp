@@ -162,6 +162,8 @@ TEST_F(M3DCacheTest, AnimationCacheHeaderAndNoSourceDeletion) {
   CEscena* anim = new CEscena;
   Keep(anim);
   anim->animM3D = new AnimM3D;
+  anim->animM3D->SetNodes(0, 1, 0); // bound to no node of the model
+  anim->animM3D->CreateObjectTable(1);
   ScopedGVar<GVarInt, int> deleteSource(gvCM3_DeleteM3D, 1);
   lee_M3D_Estatica = model;
   const int saved = Save_CM3("Models/Misc/Crate_walk.m3d", anim);

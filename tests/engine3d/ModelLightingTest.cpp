@@ -281,6 +281,42 @@ TEST_F(ModelLightingTest, StaticLightingBakesEmissiveAndSceneLights) {
   }
 }
 
+TEST_F(ModelLightingTest, OpaqueMeshesAreDrawnInTextureOrder) {
+  // Red, blue, red squares side by side: queued, the two red ones are drawn
+  // together and one texture change is saved.
+  CMaterial* red = NewMaterial("red", SolidTexture(0xFFFF0000));
+  CMaterial* blue = NewMaterial("blue", SolidTexture(0xFF0000FF));
+  SceneRef scene;
+  const float xs[3] = {-2.5f, 0, 2.5f};
+  for (int i = 0; i < 3; ++i) {
+    const float x = xs[i];
+    AddNode(scene.get(), i == 1 ? "blue" : "red", nullptr,
+            MakeMesh({{x - 1, -1, 0}, {x - 1, 1, 0}, {x + 1, -1, 0}, {x + 1, 1, 0}}, {{0, 1, 2}, {2, 1, 3}},
+                     i == 1 ? blue : red));
+  }
+  for (CMaterial* mat : {red, blue}) mat->LoadTextures(dev_);
+  scene->Command(ESC_TO_D3D, 0, 0, 0, 0);
+  scene->CreateDeviceObjects(dev_);
+  unsigned changes[2] = {};
+  for (int cache : {0, 1}) {
+    ScopedGVar<GVarInt, int> meshCache(gvR_MeshCache, cache);
+    Look({0, 0, -10});
+    BeginScene();
+    gRenderCounters = RenderCounters();
+    RenderCtx ctx;
+    scene->TransformNodes(&ctx);
+    scene->RenderNodes(&ctx);
+    EXPECT_EQ(render_queue_counts().opaque, cache ? 3 : 0);
+    EndScene();
+    changes[cache] = gRenderCounters.textureChanges;
+    EXPECT_EQ(Rgb(13, 24), 0xFF0000u) << cache;
+    EXPECT_EQ(Rgb(32, 24), 0x0000FFu) << cache;
+    EXPECT_EQ(Rgb(51, 24), 0xFF0000u) << cache;
+  }
+  EXPECT_EQ(changes[1] + 1, changes[0]);
+  scene->ReleaseDeviceObjects(dev_);
+}
+
 TEST_F(ModelLightingTest, TransparentMeshesSortFarToNearWithTheZBias) {
   // Two half-transparent squares filling the view, red at distance 100 and
   // green at 250: the one drawn last shows most.

@@ -27,8 +27,7 @@ std::unique_ptr<AnimM3D> Pose(const Vector3& pos, const Quaternion& rot, int vis
   anim->obtAnimNodo(0)->Pos[0] = pos;
   anim->obtAnimNodo(0)->Rot[0] = rot;
   if (visibility >= 0) anim->obtAnimNodo(0)->Visible[0] = static_cast<unsigned char>(visibility);
-  const unsigned char table[1] = {1};
-  anim->SetObjectTable(table, 1);
+  anim->CreateObjectTable(1)[0] = 1;
   return anim;
 }
 

@@ -1,11 +1,13 @@
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "support/Process.h"
+#include "support/PseudoTerminal.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -94,6 +96,38 @@ TEST(FatalCheck, ReportGoesToTheLogAndEndsWith255) {
   std::string log = ReadWholeFile(dir.File("log.html"));
   ExpectInOrder(log, {"FATAL ERROR: Check failed!", "Expression: 1 + 1 == 3", "Compiled file info:", "File: '",
                       "Source code info:", "ProgramRunTest.cpp", "Line: ", "</font></p></pre></body></html>\n"});
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgramRun, LinesTypedAtTheTerminalReachTheConsole) {
+  ScopedTempDir root;
+  MakeGameRoot(root.Path());
+  PseudoTerminal terminal;
+  ASSERT_GE(terminal.slave, 0);
+  ProcessResult run = RunProgramTyping(root.File(Bin()), {"-FullScreen:0", "-debug:3"}, root.Path(), terminal.slave,
+                                       terminal.master, "Olvex engine initialized!",
+                                       ":debug\n:PlayVideo Tester\n?ShowSplash\n", "ShowSplashScreen");
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  ExpectInOrder(run.output, {"Olvex engine initialized!", "debug = 3 (default = ", "PlayVideo = Tester",
+                             "ShowSplashScreen"});
+}
+
+TEST(ProgramRun, NothingIsReadFromAPipe) {
+  ScopedTempDir root;
+  MakeGameRoot(root.Path());
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ProcessResult run = RunProgramTyping(root.File(Bin()), {"-FullScreen:0", "-debug:3"}, root.Path(), pipeEnds[0],
+                                       pipeEnds[1], "Olvex engine initialized!", ":debug\n", "debug = 3", 2.0);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(run.output.find("Olvex engine initialized!"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("debug = 3"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -21,8 +22,13 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 } // namespace
 
-ProcessResult RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
-                         const std::string& readyFile, const std::string& readyText, double readySeconds,
+namespace {
+
+// Runs the program with `input` as its standard input; `watch` sees the
+// output so far after each pause and answers true when the program should be
+// asked to end (SIGTERM).
+ProcessResult RunWatched(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
+                         int input, const std::function<bool(const std::string&, double)>& watch,
                          double limitSeconds) {
   ProcessResult result;
   std::string outPath = workDir + "/.process-output";
@@ -32,6 +38,7 @@ ProcessResult RunProgram(const std::string& exe, const std::vector<std::string>&
   if (pid == 0) {
     if (::chdir(workDir.c_str()) != 0) ::_exit(127);
     int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(input, 0);
     ::dup2(fd, 1);
     ::dup2(fd, 2);
     std::vector<char*> argv;
@@ -43,17 +50,14 @@ ProcessResult RunProgram(const std::string& exe, const std::vector<std::string>&
   }
   result.started = true;
   auto start = std::chrono::steady_clock::now();
-  bool termSent = readyFile.empty();
+  bool termSent = false;
   int status = 0;
   for (;;) {
     pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
-    if (!termSent) {
-      std::string text = ReadWholeFile(workDir + "/" + readyFile);
-      if (text.find(readyText) != std::string::npos || Seconds(start) > readySeconds) {
-        ::kill(pid, SIGTERM);
-        termSent = true;
-      }
+    if (!termSent && watch(ReadWholeFile(outPath), Seconds(start))) {
+      ::kill(pid, SIGTERM);
+      termSent = true;
     }
     if (Seconds(start) > limitSeconds) {
       ::kill(pid, SIGKILL);
@@ -67,6 +71,43 @@ ProcessResult RunProgram(const std::string& exe, const std::vector<std::string>&
   if (WIFSIGNALED(status)) result.termSignal = WTERMSIG(status);
   result.output = ReadWholeFile(outPath);
   return result;
+}
+
+} // namespace
+
+ProcessResult RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
+                         const std::string& readyFile, const std::string& readyText, double readySeconds,
+                         double limitSeconds) {
+  // The program never reads the terminal of whoever runs the tests.
+  int input = ::open("/dev/null", O_RDONLY);
+  ProcessResult result = RunWatched(
+      exe, args, workDir, input,
+      [&](const std::string&, double seconds) {
+        if (readyFile.empty()) return false;
+        return ReadWholeFile(workDir + "/" + readyFile).find(readyText) != std::string::npos ||
+               seconds > readySeconds;
+      },
+      limitSeconds);
+  ::close(input);
+  return result;
+}
+
+ProcessResult RunProgramTyping(const std::string& exe, const std::vector<std::string>& args,
+                               const std::string& workDir, int input, int keyboard, const std::string& readyText,
+                               const std::string& typed, const std::string& doneText, double waitSeconds) {
+  double typedAt = -1;
+  return RunWatched(
+      exe, args, workDir, input,
+      [&](const std::string& output, double elapsed) {
+        size_t ready = output.find(readyText);
+        if (typedAt < 0) {
+          if (ready == std::string::npos) return elapsed > 60;
+          typedAt = elapsed;
+          if (::write(keyboard, typed.data(), typed.size()) != ssize_t(typed.size())) return true;
+        }
+        return output.find(doneText, ready) != std::string::npos || elapsed - typedAt > waitSeconds;
+      },
+      120);
 }
 
 void MakeGameRoot(const std::string& root) {

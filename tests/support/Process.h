@@ -11,13 +11,21 @@ struct ProcessResult {
   std::string output;    // standard output and error
 };
 
-// Starts `exe` with `args` in `workDir`. When `readyFile` is given, waits until
+// Starts `exe` with `args` in `workDir`, reading nothing (/dev/null). When `readyFile` is given, waits until
 // that file holds `readyText` (at most `readySeconds`) and then sends SIGTERM;
 // otherwise lets it end by itself. Anything still running after
 // `limitSeconds` is killed.
 ProcessResult RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
                          const std::string& readyFile = "", const std::string& readyText = "",
                          double readySeconds = 60, double limitSeconds = 120);
+
+// Runs `exe` with `input` as its standard input (for example a terminal or a
+// pipe). Once the output holds `readyText`, `typed` is written to `keyboard`
+// (the other end of `input`); once the output holds `doneText` after that,
+// or `waitSeconds` after typing, the program gets SIGTERM.
+ProcessResult RunProgramTyping(const std::string& exe, const std::vector<std::string>& args,
+                               const std::string& workDir, int input, int keyboard, const std::string& readyText,
+                               const std::string& typed, const std::string& doneText, double waitSeconds = 60);
 
 // Makes a runnable game root in `root`: the sample data and a copy of the
 // built program (a copy, since the program finds its root from its own path).

@@ -447,3 +447,91 @@ def m3d_bytes(scene, binary, labels):
         _write_node(w, scene, node)
     w.end()
     return w.bytes()
+
+
+# -- animation files ------------------------------------------------------------
+
+class AnimNode:
+    """One node of an animation file: per frame its world position, its world
+    rotation (axis, angle) and visibility in engine axes; `eva`, when given,
+    holds per vertex the positions of every frame (a morph)."""
+    def __init__(self, name, parent='', positions=None, rotations=None, visibility=None, eva=None):
+        self.name, self.parent = name, parent
+        self.positions, self.rotations, self.visibility, self.eva = positions, rotations, visibility, eva
+
+
+def _write_table(w, name, values, integer=False):
+    w.string('Animacion:', name)
+    w.int('Tabla:', 1)
+    put = w.int if integer else w.float
+    if all(v == values[0] for v in values):
+        w.index(-len(values))
+        put(None, values[0])
+        return
+    w.index(len(values))
+    for v in values:
+        put(None, v)
+
+
+def _write_track_set(w, node, frames):
+    pos = node.positions or [(0, 0, 0)] * frames
+    rot = node.rotations or [((0, 1, 0), 0.0)] * frames
+    for label, k in (('PosX', 0), ('PosY', 2), ('PosZ', 1)):  # the file is Z-up
+        _write_table(w, label, [p[k] for p in pos])
+    _write_table(w, 'Sgn', [1.0] * frames)
+    for label, k in (('QRotX', 0), ('QRotY', 2), ('QRotZ', 1)):
+        _write_table(w, label, [r[0][k] for r in rot])
+    _write_table(w, 'QRotA', [r[1] for r in rot])
+    for label, v in (('URotX', 0.0), ('URotY', 0.0), ('URotZ', 1.0), ('URotA', 0.0),
+                     ('EscX', 1.0), ('EscY', 1.0), ('EscZ', 1.0)):
+        _write_table(w, label, [v] * frames)
+
+
+def anim_bytes(nodes, first, frames, fps, name='anim.max'):
+    """An animation file (no model content) in the binary token form."""
+    w = TokenWriter(True, False)
+    w.header()
+    w.string('Formato:', 'M3D')
+    w.int('Version:', 14)
+    w.string('Generado:', 'olvex datagen')
+    w.string('Fecha:', '2026-01-01')
+    w.string('Hora:', '00:00:00')
+    w.string('Escena:', name)
+    w.bool('Estatica:', False)
+    w.bool('Animacion:', True)
+    w.int('Primer_frame:', first)
+    w.int('Ultimo_frame:', first + frames - 1)
+    w.int('Frames_por_segundo:', fps)
+    w.int('Num_objetos:', len(nodes))
+    for _ in range(2):  # ambient, then background colour tables
+        for label in ('LuzR', 'LuzG', 'LuzB'):
+            _write_table(w, label, [0] * frames, integer=True)
+        if _ == 0:
+            w.bool('MapaEntorno:', False)
+    w.int('Materiales:', 0)
+    for node in nodes:
+        w.string('Objeto:', node.name, True)
+        w.string('Padre:', node.parent or '_raiz_escena', True)
+        w.bool('Exportado:', True)
+        for label in ('Grupo:', 'Seleccionado:', 'Oculto:'):
+            w.bool(label, False)
+        w.bool('HeredarVisible:', True)
+        w.bool('CastShadows:', True)
+        w.bool('RcvShadows:', True)
+        w.bool('Renderable:', True)
+        w.bool('BoxMode:', False)
+        w.int('UserPropBufferLines:', 0)
+        w.string('Tipo:', 'Geometria' if node.eva else 'Dummy')
+        _write_track_set(w, node, frames)
+        _write_track_set(w, node, frames)
+        _write_table(w, 'NodoVis', node.visibility or [1.0] * frames)
+        w.bool('DefMalla:', bool(node.eva))
+        if node.eva:
+            w.transform('local_a_pivote', Transform())
+            w.int('NumVerts:', len(node.eva))
+            for j, frames_of_vertex in enumerate(node.eva):
+                w.int('Vertice:', j)
+                for label, k in (('EVA_X', 0), ('EVA_Y', 2), ('EVA_Z', 1)):
+                    _write_table(w, label, [p[k] for p in frames_of_vertex])
+    w.end()
+    return w.bytes()

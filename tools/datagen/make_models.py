@@ -13,6 +13,12 @@ their textures (BMP: the model reader names every texture ".bmp"):
   portal between them), a doorway portal, a glass pane, a two-sided wall
   material and a transparent glass material, an inactive light with
   shadows, and dummies "DM_Start" and "DM_Exit";
+- Models/Chars/Sample/SampleChar_walk.M3D: the character's walk cycle
+  (16 frames: the root moves forward, the pelvis bobs, the thighs swing);
+- Models/Misc/Blob.M3D, its morph animation Blob_morph.M3D (4 targets)
+  and its INI with the morphing sequence;
+- Models/Misc/NodeFX.M3D: a cart with a node of each effect: four wheels,
+  a rolling fan, a spring antenna, a cloth flag and a hair tail;
 - bmp/vacia.m3d: the engine's empty scene.
 
 Each model is written in binary form; a text twin "<name>_txt" beside the
@@ -27,7 +33,8 @@ import os
 import numpy as np
 from PIL import Image
 
-from m3d_writer import (BitmapMap, Camera, Light, Material, Mesh, Node, Portal, Scene, Transform, m3d_bytes)
+from m3d_writer import (AnimNode, BitmapMap, Camera, Light, Material, Mesh, Node, Portal, Scene, Transform, anim_bytes,
+                        m3d_bytes)
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
@@ -287,6 +294,71 @@ def sample_map():
     return s
 
 
+WALK_FRAMES = 16
+
+
+def walk_cycle():
+    """World positions and rotations of the character's bones per frame."""
+    frames = range(WALK_FRAMES)
+    phase = [2 * math.pi * f / (WALK_FRAMES - 1) for f in frames]
+    shift = [(0, 2 * math.sin(2 * p), 6 * f) for f, p in zip(frames, phase)]
+    nodes = [AnimNode("DC_Root", positions=[(0, 0, 6 * f) for f in frames])]
+    for name, (parent, pos) in BONES.items():
+        swing = {"Bip_LThigh": 0.5, "Bip_RThigh": -0.5}.get(name, 0.0)
+        nodes.append(AnimNode(name, parent=parent,
+                              positions=[(pos[0] + d[0], pos[1] + d[1], pos[2] + d[2]) for d in shift],
+                              rotations=[((1, 0, 0), swing * math.sin(p)) for p in phase]))
+    return anim_bytes(nodes, 0, WALK_FRAMES, 25, "samplechar_walk.max")
+
+
+def blob():
+    s = Scene(name="blob.max")
+    s.materials.append(Material("Blob", diffuse=(0.4, 0.8, 0.4)))
+    s.nodes.append(Node("Blob", geometry=mesh([box((-20, 0, -20), (20, 40, 20))], material=0)))
+    return s
+
+
+def blob_morph():
+    """Four targets: rest, stretched up, widened, squashed."""
+    verts = box((-20, 0, -20), (20, 40, 20))[0]
+    shapes = [lambda v: v, lambda v: (v[0], v[1] * 1.5, v[2]), lambda v: (v[0] * 1.4, v[1], v[2] * 1.4),
+              lambda v: (v[0] * 1.2, v[1] * 0.6, v[2] * 1.2)]
+    eva = [[shape(v) for shape in shapes] for v in verts]
+    return anim_bytes([AnimNode("Blob", eva=eva)], 0, len(shapes), 25, "blob_morph.max")
+
+
+BLOB_INI = """; The blob's morphing sequence: target, hold, fade (1/100 s), next records, chance.
+[Morphing:Blob_morph]
+00_Data = 0 2 40 1 2 100
+00_Tag = Rest
+01_Data = 1 1 30 2 3 80
+02_Data = 2 1 30 3 3 100
+03_Data = 3 0 50 0 1 100
+03_Tag = Squash
+"""
+
+
+def node_effects():
+    s = Scene(name="nodefx.max")
+    s.materials.append(Material("Cart", diffuse=(0.7, 0.3, 0.2)))
+    s.materials.append(Material("Part", diffuse=(0.2, 0.2, 0.2)))
+    s.nodes.append(Node("Cart", geometry=mesh([box((-30, 10, -50), (30, 40, 50))], material=0)))
+    for name, x, z in (("WheelFL", -35, 35), ("WheelFR", 35, 35), ("WheelBL", -35, -35), ("WheelBR", 35, -35)):
+        s.nodes.append(Node(name, parent="Cart", transform=Transform((x, 10, z)),
+                            geometry=mesh([box((x - 4, 0, z - 10), (x + 4, 20, z + 10))], material=1),
+                            user_props=["[NodeEffect]", "Type = Wheel", "Radius = 10", "Rotation = 1 0 0"]))
+    parts = (("Fan", (0, 45, 0), ["Type = Roll", "Roll = 0 6 0"]),
+             ("Antenna", (20, 80, -40), ["Type = Spring"]),
+             ("Flag", (-20, 70, -45), ["Type = Cloth"]),
+             ("Tail", (0, 25, -60), ["Type = Hair"]))
+    for name, pos, props in parts:
+        x, y, z = pos
+        s.nodes.append(Node(name, parent="Cart", transform=Transform(pos),
+                            geometry=mesh([box((x - 3, y - 3, z - 3), (x + 3, y + 3, z + 3))], material=1),
+                            user_props=["[NodeEffect]"] + props))
+    return s
+
+
 def empty_scene():
     s = Scene(name="vacia.max")
     s.nodes.append(Node("vacia"))
@@ -304,6 +376,11 @@ def main():
         save("Models/Chars/Sample/" + name, CHARACTER_INI.encode())
     write_model("Levels/Menu/Map/Map3D.m3d", sample_map())
     write_model("Levels/Menu/Map/Map3D_txt.m3d", sample_map(), binary=False, labels=True)
+    save("Models/Chars/Sample/SampleChar_walk.M3D", walk_cycle())
+    write_model("Models/Misc/Blob.M3D", blob())
+    save("Models/Misc/Blob_morph.M3D", blob_morph())
+    save("Models/Misc/Blob.ini", BLOB_INI.encode())
+    write_model("Models/Misc/NodeFX.M3D", node_effects())
     write_model("bmp/vacia.m3d", empty_scene())
 
 

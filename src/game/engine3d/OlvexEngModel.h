@@ -1,14 +1,21 @@
 #pragma once
 
 // The model handle through which game code uses an engine model instance:
-// loading, placement, nodes, the static collision mesh and the render effect.
-// Game objects embed it by value; every operation but the life-cycle ones
-// needs a loaded model.
+// loading with its levels of detail, animations by index or name, the render
+// list, placement, nodes, the static collision mesh in the map floor, the
+// render effect and vertex access. Game objects embed it by value; every
+// operation but the life-cycle ones needs a loaded model.
 
 #include "game/global/Maths3D.h"
 
-class CModelo;
+class AnimGrupoEntry;
 class CCollideMesh;
+class CModelo;
+class GVarFloat;
+class GVarInt;
+class NodoR;
+
+extern GVarInt gvR_GetModelVertex, gvR_ForcePreRenderTransform;
 
 class CEngModel {
  public:
@@ -25,11 +32,33 @@ class CEngModel {
   void ReleaseModel(bool deleteScenes);
   const char* GetName() const;
 
+  // Animations.
+  int LoadAnim(const char* file);
+  const char* GetAnimName(int index) const;
+  int FindAnim(const char* name) const;
+  bool GetAnimLength(int index, float* length, float* fps) const;
+  bool SetAnimSpeed(int index, float speed);
+  bool SetAnimLoop(int index, bool loop);
+  void SetAnimBlendTime(int index, float seconds);
+  // A frame given at AnimBaseFPS as a time in the animation.
+  bool FrameToAnimTime(int index, float frame, float* time) const;
+  AnimGrupoEntry* GetChannelControl(int channel) const;
+  void SetAnim(int index, int channel);
+  void StopAnim(int channel);
+  bool SetAnimTime(int channel, float time, Vector3* displacement);
+  bool UpdateAnim(float dt, Vector3* displacement, unsigned* events);
+  void GetAnimTime(int channel, float* time) const;
+  void GetChannelState(int channel, int* state, int* index) const;
+  bool IsAnimStopped(int channel) const;
+  bool AnimCommand(const char* command);
+
   // Render list and drawing.
   void Enable();
   void Disable();
   bool IsEnabled() const;
+  bool IsVisible() const;
   void RenderNow(int flags);
+  NodoR* AcquireRenderNode(int node);
 
   // Placement.
   void SetPos(const Vector3& position);
@@ -39,11 +68,20 @@ class CEngModel {
   void SetPivot(const Vector3& v, bool relative, bool recalcBox);
   bool SetPivotNode(const char* nodeName);
   void SetPivotRotation(const Vector3& angles);
+  float GetRadius() const;
+  void SetSortBias(float bias, float factor);
+  int GetSector();
 
   // Nodes, by render-node index; -1 means none.
   int FindNode(const char* name) const;
+  int FindNodePattern(const char* pattern) const;
   void GetNodeMatrix(Matrix4& out, int node, bool animated, unsigned char* visibility, int channel) const;
   void GetNodePos(Vector3& out, int node, bool animated) const;
+  bool SetNodeRotation(int node, int mode, const Vector3& v);
+  int GetNodePropInt(int node, const char* section, const char* key, int def) const;
+  float GetNodePropFloat(int node, const char* section, const char* key, float def) const;
+  unsigned GetNodePropColor(int node, const char* section, const char* key, unsigned def) const;
+  void GetNodePropVector(Vector3& out, int node, const char* section, const char* key, const Vector3& def) const;
 
   // The static collision mesh in the map floor.
   bool StaticCollisionInit(bool allMeshes);
@@ -56,6 +94,13 @@ class CEngModel {
   void SetRenderEffectParam(int index, float value);
   void GetRenderEffectParam(int index, float* out) const;
 
+  // Points on the model's meshes in world space; `node` -1 takes any
+  // eligible node. Normals are not given (must be null).
+  bool GetRandomVertices(Vector3* pos, Vector3* normal, float* areas, int count, int node);
+  bool GetRandomVerticesEx(Vector3* pos, Vector3* normal, int* outA, int count, int first, int* outIndex, int node,
+                           const int* indexes);
+  bool GetNearestVertex(const Vector3& point, Vector3* pos, int* index, int node);
+
   CModelo* Model = nullptr;
   CCollideMesh* CollideMesh = nullptr;
   int CollisionMeshID = 0;  // 0 none, -1 the model has no collision geometry
@@ -63,4 +108,7 @@ class CEngModel {
   bool CollisionEnabled = false;
   float AnimBaseFPS = 0;
   int VertexFrameStamp = 0;
+
+ private:
+  void RefreshNodeTransforms();
 };

@@ -15,6 +15,7 @@
 #include "game/input/InputSystem.h"
 #include "game/main/AppGVars.h"
 #include "game/main/LoadingScreens.h"
+#include "game/main/ViewerControls.h"
 #include "game/menu/Scorers.h"
 #include "game/net/Net.h"
 #include "game/pyinterface/PyFunction.h"
@@ -91,6 +92,7 @@ void CApp::LoadFirstLevel() {
   host.currentLevel = [] { return MainApp->GetCurrentLevel(); };
   host.requestedLevel = [] { return MainApp->GetRequestedLevel(); };
   host.worldTimeSpeed = GetWorldTimeSpeed;
+  host.viewerInput = ReadViewerControls;
   SetEngineHost(host);
   SetLevelPath(gvIMap.Str(), "Map/Map3D.m3d", 1, 1, 1);
   InitEngine3D();
@@ -170,6 +172,8 @@ void CApp::LoadLevel(const char* levelName) {
   double start = GetClock();
   LogPrint("Loading level at '%s'...\n", name.Str());
   SetEngineCallback(nullptr, 4);
+  // A quick loading screen a script left on goes with its icon.
+  StopLoadingAnimation();
   UnloadLevel();
   ClearPositionalSounds();
   SoundSys->StopAll();

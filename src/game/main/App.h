@@ -27,6 +27,9 @@ public:
   virtual double GetGameTime() { return gameTime; }
   virtual void ShowConsole(bool show) = 0;
   virtual void ConsolePrint(const char* text, unsigned color) = 0;
+  // Asks for a text in a modal box titled `text`; the answer stays valid until
+  // the next call. Without a person to answer, the empty text.
+  virtual const char* ShowDialog(const char* text) { return ""; }
 
   // Asks for a level change, carried out at the start of the next frame;
   // nothing is drawn until then, and a loading tip is picked for the level.

@@ -7,6 +7,8 @@
 #include "game/global/StrUtil.h"
 #include "game/input/InputSystem.h"
 #include "game/main/AppGVars.h"
+#include "game/main/CommandLine.h"
+#include "game/main/ConsoleWindow.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Headless.h"
@@ -48,6 +50,11 @@ const Accelerator kAccelerators[] = {
     {PK_RETURN, PM_CTRL | PM_ALT | PM_SHIFT, kCmdConsoleLineSize},
 };
 
+// The console window passes its menu's commands on to the main window.
+void MainWindowCommand(int command) {
+  if (auto* app = dynamic_cast<Win32App*>(MainApp)) app->OnCommand(command);
+}
+
 } // namespace
 
 Win32App::Win32App(const char* commandLine) : CApp(commandLine) {
@@ -64,8 +71,13 @@ bool Win32App::Init() {
   CreateMainWindow();
   std::string language;
   if (ReadRegistryString(kRegistryKey, "LANGUAGE", language)) SetGVarFromText(&gvSelectedLanguage, language.c_str());
+  SetConsoleLineHandler(TranslateConsoleLine);
+  SetConsoleCommandTarget(MainWindowCommand);
   console = HasOption("console");
   if (console) ShowPlatformWindow(mainWindow, true);
+  // The terminal is the console window: it is there with or without the
+  // option, and reads typed lines whenever it is interactive.
+  OpenConsoleWindow();
   RaisePlatformWindow(mainWindow);
   if (!CApp::Init()) return false;
   ShowConsole(!IsFullScreen());
@@ -81,8 +93,14 @@ void Win32App::CreateMainWindow() {
   SetMainWindow(mainWindow);
 }
 
+bool Win32App::Frame() {
+  PollConsoleWindow();
+  return CApp::Frame();
+}
+
 void Win32App::Close() {
   CApp::Close();
+  CloseConsoleWindow();
   SetMainWindow(nullptr);
   DestroyPlatformWindow(mainWindow);
   mainWindow = nullptr;
@@ -131,6 +149,8 @@ double Win32App::GetClock() {
 void Win32App::ShowConsole(bool) {}
 
 void Win32App::ConsolePrint(const char* text, unsigned color) { TerminalWrite(text, color); }
+
+const char* Win32App::ShowDialog(const char* text) { return ConsoleDialog(text); }
 
 bool Win32App::HasOption(const char* name) const {
   std::string line = GetCommandLine();

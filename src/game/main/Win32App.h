@@ -15,6 +15,7 @@ public:
   ~Win32App() override;
 
   bool Init() override;
+  bool Frame() override;
   void Close() override;
   void SetDedicatedMode() override;
   void Exit() override;
@@ -23,16 +24,18 @@ public:
   double GetClock() override;
   void ShowConsole(bool show) override;
   void ConsolePrint(const char* text, unsigned color) override;
+  const char* ShowDialog(const char* text) override;
 
   // The window procedure: reacts to one event of the main window.
   void WindowProc(const PlatformEvent& event);
   // Whether the command line holds "-name" (name in lower case).
   bool HasOption(const char* name) const;
   bool IsConsoleOn() const { return console; }
+  // A menu or accelerator command of the main window.
+  void OnCommand(int command);
 
 private:
   void CreateMainWindow();
-  void OnCommand(int command);
   void ReleaseInput();
 
   PlatformWindow* mainWindow = nullptr;

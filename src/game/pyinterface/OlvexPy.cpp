@@ -401,9 +401,11 @@ PyModuleDef OlvexModule = MakeModuleDef("Olvex", OlvexMethods);
 PyObject* InitOlvexModule() {
   if (!CreatePyEntityType()) return nullptr;
   PyObject* module = CreateScriptModule(OlvexModule);
+  if (!AddModuleFunctions(module, OlvexMediaFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexWorldFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexNativeCallFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexSaveFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexToolsFunctions)) Py_CLEAR(module);
+  if (!AddModuleFunctions(module, OlvexScreenFunctions)) Py_CLEAR(module);
   return module;
 }

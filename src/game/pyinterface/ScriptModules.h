@@ -18,10 +18,12 @@ PyObject* InitOFXModule();
 
 // Further functions of the Olvex module, kept in files of their own and added
 // to the module as it is created.
+extern PyMethodDef OlvexMediaFunctions[];
 extern PyMethodDef OlvexWorldFunctions[];
 extern PyMethodDef OlvexNativeCallFunctions[];
 extern PyMethodDef OlvexSaveFunctions[];
 extern PyMethodDef OlvexToolsFunctions[];
+extern PyMethodDef OlvexScreenFunctions[];
 bool AddModuleFunctions(PyObject* module, PyMethodDef* functions);
 
 // Adds the modules to the interpreter's built-in table, once, before its first

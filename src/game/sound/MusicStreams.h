@@ -1,13 +1,10 @@
 #pragma once
+#include "game/sound/Music.h"
 
 // The music and voice stream module and the engine's music command player,
 // as the sound system reaches them.
 bool fmod_start();
 bool fmod_close();
-
-// Music commands by word ("play", "pause", "stop", "volume", "mainvol",
-// "fadeout"), compared ignoring case.
-bool MusicPlayer(const char* file, const char* command, float value);
 
 // Voice channels 0 to 7.
 bool voice_open(const char* file, int channel, bool ducksMusic);

@@ -3,15 +3,8 @@
 // without effect, as it does on a machine where the library cannot start.
 #include "game/sound/MusicStreams.h"
 
-#include "game/global/Check.h"
-
 bool fmod_start() { return false; }
 bool fmod_close() { return true; }
-
-bool MusicPlayer(const char*, const char* command, float) {
-  Check(command);
-  return false;
-}
 
 bool voice_open(const char*, int, bool) { return false; }
 bool voice_play(int) { return false; }

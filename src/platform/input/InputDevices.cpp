@@ -23,6 +23,7 @@ struct InputLayer {
   bool controllersStarted = false;
   bool acquired[kInputPad0 + kMaxInputPads] = {};
   unsigned char keys[kKeyCodeCount] = {};
+  bool pressedSince[kKeyCodeCount] = {};
   MouseState mouse; // motion gathered since the last read
   PadSlot pads[kMaxInputPads];
 };
@@ -202,8 +203,17 @@ bool RumbleInputPad(int pad, float low, float high, uint32_t durationMs) {
   return SDL_GameControllerRumble(g_input.pads[pad].controller, strength(low), strength(high), durationMs) == 0;
 }
 
+bool TakeKeyPress(int keyCode) {
+  if (keyCode <= 0 || keyCode >= kKeyCodeCount) return false;
+  bool pressed = g_input.pressedSince[keyCode];
+  g_input.pressedSince[keyCode] = false;
+  return pressed;
+}
+
 void InjectKey(int keyCode, bool down) {
-  if (keyCode > 0 && keyCode < kKeyCodeCount) g_input.keys[keyCode] = down ? 0x80 : 0;
+  if (keyCode <= 0 || keyCode >= kKeyCodeCount) return;
+  g_input.keys[keyCode] = down ? 0x80 : 0;
+  if (down) g_input.pressedSince[keyCode] = true;
 }
 
 void InjectMouseMotion(int dx, int dy) {
@@ -247,6 +257,7 @@ void InjectPadPov(int pad, uint32_t pov) {
 
 void ResetInjectedInput() {
   std::memset(g_input.keys, 0, sizeof g_input.keys);
+  std::memset(g_input.pressedSince, 0, sizeof g_input.pressedSince);
   g_input.mouse = MouseState{};
   for (PadSlot& pad : g_input.pads)
     if (pad.attached && !pad.controller) pad = PadSlot{};

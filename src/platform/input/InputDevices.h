@@ -35,6 +35,9 @@ void StopInputLayer();
 // not acquired acquires it and answers false: the caller keeps its last state.
 void AcquireInputDevice(int device, bool acquire);
 bool ReadKeyboardState(unsigned char keys[256]);
+// Whether the key went down since the last time this was asked for it
+// (whether or not it is still down); asking clears the answer.
+bool TakeKeyPress(int keyCode);
 bool ReadMouseState(MouseState& state);
 int GetInputPadCount();
 const char* GetInputPadName(int pad);

@@ -8,6 +8,28 @@ class CEscena;
 constexpr int MAX_ANIM_GRUPO = 44;
 constexpr int MAX_MORPHDATA = 10;
 
+// Event kinds of an animation's event list.
+constexpr unsigned EVENTO_DEST_SALTO = 0; // a jump destination marker
+constexpr unsigned EVENTO_SALTO = 12;     // jump to `dest` and count a loop
+constexpr unsigned EVENTO_FIN = 13;       // stop on this frame
+
+// One frame event. A list is singly linked from a head pointer, sorted by
+// frame, then kind; equal events keep their order of insertion.
+struct EventoAnim {
+  EventoAnim(float frame, unsigned tipo, EventoAnim* dest) : tipo(tipo), dest(dest), frame(frame) {}
+  bool insertado() const { return flags & 1; }
+  EventoAnim* Insert(EventoAnim** lista);
+
+  unsigned tipo;
+  EventoAnim* dest;
+  EventoAnim* next = nullptr;
+  float frame;
+  unsigned flags = 0;
+};
+
+// Frees every event of a list.
+void evento_lista_free(EventoAnim** lista);
+
 // One step of a morph animation's wandering: the target frame it shows, how
 // long it holds, how fast it fades in and where it may go next.
 struct MorphData {
@@ -15,9 +37,9 @@ struct MorphData {
   unsigned char Target, Hold, Interp, NextMin, NextMax, Chance;
 };
 
-// The playback of one animation: its rate and speed, its current frame and
+// The playback of one animation: rate and speed, the current frame and
 // state (0 playing, 3 stopped), the cross-fade time of a channel switching
-// to it, and the root motion of its last step.
+// to it, the events it walks and the root motion of its last step.
 struct ControlAnim {
   float fps = 25.0f;
   float speed = 1.0f;
@@ -28,21 +50,34 @@ struct ControlAnim {
   const AnimNodo* rootAnim = nullptr;
   int firstFrame = 0;
   int numFrames = 0;
+  EventoAnim** eventos = nullptr;
   float frame = 0.0f;
   int state = 3;
-  float loopFirst = -1.0f; // the loop of SetLoop, -1 for none
-  float loopLast = -1.0f;
+  Vector3 lastRootPos{0, 0, 0};
+  int lastClock = 0;
+  float lastSampledFrame = 0.0f;
+  EventoAnim* nextEvent = nullptr;
 
   // Rewinds to the first frame and plays.
   void Start();
-  // Advances by dt seconds (negative: the engine's real step); false while
-  // stopped. The root motion is turned by `pivot` when it is not zero.
+  // Stops at `frame` with no cursor; Start must come before the next Advance.
+  bool SetFrame(float frame);
+  void Stop() { state = 3; }
+  // Advances by dt seconds (negative: by the engine clock), handling the
+  // events passed on the way; false while stopped. The root motion is
+  // turned by `pivot` when that is given and not zero.
   bool Advance(const Vector3* pivot, float dt);
-  // Makes playback loop from `first` back after `last`.
+  // The root animation's position and rotation at `frame`.
+  bool SamplePosRot(float frame, Vector3* pos, Quaternion* rot) const;
+  // Loops playback from `first` back after `last`: a marker and a jump.
   void SetLoop(float first, float last);
+
+private:
+  bool EventStep(float& f1, float& f2, float& fin);
+  Vector3 RootAt(float frame) const;
 };
 
-// One animation of a model: its name, its playback, its morph data and the
+// One animation of a model: its name, events, playback, morph data and the
 // animation scene it plays (a counted reference).
 class AnimGrupoEntry {
 public:
@@ -55,6 +90,7 @@ public:
   const char* Name() const { return Nombre.Str(); }
 
   CCadena Nombre;
+  EventoAnim* eventos = nullptr;
   ControlAnim control;
   MorphData* morphData = nullptr; // MAX_MORPHDATA records of a morph animation
   unsigned char iMorphData = 0;
@@ -67,6 +103,13 @@ public:
 AnimGrupoEntry* anim_entry_create(CEscena* model, CEscena* anim, const char* name);
 // The record whose tag is the first two characters of `tag`, or -1.
 int find_morph_tag(const MorphData* data, const char* tag);
+
+// Joining an animation scene to a model scene, in this order: close the
+// gaps between its node animations, move its root animation onto the
+// model's root node, and map the model's object numbers to its nodes.
+void anim_compact_scene(CEscena* anim);
+bool anim_align_root(CEscena* model, CEscena* anim, const char* rootName);
+bool anim_bind_scene(CEscena* model, CEscena* anim);
 
 // A model's animations: up to 44 entries by slot number.
 class AnimGrupo {

@@ -2,8 +2,11 @@
 #include "game/engine3d/engine/AnimNodo.h"
 #include "game/engine3d/engine/Cadena.h"
 
-// The animation set of a scene: one AnimNodo per animated object number,
-// found through the object table, with the frame range and rate.
+class CArchIO;
+
+// The animation set of a scene: one AnimNodo per object number of the
+// animation scene's nodes, the frame range and rate, and the table that maps
+// a model node's object number to the AnimNodo that drives it.
 class AnimM3D {
 public:
   AnimM3D() = default;
@@ -13,12 +16,24 @@ public:
 
   // Replaces the nodes by `nobjetos` empty ones.
   void SetNodes(int nobjetos, int numFrames, int primerFrame);
-  // Table entry i: 1 + the node that animates object number i, 0 for none.
-  void SetObjectTable(const unsigned char* table, int length);
+  // A zeroed object table of `length` entries, made once per set.
+  unsigned char* CreateObjectTable(int length);
   AnimNodo* obtAnimNodo(int i) const;
-  const AnimNodo* GetNodeForObject(int objeto) const;
+  // Table entry i: 1 + the node that animates object number i, 0 for none.
+  AnimNodo* GetNodeForObject(int objeto) const;
+  const unsigned char* ObjectTable() const { return table_; }
+  int ObjectTableLength() const { return tableLength_; }
+  // Node i must be empty; node j moves into it and slot j is left empty.
+  void SwapNodes(int i, int j);
+  // Drops the empty nodes at the end of the array.
+  void TrimEmpty();
   void Scale(const Vector3& s);
   int numNodos() const { return count_; }
+
+  // The "ANI" block; writing compacts every node first. Read answers false
+  // on a damaged block (logged).
+  void Write(CArchIO* f);
+  bool Read(CArchIO* f);
 
   CCadena Nombre;
   int Refs = 0;
@@ -28,7 +43,7 @@ public:
   unsigned char AnimMorph = 0;
 
 private:
-  AnimNodo* nodes_ = nullptr;
+  AnimNodo** nodes_ = nullptr;
   int count_ = 0;
   unsigned char* table_ = nullptr;
   int tableLength_ = 0;

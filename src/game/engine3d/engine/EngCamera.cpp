@@ -52,6 +52,7 @@ void CEngCamera::Turn(float right, float up) {
 void CEngCamera::InitFromCamara(const Camara& camera) {
   position = camera.position;
   angles = camera.angles;
+  target = camera.target;
   fov = camera.fov;
   targetMode_ = false;
 }

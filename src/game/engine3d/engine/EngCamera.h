@@ -29,7 +29,8 @@ class CEngCamera {
   // Pans: moves along the right axis by `right` and the up axis by `up`
   // without rotating; in target mode it then looks at the target again.
   void Turn(float right, float up);
-  // Position, angles, field of view and mode from an engine camera.
+  // Position, angles, target and field of view from an engine camera; the
+  // handle becomes free.
   void InitFromCamara(const Camara& camera);
   // Writes the view into the engine camera and answers it.
   Camara* ApplyToEngine();

@@ -8,6 +8,8 @@
 
 // Scenes registered by loading; the first one, or null.
 CEscena* scenes_first();
+// The registered scene at the index (in registration order), or null.
+CEscena* scenes_get(int index);
 // Loads (here: registers an empty scene named after) a scene file.
 CEscena* scenes_load(const char* path);
 int scenes_command(int command, int a, int b, int c, int d);

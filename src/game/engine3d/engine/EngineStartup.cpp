@@ -1,8 +1,13 @@
 #include "game/engine3d/engine/EngineStartup.h"
 
 #include "game/engine3d/engine/CollisionMesh.h"
+#include "game/engine3d/engine/DebugPoints.h"
+#include "game/engine3d/engine/EngineCommandFile.h"
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineServices.h"
+#include "game/engine3d/engine/Fonts.h"
+#include "game/engine3d/engine/Sprite2D.h"
+#include "game/engine3d/engine/TimedTexts.h"
 #include "game/engine3d/engine/Material.h"
 #include "game/engine3d/engine/Motor.h"
 #include "game/engine3d/engine/Mundo.h"
@@ -11,6 +16,7 @@
 #include "game/engine3d/engine/ScreenFunctions.h"
 #include "game/engine3d/engine/SplashScreens.h"
 #include "game/engine3d/engine/Video.h"
+#include "game/engine3d/engine/ViewerMode.h"
 #include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EnginePaths.h"
@@ -30,7 +36,7 @@ EngineHost g_host;
 char g_engineIni[kMaxPath] = "m3d.ini";
 char g_levelPath[kMaxPath] = "";
 Vector3 g_levelScale{1, 1, 1};
-int g_renderMode = 0;
+CSprite2D* g_loadingSprite = nullptr;
 
 const char* HostLevel(const char* (*source)()) {
   const char* name = source ? source() : nullptr;
@@ -62,8 +68,9 @@ void SetEngineHost(const EngineHost& host) {
 
 float EngineWorldTimeSpeed() { return g_host.worldTimeSpeed ? g_host.worldTimeSpeed() : 1.0f; }
 
-int GetRenderMode() { return g_renderMode; }
-void ToggleRenderMode(int mode) { g_renderMode ^= mode; }
+void ReadEngineViewerInput(ViewerInput& in) {
+  if (g_host.viewerInput) g_host.viewerInput(in);
+}
 
 void SetLevelPath(const char* folder, const char* name, float scaleX, float scaleY, float scaleZ) {
   StrFormat(g_levelPath, sizeof g_levelPath, "%s/%s", folder, name);
@@ -118,6 +125,8 @@ void EndEngine3D() {
   ShowEndScreens();
   g_pD3DApp->Cleanup();
   CreateMotor3D(nullptr, nullptr, nullptr, nullptr, nullptr, true);
+  ResetDebugPoints();
+  texto_clear();
   bEngineDedicated = gRenderFramework.dedicated = false;
   LogPrint("Engine 3D closed\n");
 }
@@ -229,8 +238,9 @@ bool CreateWorld() {
   OpenParticlesIni(g_levelPath, "particles.ini");
   OpenParticlesIni("bmp/particles", ".ini");
   gMundo = new CMundo;
+  Check(CountSprite2D == 0);
   const LevelSettingsData& level = LevelSettings();
-  if (*level.skyPath) gMundo->LoadSky(level.skyPath, Vector3{1, 1, 1});
+  if (*level.skyPath) gMundo->LoadSky(level.skyPath);
   gMundo->LoadFloor(level.rutaM3d, g_levelScale);
   gMundo->SetSkyParallax(level.skyParallax);
   gMundo->SetSkyRotationOffset(level.skyRotation);
@@ -244,14 +254,25 @@ bool CreateWorld() {
   if (level.fogColor.intensity != 0)
     fog.SetColor(level.fogColor.r, level.fogColor.g, level.fogColor.b, level.fogColor.a,
                  level.fogColor.intensity);
+  LoadFonts();
+  lee_cmd("engine.txt");
   SetVirtualScreen(640, 480);
+  CreateViewerCamera();
+  g_loadingSprite = new CSprite2D("bmp/norm1.alpha.psa", 0);
   return true;
 }
 
+CSprite2D* GetLoadingSprite() { return g_loadingSprite; }
+
 bool DestroyWorld() {
+  delete g_loadingSprite;
+  g_loadingSprite = nullptr;
   SetActiveCamera(nullptr);
+  DestroyViewerCamera();
+  FreeFonts();
   delete gMundo;
   gMundo = nullptr;
+  Check(CountSprite2D == 0);
   OpenParticlesIni(nullptr, nullptr);
   return true;
 }

@@ -26,11 +26,11 @@ int GetVideoCurrentMode();
 void SetVideoCurrentMode(int index);
 bool PlayInitVideo(bool play);
 
+// The loading sprite ("bmp/norm1.alpha.psa"), made at world creation; the
+// engine's 2D pass shows it while ShowSplashScreen is 100.
+class CSprite2D;
+CSprite2D* GetLoadingSprite();
+
 // The world callbacks the engine object runs.
 bool CreateWorld();
 bool DestroyWorld();
-
-// Render modes toggled by the window commands: 256 wireframe, 257 vertex
-// specular, 258 texture filter, 259 stencil shadows.
-int GetRenderMode();
-void ToggleRenderMode(int mode);

@@ -7,6 +7,7 @@
 #include "game/engine3d/engine/EngineGVars.h"
 #include "game/engine3d/engine/EngineStartup.h"
 #include "game/engine3d/engine/Motor.h"
+#include "game/engine3d/engine/RenderModes.h"
 #include "game/global/Check.h"
 #include "game/global/Language.h"
 #include "game/global/StrUtil.h"
@@ -101,14 +102,12 @@ void EngineCommand(int command) {
       if (app && app->m_bActive && app->m_bReady && FAILED(app->ToggleFullscreen()))
         FatalError("Could not reset the Direct3D device.");
       break;
-    case 40020: ToggleRenderMode(257); break;
-    case 40022: ToggleRenderMode(256); break;
-    case 40100: gvR_ShowInfo = (gvR_ShowInfo.value + 1) % 3; break;
-    case 40101:
-      if (Motor3D) Motor3D->screenshotRequested = true;
-      break;
-    case 40103: ToggleRenderMode(258); break;
-    case 40104: ToggleRenderMode(259); break;
+    case 40020: ToggleRenderMode(kRenderModeSpecular); break;
+    case 40022: ToggleRenderMode(kRenderModeWireframe); break;
+    case 40100: ToggleRenderMode(kRenderModeStats); break;
+    case 40101: SetRenderMode(kRenderModeScreenShot, 1, true); break;
+    case 40103: ToggleRenderMode(kRenderModeTexFilter); break;
+    case 40104: ToggleRenderMode(kRenderModeStencil); break;
     case 40105: gvR_ShowInfo = (gvR_ShowInfo.value + 1) % 6; break;
     case 40106: gvR_ShowInfo = (gvR_ShowInfo.value + 1) % 2; break;
     default: break;

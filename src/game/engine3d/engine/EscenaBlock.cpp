@@ -7,6 +7,7 @@
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/ArchIO.h"
 #include "game/engine3d/util/BlockRead.h"
+#include "game/engine3d/util/EnginePaths.h"
 #include "game/engine3d/util/EngineStrings.h"
 #include "game/global/Check.h"
 
@@ -119,8 +120,8 @@ bool CEscena::Write(CArchIO* f, bool animFile) {
       if (!n->obj3D->SaveObject3D(f, &ctx)) return false;
     }
   }
-  // Animation blocks are not written yet: scenes keep no stored animation.
-  f->escr_int(0);
+  f->escr_int(animM3D ? 1 : 0);
+  if (animM3D) animM3D->Write(f);
   f->escr_fin_bloque(kSceneBlockId);
   return !f->error;
 }
@@ -188,7 +189,12 @@ bool CEscena::Read(CArchIO* f, bool animFile) {
   for (int i = 0; i < count; ++i)
     if (!ReadNode(f)) return false;
   if (!blk_int(f, &hasAnim)) return false;
-  BLOCK_CHECK(f, !hasAnim, "CEscena: animation blocks are not read yet");
+  if (hasAnim) {
+    BLOCK_CHECK(f, !animM3D, "!AnimM3D");
+    animM3D = new AnimM3D;
+    animM3D->Nombre.Set(path_find_name(Name()));
+    if (!animM3D->Read(f)) return false;
+  }
   BLOCK_CHECK(f, animM3D || !animFile, "AnimM3D || !bAnimfile");
   return blk_end(f, kSceneBlockId, end);
 }

@@ -1,4 +1,5 @@
 #include "game/engine3d/engine/Luz.h"
+#include "game/engine3d/engine/Sectors.h"
 
 #include "game/engine3d/engine/LightGVars.h"
 #include "game/engine3d/engine/Nodo3D.h"

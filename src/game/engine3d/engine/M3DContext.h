@@ -39,6 +39,12 @@ struct M3DNodeRecord {
   std::string link1, link2; // target or portal sides ("" for none)
   std::vector<std::string> bones;
   std::vector<M3DSkinVertex> skin;
+  bool exported = false;
+  bool camera = false, light = false;
+  // Track set 1 of an animated node, per frame, in world space until the
+  // keys are made parent-relative.
+  std::vector<Vector3> animPos;
+  std::vector<Quaternion> animRot;
 };
 
 // An entry of the file's material table: the material of a material number
@@ -79,6 +85,7 @@ struct M3DContext {
   bool hasModel = false;
   bool hasAnim = false;
   int firstFrame = 0, lastFrame = 0, frameCount = 0;
+  float fps = 25.0f;
   int objectCount = 0;
   CArchINI* fileIni = nullptr; // owned until the scene takes it
   CEscena* scene = nullptr;    // one reference held while reading
@@ -104,6 +111,11 @@ void m3d_read_camera(M3DContext& c, M3DNodeRecord& r);
 void m3d_read_light(M3DContext& c, M3DNodeRecord& r);
 void m3d_read_portal(M3DContext& c, M3DNodeRecord& r);
 void m3d_read_node_animation(M3DContext& c, M3DNodeRecord& r);
+// The position and rotation keys of every animated node become
+// parent-relative, frame by frame.
+void m3d_relative_animation(M3DContext& c);
+// Joins the animation read to the static scene, or to the model itself.
+void m3d_join_animation(M3DContext& c);
 void m3d_link_targets(M3DContext& c);
 void m3d_convert_sprites_and_flares(M3DContext& c);
 

@@ -108,7 +108,7 @@ void ReadFileFields(M3DContext& c) {
   if (c.hasAnim) {
     c.firstFrame = t.Int("Primer_frame:");
     c.lastFrame = t.Int("Ultimo_frame:");
-    t.Int("Frames_por_segundo:");
+    c.fps = static_cast<float>(t.Int("Frames_por_segundo:"));
     const long long count = static_cast<long long>(c.lastFrame) - c.firstFrame + 1;
     if (count < 1 || count > kMaxFrames) c.Invalid("Frames no v\xE1lidos: %d..%d", c.firstFrame, c.lastFrame);
     c.frameCount = static_cast<int>(count);
@@ -199,11 +199,14 @@ void ReadNodeRecord(M3DContext& c, int index) {
   if (c.version >= 14) ReadUserProperties(c, n);
 
   int kind = 0;
+  r.exported = exported;
   if (exported) {
     char kindText[256];
     t.String("Tipo:", kindText, sizeof kindText, false);
     kind = NodeKindOf(kindText);
     if (!kind) lee_datos_throw(kErrPlainText, "Tipo de nodo no v\xE1lido: '%s'", kindText);
+    r.camera = kind == kCamara;
+    r.light = kind == kLuz;
   }
   if (c.hasModel) {
     ReadTransforms(c, r);
@@ -239,6 +242,7 @@ void ReadBody(M3DContext& c) {
     scene->animM3D = new AnimM3D;
     scene->animM3D->Nombre.Set(c.name);
     scene->animM3D->SetNodes(c.objectCount, c.frameCount, c.firstFrame);
+    scene->animM3D->fps = c.fps;
   }
   c.records.resize(static_cast<size_t>(c.objectCount));
   ReadSceneFields(c);
@@ -269,6 +273,7 @@ void Complete(M3DContext& c, const char* rootNode) {
   }
   Nodo3D* root = c.IsAnimFile() ? nullptr : m3d_choose_root(c, rootNode);
   m3d_relative_transforms(c);
+  if (c.hasAnim) m3d_relative_animation(c);
   if (root) {
     root->flags |= NODO_NO_ANIMPOS;
     root->pos.Set(0, 0, 0);
@@ -289,7 +294,7 @@ void Complete(M3DContext& c, const char* rootNode) {
   for (Nodo3D* n = scene->primero; n; n = n->sig) m3d_report_duplicates(c, n);
   scene->MergeNodes(false, "(+merge_nodes)");
   m3d_cleaning_pass(c, "4");
-  if (c.hasAnim && !c.IsAnimFile()) CEngineLog::Warning("INFO: Model with embedded animation: %s", c.path);
+  if (c.hasAnim) m3d_join_animation(c);
   m3d_number_nodes(c);
   if (c.IsLod()) m3d_lod_setup(c);
   if (c.IsAnimFile() && gvCM3_UseScenes.value != 0) Save_CM3(c.path, scene);

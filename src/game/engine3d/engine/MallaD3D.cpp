@@ -3,10 +3,13 @@
 #include "game/engine3d/engine/MallaTri.h"
 #include "game/engine3d/engine/Nodo3D.h"
 #include "game/engine3d/engine/NodoR.h"
+#include "game/engine3d/engine/AnimNodo.h"
+#include "game/engine3d/engine/Modelo.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderBuffers.h"
 #include "game/engine3d/engine/RenderQueues.h"
 #include "game/engine3d/util/EngineAssert.h"
+#include "game/global/Check.h"
 #include "game/global/Memory.h"
 #include "platform/device/Device.h"
 
@@ -38,8 +41,27 @@ MallaD3D::~MallaD3D() {
 }
 
 void MallaD3D::Update(NodoR* nodoR) {
-  // No node carries a vertex animation yet: the render node shows none.
-  if (nodoR) nodoR->EVA = nullptr;
+  // The vertex animation of the node on channel 3, else channel 2.
+  const AnimVert* eva = nullptr;
+  int channel = 3;
+  for (; channel >= 2 && !eva; --channel) {
+    const AnimNodo* a = nodo ? nodo->AnimOfChannel(channel) : nullptr;
+    eva = a ? a->EVA : nullptr;
+  }
+  ++channel;
+  if (!eva) {
+    if (nodoR) nodoR->EVA = nullptr;
+    return;
+  }
+  CheckText(nodoR, "!EVA || nodoR");
+  nodoR->EVA = eva;
+  nodoR->evaCanal = static_cast<unsigned short>(channel);
+  nodoR->evaFrame = static_cast<unsigned short>(nodo->ChannelState(channel)->frameA);
+  const CModelo* model = nodoR->modelo;
+  if (model && static_cast<unsigned>(channel) < static_cast<unsigned>(model->nCanales) &&
+      model->canales[channel].morph == 0 && model->canales[channel].prevMorph == 0)
+    nodoR->EVA = nullptr;
+  CheckText(!sig, "!sig");
 }
 
 void MallaD3D::Render(Direct3DDevice8*, NodoR* nodoR) { queue_mesh_chain(this, nodoR); }

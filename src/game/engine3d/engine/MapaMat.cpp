@@ -109,6 +109,13 @@ Direct3DTexture8* CMapaMat::GetTexture(bool create) {
   return ref->tex;
 }
 
+CMultiSprite* CMapaMat::GetMultiSprite() {
+  RenderCheck(TextEst.Hint != nullptr, "TextEst.Hint");
+  CMultiSprite* table = CTextura::BuildMultiSpriteTable(TextEst.Hint, Nombre.Get());
+  if (!table) CEngineLog::Error("CMapaMat: GetMultiSprite: no sprite table for '%s'", Nombre.Get() ? Nombre.Get() : "");
+  return table;
+}
+
 bool CMapaMat::GetTextureSize(int* width, int* height) const {
   const CTextura* t = TextEst.Hint;
   if (t) {

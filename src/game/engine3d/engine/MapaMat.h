@@ -11,6 +11,8 @@ class Direct3DDevice8;
 
 // A device texture and the texture object it came from (none for a texture
 // handed in directly).
+class CMultiSprite;
+
 struct TextureRef {
   Direct3DTexture8* tex = nullptr;
   CTextura* Hint = nullptr;
@@ -46,6 +48,9 @@ public:
   void SetTexture(Direct3DTexture8* texture, bool hasAlpha);
   bool HasAlpha() const { return hasAlpha != 0; }
   bool GetTextureSize(int* width, int* height) const;
+  // The sprite-atlas table of the map's texture, built on first use; null
+  // (logged) when the atlas files are missing or damaged.
+  CMultiSprite* GetMultiSprite();
   // The file of frame `index` of an animated map, else `ruta`.
   const char* GetFramePath(int index, char* buffer, int size) const;
   // Selects the texture to bind: the counter's frame of an animated map.

@@ -1,5 +1,6 @@
 #include "game/engine3d/engine/MatLog.h"
 
+#include "game/engine3d/engine/Grafico2D.h"
 #include "game/engine3d/engine/MapaMat.h"
 #include "game/engine3d/engine/Material.h"
 #include "game/engine3d/engine/Render.h"
@@ -88,6 +89,7 @@ int RenderCurrentShaderMode() { return gMatLog.shaderMode; }
 DWORD RenderLightmapBlendOp() { return gMatLog.lightmapOp; }
 
 HRESULT MatLog(CMaterial* material, int pass) {
+  Flush2DPending();
   if (!material) {
     RenderCheck(pass == -1, "pass == -1");
     gMatLog.valid = false;

@@ -187,6 +187,15 @@ bool CMaterial::GetMapSize(int idmapa, int* width, int* height) const {
   return map && map->GetTextureSize(width, height);
 }
 
+CMultiSprite* CMaterial::BuildMultiSpriteTable(int idmapa) {
+  CMapaMat* map = obt_mapa(idmapa);
+  if (!map) {
+    CEngineLog::Debug2("BuildMultiSpriteTable: Map not found in Material: %s", Nombre.Get() ? Nombre.Get() : "");
+    return nullptr;
+  }
+  return map->GetMultiSprite();
+}
+
 void CMaterial::DiffuseMapToColor() {
   CMapaMat* map = mapa[MAPA_TEXTURA];
   if (!map) return;

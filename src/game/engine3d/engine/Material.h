@@ -6,6 +6,7 @@
 class CArchIO;
 class CMapaMat;
 class CMaterialList;
+class CMultiSprite;
 class Direct3DDevice8;
 
 // Map slots of a material.
@@ -71,6 +72,9 @@ public:
   CMapaMat* SetMap(int idmapa, const CMapaMat* map);
   // True and the size of the slot's loaded texture.
   bool GetMapSize(int idmapa, int* width, int* height) const;
+  // The sprite-atlas table of the slot's map; null when the slot is empty or
+  // the table cannot be built.
+  CMultiSprite* BuildMultiSpriteTable(int idmapa);
   // Copies the name, the parameter block and the maps (not submaterials,
   // links or references).
   void CopyFrom(const CMaterial& other);

@@ -1,17 +1,28 @@
 #include "game/engine3d/engine/Motor.h"
 
 #include "game/engine3d/engine/CollisionMesh.h"
+#include "game/engine3d/engine/DebugPoints.h"
 #include "game/engine3d/engine/EngCamera.h"
+#include "game/engine3d/engine/EngineFonts.h"
 #include "game/engine3d/engine/EngineGVars.h"
-#include "game/engine3d/engine/EngineStartup.h"
+#include "game/engine3d/engine/EngineInspector.h"
 #include "game/engine3d/engine/EngineServices.h"
+#include "game/engine3d/engine/EngineStartup.h"
+#include "game/engine3d/engine/Fondo2D.h"
+#include "game/engine3d/engine/ListaGrf2D.h"
 #include "game/engine3d/engine/Material.h"
+#include "game/engine3d/engine/MultiSprite.h"
 #include "game/engine3d/engine/Mundo.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderBuffers.h"
 #include "game/engine3d/engine/RenderGVars.h"
+#include "game/engine3d/engine/RenderModes.h"
 #include "game/engine3d/engine/RenderSettings.h"
+#include "game/engine3d/engine/ScreenCapture.h"
 #include "game/engine3d/engine/SplashScreens.h"
+#include "game/engine3d/engine/Sprite2D.h"
+#include "game/engine3d/engine/TimedTexts.h"
+#include "game/engine3d/engine/ViewerMode.h"
 #include "game/engine3d/util/AppTimer.h"
 #include "game/engine3d/util/DataFile.h"
 #include "game/engine3d/util/EngineAssert.h"
@@ -144,11 +155,14 @@ HRESULT CMotor::CheckDevice(D3DCAPS8*, DWORD behavior, D3DFORMAT) {
 }
 
 HRESULT CMotor::InitScene() {
+  eng_debug_set_command_handler(EngineConsoleCommand);
   eng_debug_printf("\nprg: '%s'", get_module_path());
   if (createWorld && !createWorld()) return E_FAIL;
   ENG_CHECK(gMundo);
   delete input;
   input = new NullEntrada;
+  lista2D = new ListaGrf2D;
+  InitEngineFonts();
   trails_init();
   lensflares_init();
   scenes_command(1, 0, 0, 0, 0);
@@ -182,6 +196,7 @@ HRESULT CMotor::CreateDeviceObjects() {
   models_init_device_objects();
   trails_create_device_objects();
   lensflares_create_device_objects();
+  fondo2d_Reset();
   ListaMat.LoadTextures(m_pd3dDevice);
   RenderSetWorldCamera();
   RenderSetWorld(kIdentityMatrix, false);
@@ -216,11 +231,18 @@ HRESULT CMotor::ReleaseScene() {
   ReleaseGlobalScene();
   if (destroyWorld && !destroyWorld()) return E_FAIL;
   ENG_CHECK(!gMundo);
+  FreeEngineFonts();
+  ClearDebugPoints();
+  delete lista2D;
+  lista2D = nullptr;
   models_delete_all();
   trails_shutdown();
   lensflares_shutdown();
+  fondo2d_Release();
+  ReleaseStatsGraph();
   ListaMat.DeleteAll();
   textures_delete_all();
+  sprite_atlases_free();
   clear_texture_paths();
   clear_texture_extensions();
   delete input;
@@ -291,7 +313,7 @@ HRESULT CMotor::Render() {
   device->SetRenderState(D3DRS_ZENABLE, gRenderSettings.wBuffer ? D3DZB_USEW : D3DZB_TRUE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
   device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-  device->SetRenderState(D3DRS_FILLMODE, (GetRenderMode() & 256) ? D3DFILL_WIREFRAME : D3DFILL_SOLID);
+  device->SetRenderState(D3DRS_FILLMODE, GetRenderMode(kRenderModeWireframe) ? D3DFILL_WIREFRAME : D3DFILL_SOLID);
   device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
   device->SetRenderState(D3DRS_SPECULARENABLE, vertexSpecular);
   device->SetRenderState(D3DRS_DITHERENABLE, settings.tramas);
@@ -311,12 +333,18 @@ HRESULT CMotor::Render() {
     efec_malla_render();
     trails_render(-1);
     lensflares_render();
+    if (lista2D) lista2D->Render();
     RenderFlush();
+    fondo2d_Render();
     if (frame2D && !frame2D()) keepRunning = false;
     RenderFlush();
+    DrawDebugPoints();
+    texto_draw();
+    DrawStats();
     RenderEndScene();
     device->EndScene();
   }
+  CaptureFrame(device);
   LimitFrameRate();
   timer_fixed_step(gvR_ForceFPS.value);
   return keepRunning ? 0 : 1;
@@ -377,7 +405,7 @@ void SetActiveCamera(CEngCamera* camera) {
   if (!camera && !g_activeCamera) return;
   g_activeCamera = camera;
   if (_pd3dDevice) RenderFlush();
-  if (camera && gMundo) camera->ApplyToWorld(gMundo->camera);
+  if (camera && gMundo) camera->ApplyToWorld(*gMundo->TakeOwnCamera());
   if (_pd3dDevice) RenderSetWorldCamera();
 }
 
@@ -386,6 +414,13 @@ CEngCamera* GetActiveCamera() { return g_activeCamera; }
 bool EngineFrame2D() {
   if (g_callbacks[1]) g_callbacks[1]();
   animate_model_list(0);
+  if (ViewerModeOn()) ViewerKeys();
+  if (CSprite2D* loading = GetLoadingSprite(); loading && gvShowSplashScreen.value == 100) {
+    loading->Color = 0xFF000000;
+    loading->Draw(321, 11);
+    loading->Color = 0xFFFFFFFF;
+    loading->Draw(320, 10);
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 class CEscena;
 class CEngCamera;
 class CEntrada;
+class ListaGrf2D;
 struct PlatformWindow;
 
 using EngineCallback = bool (*)();
@@ -92,6 +93,8 @@ class CMotor : public CD3DApp {
   void ReleaseGlobalScene();
   void ApplyRenderSettings();
   void LimitFrameRate();
+  // The statistics page chosen by R_ShowInfo (0 none).
+  void DrawStats();
 
   CEscena* EscenaGlobal = nullptr;
   MotorSettings settings;
@@ -100,6 +103,8 @@ class CMotor : public CD3DApp {
   bool vertexSpecular = false;
   int mipFilter = 1;
   CEntrada* input = nullptr;
+  // Screen quads drawn each frame with the scene, before its post effects.
+  ListaGrf2D* lista2D = nullptr;
   EngineCallback createWorld = nullptr, frame2D = nullptr, destroyWorld = nullptr;
   // The frame-rate limiter's base, in thirds of a millisecond.
   uint32_t limiterBase = 0;
@@ -110,6 +115,9 @@ class CMotor : public CD3DApp {
 };
 
 extern CMotor* Motor3D;
+
+// Drops the statistics page's graphic before the level's materials go.
+void ReleaseStatsGraph();
 
 // Creates the engine object on the game's window, or (destroy true) destroys it.
 void CreateMotor3D(void* instance, PlatformWindow* window, EngineCallback createWorld, EngineCallback frame2D,

@@ -1,4 +1,5 @@
 #include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/RenderAnimated.h"
 
 #include "game/engine3d/engine/CollisionGeometry.h"
 #include "game/engine3d/engine/D3DFormatName.h"
@@ -253,6 +254,7 @@ void RenderIniD3D() {
   RenderPrepareShaderPrograms();
 
   BuildDefaultMaterials();
+  if (EVA_crear_VB() != S_OK) CEngineLog::Error("ERROR: RenderIniD3D: no dynamic vertex buffer for animated meshes");
   gvR_LastDevice.value.Assign(gRender.deviceName);
   if (gRenderFramework.frameNumber != 0) ++gRenderFramework.frameNumber;
   gRender.initialized = true;
@@ -273,6 +275,7 @@ void RenderFinD3D() {
     RenderDeletePixelShaders();
     reset_gamma_ramp();
   }
+  EVA_release_VB();
   MatLog(nullptr, -1);
   // The default materials stay in the shared list, which may be emptied before
   // the next set-up finds or builds them again.
@@ -577,7 +580,7 @@ void RenderClear(const float* fractions, DWORD flags, D3DCOLOR colour, float z, 
 }
 
 void RenderDrawScreenRect(const float* fractions, D3DCOLOR leftColour, D3DCOLOR rightColour,
-                          Direct3DBaseTexture8* texture) {
+                          Direct3DBaseTexture8* texture, const float* uv) {
   if (gRenderFramework.dedicated) return;
   RenderCheck(vp8.Width == 0, "!vp8.Width");
   Direct3DDevice8* previous = _pd3dDevice;
@@ -608,10 +611,11 @@ void RenderDrawScreenRect(const float* fractions, D3DCOLOR leftColour, D3DCOLOR 
     float u, v;
   };
   const float l = rc.left - 0.5f, t = rc.top - 0.5f, r = rc.right - 0.5f, b = rc.bottom - 0.5f;
-  const ScreenVertex quad[4] = {{l, t, 0, 1, leftColour, 0, 0, 0},
-                                {r, t, 0, 1, rightColour, 0, 1, 0},
-                                {l, b, 0, 1, leftColour, 0, 0, 1},
-                                {r, b, 0, 1, rightColour, 0, 1, 1}};
+  const float* c = uv ? uv : kWhole;
+  const ScreenVertex quad[4] = {{l, t, 0, 1, leftColour, 0, c[0], c[1]},
+                                {r, t, 0, 1, rightColour, 0, c[2], c[1]},
+                                {l, b, 0, 1, leftColour, 0, c[0], c[3]},
+                                {r, b, 0, 1, rightColour, 0, c[2], c[3]}};
   d->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1);
   d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
 

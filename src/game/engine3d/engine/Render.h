@@ -121,6 +121,8 @@ int RenderProjectToScreen(const Vector3& point, float out[2]);
 bool RenderViewportRect(RECT& out, const D3DVIEWPORT8& viewport, const float fractions[4]);
 void RenderSetViewportRect(const float* fractions, bool adjustProjection);
 void RenderClear(const float* fractions, DWORD flags, D3DCOLOR colour, float z, DWORD stencil);
+// Texture coordinates `uv` (left, top, right, bottom; null: 0, 0, 1, 1)
+// span the rectangle, so a reversed pair mirrors the picture.
 void RenderDrawScreenRect(const float* fractions, D3DCOLOR leftColour, D3DCOLOR rightColour,
-                          Direct3DBaseTexture8* texture);
+                          Direct3DBaseTexture8* texture, const float* uv = nullptr);
 void RenderSetCullMode(DWORD mode);

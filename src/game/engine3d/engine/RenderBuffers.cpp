@@ -1,5 +1,6 @@
 #include "game/engine3d/engine/RenderBuffers.h"
 
+#include "game/engine3d/engine/Grafico2D.h"
 #include "game/engine3d/engine/ListaVert.h"
 #include "game/engine3d/engine/MatLog.h"
 #include "game/engine3d/engine/Render.h"
@@ -169,20 +170,31 @@ HRESULT RenderIndexedVBRange(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib
   return _pd3dDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, list.nVert(), 3 * firstTriangle, triangleCount);
 }
 
+namespace {
+unsigned gLineDraws = 0;
+}
+
+unsigned RenderLineDraws() { return gLineDraws; }
+
 HRESULT RenderLine3D(const Vector3& from, const Vector3& to, D3DCOLOR colour) {
+  LineVertex3D line[2] = {{from.x, from.y, from.z, colour}, {to.x, to.y, to.z, colour}};
+  return RenderLines3D(line, 1);
+}
+
+HRESULT RenderLines3D(LineVertex3D* vertices, int lineCount) {
   if (!_pd3dDevice) return E_FAIL;
-  if (gRenderSettings.diffuseMod4x) colour = (colour & 0xFF000000u) | ((colour >> 2) & 0x003F3F3Fu);
+  if (lineCount <= 0) return 0;
+  ++gLineDraws;
+  if (gRenderSettings.diffuseMod4x)
+    for (int i = 0; i < 2 * lineCount; ++i)
+      vertices[i].colour = (vertices[i].colour & 0xFF000000u) | ((vertices[i].colour >> 2) & 0x003F3F3Fu);
   MatLog(RenderLineMaterial(), 0);
-  struct LineVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-  };
-  const LineVertex line[2] = {{from.x, from.y, from.z, colour}, {to.x, to.y, to.z, colour}};
   _pd3dDevice->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-  return _pd3dDevice->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(LineVertex));
+  return _pd3dDevice->DrawPrimitiveUP(D3DPT_LINELIST, UINT(lineCount), vertices, sizeof(LineVertex3D));
 }
 
 void RenderFlush() {
   if (vp8.Width == 0) return;
+  Flush2DPending();
   render_queues_flush();
 }

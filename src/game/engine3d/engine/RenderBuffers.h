@@ -55,6 +55,15 @@ HRESULT RenderIndexedVB(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, con
 HRESULT RenderIndexedVBRange(Direct3DVertexBuffer8* vb, Direct3DIndexBuffer8* ib, const ListaVert& list,
                              int triangleCount, int baseVertex, int firstTriangle);
 HRESULT RenderLine3D(const Vector3& from, const Vector3& to, D3DCOLOR colour);
+struct LineVertex3D {
+  float x, y, z;
+  D3DCOLOR colour;
+};
+// Draws `lineCount` lines (vertex pairs) in one call with the line material;
+// the colours are turned into the device's in place.
+HRESULT RenderLines3D(LineVertex3D* vertices, int lineCount);
+// Device draws of lines so far (for statistics and benchmarks).
+unsigned RenderLineDraws();
 
 // Draws one device mesh of a chain with its material and the world matrix
 // set for it.

@@ -3,6 +3,7 @@
 #include "game/engine3d/engine/MatLog.h"
 #include "game/engine3d/engine/Material.h"
 #include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/RenderAnimated.h"
 #include "game/engine3d/engine/RenderBuffers.h"
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/engine3d/engine/RenderSettings.h"
@@ -14,8 +15,7 @@
 HRESULT RenderMesh(MallaD3D* mesh, NodoR* nodoR) {
   if (!mesh) eng_assert_fail("malla", __FILE__, __LINE__);
   if (!_pd3dDevice) return E_FAIL;
-  // Blend-weight meshes have no drawing of their own.
-  if (mesh->bPesos1 || mesh->bPesos2 || mesh->nTri == 0) return 0;
+  if (mesh->nTri == 0) return 0;
   CMaterial* material = mesh->Material;
   bool coordsInMemory = false;
   if (material && material->params.reflection && !gRenderSettings.useHWEnvMap) {
@@ -30,6 +30,7 @@ HRESULT RenderMesh(MallaD3D* mesh, NodoR* nodoR) {
   MatLog(material ? material : RenderDefaultMaterial(kMaterialWhite), 0);
   if (material && (material->params.atrib & MAT_EXTRA_SHADOW)) return 0; // casts shadows only
   RenderApplyWorld();
+  if (HRESULT animated; render_animated_mesh(mesh, nodoR, &animated)) return animated;
   const unsigned limit = static_cast<unsigned>(gvR_VBIBTriLimit.value);
   const int triangles = static_cast<int>(std::min(static_cast<unsigned>(mesh->nTri), limit));
   // Coordinates made here, or buffers turned off, are drawn from memory.

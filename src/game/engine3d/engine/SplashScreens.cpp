@@ -6,6 +6,7 @@
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/EngineFileExists.h"
 #include "game/engine3d/engine/EngineFileText.h"
+#include "game/engine3d/engine/SkipKeys.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/global/Log.h"
@@ -13,7 +14,6 @@
 #include "platform/Clock.h"
 #include "platform/device/D3DX.h"
 #include "platform/device/Device.h"
-#include "platform/input/InputDevices.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,15 +30,7 @@ int g_lastNumber = -1;
 int g_progressSteps = 0;
 LevelNamesSource g_levelNames = nullptr;
 
-constexpr int kKeyEscape = 0x01, kKeyReturn = 0x1C, kKeySpace = 0x39;
-
 Direct3DDevice8* Device() { return g_pD3DApp ? g_pD3DApp->m_pd3dDevice : nullptr; }
-
-bool SkipKeyDown() {
-  unsigned char keys[256];
-  if (!ReadKeyboardState(keys)) return false;
-  return (keys[kKeyEscape] | keys[kKeyReturn] | keys[kKeySpace]) & 0x80;
-}
 
 // One frame of the image over the whole screen in a grey level.
 void DrawImageFrame(Direct3DTexture8* texture, int grey) {

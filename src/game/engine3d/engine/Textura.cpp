@@ -5,6 +5,7 @@
 #include "game/engine3d/engine/EngineFileExists.h"
 #include "game/engine3d/engine/EngineFileText.h"
 #include "game/engine3d/engine/Material.h"
+#include "game/engine3d/engine/MultiSprite.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderFramework.h"
 #include "game/engine3d/engine/RenderGVars.h"
@@ -463,4 +464,14 @@ D3DFORMAT choose_texture_format(int bits, bool alpha, bool palettedAllowed, bool
   if (bits == 24) return alpha ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8;
   if (bits == 32) return alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   return alpha ? D3DFMT_A4R4G4B4 : D3DFMT_R5G6B5;
+}
+
+CMultiSprite* CTextura::BuildMultiSpriteTable(CTextura* t, const char* name) {
+  if (!t) return nullptr;
+  if (t->multiSprite || !name) return t->multiSprite;
+  // The table is shared by every user of the file and lives until the
+  // engine's textures are freed.
+  t->multiSprite = sprite_atlas_get(name);
+  CEngineLog::Debug2("CMapaMat: BuildMultiSpriteTable: %s: %s", t->multiSprite ? "OK" : "ERROR", name);
+  return t->multiSprite;
 }

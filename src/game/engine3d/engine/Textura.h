@@ -48,6 +48,8 @@ public:
   static Direct3DTexture8* EnsureDeviceTexture(CTextura* texture, Direct3DDevice8* device);
   // The binding path: runs the memory cache for cached kinds.
   static Direct3DTexture8* GetTexture(CTextura* texture, Direct3DDevice8* device);
+  // The texture's sprite-atlas table; built from `name` on the first call
+  // that gives one. Null when none is built or the build failed (logged).
   static CMultiSprite* BuildMultiSpriteTable(CTextura* texture, const char* name);
 
   int Refs = 0;

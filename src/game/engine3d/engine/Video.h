@@ -8,3 +8,6 @@ constexpr int kVideoSkipped = 2;
 
 int play_video(const char* names, const char* folder);
 int play_video_file(const char* path, const char* folder, bool reportMissing);
+// The scripts' video command: "play" (any letter case) plays the file and
+// answers whether it was found; any other command is logged and answers false.
+bool VideoPlayer(const char* file, const char* command);

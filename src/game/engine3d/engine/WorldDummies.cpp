@@ -2,6 +2,9 @@
 #include "game/engine3d/engine/WorldDummy.h"
 
 #include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/engine/Nodo3D.h"
+#include "game/engine3d/util/EngineLog.h"
+#include "game/engine3d/util/EngineMath.h"
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EnginePaths.h"
 #include "game/global/Check.h"
@@ -11,18 +14,25 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
-
-
-bool IsMapDummyName(const char* name) { return strncasecmp(name, "DM_", 3) == 0; }
-
-}  // namespace
+bool WorldDummy::IsMapName(const char* name) { return strncasecmp(name, "DM_", 3) == 0; }
 
 WorldDummy* WorldDummy::FromValues(const char* name, const Vector3& position, const Vector3& angles) {
   auto* dummy = new WorldDummy;
   dummy->Name.Assign(name);
   dummy->Position = position;
   dummy->Rotation = angles;
+  return dummy;
+}
+
+WorldDummy* WorldDummy::FromNode(Nodo3D* node) {
+  if (!WorldDummy::IsMapName(node->Name())) LogWarning("WARN: Node set as World Dummy: %s\n", node->Name());
+  if (node->UserProp) CEngineLog::Debug2("INFO: World Dummy has UserProp: %s", node->Name());
+  Check(!node->nodeFX);
+  Vector3 angles;
+  matrix_get_angles(angles, node->world);
+  auto* dummy = FromValues(node->Name(), Vector3{node->world.m[3][0], node->world.m[3][1], node->world.m[3][2]}, angles);
+  dummy->UserProp = node->UserProp;
+  node->UserProp = nullptr;
   return dummy;
 }
 
@@ -77,7 +87,7 @@ void CMundo::LoadMoreDummies(const char* file) {
     rotation.Scale(rotation, kDegToRad);
     LogDetail("Dummy boxsize:[100,100,100] pos:[%f,%f,%f] isSelected:on name:\"%s\" rotation:(eulerAngles 0 0 %f) \n",
               position.x, position.z, position.y, section, -rotation.y / kDegToRad);
-    if (!IsMapDummyName(section)) LogWarning("WARN: Additional World Dummy: %s\n", section);
+    if (!WorldDummy::IsMapName(section)) LogWarning("WARN: Additional World Dummy: %s\n", section);
     AddDummy(WorldDummy::FromValues(section, position, rotation));
     ++added;
   }

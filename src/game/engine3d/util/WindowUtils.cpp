@@ -55,6 +55,10 @@ void gdi_draw_line(int x1, int y1, int x2, int y2, uint32_t color, int penWidth)
   if (gUiHooks && gUiHooks->drawLine) gUiHooks->drawLine(x1, y1, x2, y2, ToGdiColorOrder(color), penWidth);
 }
 
+void gdi_text_out(int x, int y, const char* text) {
+  if (gUiHooks && gUiHooks->textOut && text) gUiHooks->textOut(x, y, text, 0x00FFFFu);
+}
+
 const char* obj3d_type_name(uint32_t type) {
   switch (type) {
   case 0:

@@ -14,6 +14,8 @@ struct WindowUiHooks {
   // of a rectangle and the end point of a line are not drawn.
   void (*fillRect)(int x, int y, int width, int height, uint32_t gdiColor);
   void (*drawLine)(int x1, int y1, int x2, int y2, uint32_t gdiColor, int penWidth);
+  // Text with a transparent background, its top-left corner at (x, y).
+  void (*textOut)(int x, int y, const char* text, uint32_t gdiColor);
 };
 void set_window_ui_hooks(const WindowUiHooks* hooks);
 
@@ -24,6 +26,8 @@ bool window_set_title(PlatformWindow* window, const char* format, ...) __attribu
 // Colours are 0xRRGGBB; the top byte is ignored.
 void gdi_fill_rect(int x, int y, int width, int height, uint32_t color);
 void gdi_draw_line(int x1, int y1, int x2, int y2, uint32_t color, int penWidth);
+// Text in yellow on the window; nothing when nothing is installed.
+void gdi_text_out(int x, int y, const char* text);
 
 // The names of the scene-object type ids, for debug output.
 const char* obj3d_type_name(uint32_t type);

@@ -1,0 +1,54 @@
+#pragma once
+
+// Sprite atlases: one texture holding many small pictures ("sprites") and
+// the table of their rectangles by number. The table is built from an index
+// image beside the texture ("<name>.index.bmp", each sprite painted with its
+// own palette index 1..255) and cached beside it as "<name>.mst"; later runs
+// read the cache unless the texture is newer.
+
+#include <cstdint>
+#include <vector>
+
+class GVarInt;
+extern GVarInt gvBuildMST;
+
+struct SpriteRect {
+  uint16_t x = 0, y = 0, cx = 0, cy = 0;
+};
+
+class CMultiSprite {
+public:
+  void Free();
+  // Loads the cache or builds the table from the index image and saves it.
+  // False (logged) when neither gives a table.
+  bool BuildMultiSpriteTable(const char* texturePath);
+  // Texture coordinates of a sprite; index 0 or an empty table: the whole
+  // texture and false.
+  bool GetSpriteMinMax(int index, float* texMin, float* texMax) const;
+  // Pixel size; index 0 or an empty table: the texture's size and false.
+  bool GetSpriteSize(int index, int* cx, int* cy) const;
+  // The cache file: false when it is missing, switched off (BuildMST 0) or
+  // damaged (logged); never trusted beyond its own bytes.
+  bool mst_load(const char* path);
+  bool mst_save(const char* path) const;
+  // Builds the table from the index image; false (logged) when that image is
+  // missing, does not match the texture or holds a sprite that is not a
+  // filled rectangle.
+  bool BuildTable(const char* texturePath);
+  // Sets an empty table to `count` zero entries for a texture of that size.
+  void Create(int width, int height, int count);
+
+  int Count() const { return int(SpriteInfo.size()); }
+
+  int Width = 0, Height = 0;
+  // Entry 0 stands for the whole texture and is never a real sprite.
+  std::vector<SpriteRect> SpriteInfo;
+};
+
+// The atlas of a texture file, shared by every quad and sprite drawn from it;
+// built on first request. Null when the file has no atlas.
+CMultiSprite* sprite_atlas_get(const char* texturePath);
+// The atlas already built for the file, or null.
+CMultiSprite* sprite_atlas_find(const char* texturePath);
+// Drops every atlas (with the engine's textures, at the end of a level).
+void sprite_atlases_free();

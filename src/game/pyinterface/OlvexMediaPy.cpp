@@ -1,0 +1,61 @@
+// The Olvex module's engine tools for developers and media: the console's
+// input box, the model listings, and the video and music players.
+#include "game/engine3d/engine/EngineInspector.h"
+#include "game/engine3d/engine/Video.h"
+#include "game/main/App.h"
+#include "game/pyinterface/ScriptModules.h"
+#include "game/sound/Music.h"
+
+namespace {
+
+PyObject* OlvexDebugInput(PyObject*, PyObject* args) {
+  const char* prompt;
+  ScriptArgs a(args);
+  if (!a.Parse("s", &prompt)) return nullptr;
+  return PyFromText(MainApp ? MainApp->ShowDialog(prompt) : "");
+}
+
+PyObject* OlvexModelInfo(PyObject*, PyObject* args) {
+  const char* name;
+  int number = 1;
+  ScriptArgs a(args);
+  if (!a.Parse("s|i", &name, &number)) return nullptr;
+  ModelInfo(name, number);
+  return PyNone();
+}
+
+PyObject* OlvexListModels(PyObject*, PyObject* args) {
+  if (!NoArguments(args)) return nullptr;
+  ListModels();
+  return PyNone();
+}
+
+PyObject* OlvexVideoPlayer(PyObject*, PyObject* args) {
+  const char* file;
+  const char* command = "play";
+  ScriptArgs a(args);
+  if (!a.Parse("s|s", &file, &command)) return nullptr;
+  VideoPlayer(file, command);
+  return PyNone();
+}
+
+PyObject* OlvexMusicPlayer(PyObject*, PyObject* args) {
+  const char* file;
+  const char* command = "play";
+  double value = 0;
+  ScriptArgs a(args);
+  if (!a.Parse("s|sd", &file, &command, &value)) return nullptr;
+  MusicPlayer(file, command, float(value));
+  return PyNone();
+}
+
+} // namespace
+
+PyMethodDef OlvexMediaFunctions[] = {
+    {"DebugInput", OlvexDebugInput, METH_VARARGS, "DebugInput(prompt): the text typed in the console's box."},
+    {"ModelInfo", OlvexModelInfo, METH_VARARGS, "ModelInfo(name[,n]): logs the n-th loaded scene of the name."},
+    {"ListModels", OlvexListModels, METH_VARARGS, "ListModels(): logs the loaded models and scenes."},
+    {"VideoPlayer", OlvexVideoPlayer, METH_VARARGS, "VideoPlayer(file[,cmd]): plays a video full screen."},
+    {"MusicPlayer", OlvexMusicPlayer, METH_VARARGS, "MusicPlayer(file[,cmd,value]): the music stream's commands."},
+    {nullptr, nullptr, 0, nullptr},
+};

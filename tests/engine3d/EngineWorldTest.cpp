@@ -1,0 +1,319 @@
+// The engine world on the sample map: dummies taken from the map and cached
+// in a .dum file, the cache read back and rebuilt when damaged, the world
+// queries over the dummies, and the model handle on a sample model.
+#include "M3DFixture.h"
+
+#include "game/engine3d/OlvexEngModel.h"
+#include "game/engine3d/OlvexEngWorld.h"
+#include "game/engine3d/engine/EngineCommandFile.h"
+#include "game/engine3d/engine/LevelIni.h"
+#include "game/engine3d/engine/ModelRegistry.h"
+#include "game/engine3d/engine/Modelo.h"
+#include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/engine/WorldDummy.h"
+#include "game/engine3d/util/ArchINI.h"
+#include "support/LogCapture.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace m3d;
+
+constexpr char kMap[] = "Levels/Menu/Map/Map3D.m3d";
+constexpr char kDum[] = "Levels/Menu/Map/Map3D.dum";
+
+std::vector<std::string> Names(const WorldDummy* d) {
+  std::vector<std::string> out;
+  for (; d; d = d->Next) out.push_back(d->Name.Str());
+  return out;
+}
+
+void DeleteChain(WorldDummy* d) {
+  if (!d) return;
+  d->DeleteChain();
+  delete d;
+}
+
+class EngineWorldTest : public M3DTest {
+ protected:
+  void SetUp() override {
+    M3DTest::SetUp();
+    CopySample("Levels");
+    CopySample("Models");
+  }
+  void TearDown() override {
+    delete gMundo;
+    gMundo = nullptr;
+    models_delete_all();
+    M3DTest::TearDown();
+  }
+  CMundo* LoadMap() {
+    delete gMundo;
+    gMundo = new CMundo;
+    gMundo->LoadFloor(kMap, Vector3{1, 1, 1});
+    return gMundo;
+  }
+  // Level settings that read the map's prepared scene from its cache.
+  static void UseLightmaps(bool on) {
+    WriteWholeFile("lightmaps.ini", std::string("[mapa_sombras]\nusar = ") + (on ? "1" : "0") +
+                                        "\ndlg = 0\ncalcular = 0\n");
+    ReadLevelIni("lightmaps", ".ini");
+  }
+  LogCapture log_;
+};
+
+TEST_F(EngineWorldTest, DummyCacheRoundTripsWithItsLayout) {
+  WorldDummy* first = WorldDummy::FromValues("DM_A", Vector3{1, 2, 3}, Vector3{0.5f, 0, -1});
+  first->Next = WorldDummy::FromValues("DM_B", Vector3{-4, 5, 6}, Vector3{0, 0, 0});
+  first->Next->UserProp = new CArchINI;
+  first->Next->UserProp->AddLine("[Trigger]", -1);
+  first->Next->UserProp->AddLine("Radius = 7.5", -1);
+  ASSERT_TRUE(Save_DUM(kMap, first));
+  EXPECT_FALSE(std::filesystem::exists(std::string(kDum) + ".tmp"));
+  const std::string bytes = ReadWholeFile(kDum);
+  ASSERT_GT(bytes.size(), 20u);
+  int32_t head[4];
+  std::memcpy(head, bytes.data(), sizeof head);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("DUM\0", 4));
+  EXPECT_EQ(head[1], static_cast<int32_t>(bytes.size() - 8));
+  EXPECT_EQ(head[2], 1) << "version";
+  EXPECT_EQ(head[3], 2) << "count";
+  // First record: flag 1, name length with its zero, the name, six floats,
+  // no properties; the file ends with the 0 after the last record.
+  int32_t flag, length;
+  std::memcpy(&flag, bytes.data() + 16, 4);
+  std::memcpy(&length, bytes.data() + 20, 4);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(length, 5);
+  EXPECT_EQ(bytes.substr(24, 5), std::string("DM_A\0", 5));
+  float values[6];
+  std::memcpy(values, bytes.data() + 29, sizeof values);
+  EXPECT_EQ(values[2], 3);
+  EXPECT_EQ(values[5], -1);
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\0\0\0\0", 4));
+
+  WorldDummy* read = nullptr;
+  ASSERT_TRUE(Load_DUM(kMap, &read));
+  EXPECT_EQ(Names(read), (std::vector<std::string>{"DM_A", "DM_B"}));
+  EXPECT_EQ(read->Rotation.x, 0.5f);
+  EXPECT_EQ(read->Next->Position.x, -4);
+  EXPECT_EQ(read->UserProp, nullptr);
+  ASSERT_NE(read->Next->UserProp, nullptr);
+  EXPECT_EQ(read->Next->UserProp->ReadFloat("Trigger", "Radius", 0), 7.5f);
+  DeleteChain(read);
+  DeleteChain(first);
+}
+
+TEST_F(EngineWorldTest, DamagedDummyCachesAreRefusedWithAMessage) {
+  WorldDummy* first = WorldDummy::FromValues("DM_A", Vector3{1, 2, 3}, Vector3{0, 0, 0});
+  first->Next = WorldDummy::FromValues("DM_B", Vector3{4, 5, 6}, Vector3{0, 0, 0});
+  ASSERT_TRUE(Save_DUM(kMap, first));
+  DeleteChain(first);
+  const std::string good = ReadWholeFile(kDum);
+  auto withInt = [&](size_t at, int32_t v) {
+    std::string b = good;
+    std::memcpy(&b[at], &v, 4);
+    return b;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"empty", ""},
+      {"other version", withInt(8, 2)},
+      {"count too high", withInt(12, 3)},
+      {"huge name", withInt(20, 0x7FFFFFFF)},
+  };
+  for (const auto& c : cases) {
+    WriteWholeFile(kDum, c.bytes);
+    WorldDummy* read = reinterpret_cast<WorldDummy*>(1);
+    EXPECT_FALSE(Load_DUM(kMap, &read)) << c.what;
+    EXPECT_EQ(read, nullptr) << c.what;
+  }
+  std::filesystem::remove(kDum);
+  WorldDummy* read = nullptr;
+  EXPECT_FALSE(Load_DUM(kMap, &read));
+  EXPECT_TRUE(log_.Contains("File not found: Levels/Menu/Map/Map3D.dum"));
+}
+
+TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
+  CMundo* world = LoadMap();
+  ASSERT_NE(world->GetFloorModel(), nullptr);
+  EXPECT_EQ(Names(world->GetFirstDummy()),
+            (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_Camera_01", "DM_Marker_01", "DM_Marker_02",
+                                      "DM_Marker_03"}));
+  EXPECT_EQ(world->GetFirstDummy()->Position.x, 200);
+  EXPECT_EQ(world->GetFirstDummy()->Position.z, 500) << "the file's Z-up point (200 500 0)";
+  EXPECT_EQ(world->FindFloorModelNode("DM_Start"), nullptr) << "the node became a dummy";
+  EXPECT_NE(world->FindFloorModelNode("SectorA"), nullptr);
+  EXPECT_TRUE(log_.Contains("World Dummies: 2"));
+  // No camera in the map: the default camera looks at the origin.
+  EXPECT_EQ(world->GetCamera(), &world->camera);
+  EXPECT_EQ(world->camera.position.z, -240);
+
+  WorldDummy* cached = nullptr;
+  ASSERT_TRUE(Load_DUM(kMap, &cached));
+  EXPECT_EQ(Names(cached), (std::vector<std::string>{"DM_Start", "DM_Exit"}));
+  DeleteChain(cached);
+}
+
+TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
+  UseLightmaps(true);
+  LoadMap();  // from the source: writes the scene cache and the dummies
+  ASSERT_TRUE(std::filesystem::exists("Levels/Menu/Map/Map3D.SM3"));
+  LoadMap();
+  EXPECT_TRUE(gMundo->GetFloorScene()->ReadFromSM3);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 6u);
+  EXPECT_EQ(gMundo->GetFirstDummy()->Position.x, 200);
+
+  const std::string whole = ReadWholeFile(kDum);
+  WriteWholeFile(kDum, whole.substr(0, whole.size() - 10));
+  LoadMap();
+  UseLightmaps(false);
+  EXPECT_TRUE(log_.Contains("ERROR: Damaged dummy cache"));
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 6u);
+  EXPECT_EQ(ReadWholeFile(kDum), whole) << "the cache is written again from the map";
+}
+
+TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
+  LoadMap();
+  WorldNodeInfo info;
+  const struct {
+    const char* filter;
+    bool wildcard;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"dm_marker*", true, {"DM_Marker_01", "DM_Marker_02", "DM_Marker_03"}},
+      {"DM_MARKER*", true, {"DM_Marker_01", "DM_Marker_02", "DM_Marker_03"}},
+      {"dm_start", false, {"DM_Start"}},
+      {"dm_marker*", false, {}},
+      {nullptr, false, {"DM_Start", "DM_Exit", "DM_Camera_01", "DM_Marker_01", "DM_Marker_02", "DM_Marker_03"}},
+  };
+  for (const auto& c : cases) {
+    GetWorldNodeInfoInit(c.filter, c.wildcard);
+    std::vector<std::string> found;
+    while (GetWorldNodeInfoNext(&info)) found.push_back(info.Name);
+    EXPECT_EQ(found, c.found) << (c.filter ? c.filter : "(all)");
+    EXPECT_FALSE(GetWorldNodeInfoNext(&info)) << "and again at the end";
+  }
+  GetWorldNodeInfoInit("DM_Marker_02", false);
+  ASSERT_TRUE(GetWorldNodeInfoNext(&info));
+  EXPECT_TRUE(info.IsDummy);
+  EXPECT_NEAR(info.Matrix.m[2][0], 1, 1e-5) << "turned 90 degrees about Y: forward is +X";
+  EXPECT_EQ(info.Matrix.m[3][2], 1000);
+  EXPECT_FALSE(WorldDummyHasUserProp());
+
+  // A pattern that reaches the map's own nodes is refused with a message.
+  GetWorldNodeInfoInit("sector*", true);
+  EXPECT_FALSE(GetWorldNodeInfoNext(&info));
+  EXPECT_TRUE(log_.Contains("ERROR: World node is not a World Dummy: SectorA"));
+
+  float box[6];
+  GetWorldSceneBox(box);
+  EXPECT_LT(box[0], box[3]);
+  EXPECT_EQ(GetWorldSector(Vector3{0, 0, 0}), -2) << "no sectors";
+}
+
+TEST_F(EngineWorldTest, ModelHandleOnTheSampleCrate) {
+  gMundo = new CMundo;
+  CEngModel model("Models/Misc/Crate.M3D");
+  ASSERT_TRUE(model.HasModel());
+  EXPECT_STREQ(model.GetName(), "Crate.M3D");
+  const int node = model.FindNode("CRATE");
+  EXPECT_GE(node, 0) << "names compare without case";
+  EXPECT_EQ(model.FindNode("Lid"), -1);
+  EXPECT_EQ(model.FindNodePattern("cr*"), node);
+
+  model.SetPos(Vector3{10, 0, 0});
+  Vector3 pos;
+  model.GetNodePos(pos, node, false);
+  EXPECT_EQ(pos.x, 0) << "the node's place in the scene";
+  Matrix4 m;
+  model.GetNodeMatrix(m, node, false, nullptr, 0);
+  EXPECT_EQ(m.m[3][0], 10) << "times the model's place";
+
+  const BoundingBox box = model.Model->Escena->bbox;
+  model.SetPivot(Vector3{0.5f, 0, 0.5f}, true, false);
+  EXPECT_NEAR(model.Model->pivot.x, -(box.min.x + box.max.x) / 2, 1e-4);
+  EXPECT_NEAR(model.Model->pivot.y, -box.min.y, 1e-4);
+  EXPECT_GT(model.GetRadius(), 0);
+
+  for (int fx = 0; fx <= 8; ++fx) {
+    model.SetRenderEffect(fx);
+    EXPECT_EQ(model.GetRenderEffect(), fx);
+  }
+  model.SetRenderEffectParam(0, 0.25f);
+  float param = 0;
+  model.GetRenderEffectParam(0, &param);
+  EXPECT_EQ(param, 0.25f);
+
+  // Without a collision floor the model keeps no collision mesh: it is
+  // remembered as having none and enabling it does nothing.
+  model.EnableCollision(true, true);
+  EXPECT_EQ(model.CollisionMeshID, -1);
+  EXPECT_FALSE(model.CollisionEnabled);
+
+  model.Load(nullptr);
+  EXPECT_FALSE(model.HasModel());
+  model.Load("Models/Misc/Missing.M3D");
+  EXPECT_FALSE(model.HasModel());
+  EXPECT_TRUE(log_.Contains("Model not found: Models/Misc/Missing.M3D"));
+}
+
+TEST_F(EngineWorldTest, ModelHandlesShareTheSceneAndLoadLevelsOfDetail) {
+  gMundo = new CMundo;
+  CEngModel a("Models/Chars/Sample/SampleChar.M3D"), b("Models/Chars/Sample/SampleChar.M3D");
+  ASSERT_TRUE(a.HasModel() && b.HasModel());
+  EXPECT_EQ(a.Model->Escena, b.Model->Escena);
+  EXPECT_EQ(a.Model->nLOD, 1) << "SampleChar.lod1.M3D";
+  a.ReleaseModel(false);
+  EXPECT_TRUE(b.HasModel());
+  EXPECT_NE(find_model_by_name("SampleChar.M3D"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineWorldTest, CommandFilePlacesModelsAndReportsMistakes) {
+  LoadMap();
+  WriteWholeFile("engine.txt",
+                 "Load Box \"Models/Misc/Crate.M3D\" $DM_Start\n"
+                 "Load Big \"Models/Misc/Crate.M3D\" (1, 2, -3) 2 false\n"
+                 "load Small \"Models/Misc/Crate.M3D\" (0,0,0) 0.5\n"
+                 "Bogus 12\n"
+                 "Load Lost \"Models/Misc/Missing.M3D\" (0,0,0)\n"
+                 "PivotPos Box Crate\n"
+                 "EFEC_MALLA modelo Big\n"
+                 "EFEC_MALLA pantalla Nobody\n"
+                 "Load Nowhere \"Models/Misc/Crate.M3D\" $DM_Nowhere\n");
+  efec_malla_clear();
+  lee_cmd("engine.txt");
+  CModelo* box = find_model_by_name("Box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->position.x, 200) << "at the dummy";
+  EXPECT_EQ(box->position.z, 500);
+  EXPECT_TRUE(box->IsEnable());
+  CModelo* big = find_model_by_name("Big");
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->sceneScale.x, 2);
+  EXPECT_EQ(big->position.z, -3);
+  EXPECT_FALSE(big->IsEnable()) << "handed to the mesh effect";
+  EXPECT_EQ(efec_malla_count(), 1);
+  ASSERT_NE(find_model_by_name("Small"), nullptr) << "commands in any case";
+  EXPECT_EQ(find_model_by_name("Lost"), nullptr);
+  EXPECT_EQ(find_model_by_name("Nowhere"), nullptr);
+  EXPECT_TRUE(log_.Contains("lee_cmd(): error procesando"));
+
+  // Without the file nothing happens and nothing is reported.
+  LogCapture quiet;
+  lee_cmd("missing.txt");
+  EXPECT_FALSE(quiet.Contains("lee_cmd"));
+  efec_malla_clear();
+}
+
+}  // namespace
