@@ -215,7 +215,7 @@ TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
   float box[6];
   GetWorldSceneBox(box);
   EXPECT_LT(box[0], box[3]);
-  EXPECT_EQ(GetWorldSector(Vector3{0, 0, 0}), -2) << "no sectors";
+  EXPECT_EQ(GetWorldSector(Vector3{0, 0, 0}), 0) << "the first sector of the sample map holds the origin";
 }
 
 TEST_F(EngineWorldTest, ModelHandleOnTheSampleCrate) {

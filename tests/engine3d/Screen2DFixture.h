@@ -8,6 +8,7 @@
 #include "ScreenFiles.h"
 #include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/Motor.h"
+#include "game/engine3d/engine/Mundo.h"
 
 #include <functional>
 
@@ -20,6 +21,17 @@ public:
     if (HasFatalFailure()) return;
     InitEngine3D();
     Motor3D->EscenaGlobal->background = {0x40, 0x40, 0x40, 0xFF, 1.0f};
+    // The level's map and sky stay out of the picture: only the 2D pass draws.
+    savedWorld_ = gvRenderWorld.value;
+    savedSky_ = gvRenderSky.value;
+    gvRenderWorld.value = 0;
+    gvRenderSky.value = 0;
+  }
+
+  void TearDown() override {
+    gvRenderWorld.value = savedWorld_;
+    gvRenderSky.value = savedSky_;
+    EngineTest::TearDown();
   }
 
   // Draws one frame in which `draw` runs as the game's 2D drawing.
@@ -82,4 +94,7 @@ private:
     static std::function<void()> drawing;
     return drawing;
   }
+
+private:
+  int savedWorld_ = 1, savedSky_ = 1;
 };

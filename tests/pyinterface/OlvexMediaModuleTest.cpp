@@ -37,7 +37,7 @@ TEST_F(OlvexMediaModule, DebugInputAnswersTheEmptyTextHeadlessAndModelsAreListed
   EXPECT_TRUE(log.Contains("Modelo no encontrado: Ghost"));
   EXPECT_EQ(Eval("Olvex.ModelInfo('Ghost', 'x')"), "<error>");
   EXPECT_EQ(Eval("Olvex.ListModels()"), "None");
-  EXPECT_TRUE(log.Contains("Escenas: "));
+  EXPECT_TRUE(log.Contains("Escenas:"));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "game/entities/Obj.h"
 #include "game/filesys/AbstractFile.h"
+#include "game/filesys/Packs.h"
 #include "support/TempDir.h"
 #include "world/WorldFixture.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -185,7 +187,10 @@ TEST_F(ObjTest, OwnClockSpeedAndBadValues) {
 
 TEST_F(ObjTest, ModelAttributes) {
   ScopedTempDir dir;
-  WriteWholeFile(dir.File("Box.m3d"), "model");
+  // A real model: the sample crate under another name.
+  WriteWholeFile(dir.File("Box.m3d"),
+                 ReadWholeFile(std::string(std::getenv("OLVEX_SAMPLE_DATA")) + "/Models/Misc/Crate.M3D"));
+  OpenPackFile("Data", "", 0);
   auto* o = static_cast<Obj*>(world().CreateEntity("O", 1, 2, 3, "obj"));
   ASSERT_NE(o, nullptr);
   EXPECT_STREQ(o->GetType(), "Obj");
@@ -224,6 +229,7 @@ TEST_F(ObjTest, ModelAttributes) {
   EXPECT_FALSE(o->GetModel()->IsEnabled());
   o->SetModel("", 1, 1, 1, 1);
   EXPECT_FALSE(o->GetModel()->HasModel());
+  ClosePacks();
 }
 
 } // namespace

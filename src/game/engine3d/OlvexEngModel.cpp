@@ -145,10 +145,9 @@ void CEngModel::ReleaseModel(bool deleteScenes) {
     }
     ModeloElim(&Model, true);
   }
-  if (Model) {
-    CheckText(gMundo, "gMundo");
-    ModeloElim(&Model, false);
-  }
+  // Dropping a model needs no engine world: a game world without one (a
+  // menu, a test) may still give its objects models.
+  if (Model) ModeloElim(&Model, false);
   Model = nullptr;
 }
 

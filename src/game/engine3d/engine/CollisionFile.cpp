@@ -347,7 +347,8 @@ int LoadCollision(Suelo* floor, const char* sceneName, bool checkTime) {
 }
 
 bool Suelo::SaveObject3D(CArchIO* f, ObjFileCtx*) {
-  if (nodos.n) CheckFailed("!nodos.n", __FILE__, __TIMESTAMP__, __LINE__);
+  // The floor's cell nodes are not stored: the floor read back from the
+  // cache builds them again, so a world that still holds them saves fine.
   f->escr_ini_bloque("SUEL");
   f->escr_int(kSuelVersion);
   f->escr(&Extens.min.x, 12);

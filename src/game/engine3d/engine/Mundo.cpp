@@ -1,6 +1,7 @@
 #include "game/engine3d/engine/Mundo.h"
 #include "game/engine3d/engine/MapGeometry.h"
 #include "game/engine3d/engine/MapRender.h"
+#include "game/engine3d/engine/Suelo.h"
 
 #include "game/engine3d/OlvexEngWorld.h"
 #include "game/engine3d/engine/AnimGrupo.h"
@@ -259,6 +260,9 @@ void CMundo::LoadFloor(const char* path, const Vector3& scale) {
   Camara* sceneCamera = FindSceneCamera(false);
   worldCamera = sceneCamera ? sceneCamera : &camera;
   suelo = world_build_floor(floorScene);
+  // The floor's cells are drawn as device meshes, whether the scene came
+  // from its source or from the cache.
+  if (suelo) suelo->ConvertToD3D(0);
   LoadMoreDummies("MoreDummies.ini");
   AssignLightSectors();
   bsp_load_map();
