@@ -99,3 +99,7 @@ private:
   bool ReadMaterials(CArchIO* f);
   bool ReadNode(CArchIO* f);
 };
+
+// Links of the scene's list that point at the node: a node whose references
+// are all such links is held by nothing else.
+int ListLinks(const CEscena* scene, const Nodo3D* n);

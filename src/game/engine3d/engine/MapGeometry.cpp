@@ -4,6 +4,7 @@
 #include "game/engine3d/engine/LevelIni.h"
 #include "game/engine3d/engine/MapaMat.h"
 #include "game/engine3d/engine/Material.h"
+#include "game/engine3d/engine/RenderSettings.h"
 #include "game/engine3d/engine/Nodo3D.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/Sectors.h"
@@ -161,9 +162,17 @@ int lmap_buscar_zona_nodo(Nodo3D* node) {
   return FindSectorOfNode(node);
 }
 
+namespace {
+// Until the lightmap compiler lights them, gathered triangles show their
+// textures at their own brightness: full white, or a quarter of it when the
+// device multiplies diffuse colours by four.
+D3DCOLOR UnlitMapColour() { return gRenderSettings.diffuseMod4x ? 0xFF404040u : 0xFFFFFFFFu; }
+} // namespace
+
 void CBspMap::GatherScene(CEscena* scene, bool onlySelected) {
   if (!scene) return;
   scene->TransformAllNodes();
+  const D3DCOLOR unlit = UnlitMapColour();
   for (Nodo3D* node = scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_MALLATRI); node;
        node = scene->NextNodeOfClass(node, CLASE_OBJ3D_MALLATRI)) {
     const unsigned f = node->flags;
@@ -211,7 +220,7 @@ void CBspMap::GatherScene(CEscena* scene, bool onlySelected) {
         }
         MapTriangle tri{};
         for (int k = 0; k < 3; ++k) tri.c[k] = c[k];
-        tri.colour = 0xFFFFFFFF;
+        tri.colour = unlit;
         list->tris.push_back(tri);
       }
     }
