@@ -6,6 +6,7 @@
 #include "game/engine3d/engine/Sprite2D.h"
 #include "game/main/LoadingScreens.h"
 #include "game/pyinterface/ScriptHost.h"
+#include "support/ImageFiles.h"
 
 #include <cstdio>
 #include <filesystem>

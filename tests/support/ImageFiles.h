@@ -1,8 +1,8 @@
 #pragma once
 
 // Small image and table files written by tests and benchmarks: palette
-// index BMPs, 32-bit TGAs and MST sprite tables; and the pixels of the
-// game's PCX screenshots.
+// index BMPs, 32-bit TGAs and MST sprite tables; and the screenshots the
+// game writes, read back.
 
 #include <cstdint>
 #include <string>
