@@ -64,6 +64,13 @@ bool HasUsableMesh(const MallaD3D* chain) {
 // Skinned sub-meshes hold their points in bind space.
 const Matrix4& MeshMatrix(const NodoR& r, const MallaD3D* mesh) { return mesh->pSkin ? r.skin : r.world; }
 
+// Node matrices are affine: no projective divide.
+Vector3 PlacePoint(const Vector3& p, const Matrix4& m) {
+  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+          p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
+}
+
 // Positions of a sub-mesh as a strided array: every vertex format with a
 // position keeps it first.
 struct Positions {
@@ -81,22 +88,32 @@ struct Positions {
 
 // The render nodes that may give points, in table order, with the running
 // total of their usable vertices. With a node index only that node, and
-// without one hidden and unrendered nodes are left out. Nodes past the
-// table's size are left out rather than ending the program.
+// without one hidden and unrendered nodes are left out. A model with more
+// such nodes than the table holds gives points on the first ones rather than
+// ending the program.
 struct EligibleNodes {
-  EligibleNodes(CModelo* model, int node) {
+  void Gather(CModelo* model, int node) {
     TabNodoR* table = model->tabNodoR;
+    count = 0;
+    firstVertex[0] = 0;
     const int from = node >= 0 ? node : 0, to = node >= 0 ? node + 1 : table->n;
     for (int i = from; i < to && count < MAX_VALIDOS; ++i) {
       const NodoR& r = table->p[i];
       if (r.Nodo->HasFlag(NODO_NO_TABNODOR)) break;  // never transformed for this model
       if (node < 0 && r.Nodo->HasFlag(NODO_HIDDEN | NODO_NO_RENDER)) continue;
-      const MallaD3D* chain = MeshChain(r);
-      if (!chain || !HasUsableMesh(chain)) continue;
+      MallaD3D* meshes = MeshChain(r);
+      if (!meshes || !HasUsableMesh(meshes)) continue;
       index[count] = i;
-      firstVertex[count + 1] = firstVertex[count] + UsableVertices(chain);
+      chain[count] = meshes;
+      firstVertex[count + 1] = firstVertex[count] + UsableVertices(meshes);
       ++count;
     }
+  }
+  // A node taken as it is, for the random points on a node asked for.
+  void Only(int node, MallaD3D* meshes) {
+    count = 1;
+    index[0] = node;
+    chain[0] = meshes;
   }
   int total() const { return firstVertex[count]; }
   // The entry holding a running vertex index below total().
@@ -106,7 +123,8 @@ struct EligibleNodes {
 
   int count = 0;
   int index[MAX_VALIDOS];
-  int firstVertex[MAX_VALIDOS + 1] = {0};
+  MallaD3D* chain[MAX_VALIDOS];
+  int firstVertex[MAX_VALIDOS + 1];
 };
 
 // The usable sub-mesh holding the chain's usable vertex `local`; `local`
@@ -178,18 +196,25 @@ bool CEngModel::GetRandomVertices(Vector3* pos, Vector3* normal, float* areas, i
     return true;
   }
   RefreshNodeTransforms();
-  if (node >= 0) CheckText(MeshChain(RenderNodeAt(model, node)), "0");
-  const EligibleNodes eligible(model, node >= 0 ? node : -1);
-  if (node < 0) CheckText(eligible.count > 0, "nValidos > 0");
+  EligibleNodes eligible;
+  if (node >= 0) {
+    MallaD3D* chain = MeshChain(RenderNodeAt(model, node));
+    CheckText(chain, "0");
+    eligible.Only(node, chain);
+  } else {
+    eligible.Gather(model, -1);
+    CheckText(eligible.count > 0, "nValidos > 0");
+  }
   for (int i = 0; i < count; ++i) {
-    const NodoR& r = model->tabNodoR->p[node >= 0 ? node : eligible.index[Random15() % eligible.count]];
-    MallaD3D* mesh = DrawSubMesh(MeshChain(r));
+    const int k = node >= 0 ? 0 : Random15() % eligible.count;
+    const NodoR& r = model->tabNodoR->p[eligible.index[k]];
+    MallaD3D* mesh = DrawSubMesh(eligible.chain[k]);
     Vector3 p;
     if (areas)
       p = DrawSurfacePoint(mesh, &areas[i]);
     else
       p = *mesh->Vert.GetPosition(Random15() % mesh->numVert());
-    transform_coord(pos[i], p, MeshMatrix(r, mesh));
+    pos[i] = PlacePoint(p, MeshMatrix(r, mesh));
   }
   return true;
 }
@@ -208,7 +233,8 @@ bool CEngModel::GetRandomVerticesEx(Vector3* pos, Vector3* normal, int* outA, in
   }
   RefreshNodeTransforms();
   if (node >= 0) RenderNodeAt(model, node);
-  const EligibleNodes eligible(model, node);
+  EligibleNodes eligible;
+  eligible.Gather(model, node);
   const int total = eligible.total();
   CheckText(total > 0, "nVertex > 0");
   CheckText(first >= -1, "First >= 0");
@@ -223,8 +249,8 @@ bool CEngModel::GetRandomVerticesEx(Vector3* pos, Vector3* normal, int* outA, in
     const int entry = eligible.EntryOf(vertex);
     const NodoR& r = model->tabNodoR->p[eligible.index[entry]];
     int local = vertex - eligible.firstVertex[entry];
-    MallaD3D* mesh = SubMeshOfVertex(MeshChain(r), local);
-    transform_coord(pos[i], *mesh->Vert.GetPosition(local), MeshMatrix(r, mesh));
+    MallaD3D* mesh = SubMeshOfVertex(eligible.chain[entry], local);
+    pos[i] = PlacePoint(*mesh->Vert.GetPosition(local), MeshMatrix(r, mesh));
     if (outIndex) outIndex[i] = vertex;
   }
   return true;
@@ -241,14 +267,15 @@ bool CEngModel::GetNearestVertex(const Vector3& point, Vector3* pos, int* index,
   }
   RefreshNodeTransforms();
   if (node >= 0) RenderNodeAt(model, node);
-  const EligibleNodes eligible(model, node);
+  EligibleNodes eligible;
+  eligible.Gather(model, node);
   float best = FLT_MAX;
   const NodoR* bestNode = nullptr;
   MallaD3D* bestMesh = nullptr;
   int bestLocal = 0, bestIndex = 0, running = 0;
   for (int k = 0; k < eligible.count; ++k) {
     const NodoR& r = model->tabNodoR->p[eligible.index[k]];
-    for (MallaD3D* m = MeshChain(r); m; m = m->sig) {
+    for (MallaD3D* m = eligible.chain[k]; m; m = m->sig) {
       if (!Usable(m)) continue;
       const Positions v(m);
       // The point in the sub-mesh's own space; a matrix without an inverse
@@ -257,15 +284,13 @@ bool CEngModel::GetNearestVertex(const Vector3& point, Vector3* pos, int* index,
       Matrix4 inverse;
       Vector3 local;
       const bool inSpace = MatrixInvert(inverse, matrix) == kMatrixInverted;
-      if (inSpace) transform_coord(local, point, inverse);
+      if (inSpace) local = PlacePoint(point, inverse);
       for (int i = 0; i < v.count; ++i) {
         float d;
         if (inSpace) {
           d = DistanceSq(v[i], local);
         } else {
-          Vector3 w;
-          transform_coord(w, v[i], matrix);
-          d = DistanceSq(w, point);
+          d = DistanceSq(PlacePoint(v[i], matrix), point);
         }
         if (d < best || !bestMesh) {
           best = d;
@@ -280,7 +305,7 @@ bool CEngModel::GetNearestVertex(const Vector3& point, Vector3* pos, int* index,
   }
   const int nVertex = running;
   CheckText(nVertex > 0, "nVertex > 0");
-  transform_coord(*pos, Positions(bestMesh)[bestLocal], MeshMatrix(*bestNode, bestMesh));
+  *pos = PlacePoint(Positions(bestMesh)[bestLocal], MeshMatrix(*bestNode, bestMesh));
   if (index) *index = bestIndex;
   return true;
 }
