@@ -1,22 +1,28 @@
 // The model handle's vertex queries on the sample crate and character
 // (nearest vertex, random points on the meshes, vertices by running index,
-// which nodes take part, per-frame node transforms), and its keyed
-// animation: the root motion of a jump and the wraps reported by a step.
+// which nodes take part, per-frame node transforms), its collision mesh in
+// the sample map's floor, and its keyed animation: the root motion of a jump
+// and the wraps reported by a step.
 #include "M3DFixture.h"
 
+#include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/engine/MallaD3D.h"
 #include "game/engine3d/engine/Material.h"
 #include "game/engine3d/engine/ModelRegistry.h"
 #include "game/engine3d/engine/Modelo.h"
 #include "game/engine3d/engine/Motor.h"
+#include "game/engine3d/engine/Mundo.h"
 #include "game/engine3d/engine/Nodo3D.h"
 #include "game/engine3d/engine/NodoR.h"
+#include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/global/Random.h"
+#include "support/LogCapture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -254,6 +260,64 @@ TEST_F(ModelVertexTest, NodesAreTransformedOnceAFrameUnlessForced) {
   crate.Load(kCrate);
   crate.SetPos(Vector3{0, -1000, 0});
   ExpectNear(corner(), Vector3{50, -900, 50});
+}
+
+int Count(const std::string& all, const std::string& part) {
+  int n = 0;
+  for (size_t at = all.find(part); at != std::string::npos; at = all.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(ModelVertexTest, CollisionMeshInTheMapFloorSwitchesOnAndOff) {
+  CopySample("Levels");
+  gMundo = new CMundo;
+  gMundo->LoadFloor("Levels/Menu/Map/Map3D.m3d", Vector3{1, 1, 1});
+  LogCapture log;
+  ScopedGVar<GVarInt, int> engineDebug(gvEngineDebugLevel, 2);
+  // A line across the first room, through the crate's place.
+  const Vector3 from{200, 50, 300}, to{200, 50, 700};
+  Vector3 hit;
+  auto lineEnd = [&] {
+    WorldLineTest(&from, &to, &hit, nullptr);
+    return hit.z;
+  };
+  ASSERT_NEAR(lineEnd(), 700, 1e-3) << "the room is open along the line";
+  {
+    CEngModel crate(kCrate);
+    crate.SetPos(Vector3{200, 0, 500});
+    EXPECT_FALSE(crate.StaticCollisionInit(false)) << "no node of the crate is flagged for collision";
+    EXPECT_EQ(crate.CollisionMeshID, -1);
+    EXPECT_TRUE(log.Contains("Model has no collision mesh: Crate.M3D"));
+    crate.EnableCollision(true, true);
+    EXPECT_FALSE(crate.CollisionEnabled);
+    EXPECT_NEAR(lineEnd(), 700, 1e-3);
+    crate.ReleaseModel(true);  // its scene keeps a collision mesh built without its nodes
+  }
+
+  CEngModel crate(kCrate);
+  crate.SetPos(Vector3{200, 0, 500});
+  ASSERT_TRUE(crate.StaticCollisionInit(true));
+  EXPECT_GT(crate.CollisionMeshID, 0);
+  EXPECT_TRUE(crate.CollisionEnabled);
+  EXPECT_TRUE(log.Contains("StaticCollisionInit: Crate.M3D, 12 tri, "));
+  EXPECT_FALSE(log.Contains("Possible wrong sector"));
+  EXPECT_NEAR(lineEnd(), 450, 1e-2) << "the crate's near face";
+
+  crate.EnableCollision(false, false);
+  crate.EnableCollision(false, false);
+  EXPECT_EQ(Count(log.All(), "Collision Mesh: Crate.M3D [DISABLE]"), 2);
+  EXPECT_FALSE(crate.CollisionEnabled);
+  EXPECT_NEAR(lineEnd(), 700, 1e-3);
+  crate.EnableCollision(true, false);
+  EXPECT_NEAR(lineEnd(), 450, 1e-2);
+
+  crate.ReleaseCollision();
+  EXPECT_EQ(crate.CollisionMeshID, 0);
+  EXPECT_EQ(crate.CollideMesh, nullptr);
+  EXPECT_NEAR(lineEnd(), 700, 1e-3);
+  crate.ReleaseModel(false);
+  delete gMundo;
+  gMundo = nullptr;
 }
 
 class ModelAnimTest : public ModelVertexTest {
