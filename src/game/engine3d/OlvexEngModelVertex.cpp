@@ -185,17 +185,25 @@ void CEngModel::RefreshNodeTransforms() {
   Model->Escena->TransformNodes(&ctx);
 }
 
-bool CEngModel::GetRandomVertices(Vector3* pos, Vector3* normal, float* areas, int count, int node) {
+CModelo* CEngModel::StartPointQuery(Vector3* pos, const Vector3* normal, int count) {
   CModelo* model = WithModel(*this);
   CheckText(pos, "Pos");
   CheckText(!normal, "!Normal");
   CheckText(count > 0, "Count > 0");
   if (!gvR_GetModelVertex.value) {
     std::fill(pos, pos + count, model->position);
+    return nullptr;
+  }
+  RefreshNodeTransforms();
+  return model;
+}
+
+bool CEngModel::GetRandomVertices(Vector3* pos, Vector3* normal, float* areas, int count, int node) {
+  CModelo* model = StartPointQuery(pos, normal, count);
+  if (!model) {
     if (areas) std::fill(areas, areas + count, 0.0f);
     return true;
   }
-  RefreshNodeTransforms();
   EligibleNodes eligible;
   if (node >= 0) {
     MallaD3D* chain = MeshChain(RenderNodeAt(model, node));
@@ -221,17 +229,12 @@ bool CEngModel::GetRandomVertices(Vector3* pos, Vector3* normal, float* areas, i
 
 bool CEngModel::GetRandomVerticesEx(Vector3* pos, Vector3* normal, int* outA, int count, int first, int* outIndex,
                                     int node, const int* indexes) {
-  CModelo* model = WithModel(*this);
-  CheckText(pos, "Pos");
-  CheckText(!normal, "!Normal");
-  CheckText(count > 0, "Count > 0");
-  if (!gvR_GetModelVertex.value) {
-    std::fill(pos, pos + count, model->position);
+  CModelo* model = StartPointQuery(pos, normal, count);
+  if (!model) {
     if (outA) std::fill(outA, outA + count, 0);
     if (outIndex) std::fill(outIndex, outIndex + count, 0);
     return true;
   }
-  RefreshNodeTransforms();
   if (node >= 0) RenderNodeAt(model, node);
   EligibleNodes eligible;
   eligible.Gather(model, node);
