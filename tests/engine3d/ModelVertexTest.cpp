@@ -262,7 +262,7 @@ TEST_F(ModelVertexTest, NodesAreTransformedOnceAFrameUnlessForced) {
   ExpectNear(corner(), Vector3{50, -900, 50});
 }
 
-int Count(const std::string& all, const std::string& part) {
+int Occurrences(const std::string& all, const std::string& part) {
   int n = 0;
   for (size_t at = all.find(part); at != std::string::npos; at = all.find(part, at + 1)) ++n;
   return n;
@@ -305,7 +305,7 @@ TEST_F(ModelVertexTest, CollisionMeshInTheMapFloorSwitchesOnAndOff) {
 
   crate.EnableCollision(false, false);
   crate.EnableCollision(false, false);
-  EXPECT_EQ(Count(log.All(), "Collision Mesh: Crate.M3D [DISABLE]"), 2);
+  EXPECT_EQ(Occurrences(log.All(), "Collision Mesh: Crate.M3D [DISABLE]"), 2);
   EXPECT_FALSE(crate.CollisionEnabled);
   EXPECT_NEAR(lineEnd(), 700, 1e-3);
   crate.EnableCollision(true, false);
@@ -345,12 +345,21 @@ TEST_F(ModelAnimTest, JumpGivesTheRootMotionBetweenTheFramesAndStops) {
       {10.0f, 75},    // held at the last frame, 15
       {-1.0f, -90},   // held at the first
   };
+  const int root = character_.FindNode("DC_Root");
+  float rootZ = 0;
   for (const auto& j : jumps) {
     SCOPED_TRACE(j.time);
     Vector3 d{9, 9, 9};
     ASSERT_TRUE(character_.SetAnimTime(0, j.time, &d));
     ExpectNear(d, Vector3{0, 0, j.dz});
     EXPECT_TRUE(character_.IsAnimStopped(0));
+    // The animated root node stands where the jump put it.
+    rootZ += j.dz;
+    Matrix4 m;
+    character_.GetNodeMatrix(m, root, true, nullptr, 0);
+    EXPECT_NEAR(m.m[3][2], rootZ, 1e-3);
+    character_.GetNodeMatrix(m, root, false, nullptr, 0);
+    EXPECT_EQ(m.m[3][2], 0);
   }
   float time = -1;
   character_.GetAnimTime(0, &time);
