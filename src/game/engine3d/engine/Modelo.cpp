@@ -363,7 +363,9 @@ void CModelo::GetNodeTransform(Matrix4& out, int index, bool animated, int chann
       const float fraction = frame - static_cast<float>(whole);
       track->SamplePosRot(&p, &q, whole, fraction);
       if (visibilityOut) track->SampleVisible(visibilityOut, whole, fraction);
-      if (fov) track->SampleFOV(fov, whole, fraction);
+      // A node of a model file without a field-of-view track keeps the
+      // caller's value rather than ending the program.
+      if (fov && (track->obtFlags() & ANIM_FOV)) track->SampleFOV(fov, whole, fraction);
     }
   }
   Matrix4 local, model;
