@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "game/engine3d/engine/EngCamera.h"
 #include "game/engine3d/engine/Render.h"
+#include "game/engine3d/engine/SceneCameraInfo.h"
 
 #include <cstring>
 
@@ -38,6 +39,35 @@ TEST_F(EngineTest, ActiveHandleSetsTheViewAndProjectionOfItsCamera) {
   }
   // A handle is no longer the active camera before it goes.
   SetActiveCamera(nullptr);
+}
+
+// Bright pixels of one colour (green 0x00FF00 or white) in the rows of the
+// cut-scene camera line.
+int BrightPixels(EngineTest& t, bool green) {
+  int n = 0;
+  for (int y = 395; y < 470; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const uint32_t p = t.Pixel(x, y);
+      const uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += green ? (r == 0 && b == 0 && g >= 0xF0) : (r >= 0xF0 && g == r && b == r);
+    }
+  return n;
+}
+
+TEST_F(EngineTest, CutSceneCameraLineIsDrawnWhenAsked) {
+  InitEngine3D();
+  gSceneCameraInfo.segment = 2;
+  gSceneCameraInfo.frame = 75;
+  gSceneCameraInfo.rate = 30;
+  std::strcpy(gSceneCameraInfo.camera, "Camera_02");
+  DrawFrame();
+  EXPECT_EQ(BrightPixels(*this, true), 0);
+  const int whiteBefore = BrightPixels(*this, false);
+  gvShowSceneCamera.value = 1;
+  DrawFrame();
+  gvShowSceneCamera.value = 0;
+  EXPECT_GT(BrightPixels(*this, true), 100) << "segment, frame and time";
+  EXPECT_GT(BrightPixels(*this, false), whiteBefore + 10) << "the camera's name";
 }
 
 }  // namespace
