@@ -3,6 +3,10 @@
 #include "game/engine3d/engine/Motor.h"
 #include "game/engine3d/engine/NodoR.h"
 #include "game/engine3d/util/EngineAssert.h"
+#include "game/engine3d/util/EngineLog.h"
+
+#include <algorithm>
+#include <vector>
 
 GVarFloat gvPhysicalAspectRatio("PhysicalAspectRatio", 0, 1.333333f, "Physical aspect ratio\n");
 GVarFloat gvCameraDefViewAspect("CameraDefViewAspect", 0, 1.333333f, "Default logical viewport aspect ratio");
@@ -14,9 +18,35 @@ CEngCamera::~CEngCamera() {
   ENG_CHECK(GetActiveCamera() != this);
 }
 
+namespace {
+
+// The handles that hold a node, so that a model can free them before its
+// nodes go.
+std::vector<CEngCamera*>& AttachedCameras() {
+  static std::vector<CEngCamera*> attached;
+  return attached;
+}
+
+}  // namespace
+
 void CEngCamera::SetNode(NodoR* node) {
-  if (node_) --node_->Refs;
+  std::vector<CEngCamera*>& attached = AttachedCameras();
+  if (node_) {
+    --node_->Refs;
+    attached.erase(std::find(attached.begin(), attached.end(), this));
+  }
   node_ = node;
+  if (node_) attached.push_back(this);
+}
+
+void CEngCamera::ReleaseNodesOf(const CModelo* model) {
+  std::vector<CEngCamera*>& attached = AttachedCameras();
+  for (size_t i = attached.size(); i-- > 0;) {
+    CEngCamera* camera = attached[i];
+    if (camera->node_->modelo != model) continue;
+    CEngineLog::Warning("WARN: Camera released from a node of a model that goes: %s", camera->node_->Nombre());
+    camera->SetNode(nullptr);
+  }
 }
 
 void CEngCamera::CopyFrom(const CEngCamera& other) {

@@ -15,6 +15,7 @@
 extern GVarFloat gvPhysicalAspectRatio, gvCameraDefViewAspect;
 
 class CEngModel;
+class CModelo;
 class NodoR;
 
 class CEngCamera {
@@ -48,6 +49,10 @@ class CEngCamera {
   // Takes a node already acquired from its model (or null), giving the
   // previous one back.
   void SetNode(NodoR* node);
+  // Handles still riding nodes of a model whose render nodes go (an object
+  // deleted or given another model while a camera rides it) let go of them
+  // and keep their last view.
+  static void ReleaseNodesOf(const CModelo* model);
   NodoR* GetNode() const { return node_; }
 
   // The copyable settings, in this order.

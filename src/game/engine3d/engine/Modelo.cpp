@@ -1,6 +1,7 @@
 #include "game/engine3d/engine/Modelo.h"
 
 #include "game/engine3d/engine/AnimM3D.h"
+#include "game/engine3d/engine/EngCamera.h"
 #include "game/engine3d/engine/EngineStartup.h"
 #include "game/engine3d/engine/Escena.h"
 #include "game/engine3d/engine/Luz.h"
@@ -73,6 +74,7 @@ CModelo::~CModelo() {
 
 void CModelo::DeleteNodeTable() {
   if (!tabNodoR) return;
+  CEngCamera::ReleaseNodesOf(this);
   delete[] tabNodoR->p;
   delete tabNodoR;
   tabNodoR = nullptr;
