@@ -23,17 +23,16 @@
 namespace {
 
 using namespace m3d;
-using namespace cutscene;
 
 class CameraHandleTest : public M3DTest {
  protected:
   void SetUp() override {
     M3DTest::SetUp();
     gMundo = new CMundo;
-    Put("Cut/Cut.m3d", CutSceneFile(true));
-    Put("Cut/Plain.m3d", CutSceneFile(false));
-    Put("Cut/Cut_anim.m3d", AnimFile());
-    Put("Cut/NoFov_anim.m3d", AnimFile(false));
+    Put("Cut/Cut.m3d", cutscene::CutSceneFile(true));
+    Put("Cut/Plain.m3d", cutscene::CutSceneFile(false));
+    Put("Cut/Cut_anim.m3d", cutscene::AnimFile());
+    Put("Cut/NoFov_anim.m3d", cutscene::AnimFile(false));
   }
   void TearDown() override {
     delete gMundo;
@@ -44,7 +43,7 @@ class CameraHandleTest : public M3DTest {
   // Plays the animation on channel 0 and stands it at `frame`.
   static void PlayAt(CEngModel& model, float frame, const char* anim = "Cut/Cut_anim.m3d") {
     if (!model.GetChannelControl(0)) model.SetAnim(model.LoadAnim(anim), 0);
-    model.SetAnimTime(0, frame / kFps, nullptr);
+    model.SetAnimTime(0, frame / cutscene::kFps, nullptr);
     model.GetChannelControl(0)->control.frame = frame;  // without the rounding of a time
   }
   static Vector3 NodeAxis(CEngModel& model, const char* node, const Vector3& axis) {
@@ -57,7 +56,7 @@ class CameraHandleTest : public M3DTest {
   LogCapture log_;
 };
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps) {
+void ExpectSameVector(const Vector3& a, const Vector3& b, float eps) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
   EXPECT_NEAR(a.z, b.z, eps);
@@ -89,10 +88,10 @@ TEST(CameraHandle, DefaultsCopyAndMoves) {
   // Free: forward is +z for zero angles; panning moves without turning.
   CEngCamera c;
   c.MoveForward(5);
-  ExpectNear(c.position, {0, 0, 5}, 1e-5f);
+  ExpectSameVector(c.position, {0, 0, 5}, 1e-5f);
   c.Turn(2, 3);
-  ExpectNear(c.position, {2, 3, 5}, 1e-5f);
-  ExpectNear(c.angles, {0, 0, 0}, 0);
+  ExpectSameVector(c.position, {2, 3, 5}, 1e-5f);
+  ExpectSameVector(c.angles, {0, 0, 0}, 0);
   // Target mode: after panning it looks at the target again.
   c.target.Set(2, 3, 100);
   c.SetTargetMode(true);
@@ -125,24 +124,25 @@ TEST_F(CameraHandleTest, FollowsTheAnimatedCameraNode) {
   PlayAt(model, 40);
   const Camara* view = cam.ApplyToEngine();
   EXPECT_FALSE(cam.IsTargetMode());
-  ExpectNear(cam.position, {40, 300, 0}, 1e-3f);
-  EXPECT_NEAR(cam.fov, Fov(40), 1e-5f);
+  ExpectSameVector(cam.position, {40, 300, 0}, 1e-3f);
+  EXPECT_NEAR(cam.fov, cutscene::Fov(40), 1e-5f);
   EXPECT_EQ(view->fov, cam.fov);
   // The engine camera looks where the node's camera looks (its -y), with
   // the node's +z up.
-  ExpectNear(view->forward, NodeAxis(model, "Camera_01", {0, -1, 0}), 1e-4f);
-  ExpectNear(view->up, NodeAxis(model, "Camera_01", {0, 0, 1}), 1e-4f);
+  ExpectSameVector(view->forward, NodeAxis(model, "Camera_01", {0, -1, 0}), 1e-4f);
+  ExpectSameVector(view->up, NodeAxis(model, "Camera_01", {0, 0, 1}), 1e-4f);
   EXPECT_STREQ(gSceneCameraInfo.camera, "Camera_01");
 
   // A roll under a hundredth of a degree is none; a larger one stays.
   struct Case {
     float frame, roll;
-  } cases[] = {{40, 0.0f}, {200, kRealRoll}};
+  } cases[] = {{40, 0.0f}, {200, cutscene::kRealRoll}};
   for (const Case& c : cases) {
     PlayAt(model, c.frame);
     cam.ApplyToEngine();
     const float nodeRoll = std::asin(NodeAxis(model, "Camera_01", {0, 0, 1}).x);
-    EXPECT_NEAR(std::fabs(nodeRoll), c.frame < 150 ? kTinyRoll : kRealRoll, 2e-5f) << "the node's own roll";
+    const float keyedRoll = c.frame < 150 ? cutscene::kTinyRoll : cutscene::kRealRoll;
+    EXPECT_NEAR(std::fabs(nodeRoll), keyedRoll, 2e-5f) << "the node's own roll";
     if (c.roll == 0) EXPECT_EQ(cam.angles.z, 0.0f) << c.frame;
     else EXPECT_NEAR(std::fabs(cam.angles.z), c.roll, 1e-4f) << c.frame;
     EXPECT_NEAR(cam.angles.x, 0, 1e-4f) << "level";
@@ -196,7 +196,7 @@ TEST_F(CameraHandleTest, CompositeCameraSwitchesByFrameRanges) {
     cam.ApplyToEngine();
     EXPECT_EQ(gSceneCameraInfo.segment, c.segment) << c.frame;
     EXPECT_EQ(gSceneCameraInfo.frame, c.frame);
-    EXPECT_EQ(gSceneCameraInfo.rate, kFps);
+    EXPECT_EQ(gSceneCameraInfo.rate, cutscene::kFps);
     EXPECT_NEAR(cam.position.x, c.x, 1e-3f) << c.frame;
   }
   EXPECT_FALSE(log_.Contains("CAM-COMPOSITE"));
