@@ -28,12 +28,16 @@ void CEngCamera::FollowNode() {
     camera = FindCompositeCamera(model, node->UserProp);
   if (!camera || camera->Nodo->clase_obj3D() != CLASE_OBJ3D_CAMARA) return;
 
-  Matrix4 world, turn, view;
+  Matrix4 world;
   float nodeFov = kDefaultNodeFov;
   model->GetNodeTransform(world, static_cast<int>(camera - model->tabNodoR->p), true, 0, nullptr, &nodeFov);
-  // Camera nodes look along their own -Y; the engine camera along +Z.
-  matrix_rotation_x(turn, kPi / 2);
-  matrix_multiply(view, turn, world);
+  // Camera nodes look along their own -Y; the engine camera along +Z. The
+  // quarter turn about X before the node's matrix only swaps its rows.
+  Matrix4 view = world;
+  for (int c = 0; c < 4; ++c) {
+    view.m[1][c] = world.m[2][c];
+    view.m[2][c] = -world.m[1][c];
+  }
   SetTargetMode(false);
   position.Set(view.m[3][0], view.m[3][1], view.m[3][2]);
   matrix_get_angles(angles, view);

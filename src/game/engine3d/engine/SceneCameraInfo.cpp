@@ -6,8 +6,7 @@
 #include "game/engine3d/engine/NodoR.h"
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EngineLog.h"
-
-#include <cstdio>
+#include "game/global/StrUtil.h"
 
 GVarInt gvShowSceneCamera("ShowSceneCamera", 0, 0, "Show cutscene camera name and frame number");
 SceneCameraInfo gSceneCameraInfo;
@@ -19,13 +18,24 @@ constexpr int kMaxSegments = 99;
 constexpr unsigned kInfoGreen = 0x00FF00;
 constexpr unsigned kInfoWhite = 0xFFFFFF;
 
+// The key "NN_<field>" of segment n (1..99). Made by hand: a cut-scene
+// camera looks its keys up every frame and a formatted print cost more than
+// the lookups.
+struct SegmentKey {
+  SegmentKey(int n, const char* field) {
+    text[0] = static_cast<char>('0' + n / 10);
+    text[1] = static_cast<char>('0' + n % 10);
+    text[2] = '_';
+    StrCopy(text + 3, field, sizeof text - 3);
+  }
+  char text[32];
+};
+
 // The segment the frame lies in: 0 before the first start, -1 when every
 // segment has started.
 int SegmentAt(CArchINI& properties, float frame) {
-  char key[32];
   for (int n = 1; n <= kMaxSegments; ++n) {
-    std::snprintf(key, sizeof key, "%02d_StartFrame", n);
-    const float start = properties.ReadFloat(kCompositeSection, key, -1.0f);
+    const float start = properties.ReadFloat(kCompositeSection, SegmentKey(n, "StartFrame").text, -1.0f);
     if (start > frame || start < 0.0f) return n - 1;
   }
   return -1;
@@ -42,9 +52,8 @@ NodoR* FindCompositeCamera(CModelo* model, CArchINI* properties) {
   gSceneCameraInfo.frame = frame;
   if (segment == 0) return nullptr;
   if (segment > 0) {
-    char key[32], name[129];
-    std::snprintf(key, sizeof key, "%02d_Camera", segment);
-    if (properties->ReadString(kCompositeSection, key, name, sizeof name, nullptr)) {
+    char name[129];
+    if (properties->ReadString(kCompositeSection, SegmentKey(segment, "Camera").text, name, sizeof name, nullptr)) {
       if (NodoR* camera = model->FindNodeR(name, nullptr, true, false)) return camera;
       CEngineLog::Error("CAM-COMPOSITE camera not found: %s", name);
     }
