@@ -5,6 +5,7 @@
 // floor empty; one that is read is queried at a few points, written, read
 // and written again, and both writes must give the same bytes.
 
+#include "FuzzRooms.h"
 #include "FuzzTarget.h"
 
 #include "game/engine3d/engine/CollisionFile.h"
@@ -24,32 +25,6 @@
 
 namespace {
 
-std::string Bytes(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Nodo3D* NewNode(CEscena* scene, const char* name, Obj3D* obj) {
-  auto* n = new Nodo3D;
-  n->Nombre.Set(name);
-  scene->AddNode(n);
-  if (obj) n->SetObj3D(obj);
-  return n;
-}
-
-// Two sectors joined by a portal.
-CEscena* TwoRooms() {
-  auto* scene = new CEscena;
-  scene->AddRef();
-  Nodo3D* a = NewNode(scene, "RoomA", nullptr);
-  Nodo3D* b = NewNode(scene, "RoomB", nullptr);
-  auto* portal = new Portal;
-  portal->SetNode(NewNode(scene, "Door", portal));
-  portal->SetSideNode(0, a);
-  portal->SetSideNode(1, b);
-  return scene;
-}
-
 void Query(Suelo* floor) {
   for (float x = -50; x <= 250; x += 25)
     for (float z = -50; z <= 250; z += 25) {
@@ -67,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWorkFolder folder;
   WriteFuzzFile("map.amc", data + 1, size - 1);
   OpenPackFile("Data", "", 0); // loose files, no archive
-  CEscena* scene = (data[0] & 1) ? TwoRooms() : nullptr;
+  CEscena* scene = (data[0] & 1) ? FuzzTwoRooms() : nullptr;
   BuildSectors(scene);
   {
     Suelo floor;
@@ -78,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Suelo again;
       if (LoadCollision(&again, "first.m3d") != 0) std::abort();
       if (SaveCollision(&again, "second.m3d") != 0) std::abort();
-      if (Bytes("first.amc") != Bytes("second.amc")) std::abort();
+      if (FuzzFileBytes("first.amc") != FuzzFileBytes("second.amc")) std::abort();
     } else if (floor.alturas.cuads.n || gCollisionQuadCount) {
       std::abort();
     }

@@ -543,6 +543,50 @@ def amc_seeds():
                                                                      i32(2) + i32(1) + struct.pack('<4f', 5, 10, 0.2, 0.1) + i32(0x7FFFFFFF)))
 
 
+# The lit map file: materials by id, lightmap pages by texture name, lists.
+def ltex_list(fmt, fvf, size, count, lightmap):
+    vertices = b''
+    for i in range(count):
+        v = f32s(i, 0, i % 2) + u32(0xFFFFFF)
+        v += u32(0) + f32s(0, 0) if not lightmap else f32s(0, 0, 0.5, 0.5)
+        vertices += v
+    return block(b'LFVF', i32(1) + i32(fmt) + u32(fvf) + i32(size) + i32(count) + vertices)
+
+
+def emi_list(sector, sector_name, material_id, page_id, indices, vertices, version=105):
+    lightmap = page_id != 0
+    body = i32(0 if lightmap else 1) + cstring(b'RoomA') + i32(sector)
+    if version >= 105:
+        body += cstring(sector_name)
+    body += i32(material_id) + i32(page_id) + i32(len(indices) // 3) + struct.pack('<%dH' % len(indices), *indices)
+    body += ltex_list(10, 0x242, 32, vertices, True) if lightmap else ltex_list(3, 0x1C2, 28, vertices, False)
+    return block(b'TRI', body + block(b'LFVF', i32(1) + i32(0)))
+
+
+def emi(version=105, lists=None, pages=True):
+    body = i32(version) + i32(1) + i32(7) + material(b'stone', b'stone.bmp')
+    if pages:
+        body += i32(3) + cstring(b'm_lm1.tga') + (i32(1) + cstring(b'm_lm1b.tga') if version >= 104 else b'')
+    body += i32(0)
+    if lists is None:
+        lists = [emi_list(-1, b'_noportals_', 7, 0, [0, 1, 2, 0, 2, 3], 4, version),
+                 emi_list(0, b'RoomA', 7, 3 if pages else 0, [0, 1, 2], 3, version)]
+    body += i32(len(lists)) + b''.join(lists)
+    return block(b'EMI', body)
+
+
+def emi_seeds():
+    good = emi()
+    write('map_file', 'two_lists', b'\1' + good)
+    write('map_file', 'no_sectors', b'\0' + emi(lists=[emi_list(-1, b'_noportals_', 7, 0, [0, 1, 2], 3)]))
+    write('map_file', 'version_103', b'\1' + emi(version=103))
+    write('map_file', 'version_106', b'\1' + emi(version=106))
+    write('map_file', 'truncated', b'\1' + good[:len(good) - 20])
+    write('map_file', 'index_beyond_vertices', b'\1' + emi(lists=[emi_list(0, b'RoomA', 7, 3, [0, 1, 9], 3)]))
+    write('map_file', 'unknown_material', b'\1' + emi(lists=[emi_list(0, b'RoomA', 8, 3, [0, 1, 2], 3)]))
+    write('map_file', 'huge_list_count', b'\1' + good.replace(i32(2) + b'TRI', i32(0x7FFFFFFF) + b'TRI', 1))
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -565,3 +609,4 @@ if __name__ == '__main__':
     m3d_model_seeds()
     m3d_token_seeds()
     amc_seeds()
+    emi_seeds()

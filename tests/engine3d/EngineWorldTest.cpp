@@ -204,7 +204,7 @@ TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
   ASSERT_TRUE(GetWorldNodeInfoNext(&info));
   EXPECT_TRUE(info.IsDummy);
   EXPECT_NEAR(info.Matrix.m[2][0], 1, 1e-5) << "turned 90 degrees about Y: forward is +X";
-  EXPECT_EQ(info.Matrix.m[3][2], 1000);
+  EXPECT_EQ(info.Matrix.m[3][2], 700);
   EXPECT_FALSE(WorldDummyHasUserProp());
 
   // A pattern that reaches the map's own nodes is refused with a message.

@@ -8,6 +8,7 @@
 #include "ScreenFiles.h"
 #include "game/engine3d/engine/EngineServices.h"
 #include "game/engine3d/engine/Motor.h"
+#include "game/engine3d/engine/MapRender.h"
 #include "game/engine3d/engine/Mundo.h"
 
 #include <functional>
@@ -24,13 +25,16 @@ public:
     // The level's map and sky stay out of the picture: only the 2D pass draws.
     savedWorld_ = gvRenderWorld.value;
     savedSky_ = gvRenderSky.value;
+    savedMap_ = gvRenderMap.value;
     gvRenderWorld.value = 0;
     gvRenderSky.value = 0;
+    gvRenderMap.value = 0;
   }
 
   void TearDown() override {
     gvRenderWorld.value = savedWorld_;
     gvRenderSky.value = savedSky_;
+    gvRenderMap.value = savedMap_;
     EngineTest::TearDown();
   }
 
@@ -96,5 +100,5 @@ private:
   }
 
 private:
-  int savedWorld_ = 1, savedSky_ = 1;
+  int savedWorld_ = 1, savedSky_ = 1, savedMap_ = 1;
 };

@@ -6,6 +6,7 @@
 #include "game/engine3d/engine/Sprite2D.h"
 #include "game/main/LoadingScreens.h"
 #include "game/pyinterface/ScriptHost.h"
+#include "support/ImageFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -48,32 +49,6 @@ TEST(Pcx, HeaderAndRunLengthLines) {
       {"a run of 70 is 63 and 7", Rgb(70, 9, 1, 2), 70, "\xFF\x09\xC7\x09\xFF\x01\xC7\x01\xFF\x02\xC7\x02"},
   };
   for (const auto& c : cases) EXPECT_EQ(PcxOf(c.line, c.width, 1).substr(128), c.encoded) << c.name;
-}
-
-// The pixels of a PCX file of this writer, rows top first, as 0x00RRGGBB.
-std::vector<uint32_t> DecodePcx(const std::string& file, int& width, int& height) {
-  width = height = 0;
-  if (file.size() < 128) return {};
-  auto le16 = [&](int at) { return int(uint8_t(file[at])) | int(uint8_t(file[at + 1])) << 8; };
-  width = le16(8) + 1;
-  height = le16(10) + 1;
-  std::vector<uint32_t> pixels(size_t(width) * height);
-  size_t at = 128;
-  std::vector<uint8_t> planes(size_t(width) * 3);
-  for (int y = 0; y < height; ++y) {
-    size_t filled = 0;
-    while (filled < planes.size() && at < file.size()) {
-      uint8_t b = uint8_t(file[at++]), count = 1;
-      if ((b & 0xC0) == 0xC0) {
-        count = b & 0x3F;
-        b = uint8_t(file[at++]);
-      }
-      for (int i = 0; i < count && filled < planes.size(); ++i) planes[filled++] = b;
-    }
-    for (int x = 0; x < width; ++x)
-      pixels[size_t(y) * width + x] = uint32_t(planes[x]) << 16 | uint32_t(planes[width + x]) << 8 | planes[2 * width + x];
-  }
-  return pixels;
 }
 
 class ScreenCapture : public Screen2DTest {

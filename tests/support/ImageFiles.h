@@ -1,7 +1,8 @@
 #pragma once
 
 // Small image and table files written by tests and benchmarks: palette
-// index BMPs, 32-bit TGAs and MST sprite tables.
+// index BMPs, 32-bit TGAs and MST sprite tables; and the screenshots the
+// game writes, read back.
 
 #include <cstdint>
 #include <string>
@@ -53,4 +54,30 @@ inline std::string MstFile(int width, int height, const std::vector<std::vector<
   std::string out("MST\0", 4);
   PutLe(out, uint32_t(body.size()), 4);
   return out + body;
+}
+
+// The pixels of a PCX file of this writer, rows top first, as 0x00RRGGBB.
+inline std::vector<uint32_t> DecodePcx(const std::string& file, int& width, int& height) {
+  width = height = 0;
+  if (file.size() < 128) return {};
+  auto le16 = [&](int at) { return int(uint8_t(file[at])) | int(uint8_t(file[at + 1])) << 8; };
+  width = le16(8) + 1;
+  height = le16(10) + 1;
+  std::vector<uint32_t> pixels(size_t(width) * height);
+  size_t at = 128;
+  std::vector<uint8_t> planes(size_t(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    size_t filled = 0;
+    while (filled < planes.size() && at < file.size()) {
+      uint8_t b = uint8_t(file[at++]), count = 1;
+      if ((b & 0xC0) == 0xC0) {
+        count = b & 0x3F;
+        b = uint8_t(file[at++]);
+      }
+      for (int i = 0; i < count && filled < planes.size(); ++i) planes[filled++] = b;
+    }
+    for (int x = 0; x < width; ++x)
+      pixels[size_t(y) * width + x] = uint32_t(planes[x]) << 16 | uint32_t(planes[width + x]) << 8 | planes[2 * width + x];
+  }
+  return pixels;
 }

@@ -4,9 +4,6 @@
 
 #include "game/engine3d/engine/ModelRegistry.h"
 #include "game/engine3d/engine/Modelo.h"
-#include "game/engine3d/engine/Mundo.h"
-#include "game/engine3d/engine/Render.h"
-#include "game/engine3d/engine/Sectors.h"
 
 MapRenderSettingsData MapRenderSettings;
 
@@ -25,13 +22,6 @@ CEscena* scenes_load(const char* path) {
   return create_model_unscaled(path, nullptr, ESCENA_AUTOINIC)->Escena;
 }
 
-// Without the map draw the camera's sector and the visible sectors are still
-// found every frame, for the objects that ask whether they can be seen.
-void bsp_update_camera_sector() {
-  if (gMundo && gMundo->obtSuelo() && !gvR_ShowPortals.value) UpdateCameraSector(RenderGetCameraPos());
-}
-int GetCameraSector() { return GetSectorCount() ? gCameraSector.sector : -1; }
-void bsp_render_debug() {}
 void efec_malla_render() {}
 void trails_init() {}
 void trails_render(int) {}

@@ -51,12 +51,12 @@ public:
 
   // Preparation.
   int convertir_a_D3D(unsigned meshFlags);
-  // Static vertex lighting of every device mesh, from this scene's lights
-  // or (withoutScene) from the materials' emissive colours alone.
-  void precalc_ilum(bool withoutScene, bool skipRealTime);
   // Turns the scene into the map's floor (a node "suelo" holding it); false,
   // with the reason logged, when the floor has no collision.
   bool convertir_a_suelo();
+  // Static vertex lighting of every device mesh, from this scene's lights
+  // or (withoutScene) from the materials' emissive colours alone.
+  void precalc_ilum(bool withoutScene, bool skipRealTime);
   void MergeNodes(bool intoRoot, const char* nameFilter);
   void DeleteEmptyNodes(unsigned clase, bool refs, bool onlyHidden);
   void ApplyScale(const Vector3& s);
@@ -99,3 +99,7 @@ private:
   bool ReadMaterials(CArchIO* f);
   bool ReadNode(CArchIO* f);
 };
+
+// Links of the scene's list that point at the node: a node whose references
+// are all such links is held by nothing else.
+int ListLinks(const CEscena* scene, const Nodo3D* n);

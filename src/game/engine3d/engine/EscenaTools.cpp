@@ -27,11 +27,6 @@ bool HasAncestor(const Nodo3D* n, const Nodo3D* ancestor) {
   return false;
 }
 
-// Links of the scene's list that point at the node.
-int ListLinks(const CEscena* scene, const Nodo3D* n) {
-  return (n->ant ? 1 : 0) + (n->sig ? 1 : 0) + (scene->primero == n ? 1 : 0);
-}
-
 float IntBitsToFloat(int value) {
   float f;
   std::memcpy(&f, &value, sizeof f);
@@ -39,6 +34,10 @@ float IntBitsToFloat(int value) {
 }
 
 } // namespace
+
+int ListLinks(const CEscena* scene, const Nodo3D* n) {
+  return (n->ant ? 1 : 0) + (n->sig ? 1 : 0) + (scene->primero == n ? 1 : 0);
+}
 
 int CEscena::convertir_a_D3D(unsigned meshFlags) {
   int count = 0;
@@ -87,15 +86,16 @@ void CEscena::DeleteEmptyNodes(unsigned clase, bool refs, bool onlyHidden) {
     deleted = false;
     for (Nodo3D* n = primero; n;) {
       Nodo3D* next = n->sig;
-      const bool considered =
-          !n->obj3D && (!onlyHidden || n->HasFlag(NODO_HIDDEN)) && n->Refs == ListLinks(this, n);
+      // The scene's first node is its root and stays; nodes read without a
+      // root node hang at the top without a parent.
+      const bool considered = n != primero && !n->obj3D && (!onlyHidden || n->HasFlag(NODO_HIDDEN)) &&
+                              n->Refs == ListLinks(this, n);
       if (considered) {
         const char* parent = n->padre ? n->padre->Name() : "";
         if (n->HasFlag(NODO_BONE)) {
           CEngineLog::Debug1("DEL_NODE: Node NOT deleted [Bone]: %s [parent: %s] [f:%08X]", n->Name(), parent, n->flags);
           FatalError("Hidden bone: %s", n->Name());
         }
-        Check(n->padre);
         CEngineLog::Debug2("DEL_NODE: Node deleted: %s [parent: %s] [f:%08X]", n->Name(), parent, n->flags);
         ++n->Refs;
         RemoveNode(n);

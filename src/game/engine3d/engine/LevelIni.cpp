@@ -83,6 +83,7 @@ void ReadTextureRules(CArchINI& ini, const char* keyFormat, void (*add)(const ch
 } // namespace
 
 const LevelSettingsData& LevelSettings() { return g_level; }
+LightmapSettings& MapLightSettings() { return g_level.lightmap; }
 
 void StartLevelSettings(const char* levelPath, bool stencilShadows) {
   StrCopy(g_level.rutaM3d, levelPath, sizeof g_level.rutaM3d);

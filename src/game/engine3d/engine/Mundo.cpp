@@ -1,4 +1,6 @@
 #include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/engine/MapGeometry.h"
+#include "game/engine3d/engine/MapRender.h"
 #include "game/engine3d/engine/Suelo.h"
 
 #include "game/engine3d/OlvexEngWorld.h"
@@ -86,6 +88,7 @@ CMundo::CMundo() { ResetDefaultCamera(); }
 CMundo::~CMundo() {
   // An iteration over the dummies must not outlive them.
   ResetWorldQueries();
+  bsp_unload_map();
   suelo = nullptr;
   if (floorModel) ModeloElim(&floorModel, false);
   if (skyModel) ModeloElim(&skyModel, false);
@@ -262,6 +265,7 @@ void CMundo::LoadFloor(const char* path, const Vector3& scale) {
   if (suelo) suelo->ConvertToD3D(0);
   LoadMoreDummies("MoreDummies.ini");
   AssignLightSectors();
+  bsp_load_map();
   if (!floorScene->ReadFromSM3) {
     floorScene->convertir_a_D3D(0);
     if (gvWorldPreIllum.value) floorScene->precalc_ilum(gvWorldPreIllum.value == 2, false);
@@ -297,6 +301,7 @@ void CMundo::InitDeviceObjects() {
   if (skyModel) skyModel->InitDeviceObjects(_pd3dDevice, true);
   if (floorModel) floorModel->InitDeviceObjects(_pd3dDevice, true);
   niebla.InitDevice(_pd3dDevice);
+  bsp_create_device_objects();
 }
 
 void CMundo::DeleteDeviceObjects() {
@@ -304,6 +309,7 @@ void CMundo::DeleteDeviceObjects() {
   ini_D3D = false;
   if (skyModel) skyModel->DeleteDeviceObjects(_pd3dDevice, true);
   if (floorModel) floorModel->DeleteDeviceObjects(_pd3dDevice, true);
+  bsp_release_device_objects();
 }
 
 void CMundo::RenderSky() {
@@ -344,6 +350,7 @@ void CMundo::Render() {
     floorModel->Animate(0, -1);
     floorModel->Render();
   }
+  bsp_render();
 }
 
 void RenderSetWorldCamera() {

@@ -2,6 +2,7 @@
 
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/Sectors.h"
+#include "game/engine3d/util/EngineDebugConsole.h"
 #include "game/engine3d/util/EngineLog.h"
 
 #include <algorithm>
@@ -36,6 +37,19 @@ bool SectorRef::IsVisible(const Vector3& at, const char* name) {
     return true;
   }
   return AnswerFromCache(this);
+}
+
+// The engine has no 3D debug font yet: the label, its colour and the
+// position go to the debug console.
+void SectorRef::PrintDebug(const Vector3& at, bool flagA, bool flagB) {
+  if (!(flags & kValid)) {
+    eng_debug_printf("\n[-] %06X (%g %g %g)", 0x808080u, at.x, at.y, at.z);
+    return;
+  }
+  unsigned colour;
+  if (sector < 0) colour = flagA ? 0xFF0000u : 0x800080u;
+  else colour = flagA ? 0xFFu : flagB ? 0x8000u : 0x808080u;
+  eng_debug_printf("\n%d%s %06X (%g %g %g)", sector, (flags & kFromCache) ? "*" : "", colour, at.x, at.y, at.z);
 }
 
 bool Portals_IsVisible(SectorRef* ref, const Vector3& position, const Vector3& center, float radius,

@@ -17,12 +17,14 @@ struct SectorRef {
   bool UpdateSector(const Vector3& at, const char* name);
   // The cheap per-frame test of an object that did not search again.
   bool IsVisible(const Vector3& at, const char* name);
-  // The on-screen sector text of the model debug view; the engine has no
-  // 3D debug text yet, so it shows nothing.
-  void PrintDebug(const Vector3& at, bool searched, bool visible) {}
+  // Shows the cached sector at the object's position (a debug view);
+  // `flagA`/`flagB` pick the colour of a seen / a pre-tested object.
+  void PrintDebug(const Vector3& at, bool flagA, bool flagB);
 };
 
 // Whether an object's bounding sphere can be seen: its sector was reached
 // this frame and the sphere's screen box overlaps the sector's rectangle.
 bool Portals_IsVisible(SectorRef* ref, const Vector3& position, const Vector3& center, float radius,
                        const char* name);
+// Whether the portal walk of this frame reached the sector.
+bool SectorVisibleThisFrame(int sector);

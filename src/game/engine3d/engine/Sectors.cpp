@@ -385,9 +385,10 @@ int Portal_calc_corte(int sector, const Vector3* from, const Vector3* to, bool f
 
 bool GetSectorOfPoint(const Vector3* position, int* outSector) {
   if (!gvR_UsePortals.value) return true;
-  if (!gMundo) CheckFailed("gMundo", __FILE__, __TIMESTAMP__, __LINE__);
-  Suelo* floor = gMundo->obtSuelo();
-  if (!floor) CheckFailed("Suelo", __FILE__, __TIMESTAMP__, __LINE__);
+  // The portal switch outlives the level that set it: a world without a
+  // floor has no sector to find.
+  Suelo* floor = gMundo ? gMundo->obtSuelo() : nullptr;
+  if (!floor) return true;
   GetYInfo info{};
   info.Flags = GETY_INFO_MAXY | GETY_INFO_SECTOR;
   info.MaxY = position->y;
