@@ -20,7 +20,7 @@ def PlaceCamera():
 
 
 def PlaceMarkers():
-    # One object on each marker dummy of the map, kept in a named list.
+    # A crate on each marker dummy of the map, kept in a named list.
     Olvex.CreateEntityList("Markers")
     Olvex.StartDummySearch("DM_Marker*")
     names = []
@@ -29,6 +29,7 @@ def PlaceMarkers():
         name, position, angles, flag = spot
         marker = Olvex.CreateEntity(name, position[0], position[1], position[2], "Obj")
         marker.Ang = (0, angles[1], 0)
+        marker.SetModel("Models/Misc/Crate.M3D")
         marker.EntityList = "Markers"
         names.append(name)
         spot = Olvex.NextDummySearch()

@@ -3,15 +3,19 @@
 #include "game/engine3d/engine/AnimGrupo.h"
 #include "game/engine3d/engine/EngineFileExists.h"
 #include "game/engine3d/engine/Escena.h"
+#include "game/engine3d/engine/Luz.h"
 #include "game/engine3d/engine/ModelRegistry.h"
 #include "game/engine3d/engine/Modelo.h"
+#include "game/engine3d/engine/Motor.h"
 #include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/engine/Nodo3D.h"
 #include "game/engine3d/engine/NodoR.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderPass.h"
 #include "game/engine3d/engine/RenderTargetGVars.h"
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EngineLog.h"
+#include "game/engine3d/util/EngineMath.h"
 #include "game/engine3d/util/EnginePaths.h"
 #include "game/engine3d/util/EngineStrings.h"
 #include "game/engine3d/util/FieldParser.h"
@@ -105,6 +109,9 @@ void CEngModel::LoadScaled(const char* file, const Vector3& scale) {
   }
   Model = crear_modelo(file, nullptr, scale, -1.0f, kModelFlags);
   Model->MakeNodesUnique();
+  // A new model's nodes are transformed by the next vertex query, even
+  // within the frame of an earlier model's query.
+  VertexFrameStamp = EngineTime.frame - 1;
   CEscena* scene = Model->Escena;
   if (Model->animGrupo.Count() > 0) {
     CheckText(scene->animM3D, "Model->obtEscena()->AnimM3D");
@@ -231,12 +238,19 @@ bool CEngModel::SetAnimTime(int channel, float time, Vector3* displacement) {
   const float first = static_cast<float>(c.firstFrame);
   const float last = first + static_cast<float>(std::max(c.numFrames, 1) - 1);
   const float frame = std::clamp(first + c.fps * time, first, last);
-  // Root motion between the frames comes with keyed animation; the jump
-  // itself moves nothing here.
-  c.frame = frame;
-  c.state = 3;
-  c.displacement.Set(0, 0, 0);
-  if (displacement) displacement->Set(0, 0, 0);
+  // The root's ground-plane motion between the frames, turned like the
+  // motion of a step.
+  Vector3 from, to;
+  Quaternion turn;
+  c.SamplePosRot(c.frame, &from, &turn);
+  c.SamplePosRot(frame, &to, &turn);
+  Vector3 moved{to.x - from.x, 0, to.z - from.z};
+  const Vector3& pivot = Model->pivotRotation;
+  if (pivot.x != 0 || pivot.y != 0 || pivot.z != 0) rotate_euler(moved, moved, pivot);
+  // Left stopped there, with no events: it moves again only when restarted.
+  c.SetFrame(frame);
+  c.displacement = moved;
+  if (displacement) *displacement = moved;
   return true;
 }
 
@@ -247,9 +261,10 @@ bool CEngModel::UpdateAnim(float dt, Vector3* displacement, unsigned* events) {
     if (channel.anim) channel.anim->control.Advance(&model->pivotRotation, dt);
     if (channel.anim && channel.prev) channel.prev->control.Advance(&model->pivotRotation, dt);
   }
-  AnimGrupoEntry* first = model->canales[0].anim;
+  // Channel 0 reports its root motion and how often it wrapped this step.
+  const AnimGrupoEntry* first = model->canales[0].anim;
   if (displacement) *displacement = first ? first->control.displacement : Vector3{0, 0, 0};
-  if (events) *events = 0;
+  if (events) *events = first ? static_cast<unsigned>(first->control.loops) : 0u;
   return first != nullptr;
 }
 
@@ -296,20 +311,26 @@ bool CEngModel::IsVisible() const {
 void CEngModel::RenderNow(int flags) {
   CModelo* model = Loaded(*this);
   Check(obt_ancho_render());
+  // Drawn outside the world pass: none of that pass's filters apply.
   const int pass = StencilPass;
+  const RenderFilterData filter = RenderFilter;
   const bool fog = RenderFogOn;
   StencilPass = 0;
+  RenderFilter = RenderFilterData{};
   RenderFogOn = false;
   const unsigned char lighting = model->dynamicLighting, visible = model->AlwaysVisible;
   const bool enabled = model->IsEnable();
   model->AlwaysVisible = 1;
   if (!enabled) model->Enable();
   if ((flags & 3) == 2) model->dynamicLighting = 0;
+  if (flags & 2) EnableMonitorLights(true);
   model->Render();
+  if (flags & 2) EnableMonitorLights(false);
   model->dynamicLighting = lighting;
   if (!enabled) model->Disable();
   model->AlwaysVisible = visible;
   StencilPass = pass;
+  RenderFilter = filter;
   RenderFogOn = fog;
 }
 

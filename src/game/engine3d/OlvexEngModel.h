@@ -111,4 +111,7 @@ class CEngModel {
 
  private:
   void RefreshNodeTransforms();
+  // The checks of the random queries and their transforms; null when the
+  // queries are off and every point got the model position.
+  CModelo* StartPointQuery(Vector3* pos, const Vector3* normal, int count);
 };
