@@ -194,3 +194,53 @@ TEST_F(CameraTest, SplitScreenRendersEachPlayersCameraInTurn) {
 }
 
 } // namespace
+
+#include "engine3d/CutSceneFiles.h"
+#include "game/engine3d/engine/ModelRegistry.h"
+#include "game/engine3d/engine/NodoR.h"
+#include "game/filesys/Packs.h"
+
+namespace {
+
+// A camera riding the model of an object: the object may drop its model or
+// go while the camera still rides it.
+class RidingCameraTest : public CameraTest {
+ protected:
+  void SetUp() override {
+    CameraTest::SetUp();
+    OpenPackFile("Data", "", 0);
+    std::filesystem::create_directories("Cut");
+    WriteWholeFile("Cut/Plain.m3d", cutscene::CutSceneFile(false));
+  }
+  void TearDown() override {
+    CameraTest::TearDown();
+    models_delete_all();
+    ClosePacks();
+  }
+  ScopedTempDir dir_;
+};
+
+TEST_F(RidingCameraTest, ObjectLosingItsModelOrDeletedFreesTheCamera) {
+  Cam* c = NewCam("C", Vector3{0, 0, 0});
+  auto* ship = new Obj("Ship", 0, 0, 0);
+  ship->SetModel("Cut/Plain.m3d", 1, 1, 1, 0);
+  ASSERT_TRUE(ship->GetModel()->HasModel());
+  const char* link = "Ship";
+  c->GetSetString("EntityLink", &link, true);
+  ASSERT_NE(c->EngineCamera().GetNode(), nullptr);
+  ship->SetModel("", 1, 1, 1, 0);
+  EXPECT_EQ(c->EngineCamera().GetNode(), nullptr);
+  EXPECT_TRUE(log.Contains("WARN: Camera released from a node of a model that goes: Camera_01"));
+
+  // The object deleted while the camera rides it.
+  ship->SetModel("Cut/Plain.m3d", 1, 1, 1, 0);
+  c->GetSetString("EntityLink", &link, true);
+  ASSERT_NE(c->EngineCamera().GetNode(), nullptr);
+  const Vector3 last = c->EngineCamera().position;
+  ASSERT_TRUE(ship->Delete());
+  world().Update(0.1f);
+  EXPECT_EQ(c->EngineCamera().GetNode(), nullptr);
+  EXPECT_EQ(c->EngineCamera().ApplyToEngine()->position.x, last.x) << "keeps its last view";
+}
+
+}  // namespace

@@ -1,50 +1,76 @@
 #include "game/engine3d/engine/EngCamera.h"
 
 #include "game/engine3d/engine/Motor.h"
+#include "game/engine3d/engine/NodoR.h"
 #include "game/engine3d/util/EngineAssert.h"
-#include "game/engine3d/util/EngineMath.h"
+#include "game/engine3d/util/EngineLog.h"
 
-#include <cmath>
+#include <algorithm>
+#include <vector>
 
 GVarFloat gvPhysicalAspectRatio("PhysicalAspectRatio", 0, 1.333333f, "Physical aspect ratio\n");
 GVarFloat gvCameraDefViewAspect("CameraDefViewAspect", 0, 1.333333f, "Default logical viewport aspect ratio");
 
-namespace {
+CEngCamera::CEngCamera() : aspect(gvCameraDefViewAspect.value) { camera_.kind = CAMARA_FREE; }
 
-// The angles that look from `from` at `to` (no roll).
-Vector3 AimAngles(const Vector3& from, const Vector3& to) {
-  Vector3 d;
-  d.Sub(to, from);
-  return Vector3{std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)), std::atan2(d.x, d.z), 0.0f};
+CEngCamera::~CEngCamera() {
+  SetNode(nullptr);
+  ENG_CHECK(GetActiveCamera() != this);
 }
 
-Vector3 Axis(const Vector3& angles, float x, float y, float z) {
-  Vector3 out;
-  rotate_euler(out, Vector3{x, y, z}, angles);
-  return out;
+namespace {
+
+// The handles that hold a node, so that a model can free them before its
+// nodes go.
+std::vector<CEngCamera*>& AttachedCameras() {
+  static std::vector<CEngCamera*> attached;
+  return attached;
 }
 
 }  // namespace
 
-CEngCamera::CEngCamera() : aspect(gvCameraDefViewAspect.value) {}
+void CEngCamera::SetNode(NodoR* node) {
+  std::vector<CEngCamera*>& attached = AttachedCameras();
+  if (node_) {
+    --node_->Refs;
+    attached.erase(std::find(attached.begin(), attached.end(), this));
+  }
+  node_ = node;
+  if (node_) attached.push_back(this);
+}
 
-CEngCamera::~CEngCamera() { ENG_CHECK(GetActiveCamera() != this); }
+void CEngCamera::ReleaseNodesOf(const CModelo* model) {
+  std::vector<CEngCamera*>& attached = AttachedCameras();
+  for (size_t i = attached.size(); i-- > 0;) {
+    CEngCamera* camera = attached[i];
+    if (camera->node_->modelo != model) continue;
+    CEngineLog::Warning("WARN: Camera released from a node of a model that goes: %s", camera->node_->Nombre());
+    camera->SetNode(nullptr);
+  }
+}
+
+void CEngCamera::CopyFrom(const CEngCamera& other) {
+  ENG_CHECK(!node_);
+  position = other.position;
+  angles = other.angles;
+  target = other.target;
+  nearClip = other.nearClip;
+  farClip = other.farClip;
+  fov = other.fov;
+  aspect = other.aspect;
+  SetTargetMode(other.IsTargetMode());
+}
 
 void CEngCamera::MoveForward(float distance) {
   Camara* camera = ApplyToEngine();
-  Vector3 step;
-  step.Scale(Axis(camera->angles, 0, 0, 1), distance);
-  camera->position.AddTo(step);
+  camera->MoveForward(distance);
   position = camera->position;
 }
 
 void CEngCamera::Turn(float right, float up) {
   Camara* camera = ApplyToEngine();
-  Vector3 sideways, upwards;
-  sideways.Scale(Axis(camera->angles, 1, 0, 0), right);
-  upwards.Scale(Axis(camera->angles, 0, 1, 0), up);
-  camera->position.AddTo(sideways).AddTo(upwards);
-  if (targetMode_) camera->angles = AimAngles(camera->position, target);
+  camera->Strafe(right, up);
+  if (IsTargetMode()) camera->AimAtTarget();
   position = camera->position;
   angles = camera->angles;
 }
@@ -54,19 +80,21 @@ void CEngCamera::InitFromCamara(const Camara& camera) {
   angles = camera.angles;
   target = camera.target;
   fov = camera.fov;
-  targetMode_ = false;
+  SetTargetMode(camera.kind == CAMARA_TARGET);
 }
 
 Camara* CEngCamera::ApplyToEngine() {
+  if (node_) FollowNode();
   camera_.position = position;
-  camera_.angles = targetMode_ ? AimAngles(position, target) : angles;
+  camera_.angles = angles;
+  camera_.target = target;
   camera_.nearClip = nearClip;
   camera_.farClip = farClip;
   camera_.fov = fov;
-  camera_.target = target;
-  camera_.kind = CAMARA_FREE;
   camera_.aspect1 = gvPhysicalAspectRatio.value;
   camera_.aspect2 = aspect;
+  // The axes that moving and panning use follow the view the camera shows.
+  if (IsTargetMode()) camera_.AimAtTarget();
   camera_.UpdateAxes();
   return &camera_;
 }

@@ -1,6 +1,7 @@
 #include "game/engine3d/engine/Modelo.h"
 
 #include "game/engine3d/engine/AnimM3D.h"
+#include "game/engine3d/engine/EngCamera.h"
 #include "game/engine3d/engine/EngineStartup.h"
 #include "game/engine3d/engine/Escena.h"
 #include "game/engine3d/engine/Luz.h"
@@ -73,6 +74,7 @@ CModelo::~CModelo() {
 
 void CModelo::DeleteNodeTable() {
   if (!tabNodoR) return;
+  CEngCamera::ReleaseNodesOf(this);
   delete[] tabNodoR->p;
   delete tabNodoR;
   tabNodoR = nullptr;
@@ -363,7 +365,9 @@ void CModelo::GetNodeTransform(Matrix4& out, int index, bool animated, int chann
       const float fraction = frame - static_cast<float>(whole);
       track->SamplePosRot(&p, &q, whole, fraction);
       if (visibilityOut) track->SampleVisible(visibilityOut, whole, fraction);
-      if (fov) track->SampleFOV(fov, whole, fraction);
+      // A node of a model file without a field-of-view track keeps the
+      // caller's value rather than ending the program.
+      if (fov && (track->obtFlags() & ANIM_FOV)) track->SampleFOV(fov, whole, fraction);
     }
   }
   Matrix4 local, model;

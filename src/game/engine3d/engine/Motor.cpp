@@ -18,6 +18,7 @@
 #include "game/engine3d/engine/RenderGVars.h"
 #include "game/engine3d/engine/RenderModes.h"
 #include "game/engine3d/engine/RenderSettings.h"
+#include "game/engine3d/engine/SceneCameraInfo.h"
 #include "game/engine3d/engine/ScreenCapture.h"
 #include "game/engine3d/engine/SplashScreens.h"
 #include "game/engine3d/engine/Sprite2D.h"
@@ -414,6 +415,7 @@ CEngCamera* GetActiveCamera() { return g_activeCamera; }
 bool EngineFrame2D() {
   if (g_callbacks[1]) g_callbacks[1]();
   animate_model_list(0);
+  DrawSceneCameraInfo();
   if (ViewerModeOn()) ViewerKeys();
   if (CSprite2D* loading = GetLoadingSprite(); loading && gvShowSplashScreen.value == 100) {
     loading->Color = 0xFF000000;
