@@ -3,7 +3,6 @@
 #include "game/engine3d/engine/RenderTargetGVars.h"
 #include "game/entities/Cam.h"
 #include "game/entities/Obj.h"
-#include "engine3d/M3DFixture.h"
 #include "world/WorldFixture.h"
 
 #include <cfloat>
@@ -109,54 +108,6 @@ TEST_F(CameraTest, Attributes) {
   }
 }
 
-// A camera rides the camera node of an object's model; it gets off before
-// the model or the object goes, and rides a new model that has the node.
-TEST_F(CameraTest, RidersGetOffWhenTheObjectOrItsModelGoes) {
-  ScopedTempDir dir;
-  OpenPackFile("Data", "", 0);
-  const std::string node = m3d::Node({.name = "Camera_01", .type = "Camara",
-                                      .object = "TieneObjetivo: no\nFOV: 1\nInfoRecorte: no\nRangoCerca: 1\n"
-                                                "RangoLejos: 2\nDistObjetivo: 3\n"});
-  WriteWholeFile(dir.File("Rig.m3d"), m3d::File({.nodes = {node}}));
-  WriteWholeFile(dir.File("Box.m3d"),
-                 ReadWholeFile(std::string(std::getenv("OLVEX_SAMPLE_DATA")) + "/Models/Misc/Crate.M3D"));
-  auto* rig = static_cast<Obj*>(world().CreateEntity("Rig", 0, 0, 0, "Obj"));
-  rig->SetModel("Rig.m3d", 1, 1, 1, 1);
-  ASSERT_TRUE(rig->GetModel()->HasModel());
-  Cam* a = NewCam("A", Vector3{0, 0, 0});
-  Cam* b = NewCam("B", Vector3{0, 0, 0});
-  auto link = [](Cam* c, const char* target) {
-    c->GetSetString("EntityLink", &target, true);
-    const char* read = nullptr;
-    c->GetSetString("EntityLink", &read, false);
-    return std::string(read);
-  };
-  EXPECT_EQ(link(a, "Rig"), "Rig");
-  EXPECT_EQ(link(b, "Rig"), "Rig");
-  EXPECT_EQ(link(b, "Rig"), "Rig") << "linked again, counted once";
-  EXPECT_EQ(rig->ridingCameras, 2);
-
-  rig->SetModel("Rig.m3d", 1, 1, 1, 1);
-  EXPECT_EQ(a->GetRidden(), rig) << "the new model has the node";
-  EXPECT_EQ(rig->ridingCameras, 2);
-  rig->SetModel("Box.m3d", 1, 1, 1, 1);
-  EXPECT_STREQ(a->GetEntityLink(), "");
-  EXPECT_EQ(b->GetRidden(), nullptr);
-  EXPECT_EQ(rig->ridingCameras, 0);
-
-  rig->SetModel("Rig.m3d", 1, 1, 1, 1);
-  EXPECT_EQ(link(a, "Rig"), "Rig");
-  EXPECT_EQ(link(b, "Rig"), "Rig");
-  b->Delete();
-  world().Update(0.1f);
-  EXPECT_EQ(rig->ridingCameras, 1) << "a deleted camera gets off";
-  rig->Delete();
-  world().Update(0.1f);
-  EXPECT_EQ(a->GetRidden(), nullptr);
-  EXPECT_STREQ(a->GetEntityLink(), "") << "the camera stays, free";
-  ClosePacks();
-}
-
 TEST_F(CameraTest, SplitScreenRendersEachPlayersCameraInTurn) {
   gvSplitScreen = 1;
   gvR_SplitScreen = 1;
@@ -220,26 +171,61 @@ class RidingCameraTest : public CameraTest {
   ScopedTempDir dir_;
 };
 
+std::string Link(Cam* camera, const char* target) {
+  camera->GetSetString("EntityLink", &target, true);
+  const char* read = nullptr;
+  camera->GetSetString("EntityLink", &read, false);
+  return read;
+}
+
 TEST_F(RidingCameraTest, ObjectLosingItsModelOrDeletedFreesTheCamera) {
   Cam* c = NewCam("C", Vector3{0, 0, 0});
+  Cam* d = NewCam("D", Vector3{0, 0, 0});
   auto* ship = new Obj("Ship", 0, 0, 0);
   ship->SetModel("Cut/Plain.m3d", 1, 1, 1, 0);
   ASSERT_TRUE(ship->GetModel()->HasModel());
-  const char* link = "Ship";
-  c->GetSetString("EntityLink", &link, true);
+  EXPECT_EQ(Link(c, "Ship"), "Ship");
+  EXPECT_EQ(Link(d, "Ship"), "Ship");
+  EXPECT_EQ(Link(d, "Ship"), "Ship") << "linked again, counted once";
+  EXPECT_EQ(ship->ridingCameras, 2);
   ASSERT_NE(c->EngineCamera().GetNode(), nullptr);
+
+  // A new model with a camera node carries the riders on; without a model
+  // they get off before the old one goes.
+  ship->SetModel("Cut/Plain.m3d", 1, 1, 1, 0);
+  EXPECT_NE(c->EngineCamera().GetNode(), nullptr);
+  EXPECT_EQ(c->GetRidden(), ship);
   ship->SetModel("", 1, 1, 1, 0);
   EXPECT_EQ(c->EngineCamera().GetNode(), nullptr);
+  EXPECT_STREQ(c->GetEntityLink(), "");
+  EXPECT_EQ(d->GetRidden(), nullptr);
+  EXPECT_EQ(ship->ridingCameras, 0);
+
+  // A camera handle riding the model outside any camera entity is released
+  // by the engine when the model goes.
+  ship->SetModel("Cut/Plain.m3d", 1, 1, 1, 0);
+  {
+    CEngCamera handle;
+    ASSERT_TRUE(handle.AttachToNode(ship->GetModel(), -1));
+    ship->SetModel("", 1, 1, 1, 0);
+    EXPECT_EQ(handle.GetNode(), nullptr);
+  }
   EXPECT_TRUE(log.Contains("WARN: Camera released from a node of a model that goes: Camera_01"));
 
-  // The object deleted while the camera rides it.
+  // The object deleted while cameras ride it; a deleted camera gets off first.
   ship->SetModel("Cut/Plain.m3d", 1, 1, 1, 0);
-  c->GetSetString("EntityLink", &link, true);
+  EXPECT_EQ(Link(c, "Ship"), "Ship");
+  EXPECT_EQ(Link(d, "Ship"), "Ship");
+  d->Delete();
+  world().Update(0.1f);
+  EXPECT_EQ(ship->ridingCameras, 1);
   ASSERT_NE(c->EngineCamera().GetNode(), nullptr);
   const Vector3 last = c->EngineCamera().position;
   ASSERT_TRUE(ship->Delete());
   world().Update(0.1f);
   EXPECT_EQ(c->EngineCamera().GetNode(), nullptr);
+  EXPECT_EQ(c->GetRidden(), nullptr);
+  EXPECT_STREQ(c->GetEntityLink(), "") << "the camera stays, free";
   EXPECT_EQ(c->EngineCamera().ApplyToEngine()->position.x, last.x) << "keeps its last view";
 }
 
