@@ -1,16 +1,18 @@
 // The world's update apart from drawing: worlds of 100, 1,000 and 10,000 Obj
-// entities with models, each on a timed move (fixed steps, display
-// interpolation, model placement), run for 1,000 frames of 1/60 s. The
-// reference is a plain array of as many objects whose shown position and
-// angles are interpolated the same way each frame.
+// entities (the first thousand with the sample crate's model), each on a
+// timed move (fixed steps, display interpolation, model placement), run for
+// 1,000 frames of 1/60 s. The reference is a plain array of as many objects
+// whose shown position and angles are interpolated the same way each frame.
+#include "GameRoot.h"
+#include "game/engine3d/engine/ModelRegistry.h"
 #include "game/entities/Obj.h"
+#include "game/filesys/Packs.h"
 #include "game/world/World.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +20,10 @@
 namespace {
 
 constexpr int kFrames = 1000;
+// The engine keeps a bounded number of models shown: objects past these
+// stand without one.
+constexpr int kShownModels = 1000;
+static_assert(kShownModels <= MAX_MODELOS_RENDER);
 constexpr float kFrameStep = 1.0f / 60.0f;
 
 struct PlainObject {
@@ -61,7 +67,7 @@ double WorldFrames(int count) {
   for (int i = 0; i < count; ++i) {
     Entity* e = g_World->CreateEntity(("Crate" + std::to_string(i)).c_str(), float(i % 100) * 300,
                                       0, float(i / 100) * 300, "Obj");
-    e->SetModel("Crate.m3d", 1, 1, 1, 1);
+    if (i < kShownModels) e->SetModel("Models/Misc/Crate.M3D", 1, 1, 1, 1);
     double x = 1e5, y = 50, z = 1e5, time = 1000;
     e->GetSetVector("MovePos", &x, &y, &z, true);
     e->GetSetVector("MoveAng", &x, &y, &z, true);
@@ -76,10 +82,24 @@ double WorldFrames(int count) {
 }
 
 void BM_WorldUpdateVersusPlainObjects(benchmark::State& state) {
+  // The sample crate, read from a copy: the model reader may leave caches beside it.
+  if (!EnterGameRoot()) {
+    state.SkipWithError("no game root");
+    return;
+  }
+  const std::filesystem::path models = std::filesystem::current_path() / "Models" / "Misc";
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "olvex-bench-world";
-  std::filesystem::create_directories(dir);
+  std::error_code error;
+  std::filesystem::create_directories(dir / "Models", error);
+  std::filesystem::copy(models, dir / "Models" / "Misc",
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                        error);
+  if (error) {
+    state.SkipWithError(("no sample models: " + error.message()).c_str());
+    return;
+  }
   std::filesystem::current_path(dir);
-  if (FILE* f = std::fopen("Crate.m3d", "w")) std::fclose(f);
+  OpenPackFile("Data", "", 0);
   const int count = static_cast<int>(state.range(0));
   double world = 0, plain = 0;
   for (auto _ : state) {
@@ -91,6 +111,7 @@ void BM_WorldUpdateVersusPlainObjects(benchmark::State& state) {
     }
     state.SetIterationTime(world);
   }
+  ClosePacks();
   state.counters["ms_per_frame"] = world * 1000 / kFrames;
   state.counters["ns_per_entity"] = world * 1e9 / kFrames / count;
   state.counters["world_vs_plain"] = world / plain;

@@ -171,26 +171,61 @@ class RidingCameraTest : public CameraTest {
   ScopedTempDir dir_;
 };
 
+std::string Link(Cam* camera, const char* target) {
+  camera->GetSetString("EntityLink", &target, true);
+  const char* read = nullptr;
+  camera->GetSetString("EntityLink", &read, false);
+  return read;
+}
+
 TEST_F(RidingCameraTest, ObjectLosingItsModelOrDeletedFreesTheCamera) {
   Cam* c = NewCam("C", Vector3{0, 0, 0});
+  Cam* d = NewCam("D", Vector3{0, 0, 0});
   auto* ship = new Obj("Ship", 0, 0, 0);
   ship->SetModel("Cut/Plain.m3d", 1, 1, 1, 0);
   ASSERT_TRUE(ship->GetModel()->HasModel());
-  const char* link = "Ship";
-  c->GetSetString("EntityLink", &link, true);
+  EXPECT_EQ(Link(c, "Ship"), "Ship");
+  EXPECT_EQ(Link(d, "Ship"), "Ship");
+  EXPECT_EQ(Link(d, "Ship"), "Ship") << "linked again, counted once";
+  EXPECT_EQ(ship->ridingCameras, 2);
   ASSERT_NE(c->EngineCamera().GetNode(), nullptr);
+
+  // A new model with a camera node carries the riders on; without a model
+  // they get off before the old one goes.
+  ship->SetModel("Cut/Plain.m3d", 1, 1, 1, 0);
+  EXPECT_NE(c->EngineCamera().GetNode(), nullptr);
+  EXPECT_EQ(c->GetRidden(), ship);
   ship->SetModel("", 1, 1, 1, 0);
   EXPECT_EQ(c->EngineCamera().GetNode(), nullptr);
+  EXPECT_STREQ(c->GetEntityLink(), "");
+  EXPECT_EQ(d->GetRidden(), nullptr);
+  EXPECT_EQ(ship->ridingCameras, 0);
+
+  // A camera handle riding the model outside any camera entity is released
+  // by the engine when the model goes.
+  ship->SetModel("Cut/Plain.m3d", 1, 1, 1, 0);
+  {
+    CEngCamera handle;
+    ASSERT_TRUE(handle.AttachToNode(ship->GetModel(), -1));
+    ship->SetModel("", 1, 1, 1, 0);
+    EXPECT_EQ(handle.GetNode(), nullptr);
+  }
   EXPECT_TRUE(log.Contains("WARN: Camera released from a node of a model that goes: Camera_01"));
 
-  // The object deleted while the camera rides it.
+  // The object deleted while cameras ride it; a deleted camera gets off first.
   ship->SetModel("Cut/Plain.m3d", 1, 1, 1, 0);
-  c->GetSetString("EntityLink", &link, true);
+  EXPECT_EQ(Link(c, "Ship"), "Ship");
+  EXPECT_EQ(Link(d, "Ship"), "Ship");
+  d->Delete();
+  world().Update(0.1f);
+  EXPECT_EQ(ship->ridingCameras, 1);
   ASSERT_NE(c->EngineCamera().GetNode(), nullptr);
   const Vector3 last = c->EngineCamera().position;
   ASSERT_TRUE(ship->Delete());
   world().Update(0.1f);
   EXPECT_EQ(c->EngineCamera().GetNode(), nullptr);
+  EXPECT_EQ(c->GetRidden(), nullptr);
+  EXPECT_STREQ(c->GetEntityLink(), "") << "the camera stays, free";
   EXPECT_EQ(c->EngineCamera().ApplyToEngine()->position.x, last.x) << "keeps its last view";
 }
 

@@ -42,18 +42,28 @@ Cam::~Cam() {
   // In split screen the world makes each player's camera the engine's in
   // turn: the engine must not be left with this one.
   if (GetActiveCamera() == &camera) SetActiveCamera(nullptr);
+  GetOff();
   camera.AttachToNode(nullptr, -1);
+}
+
+void Cam::GetOff() {
+  if (Entity* e = ridden.Get()) --static_cast<Obj*>(e)->ridingCameras;
+  ridden.Unlink();
 }
 
 bool Cam::IsType(const char* type) const { return (type && std::strcmp(type, "Cam") == 0) || Entity::IsType(type); }
 
 bool Cam::SetEntityLink(const char* entityName) {
+  GetOff();
   Entity* e = entityName && *entityName && g_World ? g_World->FindEntity(entityName) : nullptr;
   CEngModel* model = e && e->IsType("Obj") ? static_cast<Obj*>(e)->GetModel() : nullptr;
   if (model && model->HasModel()) {
     if (model->FindNode("D_Cam-Composite") >= 0 || model->FindNode("Camera_01") >= 0) {
       camera.AttachToNode(model, -1);
       StrCopy(entityLink, entityName, sizeof entityLink);
+      // The object frees its riders before its model goes.
+      ridden.Set(e);
+      ++static_cast<Obj*>(e)->ridingCameras;
       return true;
     }
     LogFault("ERROR : '%s'->EntityLink : the model of '%s' has no camera node\n", GetName(), entityName);

@@ -34,6 +34,8 @@ public:
   void SetPlayerCamPos(int player, const Vector3& p);
   CEngCamera& EngineCamera() { return camera; }
   const char* GetEntityLink() const { return entityLink; }
+  // The object whose model the camera rides, or null.
+  Entity* GetRidden() const { return ridden.Get(); }
 
   // The player 0..3 whose view this camera is, -1 for nobody's.
   int UsrControl = -1;
@@ -41,4 +43,10 @@ public:
 protected:
   CEngCamera camera;
   char entityLink[kLinkNameSize] = "";
+
+private:
+  // Leaves the ridden object, which counts its riders.
+  void GetOff();
+
+  EntityLink ridden{this};
 };

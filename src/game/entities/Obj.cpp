@@ -65,6 +65,7 @@ Obj::Obj(const char* name, float x, float y, float z) : Entity(name, x, y, z) {
 }
 
 Obj::~Obj() {
+  FreeRidingCameras();
   delete stepClock;
   DeleteEffect();
 }
@@ -214,11 +215,19 @@ void Obj::SetActive(bool on) {
 
 void Obj::SetModel(const char* file, float sx, float sy, float sz, int) {
   DeleteEffect();
+  // Cameras riding the old model get off before it goes, and ride the new
+  // one when it has a camera node.
+  const std::vector<Cam*> riders = FreeRidingCameras();
+  LoadModel(file, Vector3{sx, sy, sz});
+  for (Cam* rider : riders) rider->SetEntityLink(GetName());
+}
+
+void Obj::LoadModel(const char* file, const Vector3& scale) {
   if (!file || !*file) {
     model.Load(nullptr);
     return;
   }
-  model.LoadScaled(file, Vector3{sx, sy, sz});
+  model.LoadScaled(file, scale);
   if (!model.HasModel()) return;
   model.SetPivotNode("DC_Root");
   model.SetPos(position);
@@ -232,6 +241,15 @@ void Obj::SetModel(const char* file, float sx, float sy, float sz, int) {
   }
   if (!active) model.Disable();
   if (IsType("item")) CreateObjEmbeddedFX(this, model.GetName(), &effect);
+}
+
+std::vector<Cam*> Obj::FreeRidingCameras() {
+  std::vector<Cam*> riders;
+  if (ridingCameras == 0 || !g_World) return riders;
+  for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot())
+    if (e->IsType("Cam") && static_cast<Cam*>(e)->GetRidden() == this) riders.push_back(static_cast<Cam*>(e));
+  for (Cam* rider : riders) rider->SetEntityLink("");
+  return riders;
 }
 
 void Obj::SetFX(const char* name) {

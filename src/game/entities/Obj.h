@@ -9,6 +9,8 @@
 #include "game/sound/EntitySound.h"
 #include "game/sound/SndInterface.h"
 
+#include <vector>
+
 class Cam;
 class EmbeddedFX;
 class cAbstractFile;
@@ -82,6 +84,8 @@ public:
   cTimer& Clock() { return clock; }
   // Set and cleared by the follow camera that follows this object.
   Cam* followCam = nullptr;
+  // Cameras riding a node of the model (kept by the cameras themselves).
+  int ridingCameras = 0;
   int RadarShow = 0;
 
 protected:
@@ -111,6 +115,9 @@ protected:
 
 private:
   void DeleteEffect();
+  // The cameras riding the model get off it, before the model goes; answers them.
+  std::vector<Cam*> FreeRidingCameras();
+  void LoadModel(const char* file, const Vector3& scale);
   // The translation of a model node's world matrix, static or animated;
   // false when the model has no such node.
   bool NodePosition(const char* node, bool animated, Vector3& out);

@@ -1,0 +1,152 @@
+// The built program on the sample level, asked from a script started after
+// the level's own: line and sphere tests against the map's floor and walls,
+// the dummy search, and screenshots from a camera entity made the player's
+// camera. The tests of the suite share one run of the program.
+#include "support/ImageFiles.h"
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The sample map: two rooms of 1000 x 1000 side by side along x from the
+// origin, floor at y = 0, walls 300 high, a doorway between them. The camera
+// looks from room A through the doorway (A), then from high above the map
+// (B), then from A again.
+const char kChecks[] = R"(import Olvex
+
+def Report(label, value):
+    Olvex.Print("CHECK %s = %r\n" % (label, value))
+
+def Rounded(hit):
+    return hit and (tuple(round(v) for v in hit[0]), hit[1])
+
+def Dummies(pattern):
+    found = []
+    Olvex.StartDummySearch(pattern)
+    spot = Olvex.NextDummySearch()
+    while spot is not None:
+        name, position, angles, flag = spot
+        found.append((name, tuple(round(v) for v in position), round(angles[1]), flag))
+        spot = Olvex.NextDummySearch()
+    return found
+
+def Shot(name, position, angles, then):
+    camera = Olvex.GetEntity("CheckCam")
+    camera.camPos = position
+    camera.camAng = angles
+    Olvex.ScreenShot(name)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.2, then, ())
+
+ViewA = ((200, 150, 500), (0, 90, 0))
+ViewB = ((1000, 1500, -1200), (40, 0, 0))
+
+Report("through a wall", Rounded(Olvex.TestLine((500, 150, 500), (500, 150, -500), "VWILR")))
+Report("above the doorway", Rounded(Olvex.TestLine((200, 250, 500), (1800, 250, 500), "VWILR")))
+Report("down to the floor", Rounded(Olvex.TestLine((500, 150, 500), (500, -100, 500), "VWILR")))
+Report("in the open air", Rounded(Olvex.TestLine((300, 150, 300), (700, 150, 700), "VWILR")))
+Report("through the doorway", Rounded(Olvex.TestLine((200, 100, 500), (1800, 100, 500), "VWILR")))
+Report("sphere on the floor", Olvex.TestSphere(500, 30, 500, 50, "VWILR"))
+Report("sphere at a wall", Olvex.TestSphere(1500, 150, 970, 50, "VWILR"))
+Report("sphere in the air", Olvex.TestSphere(500, 150, 500, 50, "VWILR"))
+Report("all dummies", Dummies("DM_*"))
+Report("markers", Dummies("dm_marker*"))
+Report("one dummy", Dummies("DM_Exit"))
+
+Olvex.CreateEntity("CheckCam", 0, 0, 0, "Cam")
+Report("SetCam", Olvex.SetCam(0, "CheckCam"))
+Report("GetCam", Olvex.GetCam(0))
+Shot("ViewA", *ViewA, then=lambda: Shot("ViewB", *ViewB, then=lambda: Shot("ViewA2", *ViewA, then=Olvex.Exit)))
+)";
+
+class SampleLevelRun : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    root_ = new ScopedTempDir;
+    MakeGameRoot(root_->Path());
+    WriteWholeFile(root_->File("Scripts/SampleChecks.py"), kChecks);
+    run_ = new ProcessResult(RunProgram(root_->File("bin/Olvex"),
+                                        {"-FullScreen:0", "-PythonExecute:import SampleChecks"}, root_->Path()));
+  }
+  static void TearDownTestSuite() {
+    delete run_;
+    delete root_;
+  }
+  void SetUp() override {
+    ASSERT_FALSE(run_->timedOut) << run_->output;
+    ASSERT_EQ(run_->exitStatus, 0) << run_->output;
+  }
+  // What the script reported under `label`.
+  static std::string Reported(const std::string& label) {
+    const std::string key = "CHECK " + label + " = ";
+    const size_t at = run_->output.find(key);
+    if (at == std::string::npos) return "<not reported>";
+    const size_t from = at + key.size();
+    return run_->output.substr(from, run_->output.find('\n', from) - from);
+  }
+  static std::vector<uint32_t> Screenshot(const char* name) {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = DecodePcx(ReadWholeFile(root_->File(name)), width, height);
+    EXPECT_EQ(width, 640) << name;
+    EXPECT_EQ(height, 480) << name;
+    return pixels;
+  }
+
+  static inline ScopedTempDir* root_ = nullptr;
+  static inline ProcessResult* run_ = nullptr;
+};
+
+size_t CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+TEST_F(SampleLevelRun, LinesAndSpheresMeetTheMapsFloorAndWalls) {
+  const struct {
+    const char* label;
+    const char* answer;
+  } cases[] = {
+      {"through a wall", "((500, 150, 0), '')"},
+      {"above the doorway", "((1000, 250, 500), '')"},
+      {"down to the floor", "((500, 0, 500), '')"},
+      {"in the open air", "None"},
+      {"through the doorway", "None"},
+      {"sphere on the floor", "''"},
+      {"sphere at a wall", "''"},
+      {"sphere in the air", "None"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Reported(c.label), c.answer) << c.label;
+}
+
+TEST_F(SampleLevelRun, DummySearchGoesInMapOrder) {
+  // The map's own dummies first, then those of the file beside the map.
+  EXPECT_EQ(Reported("all dummies"),
+            "[('DM_Start', (200, 0, 500), 0, 1), ('DM_Exit', (1800, 0, 500), 0, 1), "
+            "('DM_Camera_01', (100, 150, 500), 90, 1), ('DM_Marker_01', (600, 0, 300), 0, 1), "
+            "('DM_Marker_02', (600, 0, 700), 90, 1), ('DM_Marker_03', (1500, 0, 500), 0, 1)]");
+  EXPECT_EQ(Reported("markers"),
+            "[('DM_Marker_01', (600, 0, 300), 0, 1), ('DM_Marker_02', (600, 0, 700), 90, 1), "
+            "('DM_Marker_03', (1500, 0, 500), 0, 1)]");
+  EXPECT_EQ(Reported("one dummy"), "[('DM_Exit', (1800, 0, 500), 0, 1)]");
+}
+
+// Whatever the map's lighting: the view from A is not the view from B, and
+// coming back to A gives back (nearly) the first picture.
+TEST_F(SampleLevelRun, CameraEntityMovesTheView) {
+  EXPECT_EQ(Reported("SetCam"), "0");
+  EXPECT_EQ(Reported("GetCam"), "'CheckCam'");
+  const std::vector<uint32_t> a = Screenshot("ViewA.pcx"), b = Screenshot("ViewB.pcx"), again = Screenshot("ViewA2.pcx");
+  ASSERT_EQ(a.size(), 640u * 480u);
+  const size_t moved = CountDifferent(a, b);
+  EXPECT_GT(moved, a.size() / 5) << "the two positions show different pictures";
+  EXPECT_LT(CountDifferent(a, again), moved / 4) << "the same position shows the same picture";
+  EXPECT_GT(CountDifferent(a, std::vector<uint32_t>(a.size(), a[0])), a.size() / 10) << "the map is drawn";
+}
+
+} // namespace
