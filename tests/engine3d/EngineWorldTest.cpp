@@ -264,6 +264,35 @@ TEST_F(EngineWorldTest, ModelHandleOnTheSampleCrate) {
   EXPECT_TRUE(log_.Contains("Model not found: Models/Misc/Missing.M3D"));
 }
 
+// Model files come from levels and scripts: one that cannot be read leaves
+// the handle, the map or the sky empty with a logged error.
+TEST_F(EngineWorldTest, UnreadableModelFilesAreRefusedWithAMessage) {
+  const std::string crate = ReadWholeFile("Models/Misc/Crate.M3D");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {{"Models/Misc/Empty.M3D", ""}, {"Models/Misc/Cut.M3D", crate.substr(0, crate.size() / 2)},
+               {"Models/Misc/Junk.M3D", std::string(300, '\x7F')}};
+  for (const auto& f : files) {
+    WriteWholeFile(f.name, f.bytes);
+    const size_t before = LogCapture::Lines().size();
+    delete gMundo;
+    gMundo = new CMundo;
+    CEngModel model(f.name);
+    EXPECT_FALSE(model.HasModel()) << f.name;
+    gMundo->LoadFloor(f.name, Vector3{1, 1, 1});
+    EXPECT_EQ(gMundo->GetFloorModel(), nullptr) << f.name;
+    EXPECT_EQ(gMundo->GetFloorScene(), nullptr) << f.name;
+    gMundo->LoadSky(f.name);
+    std::string logged;
+    for (size_t i = before; i < LogCapture::Lines().size(); ++i) logged += LogCapture::Lines()[i].text;
+    EXPECT_NE(logged.find(f.name), std::string::npos) << logged;
+  }
+  // A good model still loads after them.
+  CEngModel good("Models/Misc/Crate.M3D");
+  EXPECT_TRUE(good.HasModel());
+}
+
 TEST_F(EngineWorldTest, ModelHandlesShareTheSceneAndLoadLevelsOfDetail) {
   gMundo = new CMundo;
   CEngModel a("Models/Chars/Sample/SampleChar.M3D"), b("Models/Chars/Sample/SampleChar.M3D");

@@ -80,7 +80,9 @@ int LoadLODs(CModelo* model, const char* path, const Vector3& scale) {
     path_template(compiled, path, compiledTemplate);
     path_template(source, path, sourceTemplate);
     if (!file_exists(compiled) && !file_exists(source)) break;
-    levels[count++] = create_lod_model(source, nullptr, scale, model, kModelFlags);
+    CModelo* level = create_lod_model(source, nullptr, scale, model, kModelFlags);
+    if (!level) break;
+    levels[count++] = level;
   }
   if (!count) return 0;
   model->SetLODCount(count);
@@ -108,6 +110,7 @@ void CEngModel::LoadScaled(const char* file, const Vector3& scale) {
     return;
   }
   Model = crear_modelo(file, nullptr, scale, -1.0f, kModelFlags);
+  if (!Model) return;
   Model->MakeNodesUnique();
   // A new model's nodes are transformed by the next vertex query, even
   // within the frame of an earlier model's query.
@@ -162,7 +165,7 @@ const char* CEngModel::GetName() const { return Loaded(*this)->Nombre.Str(); }
 
 int CEngModel::LoadAnim(const char* file) {
   CModelo* model = Loaded(*this);
-  crear_animacion(model, file, kAnimFlags);
+  if (!crear_animacion(model, file, kAnimFlags)) return -1;
   const int index = model->animGrupo.Count() - 1;
   CheckText(model->obtNombreAnim(index), "Model->obtNombreAnim(index)");
   model->SetAnimLoop(model->obtNombreAnim(index), -1.0f, -1.0f);

@@ -114,6 +114,10 @@ void CmdLoad() {
     return;
   }
   CModelo* model = create_model_scaled(path, nullptr, Vector3{scale, scale, scale}, kModelFlags);
+  if (!model) {
+    lex_message(LEX_ERROR, "Model cannot be read: %s", path);
+    return;
+  }
   model->Nombre.Set(name);
   model->position = position;
   if (unique) model->MakeNodesUnique();

@@ -19,7 +19,8 @@ CEscena* scenes_get(int index) {
 
 // The empty scene of a model registered for it, as the engine object asks.
 CEscena* scenes_load(const char* path) {
-  return create_model_unscaled(path, nullptr, ESCENA_AUTOINIC)->Escena;
+  CModelo* model = create_model_unscaled(path, nullptr, ESCENA_AUTOINIC);
+  return model ? model->Escena : nullptr;
 }
 
 void efec_malla_render() {}

@@ -9,6 +9,7 @@
 #include "game/engine3d/engine/Modelo.h"
 #include "game/engine3d/engine/Render.h"
 #include "game/engine3d/engine/RenderPass.h"
+#include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/engine/RenderSettings.h"
 #include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EngineDebugConsole.h"
@@ -136,7 +137,15 @@ CEscena* acquire_scene(bool* shared, const char* path, const char* root, const V
     eng_debug_printf("  [sm3]");
     RegisterScene(scene, path, root, scale, flags);
   } else {
-    scene = lee_M3D(path, root);
+    // A model file that cannot be read or holds no node is refused with a
+    // logged error: model files come from levels and scripts.
+    scene = lee_M3D_try(path, root, nullptr, 0);
+    if (scene && !scene->primero) {
+      CEngineLog::Error("ERROR: Model without nodes: %s", path);
+      scene->Release();
+      scene = nullptr;
+    }
+    if (!scene) return nullptr;
     eng_debug_printf("  [%s]", "creado");
     RegisterScene(scene, path, root, scale, flags);
     scene->UmbralUnirVert = weldThreshold;
@@ -158,11 +167,14 @@ CEscena* acquire_scene(bool* shared, const char* path, const char* root, const V
 }
 
 CModelo* crear_modelo(const char* path, const char* root, const Vector3& scale, float weldThreshold, int flags) {
-  auto* model = new CModelo;
   eng_debug_printf("\ncrear_modelo(): '%s'", path ? path : "");
+  auto* model = new CModelo;
   bool shared = false;
   CEscena* scene = acquire_scene(&shared, path, root, scale, weldThreshold, flags);
-  ENG_CHECK(scene && scene->primero);
+  if (!scene || !scene->primero) {
+    delete model;
+    return nullptr;
+  }
   model->Nombre.Set(path_find_name(scene->Name()));
   model->sceneScale = scale;
   model->SetScene(scene);
@@ -183,7 +195,7 @@ CModelo* create_lod_model(const char* path, const char* root, const Vector3& sca
   lee_M3D_MainLOD = main ? main->Escena : nullptr;
   CModelo* lod = create_model_scaled(path, root, scale, flags);
   lee_M3D_MainLOD = nullptr;
-  lod->Disable();
+  if (lod) lod->Disable();
   return lod;
 }
 
@@ -195,7 +207,8 @@ AnimGrupoEntry* crear_animacion(CModelo* model, const char* path, int flags) {
   lee_M3D_Estatica = scene;
   CEscena* anim = acquire_scene(&shared, path, scene->rootNodeName.Get(), model->sceneScale, scene->UmbralUnirVert, flags);
   lee_M3D_Estatica = nullptr;
-  ENG_CHECK(anim && anim->animM3D);
+  if (!anim) return nullptr;
+  ENG_CHECK(anim->animM3D);
   model->AddAnim(anim, nullptr);
   return model->GetAnim(model->animGrupo.Count() - 1);
 }

@@ -163,6 +163,7 @@ void CMundo::LoadSkyScaled(const char* path, const Vector3& scale) {
     return;
   }
   skyModel = crear_modelo(path, nullptr, scale, -1.0f, kSkyFlags);
+  if (!skyModel) return;
   skyScene = skyModel->Escena;
   CheckText(skyScene, "EscCielo");
   bool animated = skyModel->obtNombreAnim(0) != nullptr;
@@ -171,8 +172,7 @@ void CMundo::LoadSkyScaled(const char* path, const Vector3& scale) {
     path_template(anim, path, "&U&D&N.Anim00.CM3");
     if (!file_exists(anim)) path_template(anim, path, "&U&D&N.Anim00&E");
     if (file_exists(anim)) {
-      crear_animacion(skyModel, anim, ESCENA_AUTOINIC);
-      animated = true;
+      animated = crear_animacion(skyModel, anim, ESCENA_AUTOINIC) != nullptr;
     }
   }
   if (!skyScene->ReadFromSM3) {
@@ -187,6 +187,10 @@ void CMundo::LoadSkyScaled(const char* path, const Vector3& scale) {
 
 bool CMundo::CreateFloorModel(const char* path, const Vector3& scale, int flags) {
   floorModel = crear_modelo(path, nullptr, scale, -1.0f, flags);
+  if (!floorModel) {
+    floorScene = nullptr;
+    return false;
+  }
   floorScene = floorModel->Escena;
   LoopFirstAnimation(floorModel);
   CheckText(floorScene->rootNodeName.Str() == nullptr || !*floorScene->rootNodeName.Str(),
@@ -254,6 +258,11 @@ void CMundo::LoadFloor(const char* path, const Vector3& scale) {
       ModeloElim(&floorModel, false);
       CreateFloorModel(path, scale, kFloorFlags);
     }
+  }
+  if (!floorModel) {
+    // The reader has logged why; the level goes on without its map.
+    LoadMoreDummies("MoreDummies.ini");
+    return;
   }
   if (!floorScene->ReadFromSM3) Save_DUM(path, dummies);
   LogNotice("World Dummies: %d\n", dummies ? dummies->CountChain() : 0);
