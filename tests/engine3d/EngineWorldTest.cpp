@@ -15,6 +15,7 @@
 #include "support/LogCapture.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,19 @@ TEST_F(EngineWorldTest, UnreadableModelFilesAreRefusedWithAMessage) {
   // A good model still loads after them.
   CEngModel good("Models/Misc/Crate.M3D");
   EXPECT_TRUE(good.HasModel());
+}
+
+TEST_F(EngineWorldTest, ModelsPastTheShownLimitAreLeftOutWithAMessage) {
+  gMundo = new CMundo;
+  std::vector<std::unique_ptr<CEngModel>> models;
+  for (int i = 0; i <= MAX_MODELOS_RENDER; ++i) models.push_back(std::make_unique<CEngModel>("Models/Misc/Crate.M3D"));
+  EXPECT_EQ(models_render_count(), MAX_MODELOS_RENDER);
+  EXPECT_TRUE(log_.Contains("ERROR: More than 1024 models shown at once; not drawn: Crate.M3D"));
+  // Room made by one that goes lets a new one be drawn.
+  models.front().reset();
+  CEngModel another("Models/Misc/Crate.M3D");
+  EXPECT_EQ(models_render_count(), MAX_MODELOS_RENDER);
+  EXPECT_GE(another.Model->registro->IndiceRender, 0);
 }
 
 TEST_F(EngineWorldTest, ModelHandlesShareTheSceneAndLoadLevelsOfDetail) {

@@ -326,7 +326,13 @@ void model_render_list_update(CModelo* model) {
     r.render[r.nRender] = nullptr;
     lm->IndiceRender = -1;
   } else if (model->IsEnable() && at < 0) {
-    Check(r.nRender < MAX_MODELOS_RENDER);
+    // Scripts decide how many models there are: past the limit a model is
+    // left out of the drawing with a message instead of ending the game.
+    if (r.nRender >= MAX_MODELOS_RENDER) {
+      CEngineLog::Error("ERROR: More than %d models shown at once; not drawn: %s", MAX_MODELOS_RENDER,
+                        model->Nombre.Str() ? model->Nombre.Str() : "");
+      return;
+    }
     lm->IndiceRender = r.nRender;
     r.render[r.nRender++] = lm;
   }
