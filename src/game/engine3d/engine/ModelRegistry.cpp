@@ -138,9 +138,10 @@ CEscena* acquire_scene(bool* shared, const char* path, const char* root, const V
     RegisterScene(scene, path, root, scale, flags);
   } else {
     // A model file that cannot be read or holds no node is refused with a
-    // logged error: model files come from levels and scripts.
+    // logged error: model files come from levels and scripts. Animation
+    // files keep their keys on the model's own nodes.
     scene = lee_M3D_try(path, root, nullptr, 0);
-    if (scene && !scene->primero) {
+    if (scene && !scene->primero && !lee_M3D_Estatica) {
       CEngineLog::Error("ERROR: Model without nodes: %s", path);
       scene->Release();
       scene = nullptr;
