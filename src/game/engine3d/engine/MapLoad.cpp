@@ -101,20 +101,24 @@ void StripMapScene(CEscena* map, CEscena* world) {
   }
 }
 
+bool Idle(const Nodo3D* n) { return (n->flags & NODO_HIDDEN) && (n->flags & NODO_NO_TRANS); }
+
+// "<kind> node: name  [TRANS]  [RENDER]  [c:class]", the marks for what the
+// node still costs each frame.
+void LogNode(const char* kind, const Nodo3D* n) {
+  CEngineLog::Debug2("%s node: %s%s%s  [c:%s]", kind, n->Name(), (n->flags & NODO_NO_TRANS) ? "" : "  [TRANS]",
+                     (n->flags & NODO_HIDDEN) ? "" : "  [RENDER]", obj3d_type_name(n->clase_obj3D()));
+}
+
 void LogNodes(CEscena* world, CEscena* map) {
   int worldNodes = 0, mapNodes = 0;
-  for (Nodo3D* n = world->primero; n; n = n->sig, ++worldNodes) {
-    const bool quiet = (n->flags & NODO_HIDDEN) && (n->flags & NODO_NO_TRANS);
-    if (!quiet)
-      CEngineLog::Debug2("World node: %s%s%s  [c:%s]", n->Name(), (n->flags & NODO_NO_TRANS) ? "" : "  [TRANS]",
-                         (n->flags & NODO_HIDDEN) ? "" : "  [RENDER]", obj3d_type_name(n->clase_obj3D()));
-  }
+  for (Nodo3D* n = world->primero; n; n = n->sig, ++worldNodes)
+    if (!Idle(n)) LogNode("World", n);
   for (Nodo3D* n = map->primero; n; n = n->sig, ++mapNodes) {
-    if ((n->flags & NODO_HIDDEN) && (n->flags & NODO_NO_TRANS))
+    if (Idle(n))
       CEngineLog::Debug1("Map node: %s  [c:%s]", n->Name(), obj3d_type_name(n->clase_obj3D()));
     else
-      CEngineLog::Debug2("Map node: %s%s%s  [c:%s]", n->Name(), (n->flags & NODO_NO_TRANS) ? "" : "  [TRANS]",
-                         (n->flags & NODO_HIDDEN) ? "" : "  [RENDER]", obj3d_type_name(n->clase_obj3D()));
+      LogNode("Map", n);
   }
   CEngineLog::Debug1("Total: %d world nodes, %d map nodes", worldNodes, mapNodes);
 }
