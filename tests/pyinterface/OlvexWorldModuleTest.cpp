@@ -13,7 +13,7 @@ TEST_F(OlvexWorldModule, EveryKindTheFactoryMakesInAnyCase) {
     const char* answer;
   } cases[] = {
       {"entity", "'Entity'"}, {"OBJ", "'Obj'"},   {"cam", "'Cam'"},      {"Ship", "None"},
-      {"Car", "None"},        {"WalkChar", "None"}, {"FCam", "None"},    {"CamPath", "None"},
+      {"Car", "None"},        {"WalkChar", "None"}, {"fcam", "'FCam'"},  {"CAMPATH", "'CamPath'"},
       {"Missile", "None"},    {"item", "None"},   {"WithLife", "None"}, {"", "None"},
   };
   for (const Case& c : cases) {
