@@ -259,11 +259,14 @@ TEST_F(FollowCameraTest, NumbersThatAreNoneNeverPlaceTheCamera) {
   Vector3 good;
   cam->GetCamPos(good);
   for (const char* attr : {"CamDist", "CamAng", "HSpeed", "RetSpd", "QuakeFactor", "AddTurnSpeed"}) {
-    double bad = NAN;
+    double bad = NAN, huge = 1e300;
     LogCapture::Lines().clear();
     EXPECT_TRUE(cam->GetSetFloat(attr, &bad, true));
+    EXPECT_TRUE(cam->GetSetFloat(attr, &huge, true));
     EXPECT_TRUE(log.Contains(std::string("'Cam'->") + attr + " : nan is no number")) << attr;
+    EXPECT_TRUE(log.Contains(std::string("'Cam'->") + attr + " : 1e+300 is out of range")) << attr;
   }
+  EXPECT_EQ(cam->CamDist, 1000);
   // A stiffness below 1 turns no further, and no number comes of it.
   double stiff = 0;
   cam->GetSetFloat("HSpeed", &stiff, true);

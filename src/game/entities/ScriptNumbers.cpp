@@ -3,11 +3,13 @@
 #include "game/entities/Entity.h"
 #include "game/global/Log.h"
 
+#include <cfloat>
 #include <cmath>
 
 bool AcceptNumber(const Entity* entity, const char* attr, double value) {
-  if (std::isfinite(value)) return true;
-  LogFault("ERROR : '%s'->%s : %g is no number\n", entity->GetName(), attr, value);
+  if (std::fabs(value) <= FLT_MAX) return true;
+  if (std::isfinite(value)) LogFault("ERROR : '%s'->%s : %g is out of range\n", entity->GetName(), attr, value);
+  else LogFault("ERROR : '%s'->%s : %g is no number\n", entity->GetName(), attr, value);
   return false;
 }
 
