@@ -46,11 +46,14 @@ public:
     if (!EnterGameRoot()) return false;
     const std::filesystem::path source = std::filesystem::current_path() / "Levels";
     folder_ = std::filesystem::temp_directory_path() / "olvex-bench-follow";
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::copy(source, folder_ / "Levels", std::filesystem::copy_options::recursive);
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+    std::filesystem::create_directories(folder_, error);
+    std::filesystem::copy(source, folder_ / "Levels", std::filesystem::copy_options::recursive, error);
+    if (error) return false;
     std::filesystem::current_path(folder_);
     OpenPackFile("Data", "", 0);
+    packsOpen_ = true;
     gMundo = new CMundo;
     gMundo->LoadFloor("Levels/Menu/Map/Map3D.m3d", Vector3{1, 1, 1});
     if (!gMundo->obtSuelo()) return false;
@@ -62,20 +65,21 @@ public:
     g_World = nullptr;
     delete gMundo;
     gMundo = nullptr;
-    ClosePacks();
-    if (folder_.empty()) return;
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
+    if (packsOpen_) ClosePacks();
+    std::error_code error;
+    std::filesystem::current_path(previous_, error);
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, error);
   }
 
 private:
   std::filesystem::path previous_, folder_;
+  bool packsOpen_ = false;
 };
 
 void BM_FollowVersusSphereTest(benchmark::State& state) {
   SampleLevel level;
   if (!level.Open()) {
-    state.SkipWithError("the sample map gives no floor");
+    state.SkipWithError("no sample map, or it gives no floor");
     return;
   }
   auto* ship = static_cast<Obj*>(g_World->CreateEntity("Ship", 500, 100, 300, "Obj"));
