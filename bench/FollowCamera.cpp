@@ -8,7 +8,7 @@
 #include "GameRoot.h"
 
 #include "game/engine3d/OlvexEngCollision.h"
-#include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/world/Mundo.h"
 #include "game/entities/FCam.h"
 #include "game/entities/Obj.h"
 #include "game/filesys/Packs.h"

@@ -3,7 +3,7 @@
 // high; the wall between them at x = 1000 has a doorway over z = 425 .. 575
 // up to y = 200.
 #include "game/engine3d/OlvexEngCollision.h"
-#include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/world/Mundo.h"
 #include "game/entities/FCam.h"
 #include "game/entities/Obj.h"
 #include "game/filesys/Packs.h"

@@ -1,4 +1,4 @@
-#include "game/engine3d/engine/Motor.h"
+#include "game/engine3d/frame/Motor.h"
 #include "game/entities/FCam.h"
 #include "game/entities/Obj.h"
 #include "game/filesys/AbstractFile.h"

@@ -1,4 +1,4 @@
-#include "game/engine3d/engine/ModelRegistry.h"
+#include "game/engine3d/model/ModelRegistry.h"
 #include "game/entities/Obj.h"
 #include "game/filesys/Packs.h"
 #include "support/TempDir.h"
