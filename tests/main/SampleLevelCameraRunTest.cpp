@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kChecks[] = R"(import Olvex
+const char kCameraChecks[] = R"(import Olvex
 
 Olvex.SetTimeSpeed(4)
 state = {"samples": 0, "first": None}
@@ -55,7 +55,7 @@ struct CameraSample {
 TEST(SampleLevelCameraRun, PathEndsThenTheFollowCameraStaysOutOfTheWalls) {
   ScopedTempDir root;
   MakeGameRoot(root.Path());
-  WriteWholeFile(root.File("Scripts/CameraChecks.py"), kChecks);
+  WriteWholeFile(root.File("Scripts/CameraChecks.py"), kCameraChecks);
   const ProcessResult run =
       RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import CameraChecks"}, root.Path());
   ASSERT_FALSE(run.timedOut) << run.output;

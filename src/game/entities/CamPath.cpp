@@ -20,7 +20,7 @@ struct WayPointFloat {
   float CamWayPoint::*field;
   double scale;  // script units per stored unit
 };
-const WayPointFloat kFloats[] = {
+const WayPointFloat kWayPointFloats[] = {
     {"Near", &CamWayPoint::nearClip, 1},      {"Far", &CamWayPoint::farClip, 1},
     {"Time", &CamWayPoint::time, 1},          {"FOV", &CamWayPoint::fov, kRadToDeg},
     {"Quake", &CamWayPoint::shake, kRadToDeg},
@@ -142,7 +142,7 @@ bool CamPath::GetSetFloat(const char* attr, double* value, bool set) {
     }
     return true;
   }
-  for (const WayPointFloat& f : kFloats) {
+  for (const WayPointFloat& f : kWayPointFloats) {
     if (CamWayPoint* w = WayPointOf(attr, f.prefix)) {
       AccessFloat(attr, w->*f.field, value, set, f.scale);
       return true;

@@ -27,7 +27,7 @@ struct FloatAttribute {
   float FCam::*field;
   double scale;  // script units per stored unit
 };
-const FloatAttribute kFloats[] = {
+const FloatAttribute kFollowFloats[] = {
     {"QuakeFactor", &FCam::QuakeFactor, kRadToDeg}, {"QuakeTime", &FCam::QuakeTime, 1},
     {"HSpeed", &FCam::HSpeed, 1},                   {"VSpeed", &FCam::VSpeed, 1},
     {"RetSpd", &FCam::RetSpd, 1},                   {"CamAng", &FCam::CamAng, kRadToDeg},
@@ -147,7 +147,7 @@ bool FCam::GetSetFloat(const char* attr, double* value, bool set) {
     else if (AcceptNumber(this, attr, *value)) CamDist = distance = static_cast<float>(*value);
     return true;
   }
-  for (const FloatAttribute& f : kFloats) {
+  for (const FloatAttribute& f : kFollowFloats) {
     if (IsAttribute(attr, f.name)) {
       AccessFloat(attr, this->*f.field, value, set, f.scale);
       return true;
