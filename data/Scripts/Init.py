@@ -1,6 +1,8 @@
 # The level script of the sample data. The game imports it when a level
 # starts, calls Init with the level's path, and calls Close when the level
 # unloads.
+import math
+
 import Olvex
 import OSound
 
@@ -37,13 +39,33 @@ def PlaceMarkers():
 
 
 def TurnCamera(step):
-    # The view turns slowly around the level while it runs.
+    # The view turns slowly around the level while it runs, leaving a motion
+    # trail while the player's camera is the one shown.
     camera = Olvex.GetEntity("PlayerCam")
     if camera is None:
         return
     x, y, z = camera.camAng
     camera.camAng = (x, y + step, z)
+    Olvex.Set("R_SceneMotionBlurValue", 0.5 if Olvex.GetCam(0) == "PlayerCam" else 0.0)
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, TurnCamera, (step,), "TurnCamera")
+
+
+def PlaceHeatHaze():
+    # A pane of heat haze in the first room bends what is seen through it; it
+    # sways a little so that the haze shimmers.
+    haze = Olvex.CreateEntity("HeatHaze", 450.0, 0.0, 250.0, "Obj")
+    if haze is None:
+        return
+    haze.SetModel("Models/Misc/HeatHaze.M3D")
+    SwayHaze(0)
+
+
+def SwayHaze(step):
+    haze = Olvex.GetEntity("HeatHaze")
+    if haze is None:
+        return
+    haze.Ang = (0, 35 + 8 * math.sin(step * 0.4), 0)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, SwayHaze, (step + 1,), "SwayHaze")
 
 
 def Init(level):
@@ -54,6 +76,7 @@ def Init(level):
         Olvex.Print("Init: created %s\n" % origin.Name)
     PlaceCamera()
     PlaceMarkers()
+    PlaceHeatHaze()
     TurnCamera(1.0)
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")

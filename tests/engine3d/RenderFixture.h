@@ -8,6 +8,7 @@
 #include "game/engine3d/render/ListaVert.h"
 #include "game/engine3d/render/MatLog.h"
 #include "game/engine3d/render/Render.h"
+#include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/texture/MapaMat.h"
 #include "game/engine3d/texture/Material.h"
 #include "game/engine3d/texture/Textura.h"
@@ -186,6 +187,8 @@ public:
   std::vector<Direct3DTexture8*> textures_;
   RenderEngineSettings savedSettings_;
   char savedCwd_[4096] = "";
+  // The scene target and its post effects stay off unless a test asks.
+  ScopedGVar<GVarInt, int> noSceneTarget_{gvR_SceneRTarget, 0};
 };
 
 // A perspective projection looking down +Z: x and y scales, near and far
