@@ -5,6 +5,7 @@
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/render/RenderTargetPass.h"
 #include "game/engine3d/render/RenderTargetState.h"
+#include "platform/device/Device.h"
 
 // Bloom: the bright parts of the scene, filtered into a small texture,
 // blurred there and added back onto the scene.

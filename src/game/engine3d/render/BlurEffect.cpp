@@ -5,6 +5,7 @@
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/render/RenderTargetPass.h"
 #include "game/engine3d/render/RenderTargetState.h"
+#include "platform/device/Device.h"
 
 // The whole-screen blur (one four-tap pass) and the radial blur, which has no
 // material: nothing makes one, so it is never active.

@@ -7,6 +7,7 @@
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/render/RenderTargetPass.h"
 #include "game/engine3d/render/RenderTargetState.h"
+#include "platform/device/Device.h"
 
 #include <algorithm>
 

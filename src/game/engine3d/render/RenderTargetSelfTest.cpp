@@ -6,14 +6,15 @@
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/render/RenderTargetPass.h"
 #include "game/engine3d/render/RenderTargetState.h"
-#include "game/engine3d/util/ArchFile.h"
+#include "platform/device/Device.h"
+#include "game/engine3d/util/EngineFileText.h"
 #include "game/global/Log.h"
 #include "platform/device/D3DX.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <tuple>
-#include <vector>
 
 namespace {
 
@@ -32,23 +33,17 @@ bool LockTestImage(Direct3DSurface8* surface, D3DLOCKED_RECT& locked) {
 } // namespace
 
 Direct3DTexture8* LoadSelfTestImage(const char* file, const char* what) {
-  std::vector<unsigned char> bytes;
-  if (ARCH_FILE* f = arch_fopen(file, "rb")) {
-    const int size = arch_fsize(f);
-    if (size > 0) {
-      bytes.resize(static_cast<size_t>(size));
-      if (arch_fread(bytes.data(), 1, size, f) != size) bytes.clear();
-    }
-    arch_fclose(f);
-  }
+  std::string bytes;
+  ReadEngineFile(file, bytes);
   Direct3DTexture8* texture = nullptr;
-  if (bytes.empty() ||
-      FAILED(D3DXCreateTextureFromFileInMemoryEx(_pd3dDevice, bytes.data(), static_cast<UINT>(bytes.size()),
-                                                 D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                                 D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr,
-                                                 &texture))) {
+  if (bytes.empty()) {
     LogWarning("WARN: Checking %s Caps. Can't read %s\n", what, file);
-    return nullptr;
+  } else if (FAILED(D3DXCreateTextureFromFileInMemoryEx(_pd3dDevice, bytes.data(), static_cast<UINT>(bytes.size()),
+                                                        D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_A8R8G8B8,
+                                                        D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0,
+                                                        nullptr, nullptr, &texture))) {
+    LogWarning("WARN: Checking %s Caps. Can't read %s (%s)\n", what, file, D3DXLastImageError());
+    texture = nullptr;
   }
   return texture;
 }
