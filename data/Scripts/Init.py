@@ -38,22 +38,24 @@ def PlaceMarkers():
     Olvex.Print("Init: %d markers %s\n" % (Olvex.EntityListGet("Markers", "Num"), " ".join(names)))
 
 
-def TurnCamera(step):
-    # The view turns slowly around the level while it runs, leaving a motion
-    # trail while the player's camera is the one shown.
+def TurnCamera(step, turns=0):
+    # The view turns slowly around the level while it runs; while the
+    # player's camera is the one shown, the turning leaves a motion trail
+    # that grows over the first turns.
     camera = Olvex.GetEntity("PlayerCam")
     if camera is None:
         return
     x, y, z = camera.camAng
     camera.camAng = (x, y + step, z)
-    Olvex.Set("R_SceneMotionBlurValue", 0.5 if Olvex.GetCam(0) == "PlayerCam" else 0.0)
-    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, TurnCamera, (step,), "TurnCamera")
+    trail = min(0.35, 0.05 * turns) if Olvex.GetCam(0) == "PlayerCam" else 0.0
+    Olvex.Set("R_SceneMotionBlurValue", trail)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, TurnCamera, (step, turns + 1), "TurnCamera")
 
 
 def PlaceHeatHaze():
     # A pane of heat haze in the first room bends what is seen through it; it
     # sways a little so that the haze shimmers.
-    haze = Olvex.CreateEntity("HeatHaze", 450.0, 0.0, 250.0, "Obj")
+    haze = Olvex.CreateEntity("HeatHaze", 300.0, 0.0, 120.0, "Obj")
     if haze is None:
         return
     haze.SetModel("Models/Misc/HeatHaze.M3D")
@@ -64,7 +66,7 @@ def SwayHaze(step):
     haze = Olvex.GetEntity("HeatHaze")
     if haze is None:
         return
-    haze.Ang = (0, 35 + 8 * math.sin(step * 0.4), 0)
+    haze.Ang = (0, 55 + 8 * math.sin(step * 0.4), 0)
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, SwayHaze, (step + 1,), "SwayHaze")
 
 
