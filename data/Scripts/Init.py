@@ -107,6 +107,34 @@ def CarrierArrived(name):
     carrier.OnEndMove = "Init.CarrierArrived"
 
 
+def TrailWhileTouring(moments=0):
+    # While the tour camera flies and turns over the level, the view leaves a
+    # motion trail that grows over its first moments; the follow camera's view
+    # is left clear.
+    touring = Olvex.GetCam(0) == "TourCam"
+    Olvex.Set("R_SceneMotionBlurValue", min(0.35, 0.05 * moments) if touring else 0.0)
+    if touring:
+        Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, TrailWhileTouring, (moments + 1,), "TrailWhileTouring")
+
+
+def PlaceHeatHaze():
+    # A pane of heat haze in the first room bends what is seen through it; it
+    # sways a little so that the haze shimmers.
+    haze = Olvex.CreateEntity("HeatHaze", 300.0, 0.0, 120.0, "Obj")
+    if haze is None:
+        return
+    haze.SetModel("Models/Misc/HeatHaze.M3D")
+    SwayHaze(0)
+
+
+def SwayHaze(step):
+    haze = Olvex.GetEntity("HeatHaze")
+    if haze is None:
+        return
+    haze.Ang = (0, 55 + 8 * math.sin(step * 0.4), 0)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, SwayHaze, (step + 1,), "SwayHaze")
+
+
 def Init(level):
     Olvex.Print("Init: level script started for '%s'\n" % level)
     # A plain entity marks the origin.
@@ -114,7 +142,9 @@ def Init(level):
     if origin is not None:
         Olvex.Print("Init: created %s\n" % origin.Name)
     PlaceMarkers()
+    PlaceHeatHaze()
     StartTour()
+    TrailWhileTouring()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

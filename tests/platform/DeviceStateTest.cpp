@@ -88,6 +88,52 @@ TEST_F(DeviceTest, RenderTargetTextureIsDrawnReadAndSampled) {
   EXPECT_EQ(target->Release(), 0u);
 }
 
+TEST_F(DeviceTest, ADrawSamplingTheTextureItDrawsIntoReadsItAsItWasBeforeTheDraw) {
+  // Stripes of 8 texels red, 8 black, on a texture of many of the
+  // rasteriser's tiles; each draw moves them 3 texels to the right, reading
+  // the texture it draws into (point-sampled).
+  constexpr UINT kW = 512, kH = 256;
+  Direct3DTexture8* target = nullptr;
+  ASSERT_EQ(dev_->CreateTexture(kW, kH, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+  Direct3DSurface8 *surface = nullptr, *back = nullptr, *depth = nullptr;
+  target->GetSurfaceLevel(0, &surface);
+  dev_->GetRenderTarget(&back);
+  dev_->GetDepthStencilSurface(&depth);
+  ASSERT_EQ(dev_->SetRenderTarget(surface, nullptr), D3D_OK);
+  dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  dev_->SetRenderState(D3DRS_LIGHTING, 0);
+  dev_->SetRenderState(D3DRS_ZENABLE, 0);
+  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+  dev_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  for (UINT x = 0; x < kW; x += 16) DrawScreenRect(dev_, float(x), 0, float(x + 8), kH, 0xFFFF0000);
+  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  dev_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+  dev_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+  dev_->SetTexture(0, target);
+  const float u = -3.0f / kW;
+  const ScreenVertex shifted[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, u, 0},
+                                   {kW - 0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, u + 1, 0},
+                                   {-0.5f, kH - 0.5f, 0.5f, 1, 0xFFFFFFFF, u, 1},
+                                   {kW - 0.5f, kH - 0.5f, 0.5f, 1, 0xFFFFFFFF, u + 1, 1}};
+  dev_->SetVertexShader(kScreenFvf);
+  // Pixels whose stripe is not the one `moves` steps of 3 texels put there.
+  auto misplaced = [&](int moves) {
+    int wrong = 0;
+    for (int y = 0; y < int(kH); y += 9)
+      for (int x = 3 * moves; x < int(kW); ++x)
+        wrong += ((dev_->ReadPixel(x, y) & 0xFFFFFF) == 0xFF0000u) != ((x - 3 * moves) % 16 < 8);
+    return wrong;
+  };
+  for (int moves = 1; moves <= 2; ++moves) {
+    ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, shifted, sizeof(ScreenVertex)), D3D_OK);
+    EXPECT_EQ(misplaced(moves), 0) << moves;
+  }
+  dev_->SetTexture(0, nullptr);
+  ASSERT_EQ(dev_->SetRenderTarget(back, depth), D3D_OK);
+  for (auto* s : {surface, back, depth}) s->Release();
+  EXPECT_EQ(target->Release(), 0u);
+}
+
 TEST_F(DeviceTest, PixelShaderTextReplacesTheStages) {
   DWORD handle = 0;
   EXPECT_EQ(dev_->CreatePixelShader("vec4 PixelShaderMain() { return uPSConst[0] * vDiffuse; }", &handle), D3D_OK);

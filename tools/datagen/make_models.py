@@ -10,7 +10,7 @@ their textures (BMP: the model reader names every texture ".bmp"):
   and SampleChar.lod1.M3D, its lower-detail model;
 - Levels/Menu/Map/Map3D.m3d: the map of the sample level: two rooms
   ("SectorA", "SectorB", each a floor-and-walls mesh named as a side of the
-  portal between them), a doorway portal, a glass pane, a two-sided wall
+  portal between them), a doorway portal, a glass pane, a lamp, a two-sided wall
   material and a transparent glass material, an inactive light with
   shadows, and dummies "DM_Start" and "DM_Exit";
 - Models/Chars/Sample/SampleChar_walk.M3D: the character's walk cycle
@@ -19,6 +19,8 @@ their textures (BMP: the model reader names every texture ".bmp"):
   and its INI with the morphing sequence;
 - Models/Misc/NodeFX.M3D: a cart with a node of each effect: four wheels,
   a rolling fan, a spring antenna, a cloth flag and a hair tail;
+- Models/Misc/HeatHaze.M3D: a pane drawn only in the distortion pass, whose
+  texture holds distortion offsets (heat haze);
 - bmp/vacia.m3d: the engine's empty scene.
 
 Each model is written in binary form; a text twin "<name>_txt" beside the
@@ -163,6 +165,14 @@ def textures(rng):
     bricks = np.where(mortar[..., None], (200, 200, 190), (150, 60, 40))
     save_bmp("Levels/Menu/Map/wall.bmp", bricks)
     save_bmp("Levels/Menu/Map/glass.bmp", np.stack([150 + 0 * x, 200 + 10 * ((x + y) % 4 == 0), 230 + 0 * x], 2))
+    # The lamp: a white-hot centre fading to a warm rim, bright enough to bloom.
+    lamp = np.clip(1.0 - 0.35 * r, 0, 1)
+    save_bmp("Levels/Menu/Map/lamp.bmp", np.stack([255 * lamp, 250 * lamp, 225 * lamp ** 2], 2))
+    # Heat-haze offsets: green and blue add a few steps to the distortion
+    # map's neutral 128 in slow waves.
+    wave_u = 0.5 + 0.5 * np.sin(x * 0.3 + 2.0 * np.sin(y * 0.15))
+    wave_v = 0.5 + 0.5 * np.sin(y * 0.25 + 2.0 * np.sin(x * 0.2))
+    save_bmp("Models/Misc/haze.bmp", np.stack([0 * x, 10 * wave_u, 10 * wave_v], 2))
 
 
 # -- scenes -------------------------------------------------------------------
@@ -276,6 +286,7 @@ def sample_map():
     ]))
     s.materials.append(Material("Glass", diffuse=(0.6, 0.8, 0.9), transparency=0.5,
                                 maps=[BitmapMap("diffuse", "glass.bmp")]))
+    s.materials.append(Material("Lamp", diffuse=(1, 1, 1), self_illum=1.0, maps=[BitmapMap("diffuse", "lamp.bmp")]))
     door = (425, 575, 200)
     s.nodes.append(Node("SectorA", geometry=mesh(room(0, 1000, 300, 1000, 1000, door), material=0,
                                                   subs_per_part=[0, 1])))
@@ -283,6 +294,8 @@ def sample_map():
                                                   subs_per_part=[0, 1])))
     glass = quads([((1500, 0, 700), (1500, 250, 700), (1500, 250, 900), (1500, 0, 900), (-1, 0, 0))], 1.0)
     s.nodes.append(Node("GlassPane", parent="SectorB", geometry=mesh([glass], material=1)))
+    # A lamp on the far wall of the second room, seen through the doorway.
+    s.nodes.append(Node("Lamp", parent="SectorB", geometry=mesh([box((1985, 170, 470), (2000, 230, 530))], material=2)))
     # The doorway in the plane x = 1000: the portal's local X (its width)
     # turns to the vertical, its local Z (its height) stays along Z.
     s.nodes.append(Node("Portal01", transform=Transform((1000, 100, 500), axis=(0, 0, 1), angle=math.pi / 2),
@@ -359,6 +372,16 @@ def node_effects():
     return s
 
 
+def heat_haze():
+    """A pane drawn only into the distortion map: the heat haze of the level."""
+    s = Scene(name="heathaze.max")
+    s.materials.append(Material("Haze(+dudv_pass)", maps=[BitmapMap("diffuse", "haze.bmp")]))
+    pane = quads([((-75, 0, 0), (-75, 200, 0), (75, 200, 0), (75, 0, 0), (0, 0, -1))], 1.0)
+    back = quads([((75, 0, 0), (75, 200, 0), (-75, 200, 0), (-75, 0, 0), (0, 0, 1))], 1.0)
+    s.nodes.append(Node("HazePane(+dudv_pass)", geometry=mesh([pane, back], material=0)))
+    return s
+
+
 def empty_scene():
     s = Scene(name="vacia.max")
     s.nodes.append(Node("vacia"))
@@ -381,6 +404,7 @@ def main():
     save("Models/Misc/Blob_morph.M3D", blob_morph())
     save("Models/Misc/Blob.ini", BLOB_INI.encode())
     write_model("Models/Misc/NodeFX.M3D", node_effects())
+    write_model("Models/Misc/HeatHaze.M3D", heat_haze())
     write_model("bmp/vacia.m3d", empty_scene())
 
 

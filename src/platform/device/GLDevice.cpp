@@ -131,8 +131,8 @@ GLDevice::~GLDevice() {
   vertexRing_.reset();
   indexRing_.reset();
   glDeleteSamplers(kMaxTextureStages, samplers_);
-  GLuint textures[2] = {whiteTexture_, gammaTexture_};
-  glDeleteTextures(2, textures);
+  GLuint textures[3] = {whiteTexture_, gammaTexture_, feedbackTexture_};
+  glDeleteTextures(3, textures);
   glDeleteProgram(gammaProgram_);
   GLuint vaos[2] = {vao_, gammaVao_};
   glDeleteVertexArrays(2, vaos);
@@ -248,6 +248,7 @@ void GLDevice::ReleaseBindings() {
     if (t) t->ReleaseBindingRef();
     t = nullptr;
   }
+  feedbackStages_ = 0;
   if (stream_) stream_->ReleaseBindingRef();
   stream_ = nullptr;
   if (indices_) indices_->ReleaseBindingRef();
@@ -550,6 +551,7 @@ HRESULT GLDevice::SetRenderTarget(Direct3DSurface8* target, Direct3DSurface8* de
   viewport_ = {0, 0, renderTarget_->width, renderTarget_->height, 0.0f, 1.0f};
   dirty_ |= kDirtyViewport | kDirtyRaster;
   Changed(kUniformTarget);
+  UpdateFeedbackStages();
   return D3D_OK;
 }
 
@@ -861,6 +863,7 @@ HRESULT GLDevice::SetTexture(DWORD stage, Direct3DBaseTexture8* texture) {
   if (textures_[stage]) textures_[stage]->ReleaseBindingRef();
   textures_[stage] = texture;
   textureDirty_ |= 1u << stage;
+  UpdateFeedbackStages();
   return D3D_OK;
 }
 

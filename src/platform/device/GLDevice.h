@@ -162,6 +162,10 @@ class GLDevice : public Direct3DDevice8 {
   void SetupAttributes(GLuint buffer, uintptr_t base, UINT stride);
   void BindElements(GLuint buffer);
   HRESULT PrepareDraw();
+  // Stages that sample the texture being drawn into read a copy of it taken
+  // just before each draw, never the texture itself (undefined on GL).
+  void UpdateFeedbackStages();
+  void CopyFeedback();
   bool Pretransformed() const { return (fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW; }
   void Changed(UniformGroup group) { uniformSerial_[group] = ++serial_; }
   void MarkAllDirty();
@@ -189,6 +193,9 @@ class GLDevice : public Direct3DDevice8 {
   unsigned samplerDirty_ = ~0u;  // bit per stage: sampler parameters to send
   unsigned textureDirty_ = ~0u;  // bit per stage: texture binding to check
   GLuint boundTextures_[kMaxTextureStages] = {};
+  unsigned feedbackStages_ = 0;  // bit per stage: its texture is the render target
+  GLuint feedbackTexture_ = 0;
+  UINT feedbackWidth_ = 0, feedbackHeight_ = 0;
   float maxAnisotropy_ = 1;
   std::unique_ptr<GLStreamRing> vertexRing_, indexRing_;
   AttributeSetup attributes_;

@@ -151,7 +151,7 @@ void GLDevice::ApplySamplers() {
     if (!(dirty & bit)) continue;
     if (textureDirty_ & bit) {
       auto* texture = static_cast<GLTexture*>(textures_[s]);
-      const GLuint name = texture ? texture->glTexture : whiteTexture_;
+      const GLuint name = !texture ? whiteTexture_ : (feedbackStages_ & bit) ? feedbackTexture_ : texture->glTexture;
       if (boundTextures_[s] != name) {
         glActiveTexture(GL_TEXTURE0 + s);
         glBindTexture(GL_TEXTURE_2D, name);
@@ -185,6 +185,30 @@ void GLDevice::ApplySamplers() {
   }
   samplerDirty_ = textureDirty_ = 0;
   glActiveTexture(GL_TEXTURE0 + kMaxTextureStages);
+}
+
+void GLDevice::UpdateFeedbackStages() {
+  unsigned stages = 0;
+  const GLuint target = renderTarget_ && renderTarget_->owner ? renderTarget_->glTexture : 0;
+  for (int s = 0; target && s < kMaxTextureStages; ++s)
+    if (textures_[s] && static_cast<GLTexture*>(textures_[s])->glTexture == target) stages |= 1u << s;
+  textureDirty_ |= stages ^ feedbackStages_;
+  feedbackStages_ = stages;
+}
+
+void GLDevice::CopyFeedback() {
+  // The render target (bound for drawing) as it stands before this draw.
+  const UINT width = renderTarget_->width, height = renderTarget_->height;
+  glActiveTexture(GL_TEXTURE0 + kMaxTextureStages);
+  if (!feedbackTexture_) glGenTextures(1, &feedbackTexture_);
+  glBindTexture(GL_TEXTURE_2D, feedbackTexture_);
+  if (width != feedbackWidth_ || height != feedbackHeight_) {
+    feedbackWidth_ = width;
+    feedbackHeight_ = height;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  }
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
 }
 
 PipelineKey GLDevice::CurrentKey(DWORD fvf) const {
@@ -436,6 +460,7 @@ HRESULT GLDevice::PrepareDraw() {
   if (dirty_ & kDirtyViewport) ApplyViewportAndScissor(Pretransformed());
   if (dirty_ & kDirtyRaster) ApplyRasterState();
   dirty_ &= ~(kDirtyViewport | kDirtyRaster);
+  if (feedbackStages_) CopyFeedback();
   ApplySamplers();
   UploadUniforms(currentProgram_);
   return D3D_OK;

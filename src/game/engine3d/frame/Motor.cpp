@@ -9,12 +9,14 @@
 #include "game/engine3d/frame/EngineServices.h"
 #include "game/engine3d/frame/EngineStartup.h"
 #include "game/engine3d/frame/RenderModes.h"
+#include "game/engine3d/frame/RenderTargetHooks.h"
 #include "game/engine3d/frame/SplashScreens.h"
 #include "game/engine3d/frame/ViewerMode.h"
 #include "game/engine3d/map/CollisionDebug.h"
 #include "game/engine3d/map/MapRender.h"
 #include "game/engine3d/render/Render.h"
 #include "game/engine3d/render/RenderBuffers.h"
+#include "game/engine3d/render/RenderTarget.h"
 #include "game/engine3d/screen/DebugPoints.h"
 #include "game/engine3d/screen/EngineFonts.h"
 #include "game/engine3d/screen/Fondo2D.h"
@@ -196,6 +198,7 @@ HRESULT CMotor::CreateDeviceObjects() {
   ++EngineTime.deviceObjectCreations;
   wBufferSupported = (m_d3dCaps.RasterCaps & D3DPRASTERCAPS_WBUFFER) != 0;
   PublishDevice();
+  InstallRenderTargetHooks();
   RenderIniD3D();
   if (gMundo) gMundo->InitDeviceObjects();
   models_init_device_objects();
@@ -311,6 +314,7 @@ HRESULT CMotor::Render() {
   RenderStats = RenderStatsData();
   ++framesSinceFps;
   Direct3DDevice8* device = m_pd3dDevice;
+  RenderTargetBegin("Scene");
   D3DCOLOR background = EscenaGlobal ? EscenaGlobal->background.ToArgb() : 0xFF000000u;
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (RenderGetStencilBits() ? D3DCLEAR_STENCIL : 0),
                 background, 1.0f, 0);
@@ -339,6 +343,7 @@ HRESULT CMotor::Render() {
     trails_render(-1);
     lensflares_render();
     if (lista2D) lista2D->Render();
+    RenderTargetEnd("Scene");
     RenderFlush();
     fondo2d_Render();
     if (frame2D && !frame2D()) keepRunning = false;
@@ -348,6 +353,9 @@ HRESULT CMotor::Render() {
     DrawStats();
     RenderEndScene();
     device->EndScene();
+  } else {
+    // The target opened before the scene is closed even when nothing is drawn.
+    RenderTargetEnd("Scene");
   }
   CaptureFrame(device);
   LimitFrameRate();
