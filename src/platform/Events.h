@@ -42,6 +42,9 @@ bool PeekPlatformEvent(PlatformEvent& event);
 // waiting events to the raw hooks, so that the input devices see the keys,
 // and leaves every other event queued for the loop.
 void PumpKeyboardEvents();
+// Whether Escape and Shift are both held at this moment, for long jobs that
+// run without an event loop; false without a keyboard (headless).
+bool ShiftEscapeHeldNow();
 // Queues a Quit event with the exit status.
 void PostQuitEvent(int code);
 // Turns SIGINT and SIGTERM into a CloseRequest event, so that they end the
