@@ -1,3 +1,4 @@
+#include "MapLists.h"
 #include "RenderFixture.h"
 #include "SectorFixture.h"
 
@@ -17,7 +18,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 
 namespace {
@@ -44,32 +44,6 @@ std::vector<int> Counts(const CBspMap& map) {
   std::vector<int> out;
   for (const CTriLMap* l : map.lists) out.push_back(l->nTri);
   return out;
-}
-
-// One list without lightmap per mesh node and material of the scene, in
-// the node's sector, as the lightmap compiler would hand them over.
-void ListsOfScene(CBspMap& map, CEscena* scene) {
-  for (Nodo3D* n = scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_MALLATRI); n;
-       n = scene->NextNodeOfClass(n, CLASE_OBJ3D_MALLATRI)) {
-    const auto* mesh = static_cast<const MallaTri*>(n->obj3D);
-    std::map<CMaterial*, CTriLMap*> byMaterial;
-    for (int t = 0; t < mesh->nTri; ++t) {
-      CMaterial* m = mesh->GetTri(t).material;
-      CTriLMap*& list = byMaterial[m];
-      if (!list) {
-        list = ListOf(0, m, lmap_buscar_zona_nodo(n));
-        list->nodo = n;
-        list->nodeName = n->Name();
-        map.lists.push_back(list);
-      }
-      MapTriangle tri{};
-      for (int k = 0; k < 3; ++k) {
-        tri.c[k] = mesh->GetCorner(t, k);
-        tri.colour[k] = 0xFFFFFFFF;
-      }
-      list->tris.push_back(tri);
-    }
-  }
 }
 
 struct LightingOn {
@@ -180,7 +154,7 @@ TEST_F(MapGatherTest, ListsAreChainedAndPooledBySector) {
   outside->flags |= NODO_NO_SECTOR;
   CBspMap map("m.m3d");
   EXPECT_EQ(gvR_UsePortals.value, 1);
-  ListsOfScene(map, scene_.get());
+  MapListsOfScene(map, scene_.get());
   map.crear_buffers();
   map.BuildSectorChains();
   ASSERT_EQ(map.sectors.size(), 3u);
@@ -218,7 +192,7 @@ protected:
   }
   // A map of both rooms with the second room's list on a lightmap page.
   void Build(CBspMap& map) {
-    ListsOfScene(map, scene_.get());
+    MapListsOfScene(map, scene_.get());
     auto* page = new CLMap;
     page->numero = 1;
     page->texture = "m_lm1.tga";

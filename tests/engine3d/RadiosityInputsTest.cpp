@@ -101,7 +101,9 @@ TEST_F(RadiosityInputs, MaterialTagsNameTheirAreaLight) {
     m.Nombre.Set(c.material);
     AreaLightData data;
     EXPECT_EQ(lights.Find(&m, &data), c.section != nullptr) << c.material;
-    if (c.section) EXPECT_EQ(data.name, c.section) << c.material;
+    if (c.section) {
+      EXPECT_EQ(data.name, c.section) << c.material;
+    }
   }
 }
 

@@ -36,11 +36,11 @@ constexpr float kThreshold = 1.25e-6f;
 enum { kTscStage = 10, kTscGlobalRays = 11, kTscFind = 12, kTscGlobal = 13, kTscBrightness = 14 };
 
 struct RadCounters {
-  double potentials = 0;       // patch pairs examined
-  int discarded[6] = {};       // behind, out of view, receiver angle, emitter angle, threshold, blocked
-  double rayTests = 0;         // pairs that reached a ray
-  int levelUses[kPatchLevels] = {};
-  int globalComputed = 0, globalVisible = 0, globalBlocked = 0, globalSkipped = 0;
+  double potentials = 0;            // patch pairs examined
+  uint64_t discarded[6] = {};       // behind, out of view, receiver angle, emitter angle, threshold, blocked
+  double rayTests = 0;              // pairs that reached a ray
+  uint64_t levelUses[kPatchLevels] = {};
+  uint64_t globalComputed = 0, globalVisible = 0, globalBlocked = 0, globalSkipped = 0;
 };
 
 struct Emitter {
@@ -243,6 +243,8 @@ void Brighten(LightmapJob& job) {
   tsc_section_end(kTscBrightness);
 }
 
+unsigned long long Count(uint64_t n) { return static_cast<unsigned long long>(n); }
+
 void LogEnd(const LightmapJob& job, const RadCounters& c) {
   int counts[kPatchLevels];
   rad_count_patches(job, counts);
@@ -252,17 +254,19 @@ void LogEnd(const LightmapJob& job, const RadCounters& c) {
   for (int i = 0; i < 5; ++i)
     eng_debug_printf("\nradiosidad, tsc(%d): %.2f  (%s)", kTscStage + i,
                      static_cast<double>(tsc_counter_end(kTscStage + i)) / 450000.0, kSlots[i]);
-  eng_debug_printf("\npotenciales: %.1f  descartados: %d %d %d %d %d %d", c.potentials, c.discarded[0],
-                   c.discarded[1], c.discarded[2], c.discarded[3], c.discarded[4], c.discarded[5]);
+  eng_debug_printf("\npotenciales: %.1f  descartados: %llu %llu %llu %llu %llu %llu", c.potentials,
+                   Count(c.discarded[0]), Count(c.discarded[1]), Count(c.discarded[2]), Count(c.discarded[3]),
+                   Count(c.discarded[4]), Count(c.discarded[5]));
   eng_debug_printf("\npotenciales2: %.1f (%.1f%%)", c.rayTests, c.potentials > 0 ? 100.0 * c.rayTests / c.potentials : 0);
-  eng_debug_printf("\nselec_rad_area: %d %d %d %d", c.levelUses[0], c.levelUses[1], c.levelUses[2], c.levelUses[3]);
+  eng_debug_printf("\nselec_rad_area: %llu %llu %llu %llu", Count(c.levelUses[0]), Count(c.levelUses[1]),
+                   Count(c.levelUses[2]), Count(c.levelUses[3]));
   eng_debug_printf("\nesc: %.3f  res: %.3f  umbral (x1e6): %.3f  gamma: %.3f", job.settings.scale,
                    job.settings.resolution, 1.25, job.settings.gamma);
   auto perCell = [&](int level) { return counts[level] ? static_cast<double>(counts[0]) / counts[level] : 0.0; };
   eng_debug_printf("\nareas2:   2x2 -> %.1f/%.1f   4x4 -> %.1f/%.1f   8x8 -> %.1f/%.1f", perCell(1), 4.0,
                    perCell(2), 16.0, perCell(3), 64.0);
-  eng_debug_printf("\nilum. global:  { comp: %d  ->  vis: %d  no: %d }  no: %d", c.globalComputed, c.globalVisible,
-                   c.globalBlocked, c.globalSkipped);
+  eng_debug_printf("\nilum. global:  { comp: %llu  ->  vis: %llu  no: %llu }  no: %llu", Count(c.globalComputed),
+                   Count(c.globalVisible), Count(c.globalBlocked), Count(c.globalSkipped));
 }
 
 void AddReceived(LightmapJob& job) {
