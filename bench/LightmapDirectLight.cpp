@@ -2,9 +2,12 @@
 // tiles with 16 pillars under one shadow-casting light, one texel every 4
 // units. The stage's shadow rays walk the collision grid and try each
 // light's last blocker first; the reference tests a sample of the same rays
-// against every triangle of the map, in the same run. Printed: the stage's
-// time, microseconds per shadow ray of both, and "brute_force_vs_direct"
-// (how many times faster the stage's rays are).
+// against every triangle of the map, in the same run. Times are the thread's
+// processor time. Printed: the stage's time, the time of the grouping into
+// lists before it, microseconds per shadow ray of both, and
+// "brute_force_vs_direct" (how many times faster the stage's rays are).
+#include "Timing.h"
+
 #include "game/engine3d/collision/Suelo.h"
 #include "game/engine3d/lightmap/LightmapGeometry.h"
 #include "game/engine3d/lightmap/LightmapStages.h"
@@ -19,14 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 constexpr int kTiles = 40;
 constexpr float kTile = 10.0f;
@@ -137,7 +135,7 @@ void BM_LightmapDirectLight(benchmark::State& state) {
   world.suelo = static_cast<Suelo*>(floorScene->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO)->obj3D);
   const std::vector<MallaTri*> meshes = MapMeshes();
   const std::vector<Triangle> triangles = TrianglesOf(meshes);
-  double stageSeconds = 0, bruteSeconds = 0;
+  double stageSeconds = 0, bruteSeconds = 0, groupSeconds = 0;
   uint64_t stageRays = 0, bruteRays = 0;
   for (auto _ : state) {
     CEscena* scene = SceneOf(MapMeshes(), false);
@@ -162,16 +160,18 @@ void BM_LightmapDirectLight(benchmark::State& state) {
     job.D = 2.0f * world.suelo->Dim.Length();
     lightmap_collect_lights(job);
     lightmap_gather(job);
+    const double groupStart = CpuSeconds();
     lightmap_group_faces(job);
-    const auto start = Clock::now();
+    groupSeconds += CpuSeconds() - groupStart;
+    const double start = CpuSeconds();
     lightmap_direct_light(job);
-    const double seconds = Since(start);
+    const double seconds = CpuSeconds() - start;
     stageSeconds += seconds;
     stageRays += job.rays.tests;
     state.SetIterationTime(seconds);
     // The same rays, one texel in 25, against every triangle.
     const LmLight& l = job.lights.front();
-    const auto bruteStart = Clock::now();
+    const double bruteStart = CpuSeconds();
     int blocked = 0, sample = 0;
     for (const auto& list : job.lists)
       for (int y = 0; y < list->height; ++y)
@@ -185,7 +185,7 @@ void BM_LightmapDirectLight(benchmark::State& state) {
           blocked += BruteBlocked(triangles, PointAlong(p, ray.towards, 0.3f), ray.target);
           ++bruteRays;
         }
-    bruteSeconds += Since(bruteStart);
+    bruteSeconds += CpuSeconds() - bruteStart;
     benchmark::DoNotOptimize(blocked);
     scene->Release();
   }
@@ -198,6 +198,7 @@ void BM_LightmapDirectLight(benchmark::State& state) {
   const double stagePerRay = stageSeconds / static_cast<double>(stageRays);
   const double brutePerRay = bruteSeconds / static_cast<double>(bruteRays);
   state.counters["direct_ms"] = stageSeconds * 1000.0 / n;
+  state.counters["group_ms"] = groupSeconds * 1000.0 / n;
   state.counters["rays"] = static_cast<double>(stageRays) / n;
   state.counters["us_per_ray"] = stagePerRay * 1e6;
   state.counters["brute_us_per_ray"] = brutePerRay * 1e6;

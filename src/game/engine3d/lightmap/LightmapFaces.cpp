@@ -17,7 +17,11 @@
 #include "game/global/GVar.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 GVarInt gvLightmapLinealAtten("LightmapLinealAtten", 0, 1, "Use lineal attenuation for lightmap lights (0/1)");
 
@@ -80,20 +84,60 @@ int SharedCorners(const LmTri& cur, const LmTri& cand) {
   return shared;
 }
 
+// The chain's triangles by corner position: a triangle shares a corner
+// only where it has one at the same place, so these are the only
+// candidates worth testing.
+class CornerIndex {
+public:
+  explicit CornerIndex(const std::vector<LmTri>& chain) {
+    for (size_t j = 0; j < chain.size(); ++j)
+      for (const Vector3& v : chain[j].v) at_[Key(v)].push_back(static_cast<uint32_t>(j));
+  }
+  // The unused triangles of chain[first, end) with a corner where `t` has
+  // one, in chain order.
+  void Near(const LmTri& t, size_t first, size_t end, const std::vector<char>& used, std::vector<uint32_t>& out) const {
+    out.clear();
+    for (const Vector3& v : t.v) {
+      const auto it = at_.find(Key(v));
+      if (it == at_.end()) continue;
+      for (const uint32_t j : it->second)
+        if (j >= first && j < end && !used[j]) out.push_back(j);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+private:
+  using Key3 = std::array<float, 3>;
+  struct Hash {
+    size_t operator()(const Key3& k) const {
+      size_t h = 0;
+      for (const float f : k) h = h * 0x9E3779B97F4A7C15ull + std::bit_cast<uint32_t>(f);
+      return h;
+    }
+  };
+  // Equal positions give equal keys: -0 and +0 become one.
+  static Key3 Key(const Vector3& v) { return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f}; }
+  std::unordered_map<Key3, std::vector<uint32_t>, Hash> at_;
+};
+
 // Moves the triangles that join the list starting at chain[head] out of
-// the chain (marking them used).
-void GrowFace(LmList& list, std::vector<LmTri>& chain, std::vector<char>& used, size_t head, const LightmapJob& job) {
+// the chain (marking them used); the walk of the chain for each triangle
+// of the list stops at the first triangle of another node (runEnd).
+void GrowFace(LmList& list, const std::vector<LmTri>& chain, std::vector<char>& used, size_t head, size_t runEnd,
+              const CornerIndex& corners, const LightmapJob& job) {
   BoundingBox box = BoxOf(list.tris[0]);
-  const Nodo3D* node = list.nodo;
   const int axis = list.Axis();
+  std::vector<uint32_t> near;
   for (size_t i = 0; i < list.tris.size(); ++i) {
     const LmTri cur = list.tris[i];
-    for (size_t j = head; j < chain.size() && chain[j].nodo == node; ++j) {
-      if (used[j]) continue;
+    corners.Near(cur, head, runEnd, used, near);
+    for (const uint32_t j : near) {
       const LmTri& cand = chain[j];
       if (cand.eje != axis || cand.Mat != list.Mat || cand.zona != list.zona) continue;
+      if (SharedCorners(cur, cand) < 2) continue;
       const BoundingBox grown = Union(box, BoxOf(cand));
-      if (!FitsPage(grown, axis, job) || SharedCorners(cur, cand) < 2) continue;
+      if (!FitsPage(grown, axis, job)) continue;
       used[j] = 1;
       list.tris.push_back(cand);
       box = grown;
@@ -209,10 +253,14 @@ D3DCOLORVALUE lightmap_base_colour(const LightmapJob& job, const CMaterial* mate
 bool lightmap_group_faces(LightmapJob& job) {
   std::vector<LmTri>& chain = job.chain;
   std::vector<char> used(chain.size(), 0);
+  const CornerIndex corners(chain);
   const int total = static_cast<int>(chain.size());
   int done = 0;
+  size_t runEnd = 0;
   for (size_t head = 0; head < chain.size(); ++head) {
     if (used[head]) continue;
+    if (runEnd <= head || chain[runEnd - 1].nodo != chain[head].nodo)
+      for (runEnd = head + 1; runEnd < chain.size() && chain[runEnd].nodo == chain[head].nodo;) ++runEnd;
     auto list = std::make_unique<LmList>();
     used[head] = 1;
     list->tris.push_back(chain[head]);
@@ -220,7 +268,7 @@ bool lightmap_group_faces(LightmapJob& job) {
     list->nodo = chain[head].nodo;
     list->zona = chain[head].zona;
     list->flags = chain[head].flags;
-    GrowFace(*list, chain, used, head, job);
+    GrowFace(*list, chain, used, head, runEnd, corners, job);
     done += static_cast<int>(list->tris.size());
     eng_debug_printf("cara: %d / %d   caras: %-3d  mat: '%s'\n", done, total, static_cast<int>(list->tris.size()),
                      list->Mat ? list->Mat->Nombre.Str() : "");
