@@ -1,22 +1,19 @@
 // TXF float images: reading a 512 x 256 lightmap (2 MB of texels and the
 // computer name after them) with LoadTXF, against reading the same bytes
-// with one plain read in the same run. Printed: milliseconds per read and
-// "txf_vs_plain_read".
+// with one plain read in the same run, both in the thread's processor time.
+// Printed: milliseconds per read and "txf_vs_plain_read".
+#include "Timing.h"
+
 #include "game/engine3d/lightmap/BmpFlt.h"
 #include "game/global/GVarsCore.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void BM_ReadTxf(benchmark::State& state) {
   gvDebug = 0;
@@ -37,17 +34,17 @@ void BM_ReadTxf(benchmark::State& state) {
   std::vector<char> bytes(size);
   double txfSeconds = 0, plainSeconds = 0;
   for (auto _ : state) {
-    auto start = Clock::now();
+    double start = CpuSeconds();
     FILE* f = std::fopen("map.dir.0.00001.TXF", "rb");
     const size_t got = std::fread(bytes.data(), 1, size, f);
     std::fclose(f);
-    plainSeconds += Since(start);
+    plainSeconds += CpuSeconds() - start;
     benchmark::DoNotOptimize(got);
     CBmpFlt read;
     char computer[32];
-    start = Clock::now();
+    start = CpuSeconds();
     if (read.Load("map.dir.0.00001.TXF", computer, sizeof computer) != 0) state.SkipWithError("the file was not read");
-    const double seconds = Since(start);
+    const double seconds = CpuSeconds() - start;
     txfSeconds += seconds;
     state.SetIterationTime(seconds);
   }
