@@ -20,8 +20,6 @@ extern GVarInt gvLightmapLinealAtten;
 
 namespace {
 
-constexpr TexelF kUnlit{1, 0, 1, 0};
-
 float DistanceSq(const Vector3& a, const Vector3& b) {
   Vector3 d;
   return d.Sub(a, b).LengthSq();
@@ -98,9 +96,9 @@ void LightList(LightmapJob& job, LmList& list) {
                        job.settings.shadowAttenuation, job.settings.softShadows};
   lightmap_material(list.Mat, lighter.material);
   list.primary.Create(list.width, list.height);
-  list.primary.Fill(kUnlit);
+  list.primary.Fill(kUnlitTexel);
   list.secondary.Create(list.width, list.height);
-  list.secondary.Fill(kUnlit);
+  list.secondary.Fill(kUnlitTexel);
   list.radInput.Release();
   list.radInput.CopyChannels(&list.primary, 15);
   const int count = static_cast<int>(list.tris.size());

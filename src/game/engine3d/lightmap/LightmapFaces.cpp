@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
@@ -27,7 +26,6 @@ GVarInt gvLightmapLinealAtten("LightmapLinealAtten", 0, 1, "Use lineal attenuati
 
 namespace {
 
-constexpr float kSmoothNormal = 0.0001f;
 // The supersampling grid of a texel that a triangle covers in part.
 constexpr int kCoverageGrid = 7;
 
@@ -64,11 +62,6 @@ bool FitsPage(const BoundingBox& box, int axis, const LightmapJob& job) {
          TexelLast(t.v1) - TexelFirst(t.v0) < job.settings.textureHeight;
 }
 
-bool SmoothCorner(const Vector3& a, const Vector3& b) {
-  return std::fabs(a.x - b.x) < kSmoothNormal && std::fabs(a.y - b.y) < kSmoothNormal &&
-         std::fabs(a.z - b.z) < kSmoothNormal;
-}
-
 // Corners of `cur` that the candidate shares: the same source vertex (else
 // the same position) with a normal that differs by less than 0.0001.
 int SharedCorners(const LmTri& cur, const LmTri& cand) {
@@ -79,7 +72,7 @@ int SharedCorners(const LmTri& cur, const LmTri& cand) {
       if (cand.vi[m] == cur.vi[k]) match = m;
     for (int m = 0; m < 3 && match < 0; ++m)
       if (Vector3::Equal(cand.v[m], cur.v[k])) match = m;
-    if (match >= 0 && Vector3::Equal(cand.v[match], cur.v[k]) && SmoothCorner(cand.n[match], cur.n[k])) ++shared;
+    if (match >= 0 && Vector3::Equal(cand.v[match], cur.v[k]) && same_normal(cand.n[match], cur.n[k])) ++shared;
   }
   return shared;
 }

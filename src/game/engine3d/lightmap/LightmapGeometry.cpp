@@ -34,6 +34,11 @@ int dominant_axis(const Plane& p) {
   return y >= z ? 1 : 2;
 }
 
+bool same_normal(const Vector3& a, const Vector3& b) {
+  constexpr float kApart = 0.0001f;
+  return std::fabs(a.x - b.x) < kApart && std::fabs(a.y - b.y) < kApart && std::fabs(a.z - b.z) < kApart;
+}
+
 Vector3 texel_to_point(float u, float v, int axis, float s, const Plane& p) {
   const float a = u / s, b = v / s;
   switch (axis) {

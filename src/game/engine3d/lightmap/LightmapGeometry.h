@@ -16,6 +16,9 @@ bool point_in_triangle(const Vector3& p, const Vector3& a, const Vector3& b, con
 bool calc_plano(Plane& out, const Vector3& a, const Vector3& b, const Vector3& c);
 // The normal's dominant axis: 0 x, 1 y, 2 z.
 int dominant_axis(const Plane& plane);
+// Whether two normals differ by less than 0.0001 in every component: the
+// corners of a smooth edge, or triangles of one flat surface.
+bool same_normal(const Vector3& a, const Vector3& b);
 // The point of the plane whose coordinates on the two axes other than
 // `axis` are u/s and v/s; the axis coordinate is solved from the plane
 // (0 when the plane's normal has no part along it).

@@ -23,6 +23,10 @@ class CEscena;
 constexpr int kMaxLightmapLights = 512;
 constexpr int MAX_NOLMAP = 20000;
 
+// What a texel holds before any light is summed into it: magenta, so that a
+// texel nothing reached shows.
+constexpr TexelF kUnlitTexel{1, 0, 1, 0};
+
 // A surface sample of the radiosity stage: one per covered texel, merged
 // into coarser levels for distant receivers.
 struct LmPatch {

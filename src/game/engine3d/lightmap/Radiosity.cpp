@@ -29,7 +29,6 @@ GVarInt gvRadiosityPortals("RadiosityPortals", 0, 0, "Use portals for radiosity 
 
 namespace {
 
-constexpr TexelF kUnlit{1, 0, 1, 0};
 // Patch pairs whose share is below this (x 1e6) are dropped before a ray.
 constexpr float kThreshold = 1.25e-6f;
 // Profiling slots of the stage's timing lines.
@@ -153,7 +152,7 @@ struct RadPass {
   void Receive(int r, const std::vector<Emitter>& emitters) {
     LmList& list = *job.lists[static_cast<size_t>(r)];
     list.received.Create(list.width, list.height);
-    list.received.Fill(kUnlit);
+    list.received.Fill(kUnlitTexel);
     D3DMATERIAL8 m8;
     lightmap_material(list.Mat, m8);
     const bool skipBySector = gvRadSkipBySectors.value != 0;

@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <map>
 
 namespace {
 
 constexpr int kGrid = 7; // the texel's supersampling grid, steps of 1/6
-constexpr float kSmoothNormal = 0.0001f;
 
 Vector3 GridPoint(const LmTri& t, int axis, float s, int x, int y, int bit) {
   const float step = 1.0f / (kGrid - 1);
@@ -23,9 +21,7 @@ Vector3 GridPoint(const LmTri& t, int axis, float s, int x, int y, int bit) {
 bool NonPlanar(const LmList& list) {
   const Plane& first = list.tris.front().plano;
   for (const LmTri& t : list.tris)
-    if (std::fabs(t.plano.a - first.a) >= kSmoothNormal || std::fabs(t.plano.b - first.b) >= kSmoothNormal ||
-        std::fabs(t.plano.c - first.c) >= kSmoothNormal)
-      return true;
+    if (!same_normal({t.plano.a, t.plano.b, t.plano.c}, {first.a, first.b, first.c})) return true;
   return false;
 }
 

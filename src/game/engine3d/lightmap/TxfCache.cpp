@@ -29,7 +29,6 @@ constexpr int kReadWaitSteps = 15;
 constexpr int kReadWaitStepMs = 2000;
 // A claim no one has filled for this long was left by a stopped computer.
 constexpr long long kAbandonedClaimSeconds = 1800;
-constexpr TexelF kUnlit{1, 0, 1, 0};
 
 bool AskYesNo(const char* text, MsgAnswer headless) {
   return ShowMessageBox("Message", text, MsgButtons::YesNo, false, headless) == MsgAnswer::Yes;
@@ -46,7 +45,7 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 void Unlit(CBmpFlt& bitmap, const LmList& list) {
   bitmap.Create(list.width, list.height);
-  bitmap.Fill(kUnlit);
+  bitmap.Fill(kUnlitTexel);
 }
 
 // The file name without folder and extension, from its first dot on.
