@@ -52,6 +52,8 @@ FloorMesh Tiles(float size, float cell) {
   return m;
 }
 
+} // namespace
+
 // Maps built twice: the collision floor from `floorMeshes`, and the map
 // scene the compiler lights, which holds its own copies.
 class LightmapTest : public CollisionTest {
@@ -113,8 +115,6 @@ protected:
   LightmapSettings saved_ = MapLightSettings();
   ScopedTempDir dir_;
 };
-
-} // namespace
 
 TEST_F(LightmapTest, ListsFollowSmoothEdgesWithinOnePage) {
   MapLightSettings().textureWidth = MapLightSettings().textureHeight = 32;

@@ -46,13 +46,14 @@ std::vector<int> Counts(const CBspMap& map) {
   return out;
 }
 
-struct LightingOn {
-  LightmapSettings saved = MapLightSettings();
-  LightingOn() { MapLightSettings().use = true; }
-  ~LightingOn() { MapLightSettings() = saved; }
-};
-
 } // namespace
+
+// The map lighting switched on for a fixture's life.
+struct MapLightingOn {
+  LightmapSettings saved = MapLightSettings();
+  MapLightingOn() { MapLightSettings().use = true; }
+  ~MapLightingOn() { MapLightSettings() = saved; }
+};
 
 TEST(MapGeometryTest, ListsMergeOnlyWhileTheyStayBelowTheLimit) {
   CMaterial a, b;
@@ -212,7 +213,7 @@ protected:
   ScopedTempDir dir_;
   bool folder_ = std::filesystem::create_directory(dir_.File("maps"));
   CMaterial material_;
-  LightingOn lighting_;
+  MapLightingOn lighting_;
 };
 
 TEST_F(MapEmiTest, WriteReadWriteGivesTheSameBytes) {
@@ -323,7 +324,7 @@ protected:
     }
     return l;
   }
-  LightingOn lighting_;
+  MapLightingOn lighting_;
 };
 
 TEST_F(MapRenderTest, ListsDrawWithTheirLightmapStageAndClass) {

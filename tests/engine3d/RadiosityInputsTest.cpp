@@ -14,8 +14,6 @@
 
 #include <filesystem>
 
-namespace {
-
 // Loose files of a temporary game root.
 class RadiosityInputs : public ::testing::Test {
 protected:
@@ -30,6 +28,8 @@ protected:
   }
   ScopedTempDir dir_;
 };
+
+namespace {
 
 bool ParseNormals(const std::string& text, std::vector<Vector3>& out) {
   LeeDatos in;
