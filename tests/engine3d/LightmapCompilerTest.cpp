@@ -52,8 +52,6 @@ FloorMesh Tiles(float size, float cell) {
   return m;
 }
 
-} // namespace
-
 // Maps built twice: the collision floor from `floorMeshes`, and the map
 // scene the compiler lights, which holds its own copies.
 class LightmapTest : public CollisionTest {
@@ -115,6 +113,8 @@ protected:
   LightmapSettings saved_ = MapLightSettings();
   ScopedTempDir dir_;
 };
+
+} // namespace
 
 TEST_F(LightmapTest, ListsFollowSmoothEdgesWithinOnePage) {
   MapLightSettings().textureWidth = MapLightSettings().textureHeight = 32;

@@ -46,14 +46,13 @@ std::vector<int> Counts(const CBspMap& map) {
   return out;
 }
 
-} // namespace
-
-// The map lighting switched on for a fixture's life.
-struct MapLightingOn {
+struct LightingOn {
   LightmapSettings saved = MapLightSettings();
-  MapLightingOn() { MapLightSettings().use = true; }
-  ~MapLightingOn() { MapLightSettings() = saved; }
+  LightingOn() { MapLightSettings().use = true; }
+  ~LightingOn() { MapLightSettings() = saved; }
 };
+
+} // namespace
 
 TEST(MapGeometryTest, ListsMergeOnlyWhileTheyStayBelowTheLimit) {
   CMaterial a, b;
@@ -213,7 +212,7 @@ protected:
   ScopedTempDir dir_;
   bool folder_ = std::filesystem::create_directory(dir_.File("maps"));
   CMaterial material_;
-  MapLightingOn lighting_;
+  LightingOn lighting_;
 };
 
 TEST_F(MapEmiTest, WriteReadWriteGivesTheSameBytes) {
@@ -324,7 +323,7 @@ protected:
     }
     return l;
   }
-  MapLightingOn lighting_;
+  LightingOn lighting_;
 };
 
 TEST_F(MapRenderTest, ListsDrawWithTheirLightmapStageAndClass) {

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+namespace {
+
 // Loose files of a temporary game root.
 class RadiosityInputs : public ::testing::Test {
 protected:
@@ -28,8 +30,6 @@ protected:
   }
   ScopedTempDir dir_;
 };
-
-namespace {
 
 bool ParseNormals(const std::string& text, std::vector<Vector3>& out) {
   LeeDatos in;
