@@ -3,6 +3,7 @@
 // the same run. Prints queries per second and "grid_vs_all"; the line checks
 // must be at least 20 times faster through the grid.
 #include "GameRoot.h"
+#include "Timing.h"
 
 #include "game/engine3d/collision/CollisionSphere.h"
 #include "game/engine3d/collision/Suelo.h"
@@ -17,20 +18,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The thread's processor time: other work on a busy machine counts less.
-double CpuSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 constexpr char kFolder[] = "Levels/Menu/Map";
 constexpr char kMap[] = "Levels/Menu/Map/Map3D.m3d";

@@ -587,6 +587,41 @@ def emi_seeds():
     write('map_file', 'huge_list_count', b'\1' + good.replace(i32(2) + b'TRI', i32(0x7FFFFFFF) + b'TRI', 1))
 
 
+# TXF float images: "TXF" 0x1A, version, width, height, extra count, 12 zero
+# bytes, 16-byte texels, the extra bytes. The seed's first byte is the
+# caller's extra size.
+def txf(width, height, extra=b'', version=1, magic=b'TXF\x1a'):
+    texels = b''.join(struct.pack('<4f', i, i * 0.5, -i, 1) for i in range(width * height))
+    return magic + i32(version) + i32(width) + i32(height) + i32(len(extra)) + bytes(12) + texels + extra
+
+
+def txf_seeds():
+    good = txf(2, 1, b'computer')
+    write('txf_file', 'with_extra', b'\x08' + good)
+    write('txf_file', 'extra_unread', b'\x00' + good)
+    write('txf_file', 'extra_count_differs', b'\x04' + good)
+    write('txf_file', 'plain_3x2', b'\x00' + txf(3, 2))
+    write('txf_file', 'truncated', b'\x00' + good[:40])
+    write('txf_file', 'claim_empty', b'\x00')
+    write('txf_file', 'version_2', b'\x00' + txf(1, 1, version=2))
+    write('txf_file', 'wrong_magic', b'\x00' + txf(1, 1, magic=b'TXF\x1b'))
+    write('txf_file', 'huge_size', b'\x00' + good.replace(i32(2) + i32(1), i32(1 << 15) + i32(1 << 14), 1))
+    write('txf_file', 'negative_extra', b'\x08' + good.replace(i32(8), i32(-8), 1))
+
+
+# Radiosity inputs: the first byte 0 for the normals table, 1 for an
+# area-light file.
+def radiosity_seeds():
+    write('radiosity_files', 'normals', b'\x00# hemisphere\nrad_normales: 3\n0: 0 1 0\n1: 0 0 2 # comment\n2: 0 0 0\n')
+    write('radiosity_files', 'normals_out_of_order', b'\x00rad_normales: 2\n1: 0 1 0\n0: 1 0 0\n')
+    write('radiosity_files', 'normals_short_line', b'\x00rad_normales: 2\n0: 0 1\n1: 1 0 0\n')
+    write('radiosity_files', 'normals_huge_count', b'\x00rad_normales: 2147483647\n0: 0 1 0\n')
+    write('radiosity_files', 'normals_crlf', b'\x00rad_normales: 1\r\n0: 0 1 0\r\n')
+    write('radiosity_files', 'lights', b'\x01[Lamp01]\nrgbi = 255 240 200 0.25\naten = 0 3000\nfalloff = 2\n[Plain]\n')
+    write('radiosity_files', 'lights_bad_values', b'\x01[Zero]\nfalloff = 0\n[Neg]\nfalloff = -1\n'
+          b'[Nan]\nrgbi = 1 2 3 nan\naten = inf 1\n[Long]\nrgbi = ' + b'9' * 300 + b'\n')
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -610,3 +645,5 @@ if __name__ == '__main__':
     m3d_token_seeds()
     amc_seeds()
     emi_seeds()
+    txf_seeds()
+    radiosity_seeds()

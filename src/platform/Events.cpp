@@ -118,6 +118,14 @@ void PostMouseEvent(PlatformEventType type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
+bool ShiftEscapeHeldNow() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+  SDL_PumpEvents();
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  return keys && count > SDL_SCANCODE_ESCAPE && keys[SDL_SCANCODE_ESCAPE] && (SDL_GetModState() & KMOD_SHIFT);
+}
+
 void PostQuitEvent(int code) {
   g_quitPosted = true;
   g_quitCode = code;

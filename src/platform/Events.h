@@ -48,6 +48,9 @@ void PumpKeyboardEvents();
 // Queues a pointer event at (x, y) as if the mouse made it (MouseMove or
 // MouseUp), for scripted input.
 void PostMouseEvent(PlatformEventType type, int x, int y);
+// Whether Escape and Shift are both held at this moment, for long jobs that
+// run without an event loop; false without a keyboard (headless).
+bool ShiftEscapeHeldNow();
 // Queues a Quit event with the exit status.
 void PostQuitEvent(int code);
 // Turns SIGINT and SIGTERM into a CloseRequest event, so that they end the

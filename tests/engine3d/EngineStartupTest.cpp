@@ -432,6 +432,7 @@ namespace {
 
 TEST(LevelIni, LightmapStencilAndFlareKeysAreRead) {
   ScopedTempDir dir;
+  const LightmapSettings saved = MapLightSettings();
   OpenPackFile("Data", "", 16384);
   WriteWholeFile("Levels/L/Map/Map3D.m3d.ini",
                  "[mapa_sombras]\nusar = si\ndlg = no\ncalcular = si\nmultitext = si\nsombras_suaves = si\n"
@@ -464,6 +465,7 @@ TEST(LevelIni, LightmapStencilAndFlareKeysAreRead) {
   EXPECT_FLOAT_EQ(f.fadeOut, 4.0f);
   ClosePacks();
   StartLevelSettings("", false);
+  MapLightSettings() = saved;
 }
 
 } // namespace

@@ -44,11 +44,13 @@ class EngineWorldTest : public M3DTest {
     M3DTest::SetUp();
     CopySample("Levels");
     CopySample("Models");
+    MapLightSettings() = LightmapSettings{};
   }
   void TearDown() override {
     delete gMundo;
     gMundo = nullptr;
     models_delete_all();
+    MapLightSettings() = saved_;
     M3DTest::TearDown();
   }
   CMundo* LoadMap() {
@@ -64,6 +66,7 @@ class EngineWorldTest : public M3DTest {
     ReadLevelIni("lightmaps", ".ini");
   }
   LogCapture log_;
+  const LightmapSettings saved_ = MapLightSettings();
 };
 
 TEST_F(EngineWorldTest, DummyCacheRoundTripsWithItsLayout) {

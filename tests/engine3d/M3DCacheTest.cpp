@@ -75,8 +75,8 @@ TEST_F(M3DCacheTest, SceneCacheIsWrittenWithItsHeaderAndPreferred) {
   EXPECT_EQ(portal->Lado[0], cached->FindNode("SectorA"));
   EXPECT_EQ(portal->Lado[1], cached->FindNode("SectorB"));
   const Luz* light = obj3D_cast<Luz>(cached->FindNode("Omni01")->obj3D);
-  EXPECT_FALSE(light->activa);
-  EXPECT_FLOAT_EQ(light->attenEnd, 800);
+  EXPECT_TRUE(light->activa);
+  EXPECT_FLOAT_EQ(light->attenEnd, 1200);
   EXPECT_EQ(cached->TabMaterial.n, read->TabMaterial.n);
 }
 

@@ -110,9 +110,9 @@ TEST_F(M3DReaderTest, SampleMapHasSectorsPortalLightAndDummies) {
   EXPECT_FLOAT_EQ(portal->Alto, 150);
   const Luz* light = obj3D_cast<Luz>(scene->FindNode("Omni01")->obj3D);
   EXPECT_EQ(light->kind, LUZ_OMNI);
-  EXPECT_FALSE(light->activa);
+  EXPECT_TRUE(light->activa);
   EXPECT_TRUE(light->shadow);
-  EXPECT_FLOAT_EQ(light->attenEnd, 800);
+  EXPECT_FLOAT_EQ(light->attenEnd, 1200);
   for (const char* dummy : {"DM_Start", "DM_Exit"}) {
     Nodo3D* n = scene->FindNode(dummy);
     ASSERT_NE(n, nullptr) << dummy;

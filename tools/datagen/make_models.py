@@ -10,9 +10,12 @@ their textures (BMP: the model reader names every texture ".bmp"):
   and SampleChar.lod1.M3D, its lower-detail model;
 - Levels/Menu/Map/Map3D.m3d: the map of the sample level: two rooms
   ("SectorA", "SectorB", each a floor-and-walls mesh named as a side of the
-  portal between them), a doorway portal, a glass pane, a lamp, a two-sided wall
-  material and a transparent glass material, an inactive light with
-  shadows, and dummies "DM_Start" and "DM_Exit";
+  portal between them), a doorway portal, a glass pane, a lamp, a two-sided
+  wall material and a transparent glass material, a pillar in room A, a light
+  with shadows that the lightmap compiler collects (the map's lights go
+  off when the level starts: they live on in the lightmaps), a hidden
+  area-light panel over room B whose material names the area light
+  "Lamp01", and dummies "DM_Start" and "DM_Exit";
 - Models/Chars/Sample/SampleChar_walk.M3D: the character's walk cycle
   (16 frames: the root moves forward, the pelvis bobs, the thighs swing);
 - Models/Misc/Blob.M3D, its morph animation Blob_morph.M3D (4 targets)
@@ -287,9 +290,19 @@ def sample_map():
     s.materials.append(Material("Glass", diffuse=(0.6, 0.8, 0.9), transparency=0.5,
                                 maps=[BitmapMap("diffuse", "glass.bmp")]))
     s.materials.append(Material("Lamp", diffuse=(1, 1, 1), self_illum=1.0, maps=[BitmapMap("diffuse", "lamp.bmp")]))
+    s.materials.append(Material("Lamp(+area_light:Lamp01)", diffuse=(1, 0.95, 0.8)))
     door = (425, 575, 200)
+    # A node's sector is the sector mesh that follows it in the node list:
+    # the pillar comes before room A, the lamp panel before room B.
+    s.nodes.append(Node("Pillar", geometry=mesh([box((620, 0, 720), (700, 300, 800), 2.0)], material=0,
+                                                subs_per_part=[1])))
     s.nodes.append(Node("SectorA", geometry=mesh(room(0, 1000, 300, 1000, 1000, door), material=0,
                                                   subs_per_part=[0, 1])))
+    # The lamp of room B: a panel under the top of the walls that lights the
+    # room's lightmaps and is itself neither drawn nor hit.
+    lamp = quads([((1200, 290, 200), (1400, 290, 200), (1400, 290, 400), (1200, 290, 400), (0, -1, 0))])
+    s.nodes.append(Node("LampPanel(+area_light)(+no_collide)", renderable=False,
+                        geometry=mesh([lamp], material=3)))
     s.nodes.append(Node("SectorB", geometry=mesh(room(1000, 2000, 300, 1000, 1000, door), material=0,
                                                   subs_per_part=[0, 1])))
     glass = quads([((1500, 0, 700), (1500, 250, 700), (1500, 250, 900), (1500, 0, 900), (-1, 0, 0))], 1.0)
@@ -301,7 +314,7 @@ def sample_map():
     s.nodes.append(Node("Portal01", transform=Transform((1000, 100, 500), axis=(0, 0, 1), angle=math.pi / 2),
                         portal=Portal(200, 150, "SectorA", "SectorB")))
     s.nodes.append(Node("Omni01", transform=Transform((500, 250, 500)),
-                        light=Light("omni", color=(1, 0.9, 0.8), active=False, shadow="On", atten=(100, 800))))
+                        light=Light("omni", color=(1, 0.9, 0.8), active=True, shadow="On", atten=(100, 1200))))
     s.nodes.append(Node("DM_Start", transform=Transform((200, 0, 500))))
     s.nodes.append(Node("DM_Exit", transform=Transform((1800, 0, 500))))
     return s

@@ -2,6 +2,7 @@
 
 #include "game/engine3d/collision/RunningWorld.h"
 #include "game/engine3d/collision/Suelo.h"
+#include "game/engine3d/lightmap/LightmapCompiler.h"
 #include "game/engine3d/map/MapGeometry.h"
 #include "game/engine3d/map/MapRender.h"
 #include "game/engine3d/model/AnimGrupo.h"
@@ -90,6 +91,7 @@ const Camara* RunningCamera() { return gMundo ? &gMundo->camera : nullptr; }
 
 CMundo::CMundo() {
   SetRunningWorld(RunningFloor, RunningCamera);
+  lightmap_install();
   ResetDefaultCamera();
 }
 
@@ -281,12 +283,14 @@ void CMundo::LoadFloor(const char* path, const Vector3& scale) {
   if (suelo) suelo->ConvertToD3D(0);
   LoadMoreDummies("MoreDummies.ini");
   AssignLightSectors();
-  bsp_load_map(floorScene, floorModel, floorPath, suelo);
   if (!floorScene->ReadFromSM3) {
     floorScene->convertir_a_D3D(0);
     if (gvWorldPreIllum.value) floorScene->precalc_ilum(gvWorldPreIllum.value == 2, false);
   }
+  // The map's lights have lit what was precomputed: the map carries them
+  // in its lightmaps from here on, so they go off before the map is built.
   SetFloorLightsActive(false);
+  bsp_load_map(floorScene, floorModel, floorPath, suelo);
   if (!floorScene->ReadFromSM3) Save_SM3(path, floorScene);
 }
 
@@ -342,7 +346,7 @@ void CMundo::RenderSky() {
   skyModel->AlwaysVisible = 1;
   const float follow = skyFactor * gvSkyPosScale.value;
   skyModel->position.Scale(worldCamera->position, follow);
-  skyModel->rotation = Vector3{0, gvSkyRotation.value * kDegToRad + skyRotationOffset, 0};
+  skyModel->rotation = Vector3{0, static_cast<float>(gvSkyRotation.value * kDegToRad + skyRotationOffset), 0};
   skyModel->Animate(0, -1);
   skyModel->Render();
   RenderFlush();
