@@ -16,3 +16,5 @@ bool NetClientRequestFullData();
 // network play; -1 when the table is full), and the name of an index.
 int NetResourceIndex(const char* name);
 const char* NetResourceName(int index);
+// The clients connected to this server (0 outside a network game).
+int NetNumConnected();

@@ -46,6 +46,8 @@ public:
   void Clear();
   bool IsSet() const;
   bool IsNative() const { return native_ != nullptr; }
+  // It is executing now (running it again from within is refused).
+  bool IsRunning() const { return Blocked; }
   const char* GetModuleName() const { return module_.Str(); }
   const char* GetFunctionName() const { return function_.Str(); }
 

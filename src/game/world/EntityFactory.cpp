@@ -3,6 +3,7 @@
 #include "game/entities/Cam.h"
 #include "game/entities/Entity.h"
 #include "game/entities/Obj.h"
+#include "game/entities/WithLife.h"
 
 #include <strings.h>
 
@@ -19,11 +20,12 @@ struct EntityKind {
 };
 
 // One row per kind the world can make, in the order the names are tried;
-// the other kinds (CamPath, WalkChar, Car, FCam, Missile, item, WithLife)
-// join as they are built.
+// the other kinds (CamPath, WalkChar, Car, FCam, Missile, item) join as
+// they are built.
 const EntityKind kKinds[] = {
     {"Entity", Make<Entity>},
     {"Cam", Make<Cam>},
+    {"WithLife", Make<WithLife>},
     {"Obj", Make<Obj>},
 };
 
