@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,22 +82,10 @@ double WorldFrames(int count) {
 
 void BM_WorldUpdateVersusPlainObjects(benchmark::State& state) {
   // The sample crate, read from a copy: the model reader may leave caches beside it.
-  if (!EnterGameRoot()) {
-    state.SkipWithError("no game root");
+  if (const std::string failed = EnterCopyOfRootFolder("Models/Misc", "olvex-bench-world"); !failed.empty()) {
+    state.SkipWithError(failed.c_str());
     return;
   }
-  const std::filesystem::path models = std::filesystem::current_path() / "Models" / "Misc";
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "olvex-bench-world";
-  std::error_code error;
-  std::filesystem::create_directories(dir / "Models", error);
-  std::filesystem::copy(models, dir / "Models" / "Misc",
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                        error);
-  if (error) {
-    state.SkipWithError(("no sample models: " + error.message()).c_str());
-    return;
-  }
-  std::filesystem::current_path(dir);
   OpenPackFile("Data", "", 0);
   const int count = static_cast<int>(state.range(0));
   double world = 0, plain = 0;

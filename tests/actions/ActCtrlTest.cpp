@@ -341,3 +341,34 @@ TEST_F(ActCtrlTest, NodeModifiersBlendTowardTheOffsetPairOfChannelZerosAction) {
     EXPECT_NEAR(angles.x, 0.2f * s.weight, 1e-5);
   }
 }
+
+TEST_F(ActCtrlTest, SpeedBlendAndLoopReachTheModelWhenTheyChange) {
+  cActClass& cls = HeroClass();
+  cAction& walk = *cls.GetAction("Walk");
+  Put(walk, "MinSpeed", 0.5);
+  Put(walk, "MaxSpeed", 2);
+  auto* e = new WithLife("E", 0, 0, 0);
+  cActCtrl* c = Bind(e, "Hero");
+  ASSERT_TRUE(c->SetAction("Walk", false, 1));
+  const ControlAnim& played = e->GetModel()->GetChannelControl(0)->control;
+  const struct {
+    const char* what;
+    float blend;
+    double maxSpeed;
+    int loop;
+    float speed;
+  } steps[] = {
+      {"halfway", 0.5f, 2, 1, 1.25f},
+      {"blend 1", 1, 2, 1, 2},
+      {"a script changes the action", 1, 3, 0, 3},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    c->speedBlend = s.blend;
+    Put(walk, "MaxSpeed", s.maxSpeed);
+    Put(walk, "isLoop", s.loop);
+    c->Update(0.01f);
+    EXPECT_FLOAT_EQ(played.speed, s.speed);
+    EXPECT_EQ(played.noLoop, s.loop ? 0 : 1);
+  }
+}

@@ -1,10 +1,7 @@
 // The built program on the sample level for three seconds of game time: its
 // walking character fires its step event once per walk cycle, and its crate
 // burns down.
-#include "support/Process.h"
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
+#include "main/SampleLevelRunFixture.h"
 
 #include <sstream>
 #include <string>
@@ -23,23 +20,9 @@ def Report():
 Olvex.AddScheduledFunc(Olvex.GetTime() + 3.0, Report, ())
 )";
 
-class SampleLevelLifeRun : public ::testing::Test {
+class SampleLevelLifeRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() {
-    root_ = new ScopedTempDir;
-    MakeGameRoot(root_->Path());
-    WriteWholeFile(root_->File("Scripts/LifeChecks.py"), kChecks);
-    run_ = new ProcessResult(RunProgram(root_->File("bin/Olvex"),
-                                        {"-FullScreen:0", "-PythonExecute:import LifeChecks"}, root_->Path()));
-  }
-  static void TearDownTestSuite() {
-    delete run_;
-    delete root_;
-  }
-  void SetUp() override {
-    ASSERT_FALSE(run_->timedOut) << run_->output;
-    ASSERT_EQ(run_->exitStatus, 0) << run_->output;
-  }
+  static void SetUpTestSuite() { RunWithScript("LifeChecks", kChecks); }
   // What follows `prefix` on the lines of the output that hold it (other
   // output may run into a line's start).
   static std::vector<std::string> Lines(const std::string& prefix) {
@@ -50,8 +33,6 @@ protected:
     return found;
   }
 
-  static inline ScopedTempDir* root_ = nullptr;
-  static inline ProcessResult* run_ = nullptr;
 };
 
 TEST_F(SampleLevelLifeRun, TheCharacterStepsOncePerWalkCycle) {

@@ -33,7 +33,7 @@ cActCtrl* cActCtrl::Create(WithLife* owner, cActClass* actClass) {
 }
 
 cActCtrl::cActCtrl(WithLife* owner, cActClass* actClass)
-    : owner_(owner), class_(actClass), defLoop_(actClass->GetDefAction()) {
+    : owner_(owner), model_(*owner->GetModel()), class_(actClass), defLoop_(actClass->GetDefAction()) {
   owner_->SetModel(class_->GetModelFile(), 1, 1, 1, 0);
   AttachAnimations();
   if (Model().HasModel()) owner_->SetFX(Model().GetName());
@@ -50,8 +50,6 @@ void cActCtrl::Retire() {
   retired_ = true;
   owner_->SetModel(nullptr, 1, 1, 1, 1);
 }
-
-CEngModel& cActCtrl::Model() const { return *owner_->GetModel(); }
 
 bool cActCtrl::Live() const { return !retired_ && Model().HasModel(); }
 
@@ -92,6 +90,7 @@ void cActCtrl::StartChannel(int c, cAction* action) {
   ActChannel& ch = channels_[c];
   ch.active = true;
   ch.action = action;
+  ch.appliedLoop = -1;
   ch.time = 0;
   ch.animIndex = action->animIndex;
   Model().SetAnim(ch.animIndex, c);
@@ -174,6 +173,7 @@ void cActCtrl::Command(const char* text) {
 
 void cActCtrl::FireEvents(int c, float limit, bool skip) {
   ActChannel& ch = channels_[c];
+  if (!ch.nextEvent) return;
   if (limit >= ch.length) limit = FLT_MAX;
   const cAction* action = ch.action;
   while (cActEvent* e = ch.nextEvent) {
@@ -201,17 +201,33 @@ void cActCtrl::Update(float step) {
     return;
   }
   CEngModel& model = Model();
-  const float b = speedBlend;
-  for (const ActChannel& ch : channels_) {
-    if (!ch.active) continue;
-    const cAction& a = *ch.action;
-    model.SetAnimSpeed(ch.animIndex, (1 - b) * a.minSpeed + b * a.maxSpeed);
-    model.SetAnimLoop(ch.animIndex, a.isLoop);
-  }
+  ApplySpeedsAndLoops();
   Vector3 displacement{0, 0, 0};
   unsigned loops = 0;
   model.UpdateAnim(step, &displacement, &loops);
   for (int i = 0; i < kChannels && Live(); ++i) UpdateChannel(i, loops, displacement, step);
+}
+
+void cActCtrl::ApplySpeedsAndLoops() {
+  // The model keeps what it was given; while no channel's values changed
+  // there is nothing to give. When one did, all are given again in channel
+  // order, so that of two channels on one animation the later one wins.
+  const float b = speedBlend;
+  bool same = true;
+  for (const ActChannel& ch : channels_) {
+    if (!ch.active) continue;
+    const cAction& a = *ch.action;
+    same = same && ch.appliedSpeed == (1 - b) * a.minSpeed + b * a.maxSpeed && ch.appliedLoop == a.isLoop;
+  }
+  if (same) return;
+  for (ActChannel& ch : channels_) {
+    if (!ch.active) continue;
+    const cAction& a = *ch.action;
+    ch.appliedSpeed = (1 - b) * a.minSpeed + b * a.maxSpeed;
+    ch.appliedLoop = a.isLoop;
+    Model().SetAnimSpeed(ch.animIndex, ch.appliedSpeed);
+    Model().SetAnimLoop(ch.animIndex, a.isLoop);
+  }
 }
 
 void cActCtrl::UpdateChannel(int i, unsigned loops, const Vector3& displacement, float step) {

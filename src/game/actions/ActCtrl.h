@@ -20,6 +20,9 @@ struct ActChannel {
   cAction* action = nullptr;
   cActEvent* nextEvent = nullptr;
   bool active = false;
+  // The speed and loop last given to the model for this channel (-1: none).
+  float appliedSpeed = 0;
+  signed char appliedLoop = -1;
 };
 
 // Plays the actions of an entity's action class on the four animation
@@ -105,7 +108,8 @@ private:
   };
 
   cActCtrl(WithLife* owner, cActClass* actClass);
-  CEngModel& Model() const;
+  // The entity's model handle, which lives as long as the entity.
+  CEngModel& Model() const { return model_; }
   // Not retired and the entity has a model.
   bool Live() const;
   // The class's animations loaded into the entity's model and channel 0 on
@@ -117,8 +121,11 @@ private:
   void StartChannel(int channel, cAction* action);
   void UpdateChannel(int channel, unsigned loops, const Vector3& displacement, float step);
   void UpdateShipParts(float step);
+  // Gives every active channel's animation its action's speed and loop.
+  void ApplySpeedsAndLoops();
 
   WithLife* owner_;
+  CEngModel& model_;
   cActClass* class_;
   cAction* defLoop_;
   ActChannel channels_[kChannels];

@@ -107,7 +107,7 @@ void WithLife::Update() {
   UpdateTime();
   const float dt = clock.GetDeltaTime();
   if (dt <= 0.000001f) return;
-  DeleteRetiredCtrls();
+  if (!retiredCtrls_.empty()) DeleteRetiredCtrls();
   damageSounds_.Update(dt);
   loopSounds_.Update(dt);
   if (actCtrl_) actCtrl_->Update(dt);
@@ -214,30 +214,22 @@ void WithLife::UpdateLife() {
   PrevLife = Life;
 }
 
-void WithLife::OnDeath() {
-  const char* attacker = NameOf(hitQueue_.GetAttacker());
-  OnDeathFunc.AddParamString(GetName());
-  OnDeathFunc.AddParamString(attacker);
-  OnDeathFunc.Execute(false);
-  if (!listNode.IsLinked()) return;
-  cPy_Function& handler = static_cast<NamedEntityList*>(listNode.Root)->OnDeath;
-  handler.AddParamString(GetName());
-  handler.AddParamString(attacker);
-  handler.Execute(false);
-}
+void WithLife::OnDeath() { NotifyLifeCallbacks(OnDeathFunc, &NamedEntityList::OnDeath, nullptr); }
 
-void WithLife::OnDamage(int amount) {
+void WithLife::OnDamage(int amount) { NotifyLifeCallbacks(OnDamageFunc, &NamedEntityList::OnDamage, &amount); }
+
+void WithLife::NotifyLifeCallbacks(cPy_Function& own, cPy_Function NamedEntityList::*listHandler,
+                                   const int* amount) {
   const char* attacker = NameOf(hitQueue_.GetAttacker());
-  OnDamageFunc.AddParamString(GetName());
-  OnDamageFunc.AddParamString(attacker);
-  OnDamageFunc.AddParamInt(amount);
-  OnDamageFunc.Execute(false);
-  if (!listNode.IsLinked()) return;
-  cPy_Function& handler = static_cast<NamedEntityList*>(listNode.Root)->OnDamage;
-  handler.AddParamString(GetName());
-  handler.AddParamString(attacker);
-  handler.AddParamInt(amount);
-  handler.Execute(false);
+  auto call = [&](cPy_Function& f) {
+    f.AddParamString(GetName());
+    f.AddParamString(attacker);
+    if (amount) f.AddParamInt(*amount);
+    f.Execute(false);
+  };
+  call(own);
+  // The callback may have taken the entity out of its list.
+  if (listNode.IsLinked()) call(static_cast<NamedEntityList*>(listNode.Root)->*listHandler);
 }
 
 void WithLife::Burn(float step) {
@@ -264,6 +256,7 @@ void WithLife::FadeLoopSound(float duration, int slot) {
 }
 
 void WithLife::StepLoopSounds(float step) {
+  if (loopSounds_.IsEmpty()) return;
   for (int i = 0; i < loopSounds_.GetCount(); ++i) {
     EntitySound* s = loopSounds_.GetSound(i);
     if (!s) continue;

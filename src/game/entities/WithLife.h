@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class NamedEntityList;
 class cActCtrl;
 class cAction;
 
@@ -87,6 +88,9 @@ public:
   int HeadAnimIndex = 0;
 
 protected:
+  // Runs `own`, then the handler of the entity's named list, with (name,
+  // attacker) and the amount when given.
+  void NotifyLifeCallbacks(cPy_Function& own, cPy_Function NamedEntityList::*listHandler, const int* amount);
   void Burn(float step);
   void StepLoopSounds(float step);
   // Drops the controller: deleted now, or retired while its own callbacks
@@ -94,17 +98,18 @@ protected:
   void DropActCtrl();
   void DeleteRetiredCtrls();
 
+  // What every frame's update reads comes first.
   float fireTimer_ = 0;
   cActCtrl* actCtrl_ = nullptr;
   std::vector<cActCtrl*> retiredCtrls_;
+  SndInterface damageSounds_{1};
+  SndInterface loopSounds_{1};
+  ArrowIndicator arrow_{this};
+  Primitive sphere_{this};
   EntityLink pyromaniac_{this};
-  char descriptor_[kDescriptorSize] = "";
   cPy_Function OnDeathFunc;
   cPy_Function OnDamageFunc;
   WeaponHitQueue hitQueue_{this};
-  ArrowIndicator arrow_{this};
-  Primitive sphere_{this};
-  SndInterface damageSounds_{1};
-  SndInterface loopSounds_{1};
   HeapString headModel_;
+  char descriptor_[kDescriptorSize] = "";
 };

@@ -50,17 +50,26 @@ private:
   ScriptArgs asNumber_;
 };
 
-// A property read: its value by the kind answered, or null for none.
+// A property read of the module's current class or action: its value by the
+// kind answered; None, with a caution, without a current one or for a name
+// it does not have.
 template <class Target>
-PyObject* ReadProperty(Target& target, const char* name) {
+PyObject* ReadProperty(PyObject* args, Target* current, const char* function) {
+  const char* name;
+  ScriptArgs a(args);
+  if (!a.Parse("s", &name)) return nullptr;
+  if (!current) {
+    LogDetail("Caution: OAct.%s('%s'): AuxActClass not defined.\n", function, name);
+    return PyNone();
+  }
   const char* text = "";
   double number = 0;
   int integer = 0;
-  switch (target.GetSetVar(name, false, &text, &number, &integer)) {
+  switch (current->GetSetVar(name, false, &text, &number, &integer)) {
   case kActVarText: return PyFromText(text);
   case kActVarFloat: return PyFloat_FromDouble(number);
   case kActVarInt: return PyLong_FromLong(integer);
-  default: return nullptr;
+  default: LogDetail("Caution: OAct.%s('%s'): element not found.\n", function, name); return PyNone();
   }
 }
 
@@ -102,18 +111,7 @@ PyObject* OActSetCls(PyObject*, PyObject* args) {
   return PyLong_FromLong(AuxActClass->GetSetVar(w.name, true, &w.text, &w.number, &w.integer));
 }
 
-PyObject* OActGetCls(PyObject*, PyObject* args) {
-  const char* name;
-  ScriptArgs a(args);
-  if (!a.Parse("s", &name)) return nullptr;
-  if (!AuxActClass) {
-    LogDetail("Caution: OAct.GetCls('%s'): AuxActClass not defined.\n", name);
-    return PyNone();
-  }
-  if (PyObject* value = ReadProperty(*AuxActClass, name)) return value;
-  LogDetail("Caution: OAct.GetCls('%s'): element not found.\n", name);
-  return PyNone();
-}
+PyObject* OActGetCls(PyObject*, PyObject* args) { return ReadProperty(args, AuxActClass, "GetCls"); }
 
 PyObject* OActCreateAction(PyObject*, PyObject* args) {
   const char* name;
@@ -150,18 +148,7 @@ PyObject* OActSetAct(PyObject*, PyObject* args) {
   return PyLong_FromLong(AuxAction->GetSetVar(w.name, true, &w.text, &w.number, &w.integer));
 }
 
-PyObject* OActGetAct(PyObject*, PyObject* args) {
-  const char* name;
-  ScriptArgs a(args);
-  if (!a.Parse("s", &name)) return nullptr;
-  if (!AuxAction) {
-    LogDetail("Caution: OAct.GetAct('%s'): AuxActClass not defined.\n", name);
-    return PyNone();
-  }
-  if (PyObject* value = ReadProperty(*AuxAction, name)) return value;
-  LogDetail("Caution: OAct.GetAct('%s'): element not found.\n", name);
-  return PyNone();
-}
+PyObject* OActGetAct(PyObject*, PyObject* args) { return ReadProperty(args, AuxAction, "GetAct"); }
 
 PyMethodDef OActMethods[] = {
     {"CreateClass", OActCreateClass, METH_VARARGS, "CreateClass(name): a new action class, made current; 1."},
