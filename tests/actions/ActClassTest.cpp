@@ -1,10 +1,14 @@
 #include "actions/ActFixture.h"
+#include "game/sound/SoundSystem.h"
 
 #include <cmath>
 
 namespace {
 
 using ActClassTest = ActTest;
+
+int g_freed = 0;
+NativeCallback g_onFree("TestActFreed", [](cAbstractFile*) { ++g_freed; });
 
 // A write (a text, or a number) and what a read of a name then answers.
 struct PropertyCase {
@@ -195,4 +199,27 @@ TEST_F(ActClassTest, RegistryKeepsTheFirstOfOneNameAndTheClassesInUse) {
   DoneActClassList();
   EXPECT_TRUE(log.Contains("WARNING at DoneActClassList(): ActClassList can\xB4t be deleted because doesn\xB4t exists."));
   InitActClassList();
+}
+
+TEST_F(ActClassTest, ADiscardableClassFreesItsSoundsWhenItGoes) {
+  SetSoundGameClock([] { return 0.0; });
+  StartSoundSystem();
+  ASSERT_NE(SoundSys, nullptr);
+  const std::string sounds = std::string(std::getenv("OLVEX_SAMPLE_DATA")) + "/Sounds/FX/";
+  WriteWholeFile(dir.File("Sounds/Click.wav"), ReadWholeFile(sounds + "Click.wav"));
+  WriteWholeFile(dir.File("Sounds/Hum.wav"), ReadWholeFile(sounds + "Hum.wav"));
+  g_freed = 0;
+  for (const auto& [name, discardable] : {std::pair{"Kept", 0}, {"Discarded", 1}}) {
+    cActClass* cls = ActClassList->AddClass(name);
+    Put(*cls, "AddSoundRes", discardable ? "Sounds/Click.wav" : "Sounds/Hum.wav");
+    Put(*cls, "Discardable", discardable);
+    Put(*cls, "OnFreeResources", "!TestActFreed");
+    EXPECT_TRUE(ActClassList->DeleteClass(name));
+  }
+  SoundParams params;
+  EXPECT_EQ(g_freed, 1);
+  EXPECT_TRUE(SoundSys->GetSampleParams("Hum", &params));
+  EXPECT_FALSE(SoundSys->GetSampleParams("Click", &params));
+  StopSoundSystem();
+  SetSoundGameClock(nullptr);
 }

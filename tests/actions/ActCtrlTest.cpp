@@ -372,3 +372,20 @@ TEST_F(ActCtrlTest, SpeedBlendAndLoopReachTheModelWhenTheyChange) {
     EXPECT_EQ(played.noLoop, s.loop ? 0 : 1);
   }
 }
+
+TEST_F(ActCtrlTest, TheClassOffsetsTheEntitysSoundAndNamesItsPretransformChannel) {
+  cActClass& cls = HeroClass();
+  Put(cls, "SoundDispY", 50);
+  Put(cls, "SoundDispZ", 10);
+  Put(cls, "PretransformChan", 2);
+  auto* e = new WithLife("E", 100, 0, 0);
+  EXPECT_EQ(e->GetPretransformChan(), 0);
+  Bind(e, "Hero");
+  EXPECT_EQ(e->GetPretransformChan(), 2);
+  e->SetAng(Vector3{0, kPi / 2, 0});
+  Vector3 p;
+  e->GetSoundPos(p);
+  EXPECT_NEAR(p.y, 50, 1e-4);
+  EXPECT_NEAR(std::fabs(p.x - 100), 10, 1e-4) << "the offset turns with the entity";
+  EXPECT_NEAR(p.z, 0, 1e-4);
+}
