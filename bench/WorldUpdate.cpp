@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,9 @@ double PlainFrames(int count) {
 double WorldFrames(int count) {
   g_World = new World();
   for (int i = 0; i < count; ++i) {
-    Entity* e = g_World->CreateEntity(("Crate" + std::to_string(i)).c_str(), float(i % 100) * 300,
-                                      0, float(i / 100) * 300, "Obj");
+    char name[16];
+    std::snprintf(name, sizeof name, "Crate%d", i);
+    Entity* e = g_World->CreateEntity(name, float(i % 100) * 300, 0, float(i / 100) * 300, "Obj");
     if (i < kShownModels) e->SetModel("Models/Misc/Crate.M3D", 1, 1, 1, 1);
     double x = 1e5, y = 50, z = 1e5, time = 1000;
     e->GetSetVector("MovePos", &x, &y, &z, true);

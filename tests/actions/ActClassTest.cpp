@@ -28,7 +28,9 @@ void CheckProperties(Target& target, const std::vector<PropertyCase>& cases) {
       const int kind = c.text ? Put(target, c.write, c.text) : Put(target, c.write, c.number);
       EXPECT_EQ(kind, c.kind);
     }
-    if (*c.read) EXPECT_EQ(Get(target, c.read), c.answer) << c.read;
+    if (*c.read) {
+      EXPECT_EQ(Get(target, c.read), c.answer) << c.read;
+    }
   }
 }
 
