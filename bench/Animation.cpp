@@ -2,12 +2,12 @@
 // into its world and skin matrices (against the bare matrix products they
 // stand on), and skinning each character's mesh (against transforming the
 // same vertices by one matrix). Drawing is left out.
-#include "game/engine3d/engine/AnimM3D.h"
-#include "game/engine3d/engine/ListaVert.h"
-#include "game/engine3d/engine/MallaD3D.h"
-#include "game/engine3d/engine/MallaTri.h"
-#include "game/engine3d/engine/NodoR.h"
-#include "game/engine3d/engine/RenderAnimated.h"
+#include "game/engine3d/anim/AnimM3D.h"
+#include "game/engine3d/render/ListaVert.h"
+#include "game/engine3d/render/RenderAnimated.h"
+#include "game/engine3d/scene/MallaD3D.h"
+#include "game/engine3d/scene/MallaTri.h"
+#include "game/engine3d/scene/NodoR.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/global/GVarsCore.h"
 

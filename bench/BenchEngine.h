@@ -5,9 +5,9 @@
 
 #include "GameRoot.h"
 
-#include "game/engine3d/engine/EngineGVars.h"
-#include "game/engine3d/engine/EngineStartup.h"
-#include "game/engine3d/engine/Motor.h"
+#include "game/engine3d/frame/EngineGVars.h"
+#include "game/engine3d/frame/EngineStartup.h"
+#include "game/engine3d/frame/Motor.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVar.h"
 #include "platform/Window.h"

@@ -4,9 +4,9 @@
 #include "Timing.h"
 #include "engine3d/CutSceneFiles.h"
 #include "game/engine3d/OlvexEngModel.h"
-#include "game/engine3d/engine/EngCamera.h"
-#include "game/engine3d/engine/ModelRegistry.h"
-#include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/world/EngCamera.h"
+#include "game/engine3d/world/Mundo.h"
 #include "game/filesys/Packs.h"
 
 #include <benchmark/benchmark.h>

@@ -5,9 +5,9 @@
 #include "GameRoot.h"
 #include "SectorMaps.h"
 
-#include "game/engine3d/engine/CollisionFile.h"
-#include "game/engine3d/engine/Sectors.h"
-#include "game/engine3d/engine/Suelo.h"
+#include "game/engine3d/collision/CollisionFile.h"
+#include "game/engine3d/collision/Sectors.h"
+#include "game/engine3d/collision/Suelo.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVarsCore.h"
 

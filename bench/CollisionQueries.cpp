@@ -4,13 +4,13 @@
 // must be at least 20 times faster through the grid.
 #include "GameRoot.h"
 
-#include "game/engine3d/engine/CollisionGeometry.h"
-#include "game/engine3d/engine/CollisionSphere.h"
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/M3DReader.h"
-#include "game/engine3d/engine/Mundo.h"
-#include "game/engine3d/engine/Nodo3D.h"
-#include "game/engine3d/engine/Suelo.h"
+#include "game/engine3d/collision/CollisionSphere.h"
+#include "game/engine3d/collision/Suelo.h"
+#include "game/engine3d/model/M3DReader.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/Nodo3D.h"
+#include "game/engine3d/util/CollisionGeometry.h"
+#include "game/engine3d/world/Mundo.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVarsCore.h"
 

@@ -5,11 +5,11 @@
 
 #include "BenchEngine.h"
 
-#include "game/engine3d/engine/EngineGVars.h"
-#include "game/engine3d/engine/EngineStartup.h"
-#include "game/engine3d/engine/Motor.h"
-#include "game/engine3d/engine/RenderFramework.h"
-#include "game/engine3d/engine/SplashScreens.h"
+#include "game/engine3d/core/RenderFramework.h"
+#include "game/engine3d/frame/EngineGVars.h"
+#include "game/engine3d/frame/EngineStartup.h"
+#include "game/engine3d/frame/Motor.h"
+#include "game/engine3d/frame/SplashScreens.h"
 #include "game/global/GVar.h"
 #include "support/HeadlessDevice.h"
 

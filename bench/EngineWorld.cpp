@@ -4,14 +4,14 @@
 // plain loop comparing every name.
 #include "GameRoot.h"
 #include "game/engine3d/OlvexEngWorld.h"
-#include "game/engine3d/engine/EngineCommandFile.h"
-#include "game/engine3d/engine/ModelRegistry.h"
-#include "game/engine3d/engine/Modelo.h"
-#include "game/engine3d/engine/Mundo.h"
-#include "game/engine3d/engine/WorldDummy.h"
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/model/Modelo.h"
 #include "game/engine3d/util/CmdLex.h"
-#include "game/engine3d/util/Lex.h"
 #include "game/engine3d/util/EnginePaths.h"
+#include "game/engine3d/util/Lex.h"
+#include "game/engine3d/world/EngineCommandFile.h"
+#include "game/engine3d/world/Mundo.h"
+#include "game/engine3d/world/WorldDummy.h"
 #include "game/filesys/Packs.h"
 
 #include <benchmark/benchmark.h>

@@ -6,9 +6,9 @@
 
 #include "GameRoot.h"
 
-#include "game/engine3d/engine/Grafico2D.h"
-#include "game/engine3d/engine/Material.h"
-#include "game/engine3d/engine/Render.h"
+#include "game/engine3d/render/Grafico2D.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/global/GVar.h"
 #include "support/HeadlessDevice.h"
 

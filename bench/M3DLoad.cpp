@@ -3,9 +3,9 @@
 // least ten times faster; the ratio is printed as "cache_vs_text".
 #include "GameRoot.h"
 
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/M3DCache.h"
-#include "game/engine3d/engine/M3DReader.h"
+#include "game/engine3d/model/M3DCache.h"
+#include "game/engine3d/model/M3DReader.h"
+#include "game/engine3d/scene/Escena.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVarsCore.h"
 

@@ -2,9 +2,9 @@
 // goes through once per load: triangles per second, and the speed as a
 // fraction of a plain copy of the same triangles' corners (the reference of
 // the same run).
-#include "game/engine3d/engine/MallaD3D.h"
-#include "game/engine3d/engine/MallaTri.h"
-#include "game/engine3d/engine/Material.h"
+#include "game/engine3d/scene/MallaD3D.h"
+#include "game/engine3d/scene/MallaTri.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/global/GVarsCore.h"
 
 #include <benchmark/benchmark.h>

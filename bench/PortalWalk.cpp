@@ -5,9 +5,9 @@
 // ("walk_vs_all_portals"), the least a walk without portals could do.
 #include "SectorMaps.h"
 
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/RenderFramework.h"
-#include "game/engine3d/engine/Sectors.h"
+#include "game/engine3d/collision/Sectors.h"
+#include "game/engine3d/core/RenderFramework.h"
+#include "game/engine3d/scene/Camara.h"
 #include "game/global/GVarsCore.h"
 
 #include <benchmark/benchmark.h>

@@ -4,11 +4,11 @@
 
 #include "HeadlessRenderer.h"
 
-#include "game/engine3d/engine/MapaMat.h"
-#include "game/engine3d/engine/MatLog.h"
-#include "game/engine3d/engine/Material.h"
-#include "game/engine3d/engine/Render.h"
-#include "game/engine3d/engine/RenderGVars.h"
+#include "game/engine3d/core/RenderGVars.h"
+#include "game/engine3d/render/MatLog.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/texture/MapaMat.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/global/GVar.h"
 
 #include <benchmark/benchmark.h>

@@ -4,8 +4,9 @@
 
 #include "BenchEngine.h"
 
-#include "game/engine3d/engine/EngineFonts.h"
-#include "game/engine3d/engine/Grafico2D.h"
+#include "game/engine3d/core/RenderGVars.h"
+#include "game/engine3d/render/Grafico2D.h"
+#include "game/engine3d/screen/EngineFonts.h"
 
 #include <benchmark/benchmark.h>
 

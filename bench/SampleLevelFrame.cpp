@@ -7,10 +7,10 @@
 
 #include "BenchEngine.h"
 
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/MapRender.h"
-#include "game/engine3d/engine/Mundo.h"
-#include "game/engine3d/engine/Render.h"
+#include "game/engine3d/map/MapRender.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/scene/Camara.h"
+#include "game/engine3d/world/Mundo.h"
 
 #include <benchmark/benchmark.h>
 

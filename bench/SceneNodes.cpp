@@ -1,12 +1,12 @@
 // Scenes: reading a compiled scene block (against a plain read of the same
 // file in the same run), and the per-frame node transforms of a model
 // (against the bare matrix products they stand on).
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/MallaD3D.h"
-#include "game/engine3d/engine/MallaTri.h"
-#include "game/engine3d/engine/Nodo3D.h"
-#include "game/engine3d/engine/RenderCtx.h"
+#include "game/engine3d/render/RenderCtx.h"
+#include "game/engine3d/scene/Camara.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/MallaD3D.h"
+#include "game/engine3d/scene/MallaTri.h"
+#include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/util/ArchIO.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVarsCore.h"

@@ -6,13 +6,13 @@
 #include "HeadlessRenderer.h"
 #include "Timing.h"
 
-#include "game/engine3d/engine/DebugPoints.h"
-#include "game/engine3d/engine/Grafico2D.h"
-#include "game/engine3d/engine/ListaGrf2D.h"
-#include "game/engine3d/engine/MatLog.h"
-#include "game/engine3d/engine/Render.h"
-#include "game/engine3d/engine/RenderBuffers.h"
-#include "game/engine3d/engine/ScreenFunctions.h"
+#include "game/engine3d/render/Grafico2D.h"
+#include "game/engine3d/render/MatLog.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/render/RenderBuffers.h"
+#include "game/engine3d/render/ScreenFunctions.h"
+#include "game/engine3d/screen/DebugPoints.h"
+#include "game/engine3d/screen/ListaGrf2D.h"
 #include "game/filesys/Packs.h"
 
 #include <benchmark/benchmark.h>

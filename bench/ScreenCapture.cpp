@@ -4,8 +4,8 @@
 
 #include "Timing.h"
 
-#include "game/engine3d/engine/AviWriter.h"
-#include "game/engine3d/engine/ScreenCapture.h"
+#include "game/engine3d/screen/AviWriter.h"
+#include "game/engine3d/screen/ScreenCapture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 // rooms joined by doors, each room's floor a grid of tiles with uneven
 // heights.
 
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/MallaTri.h"
-#include "game/engine3d/engine/Nodo3D.h"
-#include "game/engine3d/engine/Portal.h"
+#include "game/engine3d/collision/Portal.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/MallaTri.h"
+#include "game/engine3d/scene/Nodo3D.h"
 
 #include <cmath>
 #include <string>

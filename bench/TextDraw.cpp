@@ -6,12 +6,12 @@
 #include "HeadlessRenderer.h"
 #include "Timing.h"
 
-#include "game/engine3d/engine/Font.h"
-#include "game/engine3d/engine/Fonts.h"
-#include "game/engine3d/engine/Fuente3.h"
-#include "game/engine3d/engine/Grafico2D.h"
-#include "game/engine3d/engine/Render.h"
-#include "game/engine3d/engine/ScreenFunctions.h"
+#include "game/engine3d/render/Grafico2D.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/render/ScreenFunctions.h"
+#include "game/engine3d/screen/Font.h"
+#include "game/engine3d/screen/Fonts.h"
+#include "game/engine3d/screen/Fuente3.h"
 #include "game/filesys/Packs.h"
 
 #include <benchmark/benchmark.h>

@@ -3,10 +3,10 @@
 // and without the DDS cache: MB/s of the files read and textures/s, and the
 // ratio to a plain read of the same files measured in the same run.
 
-#include "game/engine3d/engine/Bmp.h"
-#include "game/engine3d/engine/EngineFileText.h"
-#include "game/engine3d/engine/MapaMat.h"
-#include "game/engine3d/engine/Textura.h"
+#include "game/engine3d/texture/Bmp.h"
+#include "game/engine3d/texture/MapaMat.h"
+#include "game/engine3d/texture/Textura.h"
+#include "game/engine3d/util/EngineFileText.h"
 #include "game/global/GVar.h"
 #include "support/HeadlessDevice.h"
 

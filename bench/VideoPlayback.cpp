@@ -5,7 +5,7 @@
 
 #include "BenchEngine.h"
 
-#include "game/engine3d/engine/VideoScreen.h"
+#include "game/engine3d/frame/VideoScreen.h"
 #include "platform/video/VideoDecoder.h"
 
 #include <benchmark/benchmark.h>

@@ -5,9 +5,9 @@
 
 #include "BenchEngine.h"
 
-#include "game/engine3d/engine/EngCamera.h"
-#include "game/engine3d/engine/EngineHost.h"
-#include "game/engine3d/engine/ViewerMode.h"
+#include "game/engine3d/core/EngineHost.h"
+#include "game/engine3d/frame/ViewerMode.h"
+#include "game/engine3d/world/EngCamera.h"
 
 #include <benchmark/benchmark.h>
 

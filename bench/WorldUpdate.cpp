@@ -4,7 +4,7 @@
 // 1,000 frames of 1/60 s. The reference is a plain array of as many objects
 // whose shown position and angles are interpolated the same way each frame.
 #include "GameRoot.h"
-#include "game/engine3d/engine/ModelRegistry.h"
+#include "game/engine3d/model/ModelRegistry.h"
 #include "game/entities/Obj.h"
 #include "game/filesys/Packs.h"
 #include "game/world/World.h"

@@ -8,13 +8,13 @@
 #include "FuzzRooms.h"
 #include "FuzzTarget.h"
 
-#include "game/engine3d/engine/CollisionFile.h"
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/FloorHeight.h"
-#include "game/engine3d/engine/Nodo3D.h"
-#include "game/engine3d/engine/Portal.h"
-#include "game/engine3d/engine/Sectors.h"
-#include "game/engine3d/engine/Suelo.h"
+#include "game/engine3d/collision/CollisionFile.h"
+#include "game/engine3d/collision/FloorHeight.h"
+#include "game/engine3d/collision/Portal.h"
+#include "game/engine3d/collision/Sectors.h"
+#include "game/engine3d/collision/Suelo.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/Nodo3D.h"
 #include "game/filesys/Packs.h"
 
 #include <cstdio>

@@ -3,9 +3,9 @@
 // What the map file targets share: a file's bytes, and a scene of two
 // sectors "RoomA" and "RoomB" joined by a portal.
 
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/Nodo3D.h"
-#include "game/engine3d/engine/Portal.h"
+#include "game/engine3d/collision/Portal.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/Nodo3D.h"
 
 #include <fstream>
 #include <iterator>

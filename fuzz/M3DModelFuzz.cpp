@@ -6,9 +6,9 @@
 
 #include "FuzzTarget.h"
 
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/M3DCache.h"
-#include "game/engine3d/engine/M3DReader.h"
+#include "game/engine3d/model/M3DCache.h"
+#include "game/engine3d/model/M3DReader.h"
+#include "game/engine3d/scene/Escena.h"
 #include "game/filesys/Packs.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 
 #include "FuzzTarget.h"
 
-#include "game/engine3d/engine/M3DTokens.h"
+#include "game/engine3d/model/M3DTokens.h"
 #include "game/engine3d/util/LeeDatos.h"
 
 #include <vector>

@@ -8,11 +8,11 @@
 #include "FuzzRooms.h"
 #include "FuzzTarget.h"
 
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/MapGeometry.h"
-#include "game/engine3d/engine/Nodo3D.h"
-#include "game/engine3d/engine/Portal.h"
-#include "game/engine3d/engine/Sectors.h"
+#include "game/engine3d/collision/Portal.h"
+#include "game/engine3d/collision/Sectors.h"
+#include "game/engine3d/map/MapGeometry.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/Nodo3D.h"
 #include "game/filesys/Packs.h"
 
 #include <cstdio>

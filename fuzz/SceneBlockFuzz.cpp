@@ -11,11 +11,11 @@
 
 #include "FuzzTarget.h"
 
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/ListaVert.h"
-#include "game/engine3d/engine/MallaD3D.h"
-#include "game/engine3d/engine/Nodo3D.h"
+#include "game/engine3d/render/ListaVert.h"
+#include "game/engine3d/scene/Camara.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/MallaD3D.h"
+#include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/util/ArchIO.h"
 #include "game/engine3d/util/BlockRead.h"
 #include "game/filesys/Packs.h"

@@ -5,10 +5,10 @@
 
 #include "FuzzTarget.h"
 
-#include "game/engine3d/engine/Fuente3.h"
-#include "game/engine3d/engine/ImagePixels.h"
-#include "game/engine3d/engine/MultiSprite.h"
-#include "game/engine3d/engine/UnicodeFont.h"
+#include "game/engine3d/screen/Fuente3.h"
+#include "game/engine3d/screen/UnicodeFont.h"
+#include "game/engine3d/texture/ImagePixels.h"
+#include "game/engine3d/texture/MultiSprite.h"
 #include "game/filesys/Packs.h"
 
 #include <cstdio>

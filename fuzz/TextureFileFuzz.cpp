@@ -6,8 +6,8 @@
 #include "FuzzDevice.h"
 #include "FuzzTarget.h"
 
-#include "game/engine3d/engine/Bmp.h"
-#include "game/engine3d/engine/Textura.h"
+#include "game/engine3d/texture/Bmp.h"
+#include "game/engine3d/texture/Textura.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,5 +1,5 @@
-#include "game/engine3d/engine/AnimM3D.h"
-#include "game/engine3d/engine/AnimVert.h"
+#include "game/engine3d/anim/AnimM3D.h"
+#include "game/engine3d/anim/AnimVert.h"
 #include "game/engine3d/util/ArchIO.h"
 #include "game/engine3d/util/BlockRead.h"
 #include "game/filesys/Packs.h"

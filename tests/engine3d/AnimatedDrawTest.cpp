@@ -1,14 +1,14 @@
 #include "RenderFixture.h"
 #include "SceneFixture.h"
 
-#include "game/engine3d/engine/AnimVert.h"
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/MallaD3D.h"
-#include "game/engine3d/engine/MallaTri.h"
-#include "game/engine3d/engine/Modelo.h"
-#include "game/engine3d/engine/NodoR.h"
-#include "game/engine3d/engine/RenderAnimated.h"
-#include "game/engine3d/engine/RenderBuffers.h"
+#include "game/engine3d/anim/AnimVert.h"
+#include "game/engine3d/model/Modelo.h"
+#include "game/engine3d/render/RenderAnimated.h"
+#include "game/engine3d/render/RenderBuffers.h"
+#include "game/engine3d/scene/Camara.h"
+#include "game/engine3d/scene/MallaD3D.h"
+#include "game/engine3d/scene/MallaTri.h"
+#include "game/engine3d/scene/NodoR.h"
 
 namespace {
 

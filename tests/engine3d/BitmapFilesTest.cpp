@@ -1,7 +1,7 @@
 // The engine's bitmap and its BMP, TGA and TEX readers and writers.
 
+#include "game/engine3d/texture/Bmp.h"
 #include "support/Bytes.h"
-#include "game/engine3d/engine/Bmp.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "SceneFixture.h"
 
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/NodoR.h"
+#include "game/engine3d/scene/Camara.h"
+#include "game/engine3d/scene/NodoR.h"
 
 #include <cmath>
 

@@ -4,15 +4,15 @@
 #include "CutSceneFiles.h"
 
 #include "game/engine3d/OlvexEngModel.h"
-#include "game/engine3d/engine/EngCamera.h"
-#include "game/engine3d/engine/ModelRegistry.h"
-#include "game/engine3d/engine/Modelo.h"
-#include "game/engine3d/engine/Motor.h"
-#include "game/engine3d/engine/Mundo.h"
-#include "game/engine3d/engine/NodoR.h"
-#include "game/engine3d/engine/SceneCameraInfo.h"
+#include "game/engine3d/frame/Motor.h"
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/model/Modelo.h"
+#include "game/engine3d/scene/NodoR.h"
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EngineMath.h"
+#include "game/engine3d/world/EngCamera.h"
+#include "game/engine3d/world/Mundo.h"
+#include "game/engine3d/world/SceneCameraInfo.h"
 #include "support/LogCapture.h"
 
 #include <cmath>

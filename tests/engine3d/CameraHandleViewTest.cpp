@@ -1,9 +1,9 @@
 // The active camera handle gives the frame the view and projection of its
 // engine camera.
 #include "EngineFixture.h"
-#include "game/engine3d/engine/EngCamera.h"
-#include "game/engine3d/engine/Render.h"
-#include "game/engine3d/engine/SceneCameraInfo.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/world/EngCamera.h"
+#include "game/engine3d/world/SceneCameraInfo.h"
 
 #include <cstring>
 

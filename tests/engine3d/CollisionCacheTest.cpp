@@ -2,7 +2,7 @@
 // triangle the running query tested, and emptied when the query stamp wraps.
 #include "RenderFixture.h"
 
-#include "game/engine3d/engine/CollisionMesh.h"
+#include "game/engine3d/collision/CollisionMesh.h"
 #include "game/global/GVarsCore.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "CollisionFixture.h"
 
 #include "game/engine3d/OlvexEngCollision.h"
-#include "game/engine3d/engine/CollisionDebug.h"
-#include "game/engine3d/engine/EngineServices.h"
-#include "game/engine3d/engine/Render.h"
+#include "game/engine3d/frame/EngineServices.h"
+#include "game/engine3d/map/CollisionDebug.h"
+#include "game/engine3d/render/Render.h"
 
 // A floor of one square and one wall drawn by the collision debug views,
 // seen from above and in front.

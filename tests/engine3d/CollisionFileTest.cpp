@@ -4,8 +4,8 @@
 
 #include "game/filesys/Packs.h"
 
-#include "game/engine3d/engine/CollisionFile.h"
-#include "game/engine3d/engine/FloorHeight.h"
+#include "game/engine3d/collision/CollisionFile.h"
+#include "game/engine3d/collision/FloorHeight.h"
 
 #include <chrono>
 #include <cstring>

@@ -6,9 +6,9 @@
 #include "RenderFixture.h"
 #include "SceneFixture.h"
 
-#include "game/engine3d/engine/CollisionMesh.h"
-#include "game/engine3d/engine/Mundo.h"
-#include "game/engine3d/engine/Suelo.h"
+#include "game/engine3d/collision/CollisionMesh.h"
+#include "game/engine3d/collision/Suelo.h"
+#include "game/engine3d/world/Mundo.h"
 #include "game/global/GVarsCore.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "CollisionFixture.h"
 
-#include "game/engine3d/engine/CollisionGeometry.h"
+#include "game/engine3d/util/CollisionGeometry.h"
 
 #include <random>
 #include <vector>

@@ -2,7 +2,7 @@
 // horizontal push-out and sweep.
 #include "CollisionFixture.h"
 
-#include "game/engine3d/engine/CollisionSphere.h"
+#include "game/engine3d/collision/CollisionSphere.h"
 
 #include <cmath>
 

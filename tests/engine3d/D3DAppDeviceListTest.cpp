@@ -1,7 +1,7 @@
-#include "game/engine3d/engine/D3DApp.h"
-#include "game/engine3d/engine/EngineGVars.h"
-#include "game/engine3d/engine/EngineStartup.h"
-#include "game/engine3d/engine/Motor.h"
+#include "game/engine3d/frame/D3DApp.h"
+#include "game/engine3d/frame/EngineGVars.h"
+#include "game/engine3d/frame/EngineStartup.h"
+#include "game/engine3d/frame/Motor.h"
 #include "platform/device/Device.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "RenderFixture.h"
 
 #include "game/engine3d/DebugUtils.h"
-#include "game/engine3d/engine/DebugDraw.h"
+#include "game/engine3d/screen/DebugDraw.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/engine3d/engine/EngineWindowHooks.h"
+#include "game/engine3d/frame/EngineWindowHooks.h"
 #include "game/global/Log.h"
 #include "support/TempDir.h"
 

@@ -4,10 +4,10 @@
 // the game starts it; splash screens are shown without fades.
 
 #include "RenderFixture.h"
-#include "game/engine3d/engine/EngineGVars.h"
-#include "game/engine3d/engine/EngineStartup.h"
-#include "game/engine3d/engine/Motor.h"
-#include "game/engine3d/engine/SplashScreens.h"
+#include "game/engine3d/frame/EngineGVars.h"
+#include "game/engine3d/frame/EngineStartup.h"
+#include "game/engine3d/frame/Motor.h"
+#include "game/engine3d/frame/SplashScreens.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVarsCore.h"
 #include "support/TempDir.h"

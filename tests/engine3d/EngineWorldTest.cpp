@@ -5,13 +5,13 @@
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/OlvexEngWorld.h"
-#include "game/engine3d/engine/EngineCommandFile.h"
-#include "game/engine3d/engine/LevelIni.h"
-#include "game/engine3d/engine/ModelRegistry.h"
-#include "game/engine3d/engine/Modelo.h"
-#include "game/engine3d/engine/Mundo.h"
-#include "game/engine3d/engine/WorldDummy.h"
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/model/Modelo.h"
+#include "game/engine3d/texture/LevelIni.h"
 #include "game/engine3d/util/ArchINI.h"
+#include "game/engine3d/world/EngineCommandFile.h"
+#include "game/engine3d/world/Mundo.h"
+#include "game/engine3d/world/WorldDummy.h"
 #include "support/LogCapture.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "SceneFixture.h"
 #include "support/LogCapture.h"
 
-#include "game/engine3d/engine/AnimM3D.h"
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/Material.h"
+#include "game/engine3d/anim/AnimM3D.h"
+#include "game/engine3d/scene/Camara.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/global/GVar.h"

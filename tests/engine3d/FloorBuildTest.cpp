@@ -3,7 +3,7 @@
 // bands, and what it makes of bad geometry.
 #include "CollisionFixture.h"
 
-#include "game/engine3d/engine/Material.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/engine3d/util/ArchINI.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // below it, the lists' fast answer, and what never gives a floor.
 #include "CollisionFixture.h"
 
-#include "game/engine3d/engine/FloorHeight.h"
+#include "game/engine3d/collision/FloorHeight.h"
 #include "game/global/GVar.h"
 
 #include <limits>

@@ -1,11 +1,11 @@
 #include "ScreenFiles.h"
 
 #include "game/engine3d/TextWrap.h"
-#include "game/engine3d/engine/Font.h"
-#include "game/engine3d/engine/Fonts.h"
-#include "game/engine3d/engine/Fuente3.h"
-#include "game/engine3d/engine/Grafico2D.h"
-#include "game/engine3d/engine/UnicodeFont.h"
+#include "game/engine3d/render/Grafico2D.h"
+#include "game/engine3d/screen/Font.h"
+#include "game/engine3d/screen/Fonts.h"
+#include "game/engine3d/screen/Fuente3.h"
+#include "game/engine3d/screen/UnicodeFont.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,13 +1,13 @@
 #include "Screen2DFixture.h"
 
-#include "game/engine3d/engine/DebugDraw.h"
-#include "game/engine3d/engine/DebugPoints.h"
-#include "game/engine3d/engine/EngineFonts.h"
-#include "game/engine3d/engine/Fondo2D.h"
-#include "game/engine3d/engine/Grafico2D.h"
-#include "game/engine3d/engine/ListaGrf2D.h"
-#include "game/engine3d/engine/Sprite2D.h"
-#include "game/engine3d/engine/TimedTexts.h"
+#include "game/engine3d/render/Grafico2D.h"
+#include "game/engine3d/screen/DebugDraw.h"
+#include "game/engine3d/screen/DebugPoints.h"
+#include "game/engine3d/screen/EngineFonts.h"
+#include "game/engine3d/screen/Fondo2D.h"
+#include "game/engine3d/screen/ListaGrf2D.h"
+#include "game/engine3d/screen/Sprite2D.h"
+#include "game/engine3d/screen/TimedTexts.h"
 #include "game/engine3d/util/WindowUtils.h"
 
 #include <chrono>

@@ -3,8 +3,8 @@
 #include "CollisionMaps.h"
 #include "M3DFixture.h"
 
-#include "game/engine3d/engine/CheckLine3D.h"
-#include "game/engine3d/engine/Material.h"
+#include "game/engine3d/collision/CheckLine3D.h"
+#include "game/engine3d/texture/Material.h"
 
 #include <limits>
 #include <random>

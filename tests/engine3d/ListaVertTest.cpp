@@ -1,7 +1,7 @@
 #include "SceneFixture.h"
 
-#include "game/engine3d/engine/ListaVert.h"
-#include "game/engine3d/engine/MapaMat.h"
+#include "game/engine3d/render/ListaVert.h"
+#include "game/engine3d/texture/MapaMat.h"
 
 #include <cstring>
 

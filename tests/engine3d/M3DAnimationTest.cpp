@@ -1,10 +1,10 @@
 #include "M3DFixture.h"
 
-#include "game/engine3d/engine/AnimM3D.h"
-#include "game/engine3d/engine/AnimVert.h"
-#include "game/engine3d/engine/AnimGrupo.h"
-#include "game/engine3d/engine/M3DCache.h"
-#include "game/engine3d/engine/NodeFX.h"
+#include "game/engine3d/anim/AnimM3D.h"
+#include "game/engine3d/anim/AnimVert.h"
+#include "game/engine3d/model/AnimGrupo.h"
+#include "game/engine3d/model/M3DCache.h"
+#include "game/engine3d/scene/NodeFX.h"
 
 #include <memory>
 

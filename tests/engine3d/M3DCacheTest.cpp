@@ -3,8 +3,8 @@
 // left half written.
 #include "M3DFixture.h"
 
-#include "game/engine3d/engine/AnimM3D.h"
-#include "game/engine3d/engine/M3DCache.h"
+#include "game/engine3d/anim/AnimM3D.h"
+#include "game/engine3d/model/M3DCache.h"
 #include "game/engine3d/util/EnginePaths.h"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 // masks and the links of a lower-detail model.
 #include "M3DFixture.h"
 
-#include "game/engine3d/engine/MallaD3D.h"
+#include "game/engine3d/scene/MallaD3D.h"
 
 namespace {
 

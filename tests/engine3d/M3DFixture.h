@@ -8,9 +8,9 @@
 #include "ReportCapture.h"
 #include "support/TempDir.h"
 
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/M3DReader.h"
-#include "game/engine3d/engine/Nodo3D.h"
+#include "game/engine3d/model/M3DReader.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVar.h"
@@ -212,13 +212,13 @@ protected:
   std::vector<CEscena*> scenes_;
 };
 
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/Flare.h"
-#include "game/engine3d/engine/Grafico3D.h"
-#include "game/engine3d/engine/Luz.h"
-#include "game/engine3d/engine/MallaTri.h"
-#include "game/engine3d/engine/Portal.h"
-#include "game/engine3d/engine/SistPart.h"
+#include "game/engine3d/collision/Portal.h"
+#include "game/engine3d/fx/Flare.h"
+#include "game/engine3d/fx/SistPart.h"
+#include "game/engine3d/scene/Camara.h"
+#include "game/engine3d/scene/Grafico3D.h"
+#include "game/engine3d/scene/Luz.h"
+#include "game/engine3d/scene/MallaTri.h"
 
 // Everything a scene read from a model holds, as text: two scenes that dump
 // equally are equal node for node, object for object and float for float.

@@ -2,8 +2,8 @@
 // the lookup of a face's material and submaterial, duplicates.
 #include "M3DFixture.h"
 
-#include "game/engine3d/engine/MapaMat.h"
-#include "game/engine3d/engine/Material.h"
+#include "game/engine3d/texture/MapaMat.h"
+#include "game/engine3d/texture/Material.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // scene fields, node records and the order of the completion steps.
 #include "M3DFixture.h"
 
-#include "game/engine3d/engine/M3DCache.h"
-#include "game/engine3d/engine/Material.h"
+#include "game/engine3d/model/M3DCache.h"
+#include "game/engine3d/texture/Material.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The line reader and the M3D tokens of both forms.
-#include "game/engine3d/engine/M3DTokens.h"
+#include "game/engine3d/model/M3DTokens.h"
 #include "game/engine3d/util/LeeDatos.h"
 
 #include <gtest/gtest.h>

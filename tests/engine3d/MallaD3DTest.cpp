@@ -1,8 +1,8 @@
 #include "SceneFixture.h"
 
-#include "game/engine3d/engine/MapaMat.h"
-#include "game/engine3d/engine/Material.h"
-#include "game/engine3d/engine/RenderSettings.h"
+#include "game/engine3d/core/RenderSettings.h"
+#include "game/engine3d/texture/MapaMat.h"
+#include "game/engine3d/texture/Material.h"
 
 #include <cmath>
 #include <cstring>

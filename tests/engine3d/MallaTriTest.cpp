@@ -1,6 +1,6 @@
 #include "SceneFixture.h"
 
-#include "game/engine3d/engine/Material.h"
+#include "game/engine3d/texture/Material.h"
 
 namespace {
 

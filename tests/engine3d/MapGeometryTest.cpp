@@ -3,13 +3,13 @@
 
 #include "support/TempDir.h"
 
-#include "game/engine3d/engine/EngineServices.h"
-#include "game/engine3d/engine/LevelIni.h"
-#include "game/engine3d/engine/MapGeometry.h"
-#include "game/engine3d/engine/MapRender.h"
-#include "game/engine3d/engine/MapaMat.h"
-#include "game/engine3d/engine/Material.h"
-#include "game/engine3d/engine/Sectors.h"
+#include "game/engine3d/collision/Sectors.h"
+#include "game/engine3d/frame/EngineServices.h"
+#include "game/engine3d/map/MapGeometry.h"
+#include "game/engine3d/map/MapRender.h"
+#include "game/engine3d/texture/LevelIni.h"
+#include "game/engine3d/texture/MapaMat.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/engine3d/util/ArchIO.h"
 #include "game/filesys/Packs.h"
 

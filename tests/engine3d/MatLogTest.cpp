@@ -1,6 +1,6 @@
 #include "RenderFixture.h"
 
-#include "game/engine3d/engine/Niebla.h"
+#include "game/engine3d/render/Niebla.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Materials: sharing, equality, draw order, the material block and the
 // colour taken from a diffuse map.
 
-#include "game/engine3d/engine/Bmp.h"
-#include "game/engine3d/engine/MapaMat.h"
-#include "game/engine3d/engine/Material.h"
-#include "game/engine3d/engine/Textura.h"
+#include "game/engine3d/texture/Bmp.h"
+#include "game/engine3d/texture/MapaMat.h"
+#include "game/engine3d/texture/Material.h"
+#include "game/engine3d/texture/Textura.h"
 #include "game/engine3d/util/ArchIO.h"
 #include "game/filesys/Packs.h"
 #include "support/LogCapture.h"

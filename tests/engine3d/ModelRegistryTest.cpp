@@ -1,10 +1,10 @@
 #include "M3DFixture.h"
 
-#include "game/engine3d/engine/ModelRegistry.h"
-#include "game/engine3d/engine/Modelo.h"
-#include "game/engine3d/engine/NodoR.h"
-#include "game/engine3d/engine/Render.h"
-#include "game/engine3d/engine/RenderPass.h"
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/model/Modelo.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/render/RenderPass.h"
+#include "game/engine3d/scene/NodoR.h"
 
 #include <string>
 #include <vector>

@@ -4,12 +4,12 @@
 #include "M3DFixture.h"
 
 #include "game/engine3d/OlvexEngModel.h"
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/ModelRegistry.h"
-#include "game/engine3d/engine/Modelo.h"
-#include "game/engine3d/engine/Nodo3D.h"
-#include "game/engine3d/engine/RenderPass.h"
-#include "game/engine3d/engine/RenderQueues.h"
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/model/Modelo.h"
+#include "game/engine3d/render/RenderPass.h"
+#include "game/engine3d/render/RenderQueues.h"
+#include "game/engine3d/scene/Camara.h"
+#include "game/engine3d/scene/Nodo3D.h"
 
 #include <memory>
 

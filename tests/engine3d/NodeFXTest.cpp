@@ -1,7 +1,7 @@
-#include "game/engine3d/engine/Motor.h"
-#include "game/engine3d/engine/NodeFX.h"
-#include "game/engine3d/engine/Nodo3D.h"
-#include "game/engine3d/engine/NodoR.h"
+#include "game/engine3d/frame/Motor.h"
+#include "game/engine3d/scene/NodeFX.h"
+#include "game/engine3d/scene/Nodo3D.h"
+#include "game/engine3d/scene/NodoR.h"
 #include "game/engine3d/util/ArchINI.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "SceneFixture.h"
 
-#include "game/engine3d/engine/AnimM3D.h"
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/NodoR.h"
-#include "game/engine3d/engine/RenderCtx.h"
-#include "game/engine3d/engine/RenderPass.h"
+#include "game/engine3d/anim/AnimM3D.h"
+#include "game/engine3d/render/RenderCtx.h"
+#include "game/engine3d/render/RenderPass.h"
+#include "game/engine3d/scene/Camara.h"
+#include "game/engine3d/scene/NodoR.h"
 #include "game/global/GVar.h"
 
 #include <cmath>

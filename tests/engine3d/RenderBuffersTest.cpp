@@ -1,6 +1,6 @@
 #include "RenderFixture.h"
 
-#include "game/engine3d/engine/RenderBuffers.h"
+#include "game/engine3d/render/RenderBuffers.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // A headless device with the renderer set up on it, for tests that set
 // materials, draw small scenes and read the pixels back.
 
-#include "game/engine3d/engine/ListaVert.h"
-#include "game/engine3d/engine/MapaMat.h"
-#include "game/engine3d/engine/MatLog.h"
-#include "game/engine3d/engine/Material.h"
-#include "game/engine3d/engine/Render.h"
-#include "game/engine3d/engine/RenderGVars.h"
-#include "game/engine3d/engine/RenderSettings.h"
-#include "game/engine3d/engine/Textura.h"
+#include "game/engine3d/core/RenderGVars.h"
+#include "game/engine3d/core/RenderSettings.h"
+#include "game/engine3d/render/ListaVert.h"
+#include "game/engine3d/render/MatLog.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/texture/MapaMat.h"
+#include "game/engine3d/texture/Material.h"
+#include "game/engine3d/texture/Textura.h"
 #include "game/global/Log.h"
 #include "platform/DeviceFixture.h"
 

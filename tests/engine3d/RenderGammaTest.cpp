@@ -1,4 +1,4 @@
-#include "game/engine3d/engine/RenderGamma.h"
+#include "game/engine3d/render/RenderGamma.h"
 #include "platform/device/D3DTypes.h"
 
 #include <gtest/gtest.h>

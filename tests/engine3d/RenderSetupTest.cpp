@@ -1,6 +1,6 @@
 #include "RenderFixture.h"
 
-#include "game/engine3d/engine/RenderGamma.h"
+#include "game/engine3d/render/RenderGamma.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
-#include "game/engine3d/engine/EngineFonts.h"
-#include "game/engine3d/engine/EngineServices.h"
+#include "game/engine3d/frame/EngineServices.h"
+#include "game/engine3d/screen/EngineFonts.h"
 
 #include <algorithm>
 

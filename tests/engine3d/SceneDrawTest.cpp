@@ -1,9 +1,9 @@
 #include "RenderFixture.h"
 #include "SceneFixture.h"
 
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/RenderBuffers.h"
-#include "game/engine3d/engine/RenderCtx.h"
+#include "game/engine3d/render/RenderBuffers.h"
+#include "game/engine3d/render/RenderCtx.h"
+#include "game/engine3d/scene/Camara.h"
 
 namespace {
 

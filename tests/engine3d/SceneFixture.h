@@ -5,10 +5,10 @@
 
 #include "support/TempDir.h"
 
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/MallaD3D.h"
-#include "game/engine3d/engine/MallaTri.h"
-#include "game/engine3d/engine/Nodo3D.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/MallaD3D.h"
+#include "game/engine3d/scene/MallaTri.h"
+#include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/util/ArchIO.h"
 #include "game/engine3d/util/BlockRead.h"
 #include "game/filesys/Packs.h"

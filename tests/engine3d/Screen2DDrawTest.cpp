@@ -1,12 +1,12 @@
 #include "Screen2DFixture.h"
 
-#include "game/engine3d/engine/Font.h"
-#include "game/engine3d/engine/Fonts.h"
-#include "game/engine3d/engine/Fuente3.h"
-#include "game/engine3d/engine/Grafico2D.h"
-#include "game/engine3d/engine/Material.h"
-#include "game/engine3d/engine/MultiSprite.h"
-#include "game/engine3d/engine/Sprite2D.h"
+#include "game/engine3d/render/Grafico2D.h"
+#include "game/engine3d/screen/Font.h"
+#include "game/engine3d/screen/Fonts.h"
+#include "game/engine3d/screen/Fuente3.h"
+#include "game/engine3d/screen/Sprite2D.h"
+#include "game/engine3d/texture/Material.h"
+#include "game/engine3d/texture/MultiSprite.h"
 #include "game/sound/SoundDebugText.h"
 
 #include <chrono>

@@ -6,10 +6,10 @@
 
 #include "EngineFixture.h"
 #include "ScreenFiles.h"
-#include "game/engine3d/engine/EngineServices.h"
-#include "game/engine3d/engine/Motor.h"
-#include "game/engine3d/engine/MapRender.h"
-#include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/frame/EngineServices.h"
+#include "game/engine3d/frame/Motor.h"
+#include "game/engine3d/map/MapRender.h"
+#include "game/engine3d/world/Mundo.h"
 
 #include <functional>
 

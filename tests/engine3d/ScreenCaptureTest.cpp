@@ -1,9 +1,9 @@
 #include "Screen2DFixture.h"
 
-#include "game/engine3d/engine/Font.h"
-#include "game/engine3d/engine/Fonts.h"
-#include "game/engine3d/engine/ScreenCapture.h"
-#include "game/engine3d/engine/Sprite2D.h"
+#include "game/engine3d/screen/Font.h"
+#include "game/engine3d/screen/Fonts.h"
+#include "game/engine3d/screen/ScreenCapture.h"
+#include "game/engine3d/screen/Sprite2D.h"
 #include "game/main/LoadingScreens.h"
 #include "game/pyinterface/ScriptHost.h"
 #include "support/ImageFiles.h"

@@ -1,4 +1,4 @@
-#include "game/engine3d/engine/Grafico2D.h"
+#include "game/engine3d/render/Grafico2D.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "CollisionFixture.h"
 
-#include "game/engine3d/engine/Camara.h"
-#include "game/engine3d/engine/Portal.h"
-#include "game/engine3d/engine/Sectors.h"
+#include "game/engine3d/collision/Portal.h"
+#include "game/engine3d/collision/Sectors.h"
+#include "game/engine3d/scene/Camara.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 #include "SectorFixture.h"
 
 #include "game/engine3d/OlvexEngCollision.h"
-#include "game/engine3d/engine/FloorHeight.h"
-#include "game/engine3d/engine/SectorRef.h"
+#include "game/engine3d/collision/FloorHeight.h"
+#include "game/engine3d/collision/SectorRef.h"
 #include "game/engine3d/util/EngineLog.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "RenderFixture.h"
 #include "ReportCapture.h"
 
-#include "game/engine3d/engine/RenderPixelShaders.h"
-#include "game/engine3d/engine/RenderShader.h"
+#include "game/engine3d/render/RenderPixelShaders.h"
+#include "game/engine3d/render/RenderShader.h"
 #include "support/TempDir.h"
 
 #include <cstring>

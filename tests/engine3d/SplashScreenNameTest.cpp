@@ -1,6 +1,6 @@
-#include "game/engine3d/engine/EngineHost.h"
-#include "game/engine3d/engine/EngineWindowHooks.h"
-#include "game/engine3d/engine/SplashScreens.h"
+#include "game/engine3d/core/EngineHost.h"
+#include "game/engine3d/frame/EngineWindowHooks.h"
+#include "game/engine3d/frame/SplashScreens.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ScreenFiles.h"
 
-#include "game/engine3d/engine/MultiSprite.h"
+#include "game/engine3d/texture/MultiSprite.h"
 #include "game/global/GVar.h"
 
 #include <filesystem>

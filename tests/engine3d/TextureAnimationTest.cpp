@@ -2,10 +2,10 @@
 
 #include "RenderFixture.h"
 
-#include "game/engine3d/engine/FrameCounter.h"
-#include "game/engine3d/engine/Motor.h"
-#include "game/engine3d/engine/NewsPanelTarget.h"
-#include "game/engine3d/engine/TexFX.h"
+#include "game/engine3d/frame/Motor.h"
+#include "game/engine3d/texture/FrameCounter.h"
+#include "game/engine3d/texture/NewsPanelTarget.h"
+#include "game/engine3d/texture/TexFX.h"
 #include "game/filesys/Packs.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The texture search: extension rules, the DDS cache, the bmp/ subfolder,
 // search folders and numbered sequences.
 
-#include "game/engine3d/engine/MapaMat.h"
+#include "game/engine3d/texture/MapaMat.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVar.h"
 #include "support/LogCapture.h"

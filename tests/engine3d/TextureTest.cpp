@@ -3,8 +3,8 @@
 
 #include "RenderFixture.h"
 
-#include "game/engine3d/engine/Bmp.h"
-#include "game/engine3d/engine/Textura.h"
+#include "game/engine3d/texture/Bmp.h"
+#include "game/engine3d/texture/Textura.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

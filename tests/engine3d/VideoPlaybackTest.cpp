@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "game/engine3d/engine/Video.h"
+#include "game/engine3d/frame/Video.h"
 #include "platform/input/InputDevices.h"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "game/engine3d/engine/Render.h"
+#include "game/engine3d/render/Render.h"
 #include "game/entities/Cam.h"
 #include "game/world/World.h"
 

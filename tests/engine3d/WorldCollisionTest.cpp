@@ -4,8 +4,8 @@
 #include "CollisionFixture.h"
 
 #include "game/engine3d/OlvexEngCollision.h"
-#include "game/engine3d/engine/CheckBBox.h"
-#include "game/engine3d/engine/Material.h"
+#include "game/engine3d/collision/CheckBBox.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/global/GVar.h"
 
 #include <cmath>

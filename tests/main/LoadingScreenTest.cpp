@@ -1,6 +1,6 @@
 #include "engine3d/Screen2DFixture.h"
 
-#include "game/engine3d/engine/Sprite2D.h"
+#include "game/engine3d/screen/Sprite2D.h"
 #include "game/global/Language.h"
 #include "game/main/AppGVars.h"
 #include "game/main/LoadingScreens.h"

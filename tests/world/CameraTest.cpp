@@ -1,6 +1,6 @@
-#include "game/engine3d/engine/Motor.h"
-#include "game/engine3d/engine/Mundo.h"
-#include "game/engine3d/engine/RenderTargetGVars.h"
+#include "game/engine3d/frame/Motor.h"
+#include "game/engine3d/render/RenderTargetGVars.h"
+#include "game/engine3d/world/Mundo.h"
 #include "game/entities/Cam.h"
 #include "game/entities/Obj.h"
 #include "world/WorldFixture.h"
@@ -147,8 +147,8 @@ TEST_F(CameraTest, SplitScreenRendersEachPlayersCameraInTurn) {
 } // namespace
 
 #include "engine3d/CutSceneFiles.h"
-#include "game/engine3d/engine/ModelRegistry.h"
-#include "game/engine3d/engine/NodoR.h"
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/scene/NodoR.h"
 #include "game/filesys/Packs.h"
 
 namespace {

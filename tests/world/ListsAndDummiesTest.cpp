@@ -1,5 +1,5 @@
-#include "game/engine3d/engine/Mundo.h"
-#include "game/engine3d/engine/WorldDummy.h"
+#include "game/engine3d/world/Mundo.h"
+#include "game/engine3d/world/WorldDummy.h"
 #include "game/filesys/Packs.h"
 #include "game/world/NamedEntityList.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 // The script's line and sphere tests on the sample map: the map's floor and
 // walls first, then the entities of the mask through the collision grid.
-#include "game/engine3d/engine/Mundo.h"
+#include "game/engine3d/world/Mundo.h"
 #include "game/filesys/Packs.h"
 #include "pyinterface/ScriptFixture.h"
 #include "world/WorldFixture.h"

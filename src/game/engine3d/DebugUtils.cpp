@@ -1,8 +1,8 @@
 #include "game/engine3d/DebugUtils.h"
 
-#include "game/engine3d/engine/DebugDraw.h"
-#include "game/engine3d/engine/Render.h"
-#include "game/engine3d/engine/ScreenFunctions.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/render/ScreenFunctions.h"
+#include "game/engine3d/screen/DebugDraw.h"
 #include "game/global/Check.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Attaching a camera handle to a node of a model handle.
 #include "game/engine3d/OlvexEngModel.h"
-#include "game/engine3d/engine/EngCamera.h"
 #include "game/engine3d/util/EngineLog.h"
+#include "game/engine3d/world/EngCamera.h"
 
 bool CEngCamera::AttachToNode(CEngModel* model, int node) {
   SetNode(nullptr);

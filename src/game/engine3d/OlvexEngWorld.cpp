@@ -1,13 +1,13 @@
 #include "game/engine3d/OlvexEngWorld.h"
 
-#include "game/engine3d/engine/Escena.h"
-#include "game/engine3d/engine/Mundo.h"
-#include "game/engine3d/engine/Nodo3D.h"
-#include "game/engine3d/engine/WorldDummy.h"
-#include "game/engine3d/engine/WorldFloor.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EnginePaths.h"
+#include "game/engine3d/world/Mundo.h"
+#include "game/engine3d/world/WorldDummy.h"
+#include "game/engine3d/world/WorldFloor.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
@@ -119,6 +119,7 @@ void GetWorldFloorBox(float* box) {
 }
 
 void GetWorldNodeInfoInit(const char* filter, bool wildcard) {
+  SetWorldGoneHook(ResetWorldQueries);
   StrCopy(g_query.filter, filter ? filter : "", sizeof g_query.filter);
   if (wildcard) LowerInPlace(g_query.filter);
   g_query.wildcard = wildcard;

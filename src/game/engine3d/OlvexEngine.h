@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/engine3d/engine/EngineHost.h"
+#include "game/engine3d/core/EngineHost.h"
 
 struct PlatformWindow;
 

@@ -1,7 +1,7 @@
 #include "game/engine3d/TextWrap.h"
 
-#include "game/engine3d/engine/Font.h"
-#include "game/engine3d/engine/Fonts.h"
+#include "game/engine3d/screen/Font.h"
+#include "game/engine3d/screen/Fonts.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "game/global/Maths3D.h"
 #include "game/entities/Cam.h"
+#include "game/global/Maths3D.h"
 
-#include "game/engine3d/engine/Motor.h"
+#include "game/engine3d/frame/Motor.h"
 #include "game/entities/Obj.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/engine3d/engine/EngCamera.h"
+#include "game/engine3d/world/EngCamera.h"
 #include "game/entities/Entity.h"
 
 // The entity that carries one engine camera. The world keeps, per player,

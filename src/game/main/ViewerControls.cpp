@@ -1,6 +1,6 @@
 #include "game/main/ViewerControls.h"
 
-#include "game/engine3d/engine/ViewerMode.h"
+#include "game/engine3d/frame/ViewerMode.h"
 #include "game/input/ActionSet.h"
 
 void ReadViewerControls(ViewerInput& in) {

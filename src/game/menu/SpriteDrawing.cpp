@@ -1,6 +1,6 @@
 #include "game/menu/SpriteDrawing.h"
 
-#include "game/engine3d/engine/Sprite2D.h"
+#include "game/engine3d/screen/Sprite2D.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The Olvex module's engine tools for developers and media: the console's
 // input box, the model listings, and the video and music players.
-#include "game/engine3d/engine/EngineInspector.h"
-#include "game/engine3d/engine/Video.h"
+#include "game/engine3d/frame/EngineInspector.h"
+#include "game/engine3d/frame/Video.h"
 #include "game/main/App.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/sound/Music.h"

@@ -1,7 +1,7 @@
 // The Olvex module's functions of the engine's screen output: font files,
 // screenshots and recordings.
-#include "game/engine3d/engine/Fonts.h"
-#include "game/engine3d/engine/ScreenCapture.h"
+#include "game/engine3d/screen/Fonts.h"
+#include "game/engine3d/screen/ScreenCapture.h"
 #include "game/pyinterface/ScriptModules.h"
 
 namespace {

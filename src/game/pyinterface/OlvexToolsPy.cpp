@@ -1,7 +1,7 @@
 // The Olvex module's program services: the version text, file existence,
 // the video modes of the device and the console's quick loading screen.
-#include "game/engine3d/engine/D3DApp.h"
-#include "game/engine3d/engine/EngineStartup.h"
+#include "game/engine3d/frame/D3DApp.h"
+#include "game/engine3d/frame/EngineStartup.h"
 #include "game/engine3d/util/ArchFile.h"
 #include "game/filesys/FilePack.h"
 #include "game/global/Log.h"

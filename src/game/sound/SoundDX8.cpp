@@ -2,7 +2,7 @@
 // factor.
 #include "game/sound/SoundDX8.h"
 
-#include "game/engine3d/engine/EngineGVars.h"
+#include "game/engine3d/render/ScreenFunctions.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/Memory.h"

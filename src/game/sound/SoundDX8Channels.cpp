@@ -1,7 +1,7 @@
 // The sound system's channels: plays take a free channel or steal a busy one
 // by priority, age and loudness; handles reach a channel only while it still
 // plays the start they were given for.
-#include "game/engine3d/engine/ScreenFunctions.h"
+#include "game/engine3d/render/ScreenFunctions.h"
 #include "game/global/Check.h"
 #include "game/global/StrUtil.h"
 #include "game/sound/SoundDX8.h"

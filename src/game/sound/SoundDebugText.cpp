@@ -1,7 +1,7 @@
 #include "game/sound/SoundDebugText.h"
 
-#include "game/engine3d/engine/Font.h"
-#include "game/engine3d/engine/Fonts.h"
+#include "game/engine3d/screen/Font.h"
+#include "game/engine3d/screen/Fonts.h"
 
 float DrawSoundDebugText(float x, float y, unsigned color, const char* text) {
   // Between levels there are no fonts and nothing to draw on.

@@ -1,0 +1,66 @@
+#pragma once
+#include "game/global/Maths3D.h"
+
+class AnimNodo;
+
+// Event kinds of an animation's event list.
+constexpr unsigned EVENTO_DEST_SALTO = 0; // a jump destination marker
+constexpr unsigned EVENTO_SALTO = 12;     // jump to `dest` and count a loop
+constexpr unsigned EVENTO_FIN = 13;       // stop on this frame
+
+// One frame event. A list is singly linked from a head pointer, sorted by
+// frame, then kind; equal events keep their order of insertion.
+struct EventoAnim {
+  EventoAnim(float frame, unsigned tipo, EventoAnim* dest) : tipo(tipo), dest(dest), frame(frame) {}
+  bool insertado() const { return flags & 1; }
+  EventoAnim* Insert(EventoAnim** lista);
+
+  unsigned tipo;
+  EventoAnim* dest;
+  EventoAnim* next = nullptr;
+  float frame;
+  unsigned flags = 0;
+};
+
+// Frees every event of a list.
+void evento_lista_free(EventoAnim** lista);
+
+// The playback of one animation: rate and speed, the current frame and
+// state (0 playing, 3 stopped), the cross-fade time of a channel switching
+// to it, the events it walks and the root motion of its last step.
+struct ControlAnim {
+  float fps = 25.0f;
+  float speed = 1.0f;
+  float blendTime = 0.12f;
+  unsigned char noLoop = 0;
+  Vector3 displacement{0, 0, 0};
+  int loops = 0;
+  const AnimNodo* rootAnim = nullptr;
+  int firstFrame = 0;
+  int numFrames = 0;
+  EventoAnim** eventos = nullptr;
+  float frame = 0.0f;
+  int state = 3;
+  Vector3 lastRootPos{0, 0, 0};
+  int lastClock = 0;
+  float lastSampledFrame = 0.0f;
+  EventoAnim* nextEvent = nullptr;
+
+  // Rewinds to the first frame and plays.
+  void Start();
+  // Stops at `frame` with no cursor; Start must come before the next Advance.
+  bool SetFrame(float frame);
+  void Stop() { state = 3; }
+  // Advances by dt seconds (negative: by the engine clock), handling the
+  // events passed on the way; false while stopped. The root motion is
+  // turned by `pivot` when that is given and not zero.
+  bool Advance(const Vector3* pivot, float dt);
+  // The root animation's position and rotation at `frame`.
+  bool SamplePosRot(float frame, Vector3* pos, Quaternion* rot) const;
+  // Loops playback from `first` back after `last`: a marker and a jump.
+  void SetLoop(float first, float last);
+
+private:
+  bool EventStep(float& f1, float& f2, float& fin);
+  Vector3 RootAt(float frame) const;
+};

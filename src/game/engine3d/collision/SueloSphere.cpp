@@ -1,0 +1,168 @@
+// The floor's sphere queries: push-out in 3D and in the horizontal plane, and
+// the swept sphere. Each walks the quads under the sphere's box and tests
+// every collidable triangle once, keeping the nearest contact.
+#include "game/engine3d/collision/CollisionSphere.h"
+#include "game/engine3d/collision/Suelo.h"
+#include "game/engine3d/util/CollisionGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+float Distance(const Vector3& a, const Vector3& b) {
+  Vector3 d;
+  return std::sqrt(d.Sub(a, b).LengthSq());
+}
+
+// k / |k|, or k itself when it is zero.
+Vector3 UnitOrSelf(const Vector3& k) {
+  const float m = std::sqrt(k.LengthSq());
+  return m > 0 ? Vector3{k.x / m, k.y / m, k.z / m} : k;
+}
+
+// Calls `test` (entry, mesh, triangle) for every collidable triangle of the
+// lists that reach the box [low, high] and the height range [lo, hi], once
+// each; stops early when `test` answers true.
+template <class Test>
+void WalkQuads(Alturas& grid, const Vector3& low, const Vector3& high, float lo, float hi, Test&& test) {
+  const CollisionCellRange rx = CollisionCellRange::Of(low.x, high.x, grid.Min.x, grid.InvX, grid.NumX);
+  const CollisionCellRange rz = CollisionCellRange::Of(low.z, high.z, grid.Min.z, grid.InvZ, grid.NumZ);
+  for (int z = rz.first; z <= rz.last; ++z)
+    for (int x = rx.first; x <= rx.last; ++x)
+      for (CuadColision* l = grid.GetCuad(x, z); l; l = l->Next) {
+        CCollideMesh* mesh = l->Mesh;
+        if ((mesh->Flags & TRI_ALT_NO_COLISIONES) || (lo < l->MinY && hi < l->MinY) ||
+            (lo > l->MaxY && hi > l->MaxY) || l->InGap(lo, hi) || !l->tri.n)
+          continue;
+        for (int i = 0; i < l->tri.n; ++i) {
+          const int t = l->tri.p[i];
+          TriCache* e = mesh->GetCachedTri(t);
+          if ((e->flags & TRI_ALT_NO_COLISIONES) || !TestOnce(e)) continue;
+          if (test(e, mesh, &mesh->Tri.p[t])) return;
+        }
+      }
+}
+
+// The box and height range that a sphere at `centre`, which came from
+// `prev`, can touch.
+struct SphereReach {
+  Vector3 low, high;
+  float lo, hi;
+};
+
+SphereReach PushOutReach(const Vector3& prev, const Vector3& centre, float r) {
+  return {{centre.x - r, 0, centre.z - r}, {centre.x + r, 0, centre.z + r},
+          std::min(prev.y, centre.y) - r, std::max(prev.y, centre.y) + r};
+}
+
+// The nearest contact of a push-out step.
+struct Contact {
+  TriColision* tri = nullptr;
+  Vector3 point{0, 0, 0};
+  float distance = kCollisionFar;
+};
+
+bool BadSphere(const Vector3& a, const Vector3& b, float radius) {
+  return !IsFinite(a) || !IsFinite(b) || !(radius > 0 && std::isfinite(radius));
+}
+
+} // namespace
+
+bool Suelo::SphereTest(const Vector3* prev, const Vector3* centre, float radius, Vector3* outPos,
+                       Vector3* outContact, Vector3* outNormal) {
+  BeginQuery();
+  // A sphere without size or place touches nothing.
+  if (BadSphere(*prev, *centre, radius)) return false;
+  const Vector3 c = *centre;
+  const bool firstWins = !outPos && !outContact && !outNormal;
+  const SphereReach reach = PushOutReach(*prev, c, radius);
+  Contact best;
+  WalkQuads(alturas, reach.low, reach.high, reach.lo, reach.hi,
+            [&](TriCache* e, CCollideMesh* mesh, TriColision* tri) {
+              Vector3 point;
+              if (!SphereTriTest(c, radius, e, mesh, &point)) return false;
+              const float distance = Distance(point, c);
+              if (distance < best.distance || !best.tri) best = {tri, point, distance};
+              return firstWins;
+            });
+  if (!best.tri) return false;
+  MarkTriHit(best.tri);
+  Vector3 k;
+  k.Sub(c, best.point);
+  const float m = std::sqrt(k.LengthSq());
+  const Vector3 dir = UnitOrSelf(k);
+  if (outPos) *outPos = PointAlong(c, dir, radius - m + CollisionEpsilon);
+  if (outContact) *outContact = best.point;
+  if (outNormal) *outNormal = dir;
+  return true;
+}
+
+bool Suelo::SphereTestSlide2D(const Vector3* prev, const Vector3* centre, float radius, Vector3* outPos,
+                              Vector3* outContact, Vector3* outNormal) {
+  BeginQuery();
+  if (BadSphere(*prev, *centre, radius)) return false;
+  const Vector3 c = *centre;
+  const SphereReach reach = PushOutReach(*prev, c, radius);
+  Contact best;
+  float bestH = -1;
+  WalkQuads(alturas, reach.low, reach.high, reach.lo, reach.hi,
+            [&](TriCache* e, CCollideMesh* mesh, TriColision* tri) {
+              Vector3 point, k;
+              if (!SphereTriTest(c, radius, e, mesh, &point)) return false;
+              const float m = Distance(point, c);
+              const Vector3 nrm = UnitOrSelf(k.Sub(c, point));
+              // Prefer the most horizontal push among the nearest contacts.
+              const float h = 1 - nrm.y * nrm.y;
+              if (m < best.distance + 0.01f * CollisionEpsilon && h > bestH) {
+                best = {tri, point, m};
+                bestH = h;
+              }
+              return false;
+            });
+  if (!best.tri) return false;
+  MarkTriHit(best.tri);
+  Vector3 k;
+  const Vector3 nrm = UnitOrSelf(k.Sub(c, best.point));
+  if (outPos) {
+    if (bestH >= 0.01f) {
+      const float e = (radius - best.distance + 0.25f * CollisionEpsilon) / bestH;
+      *outPos = {c.x + e * nrm.x, c.y, c.z + e * nrm.z};
+    } else {
+      // A contact straight below or above gives no horizontal way out.
+      *outPos = *prev;
+    }
+  }
+  if (outContact) *outContact = best.point;
+  if (outNormal) *outNormal = nrm;
+  return true;
+}
+
+bool Suelo::SphereSweep(const Vector3* from, const Vector3* to, float radius, Vector3* outPos, Vector3* outPos2,
+                        Vector3* outDir) {
+  BeginQuery();
+  // A point (radius 0) sweeps like a segment; a negative radius touches nothing.
+  if (!IsFinite(*from) || !IsFinite(*to) || !(radius >= 0 && std::isfinite(radius))) return false;
+  const Vector3 s0 = *from, s1 = *to;
+  const bool firstWins = !outPos && !outPos2 && !outDir;
+  const Vector3 low{std::min(s0.x, s1.x) - radius, 0, std::min(s0.z, s1.z) - radius};
+  const Vector3 high{std::max(s0.x, s1.x) + radius, 0, std::max(s0.z, s1.z) + radius};
+  Contact best;
+  WalkQuads(alturas, low, high, std::min(s0.y, s1.y) - radius, std::max(s0.y, s1.y) + radius,
+            [&](TriCache* e, CCollideMesh* mesh, TriColision* tri) {
+              Vector3 out;
+              if (!SweepSphereTri(s0, s1, radius, e, mesh, &out)) return false;
+              const float distance = Distance(out, s0);
+              if (distance < best.distance || !best.tri) best = {tri, out, distance};
+              return firstWins;
+            });
+  if (!best.tri) return false;
+  MarkTriHit(best.tri);
+  if (outPos) *outPos = best.point;
+  if (outPos2) *outPos2 = best.point;
+  if (outDir) {
+    Vector3 d;
+    *outDir = UnitOrSelf(d.Sub(s1, best.point));
+  }
+  return true;
+}

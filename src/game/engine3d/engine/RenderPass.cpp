@@ -1,3 +1,0 @@
-#include "game/engine3d/engine/RenderPass.h"
-
-int StencilPass = 0;

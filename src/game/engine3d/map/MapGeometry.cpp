@@ -1,0 +1,378 @@
+#include "game/engine3d/map/MapGeometry.h"
+
+#include "game/engine3d/collision/Sectors.h"
+#include "game/engine3d/core/RenderSettings.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/Nodo3D.h"
+#include "game/engine3d/texture/LevelIni.h"
+#include "game/engine3d/texture/MapaMat.h"
+#include "game/engine3d/texture/Material.h"
+#include "game/engine3d/util/EngineLog.h"
+#include "platform/device/Device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+CBspMap* gBspMap = nullptr;
+
+namespace {
+
+// The four list formats, in the order of a sector entry's pools.
+constexpr int kListFormats[4] = {VERT_LTEX1, VERT_LTEX1N, VERT_LTEX2, VERT_LTEX2N};
+
+int PoolOfFormat(int format) {
+  for (int i = 0; i < 4; ++i)
+    if (kListFormats[i] == format) return i;
+  return -1;
+}
+
+// A vertex of a list before it gets its format.
+struct MapVertexKey {
+  Vector3 pos, normal;
+  D3DCOLOR colour;
+  TexCoord tex, lm;
+  bool operator==(const MapVertexKey& o) const {
+    return pos.x == o.pos.x && pos.y == o.pos.y && pos.z == o.pos.z && normal.x == o.normal.x &&
+           normal.y == o.normal.y && normal.z == o.normal.z && colour == o.colour && tex.u == o.tex.u &&
+           tex.v == o.tex.v && lm.u == o.lm.u && lm.v == o.lm.v;
+  }
+};
+
+float ThreeDecimals(float v) { return std::round(v * 1000.0f) * 0.001f; }
+
+bool HasReflectionMap(const CMaterial* m) { return m && m->obt_mapa(MAPA_ENTORNO) && m->params.reflection; }
+
+// A list's vertices and indices from its triangles: equal corners share one
+// vertex, searched from the newest backwards as the file format expects.
+void BuildListVertices(CTriLMap* list) {
+  const bool reflection = HasReflectionMap(list->Mat);
+  const bool lightmap = !(list->flags & TRILMAP_NO_USAR_LMAP);
+  // Opaque surfaces carry no alpha in their colours.
+  const bool opaque = !MapMaterialIsTransparent(list->Mat);
+  std::vector<MapVertexKey> keys;
+  keys.reserve(list->tris.size() * 3);
+  list->nTri = static_cast<int>(list->tris.size());
+  list->pTri = new WORD[3 * list->tris.size()];
+  for (size_t t = 0; t < list->tris.size(); ++t) {
+    const MapTriangle& tri = list->tris[t];
+    for (int k = 0; k < 3; ++k) {
+      MapVertexKey key{tri.c[k].pos, {0, 0, 0}, opaque ? (tri.colour & 0xFFFFFF) : tri.colour, tri.c[k].tex, {0, 0}};
+      if (reflection)
+        key.normal = {ThreeDecimals(tri.c[k].normal.x), ThreeDecimals(tri.c[k].normal.y),
+                      ThreeDecimals(tri.c[k].normal.z)};
+      if (lightmap) key.lm = tri.lm[k];
+      int found = -1;
+      for (int i = static_cast<int>(keys.size()) - 1; i >= 0; --i)
+        if (keys[i] == key) {
+          found = i;
+          break;
+        }
+      if (found < 0) {
+        found = static_cast<int>(keys.size());
+        keys.push_back(key);
+      }
+      list->pTri[3 * t + k] = static_cast<WORD>(found);
+    }
+  }
+  const int format = lightmap ? (reflection ? VERT_LTEX2N : VERT_LTEX2) : (reflection ? VERT_LTEX1N : VERT_LTEX1);
+  list->Vert.SetFormat(format);
+  list->Vert.Alloc(static_cast<int>(keys.size()), false);
+  for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+    const MapVertexKey& k = keys[i];
+    switch (format) {
+    case VERT_LTEX1: *list->Vert.VertLTEX1(i) = {k.pos, k.colour, 0, k.tex}; break;
+    case VERT_LTEX1N: *list->Vert.VertLTEX1N(i) = {k.pos, k.normal, k.colour, k.tex}; break;
+    case VERT_LTEX2: *list->Vert.VertLTEX2(i) = {k.pos, k.colour, k.tex, k.lm}; break;
+    default: *list->Vert.VertLTEX2N(i) = {k.pos, k.normal, k.colour, k.tex, k.lm}; break;
+    }
+  }
+  list->tris.clear();
+  list->tris.shrink_to_fit();
+}
+
+int PageNumber(const CTriLMap* l) { return l->LMap ? l->LMap->numero : -1; }
+
+} // namespace
+
+// ---- lists and pages ----
+
+CTriLMap::CTriLMap() { Vert2.SetFormat(VERT_NULO); }
+
+CTriLMap::~CTriLMap() {
+  ReleaseBuffers();
+  delete[] pTri;
+}
+
+void CTriLMap::ReleaseBuffers() {
+  if (pVertVB) pVertVB->Release();
+  if (pVertIB) pVertIB->Release();
+  pVertVB = nullptr;
+  pVertIB = nullptr;
+  firstVertex = firstIndex = 0;
+}
+
+CLMap::~CLMap() { delete secundario; }
+
+void CLMap::CreateMaterial(const char* path, int kind, bool multitexture, bool gamma2x) {
+  CMaterial temp;
+  const char* slash = std::max(std::strrchr(path, '/'), std::strrchr(path, '\\'));
+  temp.Nombre.Set(slash ? slash + 1 : path);
+  if (CMapaMat* map = temp.SetMapFile(MAPA_TEXTURA, path)) map->lightmap = static_cast<unsigned char>(kind);
+  temp.params.lighting = 0;
+  temp.params.zwrite = 0;
+  if (!multitexture) {
+    temp.params.dif_alpha = 1;
+    temp.params.orig = 9; // destination colour
+    temp.params.dest = gamma2x ? 3 : 1;
+  }
+  Mat = share_material(&temp, true);
+}
+
+// ---- the map object ----
+
+CBspMap::CBspMap(const char* mapName) : name(mapName ? mapName : "") {
+  gvR_UsePortals.value = GetSectorCount() > 0 ? 1 : 0;
+}
+
+CBspMap::~CBspMap() {
+  ReleaseDeviceObjects();
+  FreeLists();
+  FreePages();
+}
+
+void CBspMap::FreeLists() {
+  for (CTriLMap* l : lists) delete l;
+  lists.clear();
+  sectors.clear();
+}
+
+void CBspMap::FreePages() {
+  while (pages) {
+    CLMap* next = pages->sig;
+    delete pages;
+    pages = next;
+  }
+}
+
+int lmap_buscar_zona_nodo(Nodo3D* node) {
+  if (!node || (node->flags & NODO_NO_SECTOR)) return -1;
+  return FindSectorOfNode(node);
+}
+
+namespace {
+// Until the lightmap compiler lights them, gathered triangles show their
+// textures at their own brightness: full white, or a quarter of it when the
+// device multiplies diffuse colours by four.
+D3DCOLOR UnlitMapColour() { return gRenderSettings.diffuseMod4x ? 0xFF404040u : 0xFFFFFFFFu; }
+} // namespace
+
+void CBspMap::GatherScene(CEscena* scene, bool onlySelected) {
+  if (!scene) return;
+  scene->TransformAllNodes();
+  const D3DCOLOR unlit = UnlitMapColour();
+  for (Nodo3D* node = scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_MALLATRI); node;
+       node = scene->NextNodeOfClass(node, CLASE_OBJ3D_MALLATRI)) {
+    const unsigned f = node->flags;
+    if (f & NODO_RT_LIGHTING) continue;
+    if ((f & NODO_NO_RENDER) && !(f & NODO_AREA_LIGHT)) continue;
+    if (onlySelected && !(f & NODO_SELECTED)) continue;
+    MallaTri copy(*static_cast<MallaTri*>(node->obj3D));
+    copy.Transform(node->world);
+    const int sector = lmap_buscar_zona_nodo(node);
+    // The node's lists by material, each closed before it could outgrow
+    // 16-bit indices.
+    std::map<CMaterial*, CTriLMap*> open;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int t = 0; t < copy.nTri; ++t) {
+        CMaterial* material = copy.GetTri(t).material;
+        if (pass == 1 && !(material && material->params.twoSided)) continue;
+        EsquinaTri c[3] = {copy.GetCorner(t, 0), copy.GetCorner(t, 1), copy.GetCorner(t, 2)};
+        if (pass == 1) {
+          std::swap(c[1], c[2]);
+          for (EsquinaTri& e : c) e.normal = {-e.normal.x, -e.normal.y, -e.normal.z};
+        }
+        if (Vector3::Equal(c[0].pos, c[1].pos) || Vector3::Equal(c[1].pos, c[2].pos) ||
+            Vector3::Equal(c[0].pos, c[2].pos)) {
+          CEngineLog::Error("Invalid triangle #%d in object: %s", t, NodeLogName(node));
+          continue;
+        }
+        const Vector3 e1{c[1].pos.x - c[0].pos.x, c[1].pos.y - c[0].pos.y, c[1].pos.z - c[0].pos.z};
+        const Vector3 e2{c[2].pos.x - c[0].pos.x, c[2].pos.y - c[0].pos.y, c[2].pos.z - c[0].pos.z};
+        const Vector3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+        if (n.x == 0 && n.y == 0 && n.z == 0) {
+          CEngineLog::Error("Invalid face normal #%d in object: %s", t, NodeLogName(node));
+          continue;
+        }
+        CTriLMap*& list = open[material];
+        if (!list || static_cast<int>(list->tris.size()) >= kMapMergeLimit - 1) {
+          list = new CTriLMap;
+          list->Mat = material;
+          list->nodo = node;
+          list->nodeName = NodeLogName(node);
+          list->zona = sector;
+          // Lightmaps are placed by the lightmap compiler; gathered lists are
+          // drawn with their vertex colours until then.
+          list->flags = TRILMAP_NO_USAR_LMAP;
+          lists.push_back(list);
+        }
+        MapTriangle tri{};
+        for (int k = 0; k < 3; ++k) tri.c[k] = c[k];
+        tri.colour = unlit;
+        list->tris.push_back(tri);
+      }
+    }
+    // The lists are lit by their vertex colours and lightmaps.
+    for (auto& entry : open)
+      if (entry.first) entry.first->params.lighting = 0;
+  }
+}
+
+void CBspMap::crear_buffers() {
+  // Lists of one material, page and sector merge while they stay small.
+  for (size_t i = 0; i < lists.size(); ++i) {
+    CTriLMap* a = lists[i];
+    for (size_t j = i + 1; j < lists.size();) {
+      CTriLMap* b = lists[j];
+      if (b->Mat == a->Mat && b->LMap == a->LMap && b->zona == a->zona &&
+          a->tris.size() + b->tris.size() < static_cast<size_t>(kMapMergeLimit) &&
+          (a->flags & TRILMAP_NO_USAR_LMAP) == (b->flags & TRILMAP_NO_USAR_LMAP)) {
+        a->tris.insert(a->tris.end(), b->tris.begin(), b->tris.end());
+        delete b;
+        lists[j] = lists.back();
+        lists.pop_back();
+        continue;
+      }
+      ++j;
+    }
+  }
+  std::stable_sort(lists.begin(), lists.end(), MapListBefore);
+  int triangles = 0, vertices = 0;
+  for (size_t i = 0; i < lists.size(); ++i) {
+    CTriLMap* l = lists[i];
+    CEngineLog::Detail("%4d %-40s (%p)  lmap %02d  zona %02d  tri %d", static_cast<int>(i),
+                       l->Mat ? l->Mat->Nombre.Str() : "", static_cast<void*>(l->Mat), PageNumber(l), l->zona,
+                       static_cast<int>(l->tris.size()));
+    BuildListVertices(l);
+    triangles += l->nTri;
+    vertices += l->Vert.nVert();
+  }
+  CEngineLog::Detail("crear_buffers():   listas: %d   caras: %d   vert: %d", static_cast<int>(lists.size()),
+                     triangles, vertices);
+}
+
+bool MapMaterialIsTransparent(const CMaterial* m) {
+  if (!m || (m->params.atrib & MAT_ALPHA_TEST)) return false;
+  return m->params.dif_alpha || (m->obt_mapa(MAPA_OPACIDAD) && m->params.reflection == 0);
+}
+
+bool MapListBefore(const CTriLMap* a, const CTriLMap* b) {
+  if (a->zona != b->zona) return a->zona < b->zona;
+  const bool ta = MapMaterialIsTransparent(a->Mat), tb = MapMaterialIsTransparent(b->Mat);
+  if (ta != tb) return !ta;
+  const bool la = a->LMap != nullptr, lb = b->LMap != nullptr;
+  if (la != lb) return la;
+  if (a->Mat != b->Mat && a->Mat && b->Mat) {
+    const int c = compare_materials(a->Mat, b->Mat);
+    if (c != 0) return c < 0;
+  }
+  if (a->LMap && b->LMap) return a->LMap->numero < b->LMap->numero;
+  return false;
+}
+
+void CBspMap::BuildSectorChains() {
+  std::stable_sort(lists.begin(), lists.end(), MapListBefore);
+  sectors.clear();
+  sectors.resize(static_cast<size_t>(GetSectorCount()) + 1);
+  CEngineLog::Detail("listas: %d", ListCount());
+  CEngineLog::Detail("zonas: %d", static_cast<int>(sectors.size()));
+  std::vector<CTriLMap*> tails(sectors.size(), nullptr);
+  for (CTriLMap* l : lists) {
+    l->zona_sig = nullptr;
+    const size_t entry = static_cast<size_t>(l->zona + 1);
+    if (tails[entry]) tails[entry]->zona_sig = l;
+    else sectors[entry].first = l;
+    tails[entry] = l;
+  }
+  for (size_t s = 1; s < sectors.size(); ++s)
+    if (!sectors[s].first) CEngineLog::Warning("WARN: Sector without map geometry [%s]", GetSectorName(int(s) - 1));
+}
+
+bool CBspMap::CreateDeviceObjects(bool multitexture) {
+  if (!_pd3dDevice) return false;
+  for (BspSectorEntry& entry : sectors) {
+    int vertices[4] = {}, triangles = 0;
+    for (CTriLMap* l = entry.first; l; l = l->zona_sig) {
+      const int pool = PoolOfFormat(l->Vert.obt_frmt());
+      if (pool >= 0) vertices[pool] += l->Vert.nVert();
+      triangles += l->nTri;
+    }
+    for (int p = 0; p < 4; ++p) {
+      entry.vb[p].Release();
+      if (vertices[p] > 0)
+        entry.vb[p].Create(vertices[p], vert_format_size(kListFormats[p]), vert_format_fvf(kListFormats[p]));
+    }
+    entry.ib.Release();
+    if (triangles > 0) entry.ib.Create(triangles);
+  }
+  bool ok = true;
+  for (size_t s = 0; s < sectors.size(); ++s) {
+    BspSectorEntry& entry = sectors[s];
+    for (CTriLMap* l = entry.first; l; l = l->zona_sig) {
+      l->ReleaseBuffers();
+      const int pool = PoolOfFormat(l->Vert.obt_frmt());
+      BufferVB* vb = pool >= 0 ? &entry.vb[pool] : nullptr;
+      if (vb && vb->pVertVB && entry.ib.pVertIB && vb->Used + l->Vert.nVert() <= vb->Total &&
+          entry.ib.Used + l->nTri <= entry.ib.Total) {
+        l->firstVertex = vb->Used;
+        l->firstIndex = entry.ib.Used;
+        if (vb->Add(l->Vert.nVert(), l->Vert.Datos()) >= 0 && entry.ib.Add(l->nTri, l->pTri) >= 0) {
+          l->pVertVB = vb->pVertVB;
+          l->pVertIB = entry.ib.pVertIB;
+          l->pVertVB->AddRef();
+          l->pVertIB->AddRef();
+          continue;
+        }
+        l->firstVertex = l->firstIndex = 0;
+      }
+      if (l->Vert.nVert() < 6 || l->nTri < 3)
+        CEngineLog::Detail("EMI: List index: %d   tri: %d   vert: %d", static_cast<int>(s), l->nTri,
+                           l->Vert.nVert());
+      if (Render_crear_VB(&l->pVertVB, &l->Vert, !multitexture) != S_OK ||
+          Render_crear_IB(&l->pVertIB, l->pTri, l->nTri, !multitexture) != S_OK) {
+        CEngineLog::Error("ERROR: the map list of '%s' got no device buffers", l->nodeName.c_str());
+        l->ReleaseBuffers();
+        ok = false;
+      }
+    }
+  }
+  CMaterial grey, white;
+  grey.Nombre.Set("MatVerMapas");
+  grey.SetMapFile(MAPA_TEXTURA, "bmp/rgb_grey.tga");
+  grey.params.lighting = 0;
+  white.Nombre.Set("MatVerMalla");
+  white.SetMapFile(MAPA_TEXTURA, "bmp/rgb_white.tga");
+  white.params.lighting = 0;
+  white.params.atrib |= MAT_DECAL;
+  if (!MatVerMapas) MatVerMapas = share_material(&grey, true);
+  if (!MatVerMalla) MatVerMalla = share_material(&white, true);
+  return ok;
+}
+
+void CBspMap::ReleaseDeviceObjects() {
+  for (CTriLMap* l : lists) l->ReleaseBuffers();
+  for (BspSectorEntry& entry : sectors) {
+    for (BufferVB& vb : entry.vb) vb.Release();
+    entry.ib.Release();
+  }
+}
+
+std::string MapEmiPath(const char* sceneFile) {
+  std::string path = sceneFile ? sceneFile : "";
+  const size_t slash = path.find_last_of("/\\");
+  const size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  return path + ".emi";
+}

@@ -1,0 +1,3 @@
+#include "game/engine3d/render/RenderPass.h"
+
+int StencilPass = 0;

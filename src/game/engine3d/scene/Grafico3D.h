@@ -1,0 +1,32 @@
+#pragma once
+#include "game/engine3d/scene/Obj3D.h"
+#include "game/global/Maths3D.h"
+
+// A 3D sprite: a textured rectangle at a point of a scene, turned towards
+// the camera, drawn with a material shared through the engine's material
+// list. Stored in scene blocks as "SPR3".
+class Grafico3D : public Obj3D {
+public:
+  static constexpr unsigned kClase = CLASE_OBJ3D_GRAFICO3D;
+  Grafico3D() : Obj3D(kClase) {}
+  ~Grafico3D() override;
+
+  void Update(NodoR*) override {}
+  void Render(Direct3DDevice8*, NodoR*) override {}
+  HRESULT CreateDeviceObjects(Direct3DDevice8*) override { return 0; }
+  void ReleaseDeviceObjects(Direct3DDevice8*) override {}
+  bool SaveObject3D(CArchIO* f, ObjFileCtx* ctx) override;
+  bool LoadObject3D(CArchIO* f, ObjFileCtx* ctx) override;
+
+  void SetNode(Nodo3D* node);
+  // The sprite's material: the image (slot 0) and opacity image (slot 1),
+  // blends and opacity byte, unlit, without depth writes, unfiltered and
+  // clamped; an equal material of the list is shared.
+  void SetMaterial(const char* image, const char* opacity, int orig, int dest, unsigned char alpha);
+
+  Vector3 position{0, 0, 0};
+  float width = 1.0f;
+  float height = 1.0f;
+  Nodo3D* nodo = nullptr;
+  CMaterial* Mat = nullptr;
+};

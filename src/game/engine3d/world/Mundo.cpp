@@ -1,0 +1,382 @@
+#include "game/engine3d/world/Mundo.h"
+
+#include "game/engine3d/collision/RunningWorld.h"
+#include "game/engine3d/collision/Suelo.h"
+#include "game/engine3d/map/MapGeometry.h"
+#include "game/engine3d/map/MapRender.h"
+#include "game/engine3d/model/AnimGrupo.h"
+#include "game/engine3d/model/M3DCache.h"
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/model/Modelo.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/render/RenderBuffers.h"
+#include "game/engine3d/render/RenderPass.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/Luz.h"
+#include "game/engine3d/scene/Nodo3D.h"
+#include "game/engine3d/texture/LevelIni.h"
+#include "game/engine3d/util/EngineAssert.h"
+#include "game/engine3d/util/EngineFileExists.h"
+#include "game/engine3d/util/EngineLog.h"
+#include "game/engine3d/util/EnginePaths.h"
+#include "game/engine3d/util/EngineStrings.h"
+#include "game/engine3d/world/WorldDummy.h"
+#include "game/engine3d/world/WorldFloor.h"
+#include "game/global/Check.h"
+#include "game/global/GVar.h"
+#include "game/global/Log.h"
+#include "game/global/StrUtil.h"
+#include "platform/device/Device.h"
+
+#include <cstring>
+#include <strings.h>
+
+GVarInt gvRenderWorld("RenderWorld", 0, 1, "Transform and render world nodes");
+GVarInt gvRenderSky("RenderSky", 0, 1, "Transform and render sky nodes");
+GVarInt gvSkyInit("SkyInit", 0, 1, "Sky initialization");
+GVarInt gvSkyZBuffer("SkyZBuffer", 0, 0, "Sky requires ZBuffer");
+GVarFloat gvSkyPosScale("SkyPosScale", 0, 1.0f, "Sky position scale");
+GVarFloat gvSkyRotation("SkyRotation", 0, 0.0f, "Sky rotation in degrees (Y-axis)");
+GVarFloat gvSkyTubeTest("SkyTubeTest", 0, 20000000.0f, "Sky tube test far plane");
+GVarInt gvWorldPreIllum("WorldPreIllum", 0, 2, "World static illum. (0=skip,1=normal,2=selfillum)");
+
+CMundo* gMundo = nullptr;
+
+namespace {
+
+constexpr int kFloorFlags = ESCENA_USARANIM;
+constexpr int kSkyFlags = ESCENA_USARANIM | ESCENA_LEER_SM3;
+constexpr unsigned kLightsKeptOn = NODO_RT_LIGHTING | NODO_RT_SHADOWS;
+constexpr unsigned kLoneNodeFlags = 0x20008;
+
+// A clipping distance as the scene command takes it.
+int ClipBits(float value) {
+  int bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// A node that only its neighbours in the node list refer to.
+bool Unreferenced(const Nodo3D* node, const CEscena* scene) {
+  const int links = ((node->ant || node == scene->primero) ? 1 : 0) + (node->sig ? 1 : 0);
+  return node->Refs == links;
+}
+
+// A node at the top of the map: a child of the scene's own root node.
+bool IsTopLevel(const Nodo3D* node, const CEscena* scene) {
+  return node != scene->primero && (!node->padre || node->padre == scene->primero);
+}
+
+// Animation 0 loops over its whole range and plays on channel 0.
+void LoopFirstAnimation(CModelo* model) {
+  const char* name = model->obtNombreAnim(0);
+  if (!name) return;
+  model->SetAnimLoop(name, -1.0f, -1.0f);
+  model->SetChannelAnim(0, 0);
+}
+
+void SwitchLights(CEscena* scene, bool on, unsigned keepFlags) {
+  if (!scene) return;
+  for (Nodo3D* n = scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_LUZ); n; n = scene->NextNodeOfClass(n, CLASE_OBJ3D_LUZ))
+    if (!n->HasFlag(keepFlags)) static_cast<Luz*>(n->obj3D)->SetActive(on);
+}
+
+void (*g_worldGone)() = nullptr;
+
+Suelo* RunningFloor() { return gMundo ? gMundo->obtSuelo() : nullptr; }
+const Camara* RunningCamera() { return gMundo ? &gMundo->camera : nullptr; }
+
+}  // namespace
+
+CMundo::CMundo() {
+  SetRunningWorld(RunningFloor, RunningCamera);
+  ResetDefaultCamera();
+}
+
+CMundo::~CMundo() {
+  if (g_worldGone) g_worldGone();
+  bsp_unload_map();
+  suelo = nullptr;
+  if (floorModel) ModeloElim(&floorModel, false);
+  if (skyModel) ModeloElim(&skyModel, false);
+  floorScene = skyScene = nullptr;
+  DropDummies();
+}
+
+void CMundo::ResetDefaultCamera() {
+  camera.position = Vector3{0, 50, -240};
+  camera.target = Vector3{0, 0, 0};
+  camera.kind = CAMARA_TARGET;
+  camera.nearClip = 1.0f;
+  camera.farClip = 1000.0f;
+  camera.fov = kPi / 4;
+  camera.AimAtTarget();
+  camera.UpdateAxes();
+}
+
+void CMundo::SetCamera(Camara* cam) {
+  if (!cam) {
+    ResetDefaultCamera();
+    cam = &camera;
+  }
+  if (cam->kind == CAMARA_TARGET) cam->AimAtTarget();
+  cam->UpdateAxes();
+  worldCamera = cam;
+}
+
+Camara* CMundo::TakeOwnCamera() {
+  worldCamera = &camera;
+  return &camera;
+}
+
+Camara* CMundo::FindSceneCamera(bool aim) {
+  if (!floorScene || !floorScene->primero) return nullptr;
+  Camara* cam = floorScene->primero->FindCamera(nullptr);
+  if (cam && aim) {
+    if (cam->kind == CAMARA_TARGET) cam->AimAtTarget();
+    cam->UpdateAxes();
+  }
+  return cam;
+}
+
+void CMundo::SetCameraClip(float nearClip, float farClip) {
+  if (floorScene) floorScene->Command(ESC_CAMERA_CLIP, ClipBits(nearClip), ClipBits(farClip), 0, 0);
+  if (nearClip != 0) camera.nearClip = nearClip;
+  if (farClip != 0) camera.farClip = farClip;
+}
+
+void CMundo::SetFloorLightsActive(bool on) { SwitchLights(floorScene, on, kLightsKeptOn); }
+void CMundo::SetSkyLightsActive(bool on) { SwitchLights(skyScene, on, 0); }
+
+Nodo3D* CMundo::NextFloorNode(Nodo3D* previous, unsigned clase) {
+  if (!floorScene) return nullptr;
+  for (Nodo3D* n = floorScene->NextNodeOfClass(previous, clase); n; n = floorScene->NextNodeOfClass(n, clase))
+    if (IsTopLevel(n, floorScene)) return n;
+  return nullptr;
+}
+
+Nodo3D* CMundo::FindFloorModelNode(const char* name) {
+  for (Nodo3D* n = NextFloorNode(nullptr, 0); n; n = NextFloorNode(n, 0))
+    if (std::strcmp(n->Name(), name) == 0) return n;
+  return nullptr;
+}
+
+void CMundo::LoadSkyScaled(const char* path, const Vector3& scale) {
+  ENG_CHECK(!ini_D3D);
+  CheckText(!skyModel, "!Cielo");
+  if (!gvSkyInit.value || !path || !*path) return;
+  if (!EngineFileExists(path)) {
+    CEngineLog::Error("ERROR: Sky not found: %s", path);
+    return;
+  }
+  skyModel = crear_modelo(path, nullptr, scale, -1.0f, kSkyFlags);
+  if (!skyModel) return;
+  skyScene = skyModel->Escena;
+  CheckText(skyScene, "EscCielo");
+  bool animated = skyModel->obtNombreAnim(0) != nullptr;
+  if (!animated) {
+    char anim[MAX_RUTA];
+    path_template(anim, path, "&U&D&N.Anim00.CM3");
+    if (!file_exists(anim)) path_template(anim, path, "&U&D&N.Anim00&E");
+    if (file_exists(anim)) {
+      animated = crear_animacion(skyModel, anim, ESCENA_AUTOINIC) != nullptr;
+    }
+  }
+  if (!skyScene->ReadFromSM3) {
+    if (!animated) skyScene->MergeNodes(false, nullptr);
+    skyScene->convertir_a_D3D(0);
+    skyScene->precalc_ilum(true, false);
+  }
+  SetSkyLightsActive(false);
+  LoopFirstAnimation(skyModel);
+  if (!skyScene->ReadFromSM3) Save_SM3(path, skyScene);
+}
+
+bool CMundo::CreateFloorModel(const char* path, const Vector3& scale, int flags) {
+  floorModel = crear_modelo(path, nullptr, scale, -1.0f, flags);
+  if (!floorModel) {
+    floorScene = nullptr;
+    return false;
+  }
+  floorScene = floorModel->Escena;
+  LoopFirstAnimation(floorModel);
+  CheckText(floorScene->rootNodeName.Str() == nullptr || !*floorScene->rootNodeName.Str(),
+            "!EscSuelo->Nombre_raiz.Nombre");
+  floorScene->TransformAllNodes();
+  TakeDummiesFromScene();
+  return floorScene->ReadFromSM3 != 0;
+}
+
+void CMundo::TakeDummiesFromScene() {
+  for (Nodo3D* n = floorScene->primero; n;) {
+    Nodo3D* next = n->sig;
+    const bool lone = IsTopLevel(n, floorScene) && !n->obj3D && Unreferenced(n, floorScene);
+    if (WorldDummy::IsMapName(n->Name())) {
+      if (lone) {
+        AddDummy(WorldDummy::FromNode(n));
+        n->SetParent(nullptr);
+        floorScene->RemoveNode(n);
+        delete n;
+      } else {
+        // The map stays usable: the node is kept as it is, without a dummy.
+        LogError("ERROR: Only non-ref dummies can be named DM_*: %s\n", n->Name());
+      }
+    } else if (lone) {
+      n->flags |= kLoneNodeFlags;
+      CEngineLog::Debug1("WARN: Node NOT set as World Dummy: %s", n->Name());
+    }
+    n = next;
+  }
+}
+
+void CMundo::DropDummies() {
+  if (!dummies) return;
+  dummies->DeleteChain();
+  delete dummies;
+  dummies = nullptr;
+}
+
+void CMundo::LoadFloor(const char* path, const Vector3& scale) {
+  ENG_CHECK(!ini_D3D);
+  CheckText(!suelo && !floorModel, "!Suelo");
+  if (!path || !*path) return;
+  StrCopy(floorPath, path, sizeof floorPath);
+  if (!EngineFileExists(path)) {
+    CEngineLog::Error("ERROR: Map not found: %s", path);
+    LoadMoreDummies("MoreDummies.ini");
+    return;
+  }
+  const LightmapSettings& lightmap = LevelSettings().lightmap;
+  const bool lightmaps = lightmap.use && !lightmap.compute && !lightmap.dialog;
+  const bool cached = CreateFloorModel(path, scale, kFloorFlags | (lightmaps ? ESCENA_LEER_SM3 : 0));
+  if (cached) {
+    WorldDummy* fromCache = nullptr;
+    if (Load_DUM(path, &fromCache)) {
+      for (WorldDummy* d = fromCache; d;) {
+        WorldDummy* next = d->Next;
+        d->Next = nullptr;
+        AddDummy(d);
+        d = next;
+      }
+    } else if (file_exists(path)) {
+      // The cached scene no longer holds its dummies: read the map itself.
+      LogWarning("WARN: Rebuilding the map from %s\n", path);
+      DropDummies();
+      ModeloElim(&floorModel, false);
+      CreateFloorModel(path, scale, kFloorFlags);
+    }
+  }
+  if (!floorModel) {
+    // The reader has logged why; the level goes on without its map.
+    LoadMoreDummies("MoreDummies.ini");
+    return;
+  }
+  if (!floorScene->ReadFromSM3) Save_DUM(path, dummies);
+  LogNotice("World Dummies: %d\n", dummies ? dummies->CountChain() : 0);
+  Camara* sceneCamera = FindSceneCamera(false);
+  worldCamera = sceneCamera ? sceneCamera : &camera;
+  suelo = world_build_floor(floorScene);
+  // The floor's cells are drawn as device meshes, whether the scene came
+  // from its source or from the cache.
+  if (suelo) suelo->ConvertToD3D(0);
+  LoadMoreDummies("MoreDummies.ini");
+  AssignLightSectors();
+  bsp_load_map(floorScene, floorModel, floorPath, suelo);
+  if (!floorScene->ReadFromSM3) {
+    floorScene->convertir_a_D3D(0);
+    if (gvWorldPreIllum.value) floorScene->precalc_ilum(gvWorldPreIllum.value == 2, false);
+  }
+  SetFloorLightsActive(false);
+  if (!floorScene->ReadFromSM3) Save_SM3(path, floorScene);
+}
+
+void CMundo::AssignLightSectors() {
+  int assigned = 0, unassigned = 0;
+  for (Nodo3D* n = NextFloorNode(nullptr, CLASE_OBJ3D_LUZ); n; n = NextFloorNode(n, CLASE_OBJ3D_LUZ)) {
+    Luz* light = static_cast<Luz*>(n->obj3D);
+    const int sector = world_sector_of_node(n);
+    if (floorScene->ReadFromSM3) {
+      if (light->sector != sector) CEngineLog::Error("ERROR: Light sector changed: %s", n->Name());
+    } else {
+      light->sector = sector;
+    }
+    if (sector >= 0) {
+      CEngineLog::Debug2("Light sector %d: %s", sector, n->Name());
+      ++assigned;
+    } else {
+      ++unassigned;
+    }
+  }
+  LogNotice("World lights: %d (asigned: %d, unasigned: %d)\n", assigned + unassigned, assigned, unassigned);
+}
+
+void CMundo::InitDeviceObjects() {
+  ENG_CHECK(!ini_D3D);
+  ini_D3D = true;
+  ENG_CHECK(_pd3dDevice);
+  if (skyModel) skyModel->InitDeviceObjects(_pd3dDevice, true);
+  if (floorModel) floorModel->InitDeviceObjects(_pd3dDevice, true);
+  niebla.InitDevice(_pd3dDevice);
+  bsp_create_device_objects();
+}
+
+void CMundo::DeleteDeviceObjects() {
+  ENG_CHECK(ini_D3D);
+  ini_D3D = false;
+  if (skyModel) skyModel->DeleteDeviceObjects(_pd3dDevice, true);
+  if (floorModel) floorModel->DeleteDeviceObjects(_pd3dDevice, true);
+  bsp_release_device_objects();
+}
+
+void CMundo::RenderSky() {
+  const int savedPass = StencilPass;
+  if (StencilPass == 11) StencilPass = 1;
+  RenderFlush();
+  if (!gvSkyZBuffer.value) _pd3dDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  const bool fog = RenderFogOn;
+  RenderFogOn = false;
+  const D3DCOLOR ambient = RenderAmbient;
+  RenderAmbient = skyScene->ambient.ToArgb();
+  _pd3dDevice->SetRenderState(D3DRS_AMBIENT, RenderAmbient);
+  skyModel->dynamicLighting = 0;
+  skyModel->AlwaysVisible = 1;
+  const float follow = skyFactor * gvSkyPosScale.value;
+  skyModel->position.Scale(worldCamera->position, follow);
+  skyModel->rotation = Vector3{0, gvSkyRotation.value * kDegToRad + skyRotationOffset, 0};
+  skyModel->Animate(0, -1);
+  skyModel->Render();
+  RenderFlush();
+  if (gvSkyZBuffer.value) _pd3dDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  RenderFogOn = fog;
+  RenderAmbient = ambient;
+  _pd3dDevice->SetRenderState(D3DRS_AMBIENT, RenderAmbient);
+  _pd3dDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  StencilPass = savedPass;
+}
+
+void CMundo::Render() {
+  ENG_CHECK(ini_D3D);
+  ENG_CHECK(_pd3dDevice);
+  RenderFogOn = false;
+  niebla.Apply(_pd3dDevice, worldCamera->nearClip, worldCamera->farClip, nullptr);
+  if (skyModel && gvRenderSky.value) RenderSky();
+  if (floorModel && gvRenderWorld.value) {
+    floorModel->dynamicLighting = 0;
+    floorModel->AlwaysVisible = 1;
+    floorModel->Animate(0, -1);
+    floorModel->Render();
+  }
+  bsp_render();
+}
+
+void RenderSetWorldCamera() {
+  if (!gMundo) return;
+  Camara* cam = gMundo->GetCamera();
+  const Matrix4 view = cam->GetViewMatrix();
+  const Matrix4 projection = cam->GetProjMatrix();
+  RenderSetView(view);
+  RenderSetProjection(projection);
+  UpdateVisibilityPlanes(view, projection);
+}
+
+void SetWorldGoneHook(void (*hook)()) { g_worldGone = hook; }
