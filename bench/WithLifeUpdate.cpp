@@ -6,7 +6,7 @@
 #include "Timing.h"
 #include "game/actions/ActClass.h"
 #include "game/actions/ActClassList.h"
-#include "game/engine3d/engine/ModelRegistry.h"
+#include "game/engine3d/model/ModelRegistry.h"
 #include "game/entities/WithLife.h"
 #include "game/filesys/Packs.h"
 #include "game/world/World.h"

@@ -1,5 +1,5 @@
 #include "actions/ActFixture.h"
-#include "game/engine3d/engine/AnimGrupo.h"
+#include "game/engine3d/model/AnimGrupo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "game/actions/ActClassList.h"
 #include "game/actions/ActCtrl.h"
 #include "game/actions/ActVar.h"
-#include "game/engine3d/engine/ModelRegistry.h"
+#include "game/engine3d/model/ModelRegistry.h"
 #include "game/entities/WithLife.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/filesys/Packs.h"

@@ -1,6 +1,6 @@
 #include "game/actions/ActClass.h"
 #include "game/actions/ActClassList.h"
-#include "game/engine3d/engine/ModelRegistry.h"
+#include "game/engine3d/model/ModelRegistry.h"
 #include "game/filesys/Packs.h"
 #include "pyinterface/ScriptFixture.h"
 
