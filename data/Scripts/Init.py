@@ -73,8 +73,8 @@ def Init(level):
 # ---- Action classes and life-bearing entities --------------------------------
 # The sample character's action class ("Idle" by default, "Walk" looping with
 # a step event half way through each cycle) animates a life-bearing entity
-# that walks in place on the level's exit marker; beside it a crate burns
-# until its life is gone.
+# that walks in place on the level's exit marker; in the first room a crate
+# burns until its life is gone.
 
 CHARACTER_FOLDER = "Models/Chars/Sample/"
 
