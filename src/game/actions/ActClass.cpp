@@ -10,38 +10,27 @@
 
 namespace {
 
-struct FloatProperty {
-  const char* name;
-  float ActClassSettings::*field;
-  double scale;  // inside per unit outside
-};
-
-const FloatProperty kFloats[] = {
-    {"SoundDispX", &ActClassSettings::soundDispX, 1.0},
-    {"SoundDispY", &ActClassSettings::soundDispY, 1.0},
-    {"SoundDispZ", &ActClassSettings::soundDispZ, 1.0},
-    {"InitEndWalkInterpFactor", &ActClassSettings::initEndWalkInterpFactor, 1.0},
-    {"YModelDisp", &ActClassSettings::yModelDisp, 1.0},
-    {"MinTimeWalking", &ActClassSettings::minTimeWalking, 1.0},
-    {"FlyFallAccel", &ActClassSettings::flyFallAccel, 1.0},
-    {"FlySpeed", &ActClassSettings::flySpeed, 1.0},
-    {"FlyFric", &ActClassSettings::flyFric, 1.0},
-    {"FlyAccel", &ActClassSettings::flyAccel, 1.0},
-    {"SRadius", &ActClassSettings::sRadius, 1.0},
-    {"VRadius", &ActClassSettings::vRadius, 1.0},
-    {"WRadius", &ActClassSettings::wRadius, 1.0},
-    {"MinFallDist", &ActClassSettings::minFallDist, 1.0},
-    {"MaxTimeToExtraRelax", &ActClassSettings::maxTimeToExtraRelax, 1.0},
-    {"MinTimeToExtraRelax", &ActClassSettings::minTimeToExtraRelax, 1.0},
+const ActFloatProperty<ActClassSettings> kClassFloats[] = {
+    {"SoundDispX", &ActClassSettings::soundDispX},
+    {"SoundDispY", &ActClassSettings::soundDispY},
+    {"SoundDispZ", &ActClassSettings::soundDispZ},
+    {"InitEndWalkInterpFactor", &ActClassSettings::initEndWalkInterpFactor},
+    {"YModelDisp", &ActClassSettings::yModelDisp},
+    {"MinTimeWalking", &ActClassSettings::minTimeWalking},
+    {"FlyFallAccel", &ActClassSettings::flyFallAccel},
+    {"FlySpeed", &ActClassSettings::flySpeed},
+    {"FlyFric", &ActClassSettings::flyFric},
+    {"FlyAccel", &ActClassSettings::flyAccel},
+    {"SRadius", &ActClassSettings::sRadius},
+    {"VRadius", &ActClassSettings::vRadius},
+    {"WRadius", &ActClassSettings::wRadius},
+    {"MinFallDist", &ActClassSettings::minFallDist},
+    {"MaxTimeToExtraRelax", &ActClassSettings::maxTimeToExtraRelax},
+    {"MinTimeToExtraRelax", &ActClassSettings::minTimeToExtraRelax},
     {"TurnAngLimit", &ActClassSettings::turnAngLimit, kDegToRad},
 };
 
-struct FlagProperty {
-  const char* name;
-  bool ActClassSettings::*field;
-};
-
-const FlagProperty kFlags[] = {
+const ActFlagProperty<ActClassSettings> kClassFlags[] = {
     {"SkipInitOnChange", &ActClassSettings::skipInitOnChange},
     {"DinaShip", &ActClassSettings::dinaShip},
     {"Discardable", &ActClassSettings::discardable},
@@ -195,8 +184,7 @@ int cActClass::TextVar(const char* var, bool set, const char** text) {
 int cActClass::GetSetVar(const char* var, bool set, const char** text, double* number, int* integer) {
   if (int kind = camera.GetSetVar(var, set, number)) return kind;
   if (const char* rest = AfterActVarPrefix(var, "Node")) return NodeVar(rest, set, text, number);
-  for (const FloatProperty& p : kFloats)
-    if (IsActVar(var, p.name)) return AccessActFloat(settings.*p.field, set, number, p.scale);
+  if (const auto* p = FindActProperty(kClassFloats, var)) return AccessActFloat(settings.*p->field, set, number, p->scale);
   if (IsActVar(var, "FallSoundVol")) return set ? AccessActFloat(settings.fallSoundVol, set, number) : kActVarNone;
   if (IsActVar(var, "PretransformChan")) {
     // It names an animation channel of the model: 0..3.
@@ -206,7 +194,6 @@ int cActClass::GetSetVar(const char* var, bool set, const char** text, double* n
     }
     return AccessActInt(settings.pretransformChan, set, integer);
   }
-  for (const FlagProperty& p : kFlags)
-    if (IsActVar(var, p.name)) return AccessActFlag(settings.*p.field, set, integer);
+  if (const auto* p = FindActProperty(kClassFlags, var)) return AccessActFlag(settings.*p->field, set, integer);
   return TextVar(var, set, text);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <strings.h>
 
 // The typed properties of action classes, actions and events are read and
@@ -17,6 +18,31 @@ inline const char* AfterActVarPrefix(const char* name, const char* prefix) {
   int n = 0;
   while (prefix[n]) ++n;
   return strncasecmp(name, prefix, static_cast<size_t>(n)) == 0 ? name + n : nullptr;
+}
+
+// A row of a table of float properties of `Owner`: `scale` inside per unit
+// outside; a read-only row answers a write as not handled.
+template <class Owner>
+struct ActFloatProperty {
+  const char* name;
+  float Owner::*field;
+  double scale = 1.0;
+  bool readOnly = false;
+};
+
+// A row of a table of flags of `Owner`.
+template <class Owner>
+struct ActFlagProperty {
+  const char* name;
+  bool Owner::*field;
+};
+
+// The row of a property table that `name` names, or null.
+template <class Row, std::size_t N>
+const Row* FindActProperty(const Row (&table)[N], const char* name) {
+  for (const Row& row : table)
+    if (IsActVar(name, row.name)) return &row;
+  return nullptr;
 }
 
 // A float property, `scale` inside per unit outside (degrees outside, radians

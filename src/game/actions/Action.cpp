@@ -14,14 +14,7 @@ GVarFloat gvDefInterpTime("DefInterpTime", 0, 0.12f, "Interpolation value by def
 
 namespace {
 
-struct FloatProperty {
-  const char* name;
-  float cAction::*field;
-  double scale;  // inside per unit outside
-  bool readOnly;
-};
-
-const FloatProperty kFloats[] = {
+const ActFloatProperty<cAction> kActionFloats[] = {
     {"InterpTime", &cAction::interpTime, 1.0, false},
     {"AnmTotalTime", &cAction::totalTime, 1.0, true},
     {"AnmFPS", &cAction::fps, 1.0, true},
@@ -35,12 +28,7 @@ const FloatProperty kFloats[] = {
     {"RotSpeed", &cAction::rotSpeed, kDegToRad, false},
 };
 
-struct FlagProperty {
-  const char* name;
-  bool cAction::*field;
-};
-
-const FlagProperty kFlags[] = {
+const ActFlagProperty<cAction> kActionFlags[] = {
     {"anmConeView", &cAction::coneView}, {"isLoop", &cAction::isLoop},   {"UseFlyFall", &cAction::useFlyFall},
     {"UseFlyDisp", &cAction::useFlyDisp}, {"UseDisp", &cAction::useDisp},
 };
@@ -130,17 +118,13 @@ int cAction::GetSetVar(const char* var, bool set, const char** text, double* num
     AddEventAtTime(static_cast<float>(*number));
     return kActVarFloat;
   }
-  for (const FloatProperty& p : kFloats) {
-    if (!IsActVar(var, p.name)) continue;
-    if (set && p.readOnly) return kActVarNone;
-    return AccessActFloat(this->*p.field, set, number, p.scale);
-  }
+  if (const auto* p = FindActProperty(kActionFloats, var))
+    return set && p->readOnly ? kActVarNone : AccessActFloat(this->*p->field, set, number, p->scale);
   if (IsActVar(var, "Chanel")) return AccessBoundedInt(*this, "Chanel", channel, 0, kChannels - 1, set, integer);
   if (IsActVar(var, "PriorityLevel")) return AccessActInt(priority, set, integer);
   if (IsActVar(var, "NodeModifier")) return AccessBoundedInt(*this, "NodeModifier", nodeModifier, -1, 8, set, integer);
   if (IsActVar(var, "SlideAsFly")) return AccessActInt(slideAsFly, set, integer);
-  for (const FlagProperty& p : kFlags)
-    if (IsActVar(var, p.name)) return AccessActFlag(this->*p.field, set, integer);
+  if (const auto* p = FindActProperty(kActionFlags, var)) return AccessActFlag(this->*p->field, set, integer);
   if (IsActVar(var, "AnmName") || IsActVar(var, "Name")) {
     if (set) return kActVarNone;
     *text = IsActVar(var, "Name") ? GetName() : animName.Str();
