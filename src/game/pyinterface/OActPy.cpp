@@ -19,6 +19,13 @@ cActClassList* Registry(const char* function) {
   return ActClassList;
 }
 
+// The module's current class for a call that works in it; null, with a
+// caution, when there is none.
+cActClass* CurrentClass(const char* function) {
+  if (!AuxActClass) LogDetail("Caution: OAct.%s(): AuxActClass not defined.\n", function);
+  return AuxActClass;
+}
+
 int TruncateToInt(double d) {
   if (d >= 2147483647.0) return INT_MAX;
   if (d <= -2147483648.0) return INT_MIN;
@@ -117,12 +124,10 @@ PyObject* OActCreateAction(PyObject*, PyObject* args) {
   const char* name;
   ScriptArgs a(args);
   if (!a.Parse("s", &name)) return nullptr;
-  if (!AuxActClass) {
-    LogDetail("Caution: OAct.CreateAction(): AuxActClass not defined.\n");
-    return PyNone();
-  }
+  cActClass* cls = CurrentClass("CreateAction");
+  if (!cls) return PyNone();
   // A name in use keeps its first action and leaves no current action.
-  AuxAction = AuxActClass->AddAction(name);
+  AuxAction = cls->AddAction(name);
   return AuxAction ? PyLong_FromLong(1) : PyNone();
 }
 
@@ -130,11 +135,9 @@ PyObject* OActGetAction(PyObject*, PyObject* args) {
   const char* name;
   ScriptArgs a(args);
   if (!a.Parse("s", &name)) return nullptr;
-  if (!AuxActClass) {
-    LogDetail("Caution: OAct.GetAction(): AuxActClass not defined.\n");
-    return PyNone();
-  }
-  AuxAction = AuxActClass->GetAction(name);
+  cActClass* cls = CurrentClass("GetAction");
+  if (!cls) return PyNone();
+  AuxAction = cls->GetAction(name);
   return PyLong_FromLong(AuxAction ? 1 : 0);
 }
 
