@@ -1,15 +1,10 @@
 #include "game/actions/ActClassCamera.h"
 
 #include "game/actions/ActVar.h"
+#include "game/actions/EaseInOut.h"
 #include "game/global/Check.h"
 
 #include <cmath>
-
-namespace {
-
-float SmoothStep(float x) { return x * x * (3 - 2 * x); }
-
-} // namespace
 
 int ActClassCamera::GetSetVar(const char* var, bool set, double* number) {
   if (IsActVar(var, "CamDist")) return AccessActFloat(camDist, set, number);
@@ -48,7 +43,7 @@ void ActClassCamera::Zoom(ActCameraView& view, float step, bool trigger, float e
       zoomTime = zoomLength = 0;
       view.fov = minFOV;
     } else {
-      view.fov = minFOV + fovRange * SmoothStep(SmoothStep(zoomTime / zoomLength));
+      view.fov = minFOV + fovRange * EaseInOut(zoomTime / zoomLength);
     }
   } else if (trigger && view.fov <= maxFOV) {
     zoomTime = zoomLength = zoomTime + step;

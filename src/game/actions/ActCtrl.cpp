@@ -1,6 +1,7 @@
 #include "game/actions/ActCtrl.h"
 
 #include "game/actions/ActClass.h"
+#include "game/actions/EaseInOut.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
 
@@ -10,12 +11,6 @@
 #include <strings.h>
 
 GVarInt gvLogActEvents("LogActEvents", 0, 0, "Drops to the console the log events.");
-
-namespace {
-
-float SmoothStep(float x) { return x * x * (3 - 2 * x); }
-
-} // namespace
 
 cActCtrl* cActCtrl::Create(WithLife* owner, cActClass* actClass) {
   const cAction* def = actClass->GetDefAction();
@@ -298,7 +293,7 @@ void cActCtrl::UpdateNodeAngles(float scaleX, float scaleY, float step) {
   nodeBlend_ += step * a.angleModifierSpeed;
   float w = 1;
   if (nodeBlend_ > 1) nodeBlend_ = 1;
-  else w = SmoothStep(SmoothStep(nodeBlend_));
+  else w = EaseInOut(nodeBlend_);
   for (int k = 0; k < cActClass::kNodeModifiers && mods[k].node != CNodeAngleModifier::kNone; ++k) {
     NodeBlend& blend = nodeBlends_[k];
     blend.current.x = blend.from.x + (blend.to.x - blend.from.x) * w;
