@@ -47,7 +47,7 @@ NativeCallback g_onHit("TestOnHit", [](cAbstractFile* p) {
 });
 
 bool SetText(Entity* e, const char* name, const char* value) { return e->GetSetString(name, &value, true); }
-std::string Text(Entity* e, const char* name) {
+std::string StringAttr(Entity* e, const char* name) {
   const char* value = nullptr;
   return e->GetSetString(name, &value, false) ? value : "<none>";
 }
@@ -103,7 +103,7 @@ TEST_F(WithLifeTest, DamageIsTheDropSinceTheLastStepAndDeathComesOnce) {
     SetText(e, "OnDeath", "!TestLifeDeath");
     SetText(e, "EntityList", "Crowd");
     SetText(attacker, "Hit_Target", name.c_str());
-    EXPECT_EQ(Text(e, "Attacker"), "A");
+    EXPECT_EQ(StringAttr(e, "Attacker"), "A");
     int life = c.life;
     ASSERT_TRUE(e->GetSetInt("Life", &life, true));
     g_calls.clear();
@@ -160,7 +160,7 @@ TEST_F(WithLifeTest, FireTakesAPointEveryKTimesItsDelay) {
     }
     EXPECT_EQ(drops, c.dropSteps);
     EXPECT_EQ(burning, c.burning);
-    EXPECT_EQ(Text(e, "Attacker"), "Pyro");
+    EXPECT_EQ(StringAttr(e, "Attacker"), "Pyro");
   }
 
   // A fire of no length to speak of takes its points at once, no more.
@@ -320,15 +320,15 @@ TEST_F(WithLifeTest, AttributesAndType) {
 
   const std::string longText(300, 'd');
   SetText(e, "Descriptor", longText.c_str());
-  EXPECT_EQ(Text(e, "Descriptor"), longText.substr(0, 191));
+  EXPECT_EQ(StringAttr(e, "Descriptor"), longText.substr(0, 191));
   SetText(e, "HeadModel", "Heads/Bob.M3D");
-  EXPECT_EQ(Text(e, "HeadModel"), "Heads/Bob.M3D");
+  EXPECT_EQ(StringAttr(e, "HeadModel"), "Heads/Bob.M3D");
   SetText(e, "Pyromaniac", "Nobody");
-  EXPECT_EQ(Text(e, "Pyromaniac"), "");
+  EXPECT_EQ(StringAttr(e, "Pyromaniac"), "");
   EXPECT_FALSE(SetText(e, "Attacker", "W"));
-  EXPECT_EQ(Text(e, "OnDeath"), "<none>");
-  EXPECT_EQ(Text(e, "ActCtrl"), "");
-  EXPECT_EQ(Text(e, "Action"), "<none>") << "no controller, no action";
+  EXPECT_EQ(StringAttr(e, "OnDeath"), "<none>");
+  EXPECT_EQ(StringAttr(e, "ActCtrl"), "");
+  EXPECT_EQ(StringAttr(e, "Action"), "<none>") << "no controller, no action";
   double x = 10, y = 0, z = 0;
   ASSERT_TRUE(e->GetSetVector("Vel", &x, &y, &z, true));
   x = 0;
