@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kChecks[] = R"(import Olvex
+const char kLifeChecks[] = R"(import Olvex
 
 def Report():
     hero = Olvex.GetEntity("Hero")
@@ -22,7 +22,7 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 3.0, Report, ())
 
 class SampleLevelLifeRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("LifeChecks", kChecks); }
+  static void SetUpTestSuite() { RunWithScript("LifeChecks", kLifeChecks); }
   // What follows `prefix` on the lines of the output that hold it (other
   // output may run into a line's start).
   static std::vector<std::string> Lines(const std::string& prefix) {
