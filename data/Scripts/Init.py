@@ -3,6 +3,7 @@
 # unloads.
 import math
 
+import OAct
 import Olvex
 import OSound
 
@@ -142,6 +143,7 @@ def Init(level):
     if origin is not None:
         Olvex.Print("Init: created %s\n" % origin.Name)
     PlaceMarkers()
+    PlaceLifeBearers()
     PlaceHeatHaze()
     StartTour()
     TrailWhileTouring()
@@ -156,6 +158,67 @@ def Init(level):
     Olvex.SaveGameVars("Save0.sav", "Level starts: %d" % starts)
     mode = Olvex.GetVideoModes(Olvex.GetVideoCurrentMode())
     Olvex.Print("Init: level start %d in video mode %s\n" % (starts, mode))
+
+
+# ---- Action classes and life-bearing entities --------------------------------
+# The sample character's action class ("Idle" by default, "Walk" looping with
+# a step event half way through each cycle) animates a life-bearing entity
+# that walks in place on the level's exit marker; in the first room a crate
+# burns until its life is gone.
+
+CHARACTER_FOLDER = "Models/Chars/Sample/"
+
+
+def BuildCharacterClass():
+    OAct.CreateClass("SampleChar")
+    OAct.SetCls("ModelFilePath", CHARACTER_FOLDER + "SampleChar.M3D")
+    OAct.CreateAction("Idle")
+    OAct.SetAct("AnmFilePath", CHARACTER_FOLDER + "SampleChar_idle.M3D")
+    OAct.SetAct("isLoop", 1)
+    OAct.CreateAction("Walk")
+    OAct.SetAct("AnmFilePath", CHARACTER_FOLDER + "SampleChar_walk.M3D")
+    OAct.SetAct("isLoop", 1)
+    OAct.SetAct("AddEventAtTime", OAct.GetAct("AnmTotalTime") / 2)
+    OAct.SetAct("EventName", "Step")
+    OAct.SetAct("EventFunc", "Init.OnCharacterEvent")
+    OAct.SetCls("DefAction", "Idle")
+
+
+def OnCharacterEvent(entity, event, time):
+    Olvex.Print("Init: %s event %s at %.2f\n" % (entity, event, Olvex.GetTime()))
+
+
+def OnCrateDamage(entity, attacker, damage):
+    life = Olvex.GetEntity(entity).Life
+    if life % 5 == 0:
+        Olvex.Print("Init: %s burns, life %d\n" % (entity, life))
+
+
+def OnCrateDeath(entity, attacker):
+    Olvex.Print("Init: %s burnt down\n" % entity)
+    Olvex.GetEntity(entity).Del()
+
+
+def PlaceLifeBearers():
+    BuildCharacterClass()
+    Olvex.StartDummySearch("DM_Exit")
+    spot = Olvex.NextDummySearch()
+    if spot is None:
+        return
+    name, position, angles, flag = spot
+    hero = Olvex.CreateEntity("Hero", position[0], position[1], position[2], "WithLife")
+    hero.Ang = (0, -90, 0)
+    hero.ActCtrl = "SampleChar"
+    hero.Action = "Walk"
+    Olvex.Print("Init: %s of class %s plays %s on %s\n" % (hero.Name, hero.ActCtrl, hero.Action, name))
+    crate = Olvex.CreateEntity("BurningCrate", 700, 0, 500, "WithLife")
+    crate.SetModel("Models/Misc/Crate.M3D")
+    crate.VRadius = 40
+    crate.Life = crate.PrevLife = 20
+    crate.OnDamage = "Init.OnCrateDamage"
+    crate.OnDeath = "Init.OnCrateDeath"
+    crate.FireDelayTime = 0.1
+    crate.FireRemainTime = 30
 
 
 def Close():

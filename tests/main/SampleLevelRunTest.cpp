@@ -2,11 +2,8 @@
 // the level's own: line and sphere tests against the map's floor and walls,
 // the dummy search, and screenshots from a camera entity made the player's
 // camera. The tests of the suite share one run of the program.
+#include "main/SampleLevelRunFixture.h"
 #include "support/ImageFiles.h"
-#include "support/Process.h"
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -70,23 +67,9 @@ Shot("ViewA", *ViewA, then=lambda: Shot("ViewB", *ViewB, then=lambda: Shot("View
     "Shadowed", *Shadowed, then=lambda: Shot("InTheOpen", *InTheOpen, then=Olvex.Exit)))))
 )";
 
-class SampleLevelRun : public ::testing::Test {
+class SampleLevelRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() {
-    root_ = new ScopedTempDir;
-    MakeGameRoot(root_->Path());
-    WriteWholeFile(root_->File("Scripts/SampleChecks.py"), kChecks);
-    run_ = new ProcessResult(RunProgram(root_->File("bin/Olvex"),
-                                        {"-FullScreen:0", "-PythonExecute:import SampleChecks"}, root_->Path()));
-  }
-  static void TearDownTestSuite() {
-    delete run_;
-    delete root_;
-  }
-  void SetUp() override {
-    ASSERT_FALSE(run_->timedOut) << run_->output;
-    ASSERT_EQ(run_->exitStatus, 0) << run_->output;
-  }
+  static void SetUpTestSuite() { RunWithScript("SampleChecks", kChecks); }
   // What the script reported under `label`.
   static std::string Reported(const std::string& label) {
     const std::string key = "CHECK " + label + " = ";
@@ -102,9 +85,6 @@ protected:
     EXPECT_EQ(height, 480) << name;
     return pixels;
   }
-
-  static inline ScopedTempDir* root_ = nullptr;
-  static inline ProcessResult* run_ = nullptr;
 };
 
 size_t CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {

@@ -14,7 +14,7 @@ TEST_F(OlvexWorldModule, EveryKindTheFactoryMakesInAnyCase) {
   } cases[] = {
       {"entity", "'Entity'"}, {"OBJ", "'Obj'"},   {"cam", "'Cam'"},      {"Ship", "None"},
       {"Car", "None"},        {"WalkChar", "None"}, {"fcam", "'FCam'"},  {"CAMPATH", "'CamPath'"},
-      {"Missile", "None"},    {"item", "None"},   {"WithLife", "None"}, {"", "None"},
+      {"Missile", "None"},    {"item", "None"},   {"withlife", "'WithLife'"}, {"", "None"},
   };
   for (const Case& c : cases) {
     std::string made = Eval(std::string("Olvex.CreateEntity('K', 0, 0, 0, '") + c.type + "')");

@@ -18,6 +18,8 @@ their textures (BMP: the model reader names every texture ".bmp"):
   "Lamp01", and dummies "DM_Start" and "DM_Exit";
 - Models/Chars/Sample/SampleChar_walk.M3D: the character's walk cycle
   (16 frames: the root moves forward, the pelvis bobs, the thighs swing);
+- Models/Chars/Sample/SampleChar_idle.M3D: the character standing (26
+  frames: the root stays, the body breathes and sways);
 - Models/Misc/Blob.M3D, its morph animation Blob_morph.M3D (4 targets)
   and its INI with the morphing sequence;
 - Models/Misc/NodeFX.M3D: a cart with a node of each effect: four wheels,
@@ -337,6 +339,24 @@ def walk_cycle():
     return anim_bytes(nodes, 0, WALK_FRAMES, 25, "samplechar_walk.max")
 
 
+IDLE_FRAMES = 26
+
+
+def idle_cycle():
+    """The bones breathing in place: the pelvis and everything above it rise
+    and fall a little, the spine sways."""
+    frames = range(IDLE_FRAMES)
+    phase = [2 * math.pi * f / (IDLE_FRAMES - 1) for f in frames]
+    nodes = [AnimNode("DC_Root", positions=[(0, 0, 0) for _ in frames])]
+    for name, (parent, pos) in BONES.items():
+        rise = 0.0 if "Thigh" in name else 1.5
+        sway = {"Bip_Spine": 0.05}.get(name, 0.0)
+        nodes.append(AnimNode(name, parent=parent,
+                              positions=[(pos[0], pos[1] + rise * math.sin(p), pos[2]) for p in phase],
+                              rotations=[((0, 0, 1), sway * math.sin(p)) for p in phase]))
+    return anim_bytes(nodes, 0, IDLE_FRAMES, 25, "samplechar_idle.max")
+
+
 def blob():
     s = Scene(name="blob.max")
     s.materials.append(Material("Blob", diffuse=(0.4, 0.8, 0.4)))
@@ -413,6 +433,7 @@ def main():
     write_model("Levels/Menu/Map/Map3D.m3d", sample_map())
     write_model("Levels/Menu/Map/Map3D_txt.m3d", sample_map(), binary=False, labels=True)
     save("Models/Chars/Sample/SampleChar_walk.M3D", walk_cycle())
+    save("Models/Chars/Sample/SampleChar_idle.M3D", idle_cycle())
     write_model("Models/Misc/Blob.M3D", blob())
     save("Models/Misc/Blob_morph.M3D", blob_morph())
     save("Models/Misc/Blob.ini", BLOB_INI.encode())

@@ -208,9 +208,12 @@ bool CEngModel::FrameToAnimTime(int index, float frame, float* time) const {
     return f >= 0.0f && f <= static_cast<float>(n - 1);
   }
   const float f = frame * (fps / AnimBaseFPS) - first;
-  if (f < -0.5f || f > static_cast<float>(n))
-    FatalError("Frame out of range:  orig.Frame: %f  frame: %f  nframes: %d  priframe: %d", frame, f, n,
-               c.firstFrame);
+  // A frame a script asks for is refused, not the program's end.
+  if (!(f >= -0.5f && f <= static_cast<float>(n))) {
+    CEngineLog::Error("Frame out of range:  orig.Frame: %f  frame: %f  nframes: %d  priframe: %d", frame, f, n,
+                      c.firstFrame);
+    return false;
+  }
   if (f <= 0.0f)
     *time = 0.0f;
   else if (f >= static_cast<float>(n - 1))

@@ -17,6 +17,7 @@ bool NetInitServer(const char* level, int, int port) {
 bool NetCloseServer(const char*) { return false; }
 bool NetLeaveServer(const char*) { return false; }
 bool IsGameNetServer() { return false; }
+int NetNumConnected() { return 0; }
 bool NetClientPoll() { return false; }
 void NetBrowserPoll() {}
 bool NetDoneBrowser() { return false; }
