@@ -5,6 +5,7 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Cam.h"
+#include "game/entities/AttributeAccess.h"
 #include "game/entities/EmbeddedFX.h"
 #include "game/entities/FCam.h"
 #include "game/entities/ScriptNumbers.h"
@@ -28,17 +29,6 @@ constexpr float kTeleportDistanceSq = 9000000.0f;
 // script would otherwise hold the game in one frame.
 constexpr int kMaxStepsPerUpdate = 200;
 
-
-template <class T>
-void Access(T& field, T* value, bool set) {
-  if (set) field = *value;
-  else *value = field;
-}
-
-void AccessFlag(bool& field, int* value, bool set) {
-  if (set) field = *value != 0;
-  else *value = field ? 1 : 0;
-}
 
 void ReadVector(const Vector3& v, double scale, double* x, double* y, double* z) {
   *x = v.x * scale;

@@ -4,6 +4,7 @@
 #include "game/actions/ActClassList.h"
 #include "game/actions/ActCtrl.h"
 #include "game/engine3d/util/EngineMath.h"
+#include "game/entities/AttributeAccess.h"
 #include "game/entities/EmbeddedFX.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
@@ -26,12 +27,6 @@ namespace {
 constexpr double kMaxPointsPerStep = 1e9;
 
 const char* NameOf(const Entity* e) { return e ? e->GetName() : ""; }
-
-template <class T>
-void Access(T& field, T* value, bool set) {
-  if (set) field = *value;
-  else *value = field;
-}
 
 } // namespace
 
