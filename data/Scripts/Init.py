@@ -36,6 +36,15 @@ def PlaceMarkers():
     Olvex.Print("Init: %d markers %s\n" % (Olvex.EntityListGet("Markers", "Num"), " ".join(names)))
 
 
+def PlaceCharacter():
+    # The sample character stands between the crates under the map's lamp:
+    # it and the crates cast shadows, and its sprite shows beside its head.
+    character = Olvex.CreateEntity("Sample", 550.0, 0.0, 500.0, "Obj")
+    if character is not None:
+        character.Ang = (0, 90, 0)
+        character.SetModel("Models/Chars/Sample/SampleChar.M3D")
+
+
 def TurnCamera(step):
     # The view turns slowly around the level while it runs.
     camera = Olvex.GetEntity("PlayerCam")
@@ -54,6 +63,7 @@ def Init(level):
         Olvex.Print("Init: created %s\n" % origin.Name)
     PlaceCamera()
     PlaceMarkers()
+    PlaceCharacter()
     TurnCamera(1.0)
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")

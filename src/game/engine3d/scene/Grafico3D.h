@@ -1,6 +1,12 @@
 #pragma once
+#include "game/engine3d/collision/SectorRef.h"
 #include "game/engine3d/scene/Obj3D.h"
 #include "game/global/Maths3D.h"
+
+class CFrameCounter;
+class GVarInt;
+
+extern GVarInt gvR_SpriteSector;
 
 // A 3D sprite: a textured rectangle at a point of a scene, turned towards
 // the camera, drawn with a material shared through the engine's material
@@ -12,16 +18,23 @@ public:
   ~Grafico3D() override;
 
   void Update(NodoR*) override {}
-  void Render(Direct3DDevice8*, NodoR*) override {}
+  void Render(Direct3DDevice8*, NodoR*) override { Render(false); }
   HRESULT CreateDeviceObjects(Direct3DDevice8*) override { return 0; }
   void ReleaseDeviceObjects(Direct3DDevice8*) override {}
   bool SaveObject3D(CArchIO* f, ObjFileCtx* ctx) override;
   bool LoadObject3D(CArchIO* f, ObjFileCtx* ctx) override;
 
+  // Drawn at its node's place, unless `R_SpriteSector` is on and the portals
+  // hide a sphere of half its larger side there (`skipTest` draws anyway).
+  void Render(bool skipTest);
+  // The camera-facing quad.
+  void Draw();
+
   void SetNode(Nodo3D* node);
   // The sprite's material: the image (slot 0) and opacity image (slot 1),
   // blends and opacity byte, unlit, without depth writes, unfiltered and
-  // clamped; an equal material of the list is shared.
+  // clamped; an equal material of the list is shared. An animated image
+  // animates on the sprite's own clock.
   void SetMaterial(const char* image, const char* opacity, int orig, int dest, unsigned char alpha);
 
   Vector3 position{0, 0, 0};
@@ -29,4 +42,6 @@ public:
   float height = 1.0f;
   Nodo3D* nodo = nullptr;
   CMaterial* Mat = nullptr;
+  CFrameCounter* frameCounter = nullptr;
+  SectorRef sectorRef;
 };
