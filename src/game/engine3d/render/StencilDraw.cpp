@@ -135,7 +135,7 @@ void StencilCreateDeviceObjects() {
     }
   }
   // The level may keep its own shadows off.
-  StencilEnable(ok && gvR_StencilShadows.value > 0 && LevelSettings().stencil.use);
+  StencilEnable(ok && gvR_StencilShadows.value > 0 && LevelStencilSettings().use);
 }
 
 void StencilReleaseDeviceObjects() {

@@ -18,6 +18,7 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/global/GVar.h"
 #include "platform/D3DXMath.h"
+#include "platform/device/Device.h"
 
 #include <cmath>
 #include <cstring>
@@ -56,6 +57,15 @@ const MallaD3D* g_reportedMesh = nullptr;
 Vector3 Normalised(const Vector3& v) {
   const float length = v.Length();
   return length > 0.0f ? Vector3{v.x / length, v.y / length, v.z / length} : v;
+}
+
+// The world matrix the mesh was drawn with: the device's, or without a
+// device the renderer's pending one.
+Matrix4 DeviceWorld() {
+  Matrix4 world;
+  if (!_pd3dDevice || FAILED(_pd3dDevice->GetTransform(D3DTS_WORLD, reinterpret_cast<D3DMATRIX*>(&world))))
+    RenderGetWorld(&world);
+  return world;
 }
 
 // A mesh whose shadow data cannot be used is left without a shadow; it is
@@ -267,15 +277,12 @@ void StencilAddMesh(MallaD3D* mesh, NodoR* nodoR) {
     return;
   }
   tsc_section_begin(kProfileStencilMesh);
-  Matrix4 world;
-  RenderGetWorld(&world);
-  Collect(mesh, world);
+  Collect(mesh, DeviceWorld());
   tsc_section_end(kProfileStencilMesh);
 }
 
 void StencilDebugLine(const Vector3& from, const Vector3& to, D3DCOLOR colour) {
-  Matrix4 world;
-  RenderGetWorld(&world);
+  const Matrix4 world = DeviceWorld();
   RenderSetWorldNow(kIdentityMatrix);
   RenderLine3D(from, to, colour);
   RenderSetWorldNow(world);

@@ -71,14 +71,17 @@ void Grafico3D::SetMaterial(const char* image, const char* opacity, int orig, in
 
 void Grafico3D::Render(bool skipTest) {
   if (nodo) position.Set(nodo->world.m[3][0], nodo->world.m[3][1], nodo->world.m[3][2]);
-  if (!skipTest && gvR_SpriteSector.value != 0) {
-    const char* name = nodo ? nodo->Name() : "";
-    const bool visible = Portals_IsVisible(&sectorRef, position, position, std::max(width, height) * 0.5f, name);
-    if (gvR_SpriteSector.value > 1) sectorRef.PrintDebug(position, visible, false);
-    if (gvR_SpriteSector.value > 2 && gFntTerm8) font_print_3d(gFntTerm8, 4, -12, position, 0x8000, "%s", name);
-    if (!visible) return;
-  }
+  if (!skipTest && !PassesSectorTest()) return;
   Draw();
+}
+
+bool Grafico3D::PassesSectorTest() {
+  if (gvR_SpriteSector.value == 0) return true;
+  const char* name = nodo ? nodo->Name() : "";
+  const bool visible = Portals_IsVisible(&sectorRef, position, position, std::max(width, height) * 0.5f, name);
+  if (gvR_SpriteSector.value > 1) sectorRef.PrintDebug(position, visible, false);
+  if (gvR_SpriteSector.value > 2 && gFntTerm8) font_print_3d(gFntTerm8, 4, -12, position, 0x8000, "%s", name);
+  return visible;
 }
 
 void Grafico3D::Draw() {

@@ -24,9 +24,13 @@ public:
   bool SaveObject3D(CArchIO* f, ObjFileCtx* ctx) override;
   bool LoadObject3D(CArchIO* f, ObjFileCtx* ctx) override;
 
-  // Drawn at its node's place, unless `R_SpriteSector` is on and the portals
-  // hide a sphere of half its larger side there (`skipTest` draws anyway).
+  // Drawn at its node's place unless it fails the sector test (`skipTest`
+  // draws it anyway).
   void Render(bool skipTest);
+  // With `R_SpriteSector` on, whether the portals let a sphere of half the
+  // sprite's larger side be seen at its place (2 and 3 also show its sector
+  // and name there); always true with it off.
+  bool PassesSectorTest();
   // The camera-facing quad.
   void Draw();
 
