@@ -140,6 +140,7 @@ void StencilCreateDeviceObjects() {
 
 void StencilReleaseDeviceObjects() {
   StencilSetLight(nullptr);
+  StencilSwitchOffWithTheDevice();
   Release(pVB_Stencil_Tapa2);
   Release(pVB_Stencil_Tapa1);
   Release(pVB_Stencil);

@@ -35,6 +35,19 @@ bool StencilCheckBits() {
   return true;
 }
 
+namespace {
+
+void Switch(bool on) {
+  bSombrasStencilCapturar = 0;
+  StencilMapCallback = nullptr;
+  RenderFilter = RenderFilterData{};
+  StencilPass = 0;
+  StencilClearVolumes();
+  bSombrasStencil = on ? 1 : 0;
+}
+
+} // namespace
+
 bool StencilEnable(bool on) {
   bool result = on && StencilCheckBits();
   if (result && !StencilVolumeBuffersReady()) {
@@ -42,14 +55,11 @@ bool StencilEnable(bool on) {
     result = false;
   }
   CEngineLog::Info("Stencil shadows %s", result ? "ON" : "OFF");
-  bSombrasStencilCapturar = 0;
-  StencilMapCallback = nullptr;
-  RenderFilter = RenderFilterData{};
-  StencilPass = 0;
-  StencilClearVolumes();
-  bSombrasStencil = result ? 1 : 0;
+  Switch(result);
   return result;
 }
+
+void StencilSwitchOffWithTheDevice() { Switch(false); }
 
 void StencilBeginCapture(bool flag) {
   if (bEngineDedicated || !bSombrasStencil) return;

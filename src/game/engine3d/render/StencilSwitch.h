@@ -30,6 +30,9 @@ bool StencilCheckBits();
 // way the collection, the map's callback, the node filters, the pass and
 // the frame's volumes start afresh.
 bool StencilEnable(bool on);
+// Shadows off while the device objects are gone (a reset or the engine's
+// end), without a log line: the next device objects switch them again.
+void StencilSwitchOffWithTheDevice();
 // Opens (true) or closes the collection of silhouettes; nothing while
 // shadows are off or no screen output is made.
 void StencilBeginCapture(bool flag);
