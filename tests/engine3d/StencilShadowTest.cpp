@@ -87,6 +87,21 @@ INSTANTIATE_TEST_SUITE_P(Formats, StencilSwitchTest,
                                            SwitchCase{D3DFMT_D24S8, 0, true, false, 0, nullptr},
                                            SwitchCase{D3DFMT_D24S8, 1, false, false, 1, nullptr}));
 
+// Without the volumes' device buffers (none made, or gone with the device)
+// shadows stay off with a logged line, so that no pass meets a missing buffer.
+TEST_F(StencilShadowTest, ShadowsWithoutTheVolumesBuffersStayOffWithALoggedLine) {
+  StencilCreateDeviceObjects();
+  ASSERT_EQ(bSombrasStencil, 1);
+  StencilReleaseDeviceObjects();
+  EXPECT_EQ(bSombrasStencil, 0);
+  LogLines log;
+  EXPECT_FALSE(StencilEnable(true));
+  EXPECT_EQ(LogLines::Count("the shadow volumes have no device buffers"), 1);
+  EXPECT_EQ(LogLines::Count("Stencil shadows OFF"), 1);
+  StencilRender(); // a frame's pass finds shadows off and draws nothing
+  EXPECT_EQ(bSombrasStencil, 0);
+}
+
 // A crate on a floor (a flattened crate), a lamp up and to its right, and a
 // camera looking down on them from the front: the crate's shadow falls to
 // its left.
