@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/global/GVar.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -16,4 +18,11 @@ inline bool EnterGameRoot() {
   if (error) return false;
   const std::filesystem::path root = self.parent_path().parent_path() / "root";
   return chdir(root.c_str()) == 0;
+}
+
+// Registers the GVars once a program, however many engines or renderers a
+// benchmark program opens.
+inline void EnsureGVars() {
+  static const bool ready = (InitGVars(), true);
+  (void)ready;
 }

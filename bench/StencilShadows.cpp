@@ -113,6 +113,7 @@ public:
     lamp_->SetNode(lampNode_);
     for (int i = 0; i < kCrates; ++i) {
       CModelo* m = create_model_unscaled("Models/Misc/Crate.M3D", nullptr, ESCENA_COMPARTIR | ESCENA_AUTOINIC);
+      m->MakeNodesUnique(); // each crate lit by its own render nodes
       m->position = {float(i % 20 - 10) * 150, 0, float(i / 20 - 5) * 150};
       models_.push_back(m);
     }
@@ -233,6 +234,10 @@ double VolumeFrames(benchmark::State& state, Measure measure) {
     scene.Close();
     return 0;
   }
+  // One frame untimed: the device makes its programs for these states.
+  scene.Collect();
+  measure(scene);
+  scene.Finish();
   double total = 0;
   int groups = 0;
   for (auto _ : state) {
