@@ -1,22 +1,10 @@
 # The level script of the sample data. The game imports it when a level
 # starts, calls Init with the level's path, and calls Close when the level
 # unloads.
+import math
+
 import Olvex
 import OSound
-
-
-def PlaceCamera():
-    # The player's view stands at the map's camera dummy.
-    Olvex.StartDummySearch("DM_Camera*")
-    spot = Olvex.NextDummySearch()
-    if spot is None:
-        return
-    name, position, angles, flag = spot
-    camera = Olvex.CreateEntity("PlayerCam", position[0], position[1], position[2], "Cam")
-    camera.camPos = position
-    camera.camAng = (angles[0], angles[1], 0)
-    Olvex.SetCam(0, camera.Name)
-    Olvex.Print("Init: player camera '%s' at %s\n" % (Olvex.GetCam(0), name))
 
 
 def PlaceMarkers():
@@ -45,14 +33,87 @@ def PlaceCharacter():
         character.SetModel("Models/Chars/Sample/SampleChar.M3D")
 
 
-def TurnCamera(step):
-    # The view turns slowly around the level while it runs.
-    camera = Olvex.GetEntity("PlayerCam")
-    if camera is None:
-        return
-    x, y, z = camera.camAng
-    camera.camAng = (x, y + step, z)
-    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, TurnCamera, (step,), "TurnCamera")
+# -- Cameras and movers ---------------------------------------------------
+# The level opens with a flight of a path camera over the map's camera
+# dummies; when it ends, the view goes to a follow camera behind a crate that
+# shuttles between the map's start and exit markers through the doorway,
+# while a second crate flies over to ride on top of it.
+
+TOUR_SEGMENTS = (3.0, 4.0)  # seconds from each camera dummy to the next
+
+
+def Spots(pattern):
+    found = []
+    Olvex.StartDummySearch(pattern)
+    spot = Olvex.NextDummySearch()
+    while spot is not None:
+        found.append(spot)
+        spot = Olvex.NextDummySearch()
+    return found
+
+
+def StartTour():
+    cameras = Spots("DM_Camera*")
+    exit_ = Spots("DM_Exit")[0][1]
+    carrier = Olvex.CreateEntity("Carrier", exit_[0], exit_[1], exit_[2], "Obj")
+    carrier.SetModel("Models/Misc/Crate.M3D")
+    carrier.Ang = (0, 90, 0)  # facing the start
+    carrier.CamTgt = (0, 60, 0)  # views aim at its middle
+    rider = Olvex.CreateEntity("Rider", 600, 100, 700, "Obj")
+    rider.SetModel("Models/Misc/Crate.M3D")
+    follow = Olvex.CreateEntity("FollowCam", exit_[0], exit_[1], exit_[2], "FCam")
+    follow.CamDist = 500
+    follow.CamAng = -20
+    follow.Target = carrier.Name
+    tour = Olvex.CreateEntity("TourCam", 0, 0, 0, "CamPath")
+    for i, (name, position, angles, flag) in enumerate(cameras):
+        n = "%02d" % i
+        setattr(tour, "Pos" + n, position)
+        setattr(tour, "Ang" + n, (angles[0], angles[1], 0))
+        if i < len(TOUR_SEGMENTS):
+            setattr(tour, "Time" + n, TOUR_SEGMENTS[i])
+    # Slow away from the first view, shaken through the doorway, slow into the last.
+    tour.FadeOut00 = 0
+    tour.FadeIn01 = 0
+    tour.Quake01 = 1.5
+    tour.nWayPoint = len(cameras)
+    tour.OnEnd = "Init.TourEnded"
+    Olvex.SetCam(0, tour.Name)
+    Olvex.Print("Init: the tour flies over %d camera dummies\n" % len(cameras))
+
+
+def TourEnded(name):
+    # The view goes to the follow camera unless something else took it.
+    if Olvex.GetCam(0) == name:
+        Olvex.SetCam(0, "FollowCam")
+    Olvex.GetEntity(name).Del()
+    rider = Olvex.GetEntity("Rider")
+    rider.OffModPos = (0, 100, 0)
+    rider.UseLinkAng = 1
+    rider.LinkModel = "Carrier,Crate"
+    rider.DeltaOffMul = 0.5  # onto the carrier within 2 s
+    CarrierArrived("Carrier")
+    Olvex.Print("Init: the tour has ended; the view is %s's\n" % Olvex.GetCam(0))
+
+
+def CarrierArrived(name):
+    # Over to the other marker, then a half turn on the spot, and again.
+    carrier = Olvex.GetEntity(name)
+    start, exit_ = Spots("DM_Start")[0][1], Spots("DM_Exit")[0][1]
+    x, y, z = carrier.Pos
+    heading = carrier.Ang[1]
+    at_exit = abs(x - exit_[0]) < abs(x - start[0])
+    facing_exit = math.sin(math.radians(heading)) < 0
+    if at_exit == facing_exit:
+        carrier.MoveAng = (0, heading % 360 - 180, 0)
+        carrier.MoveTime = 1.5
+    else:
+        goal = start if at_exit else exit_
+        carrier.MovePos = goal
+        carrier.MoveAng = (0, heading, 0)
+        carrier.MoveTime = 6.0
+    carrier.MoveFade = 3
+    carrier.OnEndMove = "Init.CarrierArrived"
 
 
 def Init(level):
@@ -61,10 +122,9 @@ def Init(level):
     origin = Olvex.CreateEntity("Origin", 0.0, 0.0, 0.0, "Entity")
     if origin is not None:
         Olvex.Print("Init: created %s\n" % origin.Name)
-    PlaceCamera()
     PlaceMarkers()
     PlaceCharacter()
-    TurnCamera(1.0)
+    StartTour()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

@@ -5,7 +5,24 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <dlfcn.h>
 #include <string>
+
+namespace {
+
+// The box is SDL's, reached when it is first needed: a small program that
+// shows a box only when something fails (the installed launcher) then starts
+// without loading the window system's libraries.
+using ShowBoxFunction = int (*)(const SDL_MessageBoxData*, int*);
+ShowBoxFunction ShowBox() {
+  static const ShowBoxFunction function = [] {
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_GLOBAL);
+    return sdl ? reinterpret_cast<ShowBoxFunction>(dlsym(sdl, "SDL_ShowMessageBox")) : nullptr;
+  }();
+  return function;
+}
+
+} // namespace
 
 MsgAnswer ShowMessageBox(const char* title, const char* text, MsgButtons buttons, bool isError,
                          MsgAnswer headlessAnswer) {
@@ -26,7 +43,8 @@ MsgAnswer ShowMessageBox(const char* title, const char* text, MsgButtons buttons
   data.buttons = buttons == MsgButtons::Ok ? ok : yesNo;
   data.numbuttons = buttons == MsgButtons::Ok ? 1 : 2;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+  const ShowBoxFunction show = ShowBox();
+  if (!show || show(&data, &pressed) != 0) {
     std::fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
     return headlessAnswer;
   }

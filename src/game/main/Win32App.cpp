@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Headless.h"
+#include "platform/InstanceLock.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/Terminal.h"
@@ -87,6 +88,7 @@ bool Win32App::Init() {
 }
 
 void Win32App::CreateMainWindow() {
+  running = std::make_unique<InstanceLock>("olvex");
   bool ok = PlatformVideoInit();
   if (ok) mainWindow = CreatePlatformWindow("Tarnvelde", 640, HasOption("widewindow") ? 360 : 480);
   if (!ok || !mainWindow) CheckFailed("CreateMainWindow()", __FILE__, __TIMESTAMP__, __LINE__);
@@ -104,6 +106,7 @@ void Win32App::Close() {
   SetMainWindow(nullptr);
   DestroyPlatformWindow(mainWindow);
   mainWindow = nullptr;
+  running.reset();
   PlatformVideoDone();
   SetCrashFilter(false);
 }

@@ -4,6 +4,8 @@
 
 #include "game/global/Log.h"
 
+#include <cstring>
+
 void NetDataReset() {}
 void NetDataFree() {}
 bool NetIsServer() { return false; }
@@ -21,3 +23,6 @@ bool NetDoneBrowser() { return false; }
 bool NetClientRequestFullData() { return false; }
 int NetResourceIndex(const char*) { return 0; }
 const char* NetResourceName(int) { return ""; }
+bool IsNetEntity(const char* name) {
+  return NetIsClient() && name && std::strlen(name) > 3 && std::strncmp(name, "net", 3) == 0;
+}

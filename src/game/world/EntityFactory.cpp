@@ -1,7 +1,9 @@
 #include "game/world/EntityFactory.h"
 
 #include "game/entities/Cam.h"
+#include "game/entities/CamPath.h"
 #include "game/entities/Entity.h"
+#include "game/entities/FCam.h"
 #include "game/entities/Obj.h"
 
 #include <strings.h>
@@ -19,11 +21,13 @@ struct EntityKind {
 };
 
 // One row per kind the world can make, in the order the names are tried;
-// the other kinds (CamPath, WalkChar, Car, FCam, Missile, item, WithLife)
-// join as they are built.
+// the other kinds (WalkChar, Car, Missile, item, WithLife) join as they are
+// built.
 const EntityKind kKinds[] = {
     {"Entity", Make<Entity>},
+    {"CamPath", Make<CamPath>},
     {"Cam", Make<Cam>},
+    {"FCam", Make<FCam>},
     {"Obj", Make<Obj>},
 };
 
