@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/global/GVar.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,4 +37,11 @@ inline std::string EnterCopyOfRootFolder(const char* folder, const char* copyNam
   if (error) return "no " + std::string(folder) + ": " + error.message();
   std::filesystem::current_path(dir);
   return "";
+}
+
+// Registers the GVars once a program, however many engines or renderers a
+// benchmark program opens.
+inline void EnsureGVars() {
+  static const bool ready = (InitGVars(), true);
+  (void)ready;
 }

@@ -437,6 +437,13 @@ def scn(nodes, version=1, animation=0, materials=()):
     return block(b'SCN', body)
 
 
+def spr3(version=1, image=b'glow.bmp', opacity=b'', alpha=204):
+    def name(text):
+        return cstring(text) if text else i32(0)
+    body = i32(version) + f32s(1, 2, 3, 4, 5) + name(image) + name(opacity) + bytes([255, 255, 255, alpha])
+    return block(b'SPR3', body)
+
+
 def scene_seeds():
     nodes = [node(b'_raiz_escena', None, flags=1),
              node(b'Body', b'_raiz_escena', md3d(chained=md3d(skin_ref=True)), flags=0x80, cls=0xA1000002),
@@ -458,6 +465,11 @@ def scene_seeds():
     write('scene_block', 'md3d_first_skin_ref', b'\2' + md3d(skin_ref=True))
     write('scene_block', 'md3d_other_node', b'\2' + md3d(name=b'Head'))
     write('scene_block', 'md3d_huge_table', b'\2' + damaged(md3d(), 21, 0x7F))
+    write('scene_block', 'spr3', b'\4' + spr3(opacity=b'mask.bmp'))
+    write('scene_block', 'spr3_no_image', b'\4' + spr3(image=b''))
+    write('scene_block', 'spr3_version', b'\4' + spr3(version=2))
+    write('scene_block', 'spr3_truncated', b'\4' + spr3()[:-6])
+    write('scene_block', 'spr3_long_name', b'\4' + spr3(image=b'x' * 300))
     write('scene_block', 'cam', b'\3' + cam())
     write('scene_block', 'cam_truncated', b'\3' + cam()[:30])
 

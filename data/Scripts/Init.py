@@ -25,6 +25,15 @@ def PlaceMarkers():
     Olvex.Print("Init: %d markers %s\n" % (Olvex.EntityListGet("Markers", "Num"), " ".join(names)))
 
 
+def PlaceCharacter():
+    # The sample character stands between the crates under the map's lamp:
+    # it and the crates cast shadows, and its sprite shows beside its head.
+    character = Olvex.CreateEntity("Sample", 550.0, 0.0, 500.0, "Obj")
+    if character is not None:
+        character.Ang = (0, 90, 0)
+        character.SetModel("Models/Chars/Sample/SampleChar.M3D")
+
+
 # -- Cameras and movers ---------------------------------------------------
 # The level opens with a flight of a path camera over the map's camera
 # dummies; when it ends, the view goes to a follow camera behind a crate that
@@ -145,6 +154,7 @@ def Init(level):
     PlaceMarkers()
     PlaceLifeBearers()
     PlaceHeatHaze()
+    PlaceCharacter()
     StartTour()
     TrailWhileTouring()
     # The level greets the player with a chime.

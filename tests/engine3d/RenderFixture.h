@@ -66,7 +66,8 @@ constexpr DWORD kRenderTestFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 // data as the working folder.
 class RenderTest : public DeviceTest {
 public:
-  explicit RenderTest(UINT width = kWidth, UINT height = kHeight) : DeviceTest("render test", width, height) {}
+  RenderTest(UINT width = kWidth, UINT height = kHeight, D3DFORMAT depthFormat = D3DFMT_D24S8)
+      : DeviceTest("render test", width, height, depthFormat) {}
 
   void SetUp() override {
     const char* data = std::getenv("OLVEX_SAMPLE_DATA");
@@ -108,7 +109,7 @@ public:
     std::snprintf(fw.deviceStats, sizeof fw.deviceStats, "HAL (hw vp): test device");
     fw.backBuffer = D3DSURFACE_DESC{D3DFMT_X8R8G8B8, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, 0,
                                     D3DMULTISAMPLE_NONE, width_, height_};
-    fw.depthBuffer = D3DSURFACE_DESC{D3DFMT_D24S8, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, 0,
+    fw.depthBuffer = D3DSURFACE_DESC{depthFormat_, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, 0,
                                      D3DMULTISAMPLE_NONE, width_, height_};
     if (fw.frameNumber == 0) fw.frameNumber = 1;
   }
@@ -116,7 +117,8 @@ public:
   // Opens a frame: clears to `background`, begins the device and renderer scene.
   void BeginScene(D3DCOLOR background = 0xFF000000) {
     ++gRenderFramework.frameNumber;
-    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, background, 1.0f, 0);
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (RenderGetStencilBits() ? D3DCLEAR_STENCIL : 0),
+                background, 1.0f, 0);
     dev_->BeginScene();
     RenderBeginScene();
   }

@@ -13,9 +13,10 @@ their textures (BMP: the model reader names every texture ".bmp"):
   portal between them), a doorway portal, a glass pane, a lamp, a two-sided
   wall material and a transparent glass material, a pillar in room A, a light
   with shadows that the lightmap compiler collects (the map's lights go
-  off when the level starts: they live on in the lightmaps), a hidden
-  area-light panel over room B whose material names the area light
-  "Lamp01", and dummies "DM_Start" and "DM_Exit";
+  off when the level starts: they live on in the lightmaps), a lamp with
+  real-time shadows over the crate markers, a hidden area-light panel over
+  room B whose material names the area light "Lamp01", and dummies
+  "DM_Start" and "DM_Exit";
 - Models/Chars/Sample/SampleChar_walk.M3D: the character's walk cycle
   (16 frames: the root moves forward, the pelvis bobs, the thighs swing);
 - Models/Chars/Sample/SampleChar_idle.M3D: the character standing (26
@@ -276,6 +277,9 @@ CHARACTER_INI = """; The sample character's model settings.
 [Model]
 CastShadows = SI
 RcvShadows = SI
+; The full model (with its sprite and flare) is shown within the characters'
+; distance; its lower-detail model beyond it.
+LOD_Group = Characters
 
 [AnimNodes]
 DM_Hand = 0
@@ -317,6 +321,10 @@ def sample_map():
                         portal=Portal(200, 150, "SectorA", "SectorB")))
     s.nodes.append(Node("Omni01", transform=Transform((500, 250, 500)),
                         light=Light("omni", color=(1, 0.9, 0.8), active=True, shadow="On", atten=(100, 1200))))
+    # The lamp over the crate markers lights the models in real time and
+    # casts their stencil shadows.
+    s.nodes.append(Node("Lamp01(+rt_shadows)", transform=Transform((750, 280, 500)),
+                        light=Light("omni", color=(1, 0.95, 0.85), shadow="On", atten=(200, 1000))))
     s.nodes.append(Node("DM_Start", transform=Transform((200, 0, 500))))
     s.nodes.append(Node("DM_Exit", transform=Transform((1800, 0, 500))))
     return s

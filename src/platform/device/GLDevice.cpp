@@ -465,36 +465,51 @@ HRESULT GLDevice::CopyRects(Direct3DSurface8* source, const RECT* sourceRects, U
   auto* src = static_cast<GLSurface*>(source);
   auto* dst = static_cast<GLSurface*>(dest);
   if (!src || !dst || src->format != dst->format || src->kind == SurfaceKind::DepthStencil ||
-      dst->kind == SurfaceKind::DepthStencil)
+      dst->kind == SurfaceKind::DepthStencil || src->locked || dst->locked)
     return D3DERR_INVALIDCALL;
-  RECT whole = {0, 0, int32_t(src->width), int32_t(src->height)};
+  const UINT bpp = FormatBytesPerPixel(src->format);
+  const RECT whole = {0, 0, int32_t(src->width), int32_t(src->height)};
   if (!sourceRects) count = 1;
-  D3DLOCKED_RECT from, to;
-  if (FAILED(src->LockRect(&from, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
-  if (FAILED(dst->LockRect(&to, nullptr, 0))) {
-    src->UnlockRect();
-    return D3DERR_INVALIDCALL;
-  }
-  HRESULT hr = D3D_OK;
-  UINT bpp = FormatBytesPerPixel(src->format);
-  for (UINT i = 0; i < count && hr == D3D_OK; ++i) {
-    RECT r = sourceRects ? sourceRects[i] : whole;
-    POINT p = destPoints ? destPoints[i] : POINT{r.left, r.top};
-    if (!sourceRects && !destPoints) p = {0, 0};
-    int w = r.right - r.left, h = r.bottom - r.top;
+  for (UINT i = 0; i < count; ++i) {
+    const RECT r = sourceRects ? sourceRects[i] : whole;
+    const POINT p = destPoints ? destPoints[i] : sourceRects ? POINT{r.left, r.top} : POINT{0, 0};
+    const int w = r.right - r.left, h = r.bottom - r.top;
     if (bpp == 0 || r.left < 0 || r.top < 0 || w <= 0 || h <= 0 || UINT(r.right) > src->width ||
         UINT(r.bottom) > src->height || p.x < 0 || p.y < 0 || UINT(p.x + w) > dst->width ||
-        UINT(p.y + h) > dst->height) {
-      hr = D3DERR_INVALIDCALL;
-      break;
-    }
-    for (int y = 0; y < h; ++y)
-      std::memcpy(static_cast<BYTE*>(to.pBits) + size_t(p.y + y) * to.Pitch + p.x * bpp,
-                  static_cast<BYTE*>(from.pBits) + size_t(r.top + y) * from.Pitch + r.left * bpp, size_t(w) * bpp);
+        UINT(p.y + h) > dst->height)
+      return D3DERR_INVALIDCALL;
   }
-  dst->UnlockRect();
-  src->UnlockRect();
-  return hr;
+  // Only the rectangles travel between GL and memory: a read-back or an
+  // upload of a few pixels costs a few pixels, whatever the surfaces' size.
+  auto rowsOf = [](GLSurface* s) {
+    return std::pair{s->memory.data(), int(SurfacePitch(s->format, s->width))};
+  };
+  for (UINT i = 0; i < count; ++i) {
+    const RECT r = sourceRects ? sourceRects[i] : whole;
+    const POINT p = destPoints ? destPoints[i] : sourceRects ? POINT{r.left, r.top} : POINT{0, 0};
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const RECT to = {p.x, p.y, p.x + w, p.y + h};
+    if (copyScratch_.size() < size_t(w) * h * (4 + bpp)) copyScratch_.resize(size_t(w) * h * (4 + bpp));
+    BYTE* bgra = copyScratch_.data();
+    BYTE* rows = bgra + size_t(w) * h * 4;
+    const int rowsPitch = w * int(bpp);
+    if (src->IsRenderable()) {
+      src->ReadRect(r, rows, rowsPitch, bgra);
+    } else {
+      auto [from, pitch] = rowsOf(src);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(rows + size_t(y) * rowsPitch, from + size_t(r.top + y) * pitch + r.left * bpp, size_t(rowsPitch));
+    }
+    if (dst->IsRenderable()) {
+      dst->WriteRect(to, rows, rowsPitch, bgra);
+      continue;
+    }
+    auto [into, pitch] = rowsOf(dst);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(into + size_t(p.y + y) * pitch + p.x * bpp, rows + size_t(y) * rowsPitch, size_t(rowsPitch));
+  }
+  if (!dst->IsRenderable() && dst->owner) dst->owner->UploadLevel(dst->level);
+  return D3D_OK;
 }
 
 HRESULT GLDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, Direct3DSurface8** surface) {
@@ -576,8 +591,7 @@ void GLDevice::BindTargets() {
   targetsDirty_ = false;
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, renderTarget_->glTexture, 0);
   GLuint rb = depthStencil_ ? depthStencil_->glRenderbuffer : 0;
-  bool stencil = depthStencil_ && (depthStencil_->format == D3DFMT_D24S8 || depthStencil_->format == D3DFMT_D15S1 ||
-                                   depthStencil_->format == D3DFMT_D24X4S4);
+  bool stencil = depthStencil_ && StencilBitsOf(depthStencil_->format) > 0;
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                             GL_RENDERBUFFER, rb);
@@ -617,12 +631,8 @@ void GLDevice::ApplyViewportAndScissor(bool wholeTarget) {
 
 HRESULT GLDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   if (lost_ != Lost::No) return D3DERR_DEVICELOST;
-  if (flags & D3DCLEAR_STENCIL) {
-    bool hasStencil = depthStencil_ && (depthStencil_->format == D3DFMT_D24S8 ||
-                                        depthStencil_->format == D3DFMT_D15S1 ||
-                                        depthStencil_->format == D3DFMT_D24X4S4);
-    if (!hasStencil) return D3DERR_INVALIDCALL;
-  }
+  const UINT stencilBits = depthStencil_ ? StencilBitsOf(depthStencil_->format) : 0;
+  if ((flags & D3DCLEAR_STENCIL) && !stencilBits) return D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_ZBUFFER) && !depthStencil_) return D3DERR_INVALIDCALL;
   Activate();
   BindTargets();
@@ -633,7 +643,7 @@ HRESULT GLDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
   ColorToFloats(color, c);
   glClearColor(c[0], c[1], c[2], c[3]);
   glClearDepth(z);
-  glClearStencil(GLint(stencil & 0xFF));
+  glClearStencil(GLint(stencil & ((1u << stencilBits) - 1)));
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
   if (flags & D3DCLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;

@@ -230,6 +230,8 @@ class GLDevice : public Direct3DDevice8 {
   D3DGAMMARAMP gamma_;
   bool gammaIdentity_ = true, gammaDirty_ = true;
 
+  std::vector<BYTE> copyScratch_;  // CopyRects' rows in transit, kept for the next copy
+
   std::map<UINT, std::vector<PALETTEENTRY>> palettes_;
   UINT currentPalette_ = 0;
 

@@ -2,6 +2,7 @@
 
 #include "platform/device/GLDevice.h"
 #include "platform/device/GLProgram.h"
+#include "platform/device/SurfaceFormats.h"
 #include "platform/device/GLResources.h"
 
 #include <algorithm>
@@ -103,12 +104,14 @@ void GLDevice::ApplyRasterState() {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_POLYGON_OFFSET_LINE);
   }
-  if (rs[D3DRS_STENCILENABLE] && depthStencil_) {
+  const DWORD stencilBits = depthStencil_ ? (1u << StencilBitsOf(depthStencil_->format)) - 1 : 0;
+  if (rs[D3DRS_STENCILENABLE] && stencilBits) {
     glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GLCompare(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF] & 0xFF), rs[D3DRS_STENCILMASK]);
+    glStencilFunc(GLCompare(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF] & stencilBits),
+                  rs[D3DRS_STENCILMASK] & stencilBits);
     glStencilOp(GLStencilOp(rs[D3DRS_STENCILFAIL]), GLStencilOp(rs[D3DRS_STENCILZFAIL]),
                 GLStencilOp(rs[D3DRS_STENCILPASS]));
-    glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
+    glStencilMask(rs[D3DRS_STENCILWRITEMASK] & stencilBits);
   } else {
     glDisable(GL_STENCIL_TEST);
   }

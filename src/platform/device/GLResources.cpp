@@ -130,6 +130,26 @@ void GLSurface::WriteBack() {
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
 }
 
+void GLSurface::ReadRect(const RECT& r, BYTE* out, int pitch, BYTE* bgra) {
+  const UINT w = UINT(r.right - r.left), h = UINT(r.bottom - r.top);
+  Device()->Activate();
+  Device()->ReadFramebufferFor(glTexture);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(r.left, r.top, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+  Device()->RestoreFramebuffer();
+  ConvertFromBGRA8(format, bgra, w, h, out, pitch);
+}
+
+void GLSurface::WriteRect(const RECT& r, const BYTE* in, int pitch, BYTE* bgra) {
+  const UINT w = UINT(r.right - r.left), h = UINT(r.bottom - r.top);
+  ConvertToBGRA8(format, in, pitch, w, h, bgra);
+  Device()->Activate();
+  glBindTexture(GL_TEXTURE_2D, glTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+}
+
 HRESULT GLSurface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {
   if (!lockedRect || locked || kind == SurfaceKind::DepthStencil) return D3DERR_INVALIDCALL;
   if (rect && (rect->left < 0 || rect->top < 0 || rect->right <= rect->left || rect->bottom <= rect->top ||

@@ -16,7 +16,10 @@
 #include "game/engine3d/map/MapRender.h"
 #include "game/engine3d/render/Render.h"
 #include "game/engine3d/render/RenderBuffers.h"
+#include "game/engine3d/render/RenderLock.h"
 #include "game/engine3d/render/RenderTarget.h"
+#include "game/engine3d/render/Stencil.h"
+#include "game/engine3d/render/StencilSwitch.h"
 #include "game/engine3d/screen/DebugPoints.h"
 #include "game/engine3d/screen/EngineFonts.h"
 #include "game/engine3d/screen/Fondo2D.h"
@@ -24,6 +27,7 @@
 #include "game/engine3d/screen/ScreenCapture.h"
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/engine3d/screen/TimedTexts.h"
+#include "game/engine3d/shadow/StencilPass.h"
 #include "game/engine3d/texture/Material.h"
 #include "game/engine3d/texture/MultiSprite.h"
 #include "game/engine3d/util/AppTimer.h"
@@ -202,6 +206,7 @@ HRESULT CMotor::CreateDeviceObjects() {
   RenderIniD3D();
   if (gMundo) gMundo->InitDeviceObjects();
   models_init_device_objects();
+  StencilCreateDeviceObjects();
   trails_create_device_objects();
   lensflares_create_device_objects();
   fondo2d_Reset();
@@ -228,6 +233,7 @@ HRESULT CMotor::ReleaseDeviceObjects() {
   if (input) input->Libera();
   textures_release_device();
   ListaMat.ReleaseTextures();
+  StencilReleaseDeviceObjects();
   trails_release_device_objects();
   models_delete_device_objects();
   if (gMundo) gMundo->DeleteDeviceObjects();
@@ -332,11 +338,13 @@ HRESULT CMotor::Render() {
   if (SUCCEEDED(device->BeginScene())) {
     RenderSetWorldCamera();
     RenderBeginScene();
+    StencilBeginCapture(true);
     bsp_update_camera_sector();
     ApplyRenderSettings();
     if (gMundo) gMundo->Render();
     render_model_list();
     RenderFlush();
+    StencilRender();
     bsp_render_debug();
     render_collision_debug();
     efec_malla_render();
@@ -352,6 +360,7 @@ HRESULT CMotor::Render() {
     texto_draw();
     DrawStats();
     RenderEndScene();
+    RenderLockFrame();
     device->EndScene();
   } else {
     // The target opened before the scene is closed even when nothing is drawn.

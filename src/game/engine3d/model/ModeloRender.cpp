@@ -11,6 +11,7 @@
 #include "game/engine3d/render/RenderPass.h"
 #include "game/engine3d/render/ScreenFunctions.h"
 #include "game/engine3d/render/Stencil.h"
+#include "game/engine3d/render/StencilSwitch.h"
 #include "game/engine3d/scene/Escena.h"
 #include "game/engine3d/scene/Luz.h"
 #include "game/engine3d/scene/Nodo3D.h"

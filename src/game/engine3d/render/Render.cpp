@@ -7,6 +7,7 @@
 #include "game/engine3d/render/MatLog.h"
 #include "game/engine3d/render/RenderBuffers.h"
 #include "game/engine3d/render/RenderGamma.h"
+#include "game/engine3d/render/RenderLock.h"
 #include "game/engine3d/render/RenderPixelShaders.h"
 #include "game/engine3d/render/RenderPreparePrograms.h"
 #include "game/engine3d/render/RenderShader.h"
@@ -255,6 +256,7 @@ void RenderIniD3D() {
   BuildDefaultMaterials();
   if (EVA_crear_VB() != S_OK) CEngineLog::Error("ERROR: RenderIniD3D: no dynamic vertex buffer for animated meshes");
   InitRenderTargets();
+  RenderLockCreate();
   gvR_LastDevice.value.Assign(gRender.deviceName);
   if (gRenderFramework.frameNumber != 0) ++gRenderFramework.frameNumber;
   gRender.initialized = true;
@@ -277,6 +279,7 @@ void RenderFinD3D() {
     reset_gamma_ramp();
   }
   EVA_release_VB();
+  RenderLockRelease();
   MatLog(nullptr, -1);
   // The default materials stay in the shared list, which may be emptied before
   // the next set-up finds or builds them again.

@@ -32,8 +32,6 @@ GVarInt gvR_SkipNodeFX("R_SkipNodeFX", 0, 0, "Disable node effects (0/1)");
 GVarInt gvR_NodeSlerp2("R_NodeSlerp2", 0, 1, "Slerp2 mode for nodes (0/1/2)");
 GVarInt gvR_Nodo3D_Count("R_Nodo3D_Count", 0, 0, "Node3D counter");
 
-RenderFilterData RenderFilter;
-
 namespace {
 
 Quaternion Inverse(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
