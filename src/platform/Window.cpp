@@ -64,7 +64,18 @@ void PlatformVideoDone() {
 PlatformWindow* CreatePlatformWindow(const char* title, int clientWidth, int clientHeight) {
   std::string utf8 = Cp1252ToUtf8(title);
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+  // A framebuffer that can hold the device's back buffer (8-bit colour with
+  // alpha, D24S8), so that frames need not be copied to the window; any
+  // other one will do.
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_Window* w = SDL_CreateWindow(utf8.c_str(), 0, 0, clientWidth, clientHeight, flags | SDL_WINDOW_OPENGL);
+  if (!w) {
+    SDL_GL_ResetAttributes();
+    w = SDL_CreateWindow(utf8.c_str(), 0, 0, clientWidth, clientHeight, flags | SDL_WINDOW_OPENGL);
+  }
+  if (!w) w = SDL_CreateWindow(utf8.c_str(), 0, 0, clientWidth, clientHeight, flags | SDL_WINDOW_OPENGL);
   if (!w) w = SDL_CreateWindow(utf8.c_str(), 0, 0, clientWidth, clientHeight, flags);
   if (!w) return nullptr;
   return new PlatformWindow{w};

@@ -184,7 +184,10 @@ Number Clamped(const GVar* var, const char* text, Number value) {
   if (!StatedGVarRange(var, &low, &high) || (value >= low && value <= high)) return value;
   const Number clamped = static_cast<Number>(value < low ? low : high);
   char range[64], used[32];
-  std::snprintf(range, sizeof range, "is outside its range %g..%g", low, high);
+  if (low == -HUGE_VAL)
+    std::snprintf(range, sizeof range, "is above its maximum %g", high);
+  else
+    std::snprintf(range, sizeof range, "is outside its range %g..%g", low, high);
   std::snprintf(used, sizeof used, "%g", static_cast<double>(clamped));
   WarnValue(var, text, range, used);
   return clamped;

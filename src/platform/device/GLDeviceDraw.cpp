@@ -424,6 +424,7 @@ HRESULT GLDevice::PrepareDraw() {
   if (fvf_ == 0) return D3DERR_INVALIDCALL;
   Activate();
   BindTargets();
+  MarkTargetsWritten(true, true);
   if (dirty_ & kDirtyProgram) {
     GLProgram* program = FindProgram(CurrentKey(fvf_));
     if (!program->id) return E_FAIL;
