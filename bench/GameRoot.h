@@ -5,6 +5,14 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "game/global/GVar.h"
+
+// Indexes the GVars once for the whole program, whichever helper asks first.
+inline void IndexGVarsOnce() {
+  static const bool ready = (InitGVars(), true);
+  (void)ready;
+}
+
 // Makes the game root the working folder: the sample data named by
 // OLVEX_SAMPLE_DATA, else the built root beside the benchmarks' own folder,
 // wherever they are started from.

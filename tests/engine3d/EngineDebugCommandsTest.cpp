@@ -49,7 +49,9 @@ TEST_F(DebugCommandTest, EachAcceleratorDoesWhatItsRowSays) {
     LogLines::Lines().clear();
     EngineCommand(r.command);
     EXPECT_EQ(GetRenderMode(r.mode), r.expected) << r.command;
-    if (r.logged) EXPECT_EQ(LogLines::Count(r.logged), 1) << r.command;
+    if (r.logged) {
+      EXPECT_EQ(LogLines::Count(r.logged), 1) << r.command;
+    }
   }
   // Up to 5 through the accelerator that counts modulo 6.
   for (int level = 1; level <= 5; ++level) {

@@ -95,7 +95,7 @@ TEST_F(GVarRegistry, NumbersThatOverflowOrLeaveTheirRangeAreWarnedAbout) {
                                                 : static_cast<GVarFloat*>(c.var)->value;
     EXPECT_DOUBLE_EQ(value, c.expected) << c.var->name << " = " << c.text;
     if (*c.warning)
-      EXPECT_TRUE(log.Contains(c.warning)) << log.All();
+      EXPECT_TRUE(log.Contains(c.warning)) << c.warning << " in: " << log.All();
     else
       EXPECT_EQ(log.All(), "") << c.var->name << " = " << c.text;
   }

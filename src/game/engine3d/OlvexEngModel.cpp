@@ -109,7 +109,7 @@ void CEngModel::LoadScaled(const char* file, const Vector3& scale) {
     CEngineLog::Error("Model not found: %s", file);
     return;
   }
-  Model = crear_modelo(file, nullptr, scale, -1.0f, kModelFlags);
+  Model = create_model_with_node_table(file, nullptr, scale, kModelFlags);
   if (!Model) return;
   Model->MakeNodesUnique();
   // A new model's nodes are transformed by the next vertex query, even

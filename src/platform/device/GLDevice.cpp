@@ -1,5 +1,6 @@
 #include "platform/device/GLDevice.h"
 
+#include "platform/device/GLDriverMemory.h"
 #include "platform/device/GLProgram.h"
 #include "platform/device/GLResources.h"
 #include "platform/device/SurfaceFormats.h"
@@ -174,6 +175,7 @@ GLDevice::~GLDevice() {
 }
 
 HRESULT GLDevice::Init(const D3DPRESENT_PARAMETERS& params) {
+  KeepDriverMemory();
   SDL_Window* window = static_cast<SDL_Window*>(window_);
   if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return D3DERR_NOTAVAILABLE;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -187,6 +189,11 @@ HRESULT GLDevice::Init(const D3DPRESENT_PARAMETERS& params) {
   glGenFramebuffers(1, &readFbo_);
   glGenFramebuffers(1, &copyFbo_);
   windowCapable_ = WindowCanHoldBackBuffer(&windowBuffer_);
+  // The offscreen video driver's surface keeps the size the window had when
+  // the context was made, whatever the window's size becomes.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "offscreen") == 0)
+    SDL_GL_GetDrawableSize(window, &fixedSurfaceWidth_, &fixedSurfaceHeight_);
   glGenVertexArrays(1, &vao_);
   glGenVertexArrays(1, &gammaVao_);
   vertexRing_ = std::make_unique<GLStreamRing>(kVertexRingBytes);
@@ -275,6 +282,7 @@ HRESULT GLDevice::CreateBuffers(const D3DPRESENT_PARAMETERS& params) {
 void GLDevice::ChooseFrameTarget() {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width, &height);
+  if (fixedSurfaceWidth_ > 0 && (width != fixedSurfaceWidth_ || height != fixedSurfaceHeight_)) width = height = 0;
   const D3DFORMAT format = backBuffer_->format;
   windowFrame_ = windowCapable_ && gammaIdentity_ && UINT(width) == backBuffer_->width &&
                  UINT(height) == backBuffer_->height && (format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8) &&
@@ -984,6 +992,9 @@ HRESULT GLDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (renderStates_[state] == value) return D3D_OK;
   renderStates_[state] = value;
   UniformGroup group;
+  // Turning fog or the alpha test on or off changes both the program and
+  // its uniforms.
+  if (state == D3DRS_FOGENABLE || state == D3DRS_ALPHATESTENABLE) dirty_ |= kDirtyProgram;
   if (UniformGroupOf(state, &group))
     Changed(group);
   else if (ChoosesProgram(state))

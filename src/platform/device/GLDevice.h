@@ -210,6 +210,8 @@ class GLDevice : public Direct3DDevice8 {
   // GL draws to there, whether this frame uses it and whether it is bound.
   bool windowCapable_ = false, windowFrame_ = false, windowBound_ = false;
   GLenum windowBuffer_ = GL_BACK;
+  // The size of a window surface that does not follow its window (0: it does).
+  int fixedSurfaceWidth_ = 0, fixedSurfaceHeight_ = 0;
   // Where the back buffer's and the automatic depth buffer's pixels are, and
   // whether they hold anything worth moving.
   bool colorInWindow_ = false, depthInWindow_ = false, colorLive_ = false, depthLive_ = false;

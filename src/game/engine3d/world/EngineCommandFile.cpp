@@ -114,7 +114,8 @@ void CmdLoad() {
     lex_message(LEX_ERROR, "Model not found: %s", path);
     return;
   }
-  CModelo* model = create_model_scaled(path, nullptr, Vector3{scale, scale, scale}, kModelFlags);
+  CModelo* model = unique ? create_model_with_node_table(path, nullptr, Vector3{scale, scale, scale}, kModelFlags)
+                          : create_model_scaled(path, nullptr, Vector3{scale, scale, scale}, kModelFlags);
   if (!model) {
     lex_message(LEX_ERROR, "Model cannot be read: %s", path);
     return;

@@ -343,7 +343,7 @@ void CMundo::RenderSky() {
   skyModel->AlwaysVisible = 1;
   const float follow = skyFactor * gvSkyPosScale.value;
   skyModel->position.Scale(worldCamera->position, follow);
-  skyModel->rotation = Vector3{0, gvSkyRotation.value * kDegToRad + skyRotationOffset, 0};
+  skyModel->rotation = Vector3{0, static_cast<float>(gvSkyRotation.value * kDegToRad + skyRotationOffset), 0};
   skyModel->Animate(0, -1);
   skyModel->Render();
   RenderFlush();
