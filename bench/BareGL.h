@@ -4,8 +4,9 @@
 // takes the same route as the engine's device (a platform window, a GL 3.3
 // core context, drawing into the window's framebuffer) and does only the GL
 // work a frame needs: one program, one vertex buffer drawn at offsets, a
-// texture per draw where the frame changes texture, the swap, and the read
-// of one pixel that waits until the frame is drawn. It keeps the driver's
+// texture per draw where the frame changes texture, the depth test and
+// write that the engine's draws make, the swap, and the read of one pixel
+// that waits until the frame is drawn. It keeps the driver's
 // memory as the device does.
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -44,6 +45,8 @@ public:
     glUseProgram(program_);
     glUniform2f(glGetUniformLocation(program_, "uSize"), float(width), float(height));
     glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     return true;
   }
 
@@ -93,8 +96,8 @@ public:
       for (int p = 0; p < 64; ++p) texels[size_t(p)] = 0xFF000000u + uint32_t(t) * 0x010305u + ((p % 8) ^ (p / 8)) * 0x0F0F0Fu;
       glBindTexture(GL_TEXTURE_2D, textures_[size_t(t)]);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
   }
