@@ -3,6 +3,7 @@
 // The engine started headless on the game root in a 640 x 480 window, as the
 // game starts it (without splash screens), for benchmarks of engine frames.
 
+#include "BenchQuiet.h"
 #include "GameRoot.h"
 
 #include "game/engine3d/frame/EngineGVars.h"
@@ -20,13 +21,15 @@ class BenchEngine {
     // As the game without Data.packed: files come from the disk.
     OpenPackFile("Data", "", 16384);
     packsOpen_ = true;
-    EnsureGVars();
+    IndexGVarsOnce();
     window_ = CreatePlatformWindow("Tarnvelde", 640, 480);
     SetMainWindow(window_);
     gvFullScreen = 0;
     gvShowSplashScreen = 0;
     SetLevelPath("Levels/Menu", "Map/Map3D.m3d", 1, 1, 1);
     InitEngine3D();
+    // The engine's start-up installs its own report handler.
+    QuietGameOutput();
     return true;
   }
   ~BenchEngine() {

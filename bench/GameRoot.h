@@ -8,6 +8,14 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "game/global/GVar.h"
+
+// Indexes the GVars once for the whole program, whichever helper asks first.
+inline void IndexGVarsOnce() {
+  static const bool ready = (InitGVars(), true);
+  (void)ready;
+}
+
 // Makes the game root the working folder: the sample data named by
 // OLVEX_SAMPLE_DATA, else the built root beside the benchmarks' own folder,
 // wherever they are started from.
@@ -37,11 +45,4 @@ inline std::string EnterCopyOfRootFolder(const char* folder, const char* copyNam
   if (error) return "no " + std::string(folder) + ": " + error.message();
   std::filesystem::current_path(dir);
   return "";
-}
-
-// Registers the GVars once a program, however many engines or renderers a
-// benchmark program opens.
-inline void EnsureGVars() {
-  static const bool ready = (InitGVars(), true);
-  (void)ready;
 }

@@ -26,7 +26,7 @@ public:
     window_ = CreatePlatformWindow(title, width, height);
     d3d_ = window_ ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;
     if (!d3d_ || CreateHeadlessDevice(d3d_, window_, width, height, &dev_) != D3D_OK) return false;
-    EnsureGVars();
+    IndexGVarsOnce();
     gRenderFramework.device = dev_;
     // The surfaces as the framework describes them (what the stencil switch reads).
     gRenderFramework.backBuffer = D3DSURFACE_DESC{D3DFMT_X8R8G8B8, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET,

@@ -27,7 +27,9 @@ TEST_F(OlvexMediaModule, PlayersTakeTheirCommandsAndRefuseOthers) {
   for (const Case& c : cases) {
     LogCapture::Lines().clear();
     EXPECT_EQ(Eval(c.expression), c.answer) << c.expression;
-    if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.expression << "\n" << log.All();
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged)) << c.expression << "\n" << log.All();
+    }
   }
 }
 

@@ -9,9 +9,6 @@
 
 namespace {
 
-// The console shows every log line at once; the log file is flushed late.
-const char* kConsole = ".process-output";
-
 ProcessResult RunGame(const ScopedTempDir& root, const std::string& pythonExecute) {
   MakeGameRoot(root.Path());
   return RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-debug:3", "-PythonExecute:" + pythonExecute},

@@ -115,8 +115,12 @@ TEST_F(DummyWorldTest, NamedListsAnswerFirstNearAndNum) {
     double number = 0;
     int integer = -1;
     EXPECT_EQ(list->GetSetVar(k.var, false, &text, &number, &integer), k.kind) << k.var;
-    if (k.text) EXPECT_STREQ(text, k.text) << k.var;
-    if (k.kind == NamedEntityList::kInt) EXPECT_EQ(integer, k.number) << k.var;
+    if (k.text) {
+      EXPECT_STREQ(text, k.text) << k.var;
+    }
+    if (k.kind == NamedEntityList::kInt) {
+      EXPECT_EQ(integer, k.number) << k.var;
+    }
   }
   const char* text = nullptr;
   EXPECT_EQ(list->GetSetVar("Num", false, &text, nullptr, nullptr), NamedEntityList::kNotHandled)

@@ -2,6 +2,7 @@
 
 #include "game/engine3d/frame/Motor.h"
 #include "game/engine3d/model/AnimGrupo.h"
+#include "game/engine3d/model/M3DCache.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
 #include "game/engine3d/render/Render.h"
@@ -12,7 +13,6 @@
 #include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/scene/NodoR.h"
 #include "game/engine3d/util/ArchINI.h"
-#include "game/engine3d/util/EngineFileExists.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/engine3d/util/EnginePaths.h"
@@ -105,11 +105,11 @@ void CEngModel::Load(const char* file) { LoadScaled(file, Vector3{1, 1, 1}); }
 void CEngModel::LoadScaled(const char* file, const Vector3& scale) {
   ReleaseModel(false);
   if (!file) return;
-  if (!EngineFileExists(file)) {
+  if (!M3DOrCacheExists(file)) {
     CEngineLog::Error("Model not found: %s", file);
     return;
   }
-  Model = crear_modelo(file, nullptr, scale, -1.0f, kModelFlags);
+  Model = create_model_with_node_table(file, nullptr, scale, kModelFlags);
   if (!Model) return;
   Model->MakeNodesUnique();
   // A new model's nodes are transformed by the next vertex query, even

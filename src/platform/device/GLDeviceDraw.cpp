@@ -223,6 +223,8 @@ PipelineKey GLDevice::CurrentKey(DWORD fvf) const {
   key.lighting = rs[D3DRS_LIGHTING] && !rhw && (fvf & D3DFVF_NORMAL);
   key.specular = rs[D3DRS_SPECULARENABLE] != 0;
   key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+  key.alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
+  key.fog = rs[D3DRS_FOGENABLE] != 0;
   if (!rhw) key.normalize = rs[D3DRS_NORMALIZENORMALS] != 0 && (fvf & D3DFVF_NORMAL);
   if (key.lighting) {
     key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
@@ -451,6 +453,7 @@ HRESULT GLDevice::PrepareDraw() {
   if (fvf_ == 0) return D3DERR_INVALIDCALL;
   Activate();
   BindTargets();
+  MarkTargetsWritten(true, true);
   if (dirty_ & kDirtyProgram) {
     GLProgram* program = FindProgram(CurrentKey(fvf_));
     if (!program->id) return E_FAIL;

@@ -111,12 +111,7 @@ HRESULT GLSurface::GetDesc(D3DSURFACE_DESC* desc) {
 
 void GLSurface::ReadBack() {
   std::vector<BYTE> bgra(size_t(width) * height * 4);
-  Device()->Activate();
-  Device()->ReadFramebufferFor(glTexture);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
-  Device()->RestoreFramebuffer();
+  Device()->ReadColorPixels(this, bgra.data());
   memory.resize(SurfaceByteSize(format, width, height));
   ConvertFromBGRA8(format, bgra.data(), width, height, memory.data(), SurfacePitch(format, width));
 }
@@ -124,7 +119,7 @@ void GLSurface::ReadBack() {
 void GLSurface::WriteBack() {
   std::vector<BYTE> bgra(size_t(width) * height * 4);
   ConvertToBGRA8(format, memory.data(), SurfacePitch(format, width), width, height, bgra.data());
-  Device()->Activate();
+  Device()->PrepareColorWrite(this);
   glBindTexture(GL_TEXTURE_2D, glTexture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());

@@ -122,6 +122,15 @@ void CModelo::SetScene(CEscena* scene) {
   }
 }
 
+bool CModelo::NodeTableFits() const {
+  if (!Escena) return false;
+  int next = 0;
+  for (bool withFlag : {false, true})
+    for (const Nodo3D* n = Escena->primero; n; n = n->sig)
+      if (n->HasFlag(NODO_NO_TABNODOR) == withFlag && n->iNodeTab != next++) return false;
+  return true;
+}
+
 void CModelo::MakeNodesUnique() {
   CheckText(Escena, "Escena");
   DeleteNodeTable();

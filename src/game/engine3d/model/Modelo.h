@@ -51,8 +51,10 @@ public:
   // Binds the scene (counted), reads its model settings and finds whether
   // the model casts shadows and has distortion nodes.
   void SetScene(CEscena* scene);
-  // Gives the model its own render node for every scene node.
+  // Gives the model its own render node for every scene node; the scene's
+  // node numbers must run without gaps in table order (NodeTableFits).
   void MakeNodesUnique();
+  bool NodeTableFits() const;
   void InitDeviceObjects(Direct3DDevice8* device, bool really);
   void DeleteDeviceObjects(Direct3DDevice8* device, bool really);
 

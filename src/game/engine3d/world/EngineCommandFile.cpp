@@ -1,6 +1,7 @@
 #include "game/engine3d/world/EngineCommandFile.h"
 
 #include "game/engine3d/model/AnimGrupo.h"
+#include "game/engine3d/model/M3DCache.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
 #include "game/engine3d/scene/Escena.h"
@@ -109,11 +110,12 @@ void CmdLoad() {
   if (!ReadName(name, sizeof name) || !ReadName(path, sizeof path) || !ReadPosition(&position)) return;
   const float scale = OptionalNumber(1.0f);
   const bool unique = OptionalBool(true);
-  if (!EngineFileExists(path)) {
+  if (!M3DOrCacheExists(path)) {
     lex_message(LEX_ERROR, "Model not found: %s", path);
     return;
   }
-  CModelo* model = create_model_scaled(path, nullptr, Vector3{scale, scale, scale}, kModelFlags);
+  CModelo* model = unique ? create_model_with_node_table(path, nullptr, Vector3{scale, scale, scale}, kModelFlags)
+                          : create_model_scaled(path, nullptr, Vector3{scale, scale, scale}, kModelFlags);
   if (!model) {
     lex_message(LEX_ERROR, "Model cannot be read: %s", path);
     return;

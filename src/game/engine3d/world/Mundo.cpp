@@ -167,7 +167,7 @@ void CMundo::LoadSkyScaled(const char* path, const Vector3& scale) {
   ENG_CHECK(!ini_D3D);
   CheckText(!skyModel, "!Cielo");
   if (!gvSkyInit.value || !path || !*path) return;
-  if (!EngineFileExists(path)) {
+  if (!M3DOrCacheExists(path)) {
     CEngineLog::Error("ERROR: Sky not found: %s", path);
     return;
   }
@@ -243,13 +243,14 @@ void CMundo::LoadFloor(const char* path, const Vector3& scale) {
   CheckText(!suelo && !floorModel, "!Suelo");
   if (!path || !*path) return;
   StrCopy(floorPath, path, sizeof floorPath);
-  if (!EngineFileExists(path)) {
+  const LightmapSettings& lightmap = LevelSettings().lightmap;
+  const bool lightmaps = lightmap.use && !lightmap.compute && !lightmap.dialog;
+  // With lightmaps the floor is read from its cache when there is one.
+  if (lightmaps ? !M3DOrCacheExists(path) : !EngineFileExists(path)) {
     CEngineLog::Error("ERROR: Map not found: %s", path);
     LoadMoreDummies("MoreDummies.ini");
     return;
   }
-  const LightmapSettings& lightmap = LevelSettings().lightmap;
-  const bool lightmaps = lightmap.use && !lightmap.compute && !lightmap.dialog;
   const bool cached = CreateFloorModel(path, scale, kFloorFlags | (lightmaps ? ESCENA_LEER_SM3 : 0));
   if (cached) {
     WorldDummy* fromCache = nullptr;
