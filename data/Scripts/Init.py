@@ -36,6 +36,27 @@ def PlaceMarkers():
     Olvex.Print("Init: %d markers %s\n" % (Olvex.EntityListGet("Markers", "Num"), " ".join(names)))
 
 
+def PlaceEffects():
+    # A brazier burns in the first room; the sample character beyond it shows
+    # its glowing flare; a crate goes through the eight model effects.
+    Olvex.Set("R_SkipFlares", 0)
+    brazier = Olvex.CreateEntity("Brazier", 700.0, 0.0, 500.0, "Obj")
+    brazier.SetModel("Models/Misc/Brazier.M3D")
+    visitor = Olvex.CreateEntity("Visitor", 900.0, 0.0, 400.0, "Obj")
+    visitor.Ang = (0, -90, 0)
+    visitor.SetModel("Models/Chars/Sample/SampleChar.M3D")
+    CycleRenderEffect(1)
+
+
+def CycleRenderEffect(effect):
+    crate = Olvex.GetEntity("DM_Marker_01")
+    if crate is None:
+        return
+    crate.RenderEffect = effect
+    crate.RenderEffectParam0 = 0.5
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 2.0, CycleRenderEffect, (effect % 8 + 1,), "CycleRenderEffect")
+
+
 def TurnCamera(step):
     # The view turns slowly around the level while it runs.
     camera = Olvex.GetEntity("PlayerCam")
@@ -54,6 +75,7 @@ def Init(level):
         Olvex.Print("Init: created %s\n" % origin.Name)
     PlaceCamera()
     PlaceMarkers()
+    PlaceEffects()
     TurnCamera(1.0)
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")

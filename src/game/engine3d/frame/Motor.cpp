@@ -201,6 +201,8 @@ HRESULT CMotor::CreateDeviceObjects() {
   models_init_device_objects();
   trails_create_device_objects();
   lensflares_create_device_objects();
+  particles_create_device_objects();
+  modelfx_create_materials();
   fondo2d_Reset();
   ListaMat.LoadTextures(m_pd3dDevice);
   RenderSetWorldCamera();
@@ -226,6 +228,8 @@ HRESULT CMotor::ReleaseDeviceObjects() {
   textures_release_device();
   ListaMat.ReleaseTextures();
   trails_release_device_objects();
+  particles_release_device_objects();
+  modelfx_release();
   models_delete_device_objects();
   if (gMundo) gMundo->DeleteDeviceObjects();
   RenderFinD3D();
