@@ -20,8 +20,7 @@ class BenchEngine {
     // As the game without Data.packed: files come from the disk.
     OpenPackFile("Data", "", 16384);
     packsOpen_ = true;
-    static const bool gvarsReady = (InitGVars(), true);
-    (void)gvarsReady;
+    IndexGVarsOnce();
     window_ = CreatePlatformWindow("Tarnvelde", 640, 480);
     SetMainWindow(window_);
     gvFullScreen = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/global/GVar.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -16,4 +18,10 @@ inline bool EnterGameRoot() {
   if (error) return false;
   const std::filesystem::path root = self.parent_path().parent_path() / "root";
   return chdir(root.c_str()) == 0;
+}
+
+// The GVars are indexed once per program, whichever harness starts first.
+inline void IndexGVarsOnce() {
+  static const bool ready = (InitGVars(), true);
+  (void)ready;
 }

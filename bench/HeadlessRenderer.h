@@ -26,8 +26,7 @@ public:
     window_ = CreatePlatformWindow(title, width, height);
     d3d_ = window_ ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;
     if (!d3d_ || CreateHeadlessDevice(d3d_, window_, width, height, &dev_) != D3D_OK) return false;
-    static const bool gvarsReady = (InitGVars(), true);
-    (void)gvarsReady;
+    IndexGVarsOnce();
     gRenderFramework.device = dev_;
     dev_->GetDeviceCaps(&gRenderFramework.caps);
     d3d_->GetAdapterIdentifier(0, 0, &gRenderFramework.adapter);

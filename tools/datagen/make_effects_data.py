@@ -270,8 +270,8 @@ def brazier():
     return s
 
 
-ENGINE_TXT = """; The engine command file of the sample: a crate beyond the braziers is
-; drawn by the mesh effect (Ctrl+M shows its wireframe overlay).
+ENGINE_TXT = """// The engine command file of the sample: a crate beyond the braziers is
+// drawn by the mesh effect (Ctrl+M shows its wireframe overlay).
 Load Hologram "Models/Misc/Crate.M3D" (1500, 0, 300) 0.8
 EFEC_MALLA modelo Hologram
 """
