@@ -3,6 +3,7 @@
 #include "game/engine3d/collision/RunningWorld.h"
 #include "game/engine3d/core/EngineState.h"
 #include "game/engine3d/core/RenderSettings.h"
+#include "game/engine3d/fx/EffectVertex.h"
 #include "game/engine3d/render/ListaVert.h"
 #include "game/engine3d/render/MatLog.h"
 #include "game/engine3d/render/Render.h"
@@ -22,7 +23,6 @@ GVarInt gvR_LensFlare("R_LensFlare", 0, 1, "Render LensFlare (0/1)");
 namespace {
 
 constexpr char kAtlasFile[] = "BMP/LensFlare.bmp";
-constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
 
 // One sprite of a layout: place on the axis from the flare (0) through the
 // screen centre (1), atlas sprite, half width, colour and alpha factor.
@@ -161,7 +161,7 @@ void lensflares_render() {
   RenderSetWorld(kIdentityMatrix, false);
   d->SetTransform(D3DTS_VIEW, identity);
   d->SetTransform(D3DTS_PROJECTION, identity);
-  d->SetVertexShader(kFvf);
+  d->SetVertexShader(kEffectVertexFvf);
   for (int i = 0; i < gCount; ++i) {
     CLensFlare* f = gList[i];
     CheckText(f->IndiceRender == i, "lensflare->IndiceRender == i");

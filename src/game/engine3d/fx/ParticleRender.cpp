@@ -2,6 +2,7 @@
 
 #include "game/engine3d/core/EngineState.h"
 #include "game/engine3d/core/RenderSettings.h"
+#include "game/engine3d/fx/EffectVertex.h"
 #include "game/engine3d/fx/SistPart.h"
 #include "game/engine3d/render/ListaVert.h"
 #include "game/engine3d/render/MatLog.h"
@@ -25,7 +26,6 @@ GVarInt gvR_ParticlesZBias("R_ParticlesZBias", 0, 1, "Particle ZBias (0/1)");
 
 namespace {
 
-constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
 constexpr UINT kStride = sizeof(VerticeLTEX1);
 static_assert(kStride == 28);
 constexpr int kVertices = VB_PARTICLES * 4;
@@ -167,7 +167,7 @@ int DrawFromBuffer(SistPart* s, const QuadFrame& f) {
   gVB->Unlock();
   if (np == 0) return 0;
   Direct3DDevice8* d = _pd3dDevice;
-  d->SetVertexShader(kFvf);
+  d->SetVertexShader(kEffectVertexFvf);
   d->SetStreamSource(0, gVB, kStride);
   d->SetIndices(gIB, UINT(gCursor));
   if (gvR_ParticlesDraw.value) {
@@ -182,7 +182,7 @@ int DrawFromBuffer(SistPart* s, const QuadFrame& f) {
 int DrawFromMemory(SistPart* s, const QuadFrame& f) {
   int left = s->activeCount, drawn = 0;
   VerticeLTEX1 quad[4];
-  _pd3dDevice->SetVertexShader(kFvf);
+  _pd3dDevice->SetVertexShader(kEffectVertexFvf);
   for (int i = 0; i < s->nParticles && left > 0; ++i) {
     const CParticle& p = *s->GetParticle(i);
     if (!p.bActive) continue;
@@ -214,7 +214,7 @@ HRESULT particles_create_device_objects() {
   }
   std::copy(reinterpret_cast<const BYTE*>(indices), reinterpret_cast<const BYTE*>(indices) + sizeof indices, data);
   gIB->Unlock();
-  if (FAILED(_pd3dDevice->CreateVertexBuffer(kVertices * kStride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kFvf,
+  if (FAILED(_pd3dDevice->CreateVertexBuffer(kVertices * kStride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kEffectVertexFvf,
                                              D3DPOOL_DEFAULT, &gVB))) {
     gVB = nullptr;
     particles_release_device_objects();

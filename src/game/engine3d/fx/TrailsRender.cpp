@@ -2,6 +2,7 @@
 // materials, and the frame's trail pass.
 #include "game/engine3d/core/EngineState.h"
 #include "game/engine3d/core/RenderSettings.h"
+#include "game/engine3d/fx/EffectVertex.h"
 #include "game/engine3d/fx/TrailLists.h"
 #include "game/engine3d/fx/Trails.h"
 #include "game/engine3d/render/ListaVert.h"
@@ -21,7 +22,6 @@ GVarInt gvR_Trails("R_Trails", 0, 1, "Render Trails (0/1)");
 
 namespace {
 
-constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
 constexpr UINT kStride = sizeof(VerticeLTEX1);
 // Room every trail is given in the buffers: no trail writes more.
 constexpr int kTrailVertices = 256, kTrailIndices = 384;
@@ -273,7 +273,7 @@ void DrawSlot(int slot) {
   TrailLists& lists = trail_lists();
   MatLog(gMaterials[slot], 0);
   Direct3DDevice8* d = _pd3dDevice;
-  d->SetVertexShader(kFvf);
+  d->SetVertexShader(kEffectVertexFvf);
   d->SetStreamSource(0, gVB, kStride);
   d->SetIndices(gIB, 0);
   VerticeLTEX1* v = nullptr;
@@ -313,7 +313,7 @@ const TrailsPassStats& trails_last_pass() { return gStats; }
 int trails_create_device_objects() {
   trails_release_device_objects();
   if (!_pd3dDevice) return E_FAIL;
-  if (FAILED(_pd3dDevice->CreateVertexBuffer(MAX_TRAILS_VB * kStride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kFvf,
+  if (FAILED(_pd3dDevice->CreateVertexBuffer(MAX_TRAILS_VB * kStride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kEffectVertexFvf,
                                              D3DPOOL_DEFAULT, &gVB)) ||
       FAILED(_pd3dDevice->CreateIndexBuffer(MAX_TRAILS_IB * 2, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
                                             D3DPOOL_DEFAULT, &gIB))) {
