@@ -242,7 +242,9 @@ TEST_F(ParticleTest, StaticSystemsAreLaidOutAlongOneLife) {
 
 TEST_F(ParticleTest, ParticlesAreDrawnAsCameraFacingQuads) {
   for (bool buffered : {false, true}) {
-    if (buffered) ASSERT_EQ(particles_create_device_objects(), S_OK);
+    if (buffered) {
+      ASSERT_EQ(particles_create_device_objects(), S_OK);
+    }
     SistPart* s = Make("Texture = bmp/rgb_white.tga\nBirthRate = 0\nSizeIni = 2\nSizeEnd = 2\n"
                        "ColorIni = 255 0 0 0\nColorEnd = 255 0 0 0\nAdditiveAlpha = no");
     s->Emit(1, false, kIdentityMatrix);
@@ -254,7 +256,9 @@ TEST_F(ParticleTest, ParticlesAreDrawnAsCameraFacingQuads) {
     Dynamic(s, 0)->delay = 1;
     Draw(s);
     EXPECT_EQ(Rgb(kWidth / 2, kHeight / 2), 0u);
-    if (buffered) EXPECT_EQ(particles_vb_cursor(), cursor) << "nothing written for it";
+    if (buffered) {
+      EXPECT_EQ(particles_vb_cursor(), cursor) << "nothing written for it";
+    }
   }
 }
 
