@@ -634,6 +634,25 @@ def radiosity_seeds():
           b'[Nan]\nrgbi = 1 2 3 nan\naten = inf 1\n[Long]\nrgbi = ' + b'9' * 300 + b'\n')
 
 
+# Particle definitions: one type per section, with every kind of key.
+def particle_type_seeds():
+    valid = ('[Fire]\nParticles = 48\nBirthRate = 40\nLifeTime = 1.1\nSizeIni = 30\nSizeEnd = 8\n'
+             'SizeLife = 0.5\nInitPosMin = -10 0 -10\nInitPosMax = 10 5 10\nInitVel = 0 60 0\n'
+             'InitAcc = 0 20 0\nRotVar = 180\nColorRamp = yes\nColorRamp_01 = 255 255 200 0\n'
+             'ColorRamp_09 = 40 10 10 255\nTexture = bmp/partic1.bmp\n'
+             '[Sparks]\nSparks = yes\nSparkVelScale = 2\nBounce = yes\nInitVelMin = -30 80 -30\n'
+             'InitVelMax = 30 160 30\n[Still]\nStatic = yes\nLocal = yes\nBirthRate = 10\nParticles = 8\n')
+    write('particle_types', 'valid', valid)
+    write('particle_types', 'bad_values', '[T]\nColorIni = red\nInitVel = 1 2\nParticles = 0\nAlphaDist = 5\n'
+          'AdditiveAlpha = no\nLocalPos = yes\nBounce = yes\n[U]\nParticles = 100000\nBirthRate = -2147483648\n')
+    write('particle_types', 'extremes', '[T]\nBirthRate = 2147483647\nLifeTime = 0\nSizeLife = 0\nScale = 1e38\n'
+          'SizeVar = -5\nSpriteIni = 300\nSpriteEnd = 0\nSpriteRand = yes\nMultiSprite = yes\n'
+          'Texture = missing.bmp\n[S]\nStatic = yes\nLocal = yes\nLifeTime = -4\nBirthRate = 3\n')
+    write('particle_types', 'atlas', '[A]\nTexture = BMP/LensFlare.bmp\nMultiSprite = yes\nSpriteIni = 9\n'
+          'SpriteEnd = 1\nSpriteRand = yes\nStatic = yes\nLocal = yes\nBirthRate = 5\n')
+    write('particle_types', 'truncated', valid[:90])
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -659,3 +678,4 @@ if __name__ == '__main__':
     emi_seeds()
     txf_seeds()
     radiosity_seeds()
+    particle_type_seeds()

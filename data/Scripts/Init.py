@@ -145,6 +145,27 @@ def SwayHaze(step):
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, SwayHaze, (step + 1,), "SwayHaze")
 
 
+def PlaceEffects():
+    # A brazier burns in the first room; the sample character beyond it shows
+    # its glowing flare; a crate goes through the eight model effects.
+    Olvex.Set("R_SkipFlares", 0)
+    brazier = Olvex.CreateEntity("Brazier", 700.0, 0.0, 500.0, "Obj")
+    brazier.SetModel("Models/Misc/Brazier.M3D")
+    visitor = Olvex.CreateEntity("Visitor", 900.0, 0.0, 400.0, "Obj")
+    visitor.Ang = (0, -90, 0)
+    visitor.SetModel("Models/Chars/Sample/SampleChar.M3D")
+    CycleRenderEffect(1)
+
+
+def CycleRenderEffect(effect):
+    crate = Olvex.GetEntity("DM_Marker_01")
+    if crate is None:
+        return
+    crate.RenderEffect = effect
+    crate.RenderEffectParam0 = 0.5
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 2.0, CycleRenderEffect, (effect % 8 + 1,), "CycleRenderEffect")
+
+
 def Init(level):
     Olvex.Print("Init: level script started for '%s'\n" % level)
     # A plain entity marks the origin.
@@ -157,6 +178,7 @@ def Init(level):
     PlaceCharacter()
     StartTour()
     TrailWhileTouring()
+    PlaceEffects()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)
@@ -221,7 +243,7 @@ def PlaceLifeBearers():
     hero.ActCtrl = "SampleChar"
     hero.Action = "Walk"
     Olvex.Print("Init: %s of class %s plays %s on %s\n" % (hero.Name, hero.ActCtrl, hero.Action, name))
-    crate = Olvex.CreateEntity("BurningCrate", 700, 0, 500, "WithLife")
+    crate = Olvex.CreateEntity("BurningCrate", 700, 0, 300, "WithLife")
     crate.SetModel("Models/Misc/Crate.M3D")
     crate.VRadius = 40
     crate.Life = crate.PrevLife = 20

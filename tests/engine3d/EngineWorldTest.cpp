@@ -8,6 +8,7 @@
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
 #include "game/engine3d/texture/LevelIni.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/world/EngineCommandFile.h"
 #include "game/engine3d/world/Mundo.h"
@@ -51,6 +52,9 @@ class EngineWorldTest : public M3DTest {
     gMundo = nullptr;
     models_delete_all();
     MapLightSettings() = saved_;
+    // The shared materials the sample's maps and sprites brought in go as
+    // they go at a level's end.
+    ListaMat.DeleteAll();
     M3DTest::TearDown();
   }
   CMundo* LoadMap() {

@@ -214,6 +214,7 @@ protected:
 
 #include "game/engine3d/collision/Portal.h"
 #include "game/engine3d/fx/Flare.h"
+#include "game/engine3d/render/Grafico2D.h"
 #include "game/engine3d/fx/SistPart.h"
 #include "game/engine3d/scene/Camara.h"
 #include "game/engine3d/scene/Grafico3D.h"
@@ -294,8 +295,9 @@ inline std::string DumpScene(CEscena* scene) {
     }
     case CLASE_OBJ3D_FLARE: {
       const Flare* f = static_cast<const Flare*>(n->obj3D);
-      add(" flare %.9g %s %s %d %d", f->width, f->graphic.image.Str(), f->graphic.opacity.Str(), f->graphic.orig,
-          f->graphic.dest);
+      const CMaterial* m = f->graphic->Mat;
+      add(" flare %.9g %s %s %d %d", f->width, m->obt_Nombre_mapa(MAPA_TEXTURA), m->obt_Nombre_mapa(MAPA_OPACIDAD),
+          m->params.orig, m->params.dest);
       break;
     }
     default: break;

@@ -90,8 +90,8 @@ TEST_F(M3DReaderTest, SampleCharacterIsCleanedUp) {
   EXPECT_EQ(sprite->Mat->params.dest, 2);
   const Flare* flare = obj3D_cast<Flare>(scene->FindNode("flare01(tam=64)")->obj3D);
   EXPECT_EQ(flare->width, 64.0f);
-  EXPECT_STREQ(flare->graphic.image.Str(), "Models/Chars/Sample/flare.bmp");
-  EXPECT_STREQ(flare->graphic.opacity.Str(), "Models/Chars/Sample/flare.bmp");
+  EXPECT_STREQ(flare->graphic->Mat->obt_Nombre_mapa(MAPA_TEXTURA), "Models/Chars/Sample/flare.bmp");
+  EXPECT_STREQ(flare->graphic->Mat->obt_Nombre_mapa(MAPA_OPACIDAD), "Models/Chars/Sample/flare.bmp");
   // Node-table numbers: every node with a table entry before those without.
   int inTable = 0;
   for (Nodo3D* n = scene->primero; n; n = n->sig) inTable += !n->HasFlag(NODO_NO_TABNODOR);

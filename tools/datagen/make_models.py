@@ -238,7 +238,8 @@ def character_materials(s):
     s.materials.append(Material("Skin", diffuse=(0.9, 0.7, 0.6)))
     s.materials.append(Material("Glow", diffuse=(1, 0.9, 0.5), transparency=0.2, transparency_type="Additive",
                                 maps=[BitmapMap("diffuse", "glow.bmp")]))
-    s.materials.append(Material("Flare", diffuse=(1, 1, 1), maps=[BitmapMap("diffuse", "flare.bmp")]))
+    s.materials.append(Material("Flare", diffuse=(1, 1, 1), transparency=0.1, transparency_type="Additive",
+                                maps=[BitmapMap("diffuse", "flare.bmp")]))
 
 
 def character():
@@ -273,7 +274,8 @@ def character_lod():
     return s
 
 
-CHARACTER_INI = """; The sample character's model settings.
+CHARACTER_INI = """; The sample character's model settings. Its lower-detail model takes over
+; beyond the characters' LOD distance.
 [Model]
 CastShadows = SI
 RcvShadows = SI

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/engine3d/core/EngineHost.h"
+#include "game/engine3d/core/EngineKeys.h"
 
 struct PlatformWindow;
 

@@ -13,6 +13,7 @@
 #include "platform/Events.h"
 #include "platform/Headless.h"
 #include "platform/InstanceLock.h"
+#include "platform/input/KeyCodes.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/Terminal.h"
@@ -197,7 +198,11 @@ void Win32App::WindowProc(const PlatformEvent& event) {
     // Headless runs have no focus to lose: they always count as active.
     if (!headless) SetActive(false);
     break;
+  case PlatformEventType::KeyUp:
+    engine_key_event(KeyCodeFromScancode(event.key), false);
+    break;
   case PlatformEventType::KeyDown:
+    engine_key_event(KeyCodeFromScancode(event.key), true);
     for (const Accelerator& a : kAccelerators) {
       if (a.key == event.key && a.mods == event.mods) {
         OnCommand(a.command);

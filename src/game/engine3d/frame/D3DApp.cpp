@@ -333,7 +333,9 @@ void CD3DApp::ReadSurfaceDescriptions() {
     surface->GetDesc(&m_d3dsdDepthBuffer);
     surface->Release();
   }
-  ++m_dwSurfaceDescReads;
+  // The count goes on from the last application's, so that the renderer
+  // reports the device of a new application as new.
+  m_dwSurfaceDescReads = std::max(m_dwSurfaceDescReads, gRenderFramework.surfaceDescReads) + 1;
   PublishDevice();
 }
 

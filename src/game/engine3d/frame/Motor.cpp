@@ -209,6 +209,8 @@ HRESULT CMotor::CreateDeviceObjects() {
   StencilCreateDeviceObjects();
   trails_create_device_objects();
   lensflares_create_device_objects();
+  particles_create_device_objects();
+  modelfx_create_materials();
   fondo2d_Reset();
   ListaMat.LoadTextures(m_pd3dDevice);
   RenderSetWorldCamera();
@@ -235,6 +237,8 @@ HRESULT CMotor::ReleaseDeviceObjects() {
   ListaMat.ReleaseTextures();
   StencilReleaseDeviceObjects();
   trails_release_device_objects();
+  particles_release_device_objects();
+  modelfx_release();
   models_delete_device_objects();
   if (gMundo) gMundo->DeleteDeviceObjects();
   RenderFinD3D();

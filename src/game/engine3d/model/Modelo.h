@@ -139,9 +139,10 @@ private:
   void DrawDebug(int lightCount);
 };
 
-// Holders riding a model's render nodes (camera handles) hear through this
-// when those nodes go, to let go of them first.
-void SetModelNodesGoneHook(void (*hook)(const CModelo* model));
+// Holders riding a model's render nodes (camera and particle handles, the
+// mesh effect) hear through these when those nodes go, to let go of them
+// first. Adding a hook again changes nothing.
+void AddModelNodesGoneHook(void (*hook)(const CModelo* model));
 
 extern GVarInt gvR_SkipAnimInterp;
 extern GVarFloat gvR_AnimInterpMult;

@@ -167,15 +167,17 @@ void CmdMeshEffect() {
   if (!ReadName(kind, sizeof kind)) return;
   CModelo* model = ReadModel();
   if (!model) return;
+  bool taken;
   if (strcasecmp(kind, "pantalla") == 0) {
-    efec_malla_add_screen(model);
+    taken = efec_malla_add_screen(model);
   } else if (strcasecmp(kind, "modelo") == 0) {
-    efec_malla_add_model(model);
+    taken = efec_malla_add_model(model);
   } else {
     lex_message(LEX_ERROR, "comando no v\xE1lido: %s", kind);
     return;
   }
-  model->Disable();
+  // A model the full tables refuse stays in the normal render list.
+  if (taken) model->Disable();
 }
 
 struct Command {
