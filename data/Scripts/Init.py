@@ -243,7 +243,7 @@ def PlaceLifeBearers():
     hero.ActCtrl = "SampleChar"
     hero.Action = "Walk"
     Olvex.Print("Init: %s of class %s plays %s on %s\n" % (hero.Name, hero.ActCtrl, hero.Action, name))
-    crate = Olvex.CreateEntity("BurningCrate", 700, 0, 300, "WithLife")
+    crate = Olvex.CreateEntity("BurningCrate", 850, 0, 250, "WithLife")
     crate.SetModel("Models/Misc/Crate.M3D")
     crate.VRadius = 40
     crate.Life = crate.PrevLife = 20

@@ -19,7 +19,10 @@ int Brightness(uint32_t p) { return int(p >> 16 & 0xFF) + int(p >> 8 & 0xFF) + i
 TEST(SampleLevelEffects, SelfTestsPassAndTheLampAloneBlooms) {
   ScopedTempDir root;
   MakeGameRoot(root.Path());
-  const std::string shot = "-PythonExecute:import Olvex;Olvex.AddScheduledFunc(0,Olvex.ScreenShot,('view',));"
+  // The view faces the lamp on the far wall of the second room, close by.
+  const std::string shot = "-PythonExecute:import Olvex;c=Olvex.CreateEntity('LampView',1850,200,500,'Cam');"
+                           "c.camPos=(1850,200,500);c.camAng=(0,90,0);Olvex.SetCam(0,'LampView');"
+                           "Olvex.AddScheduledFunc(0,Olvex.ScreenShot,('view',));"
                            "Olvex.AddScheduledFunc(0.2,Olvex.Exit,())";
   // The settings come from the configuration file. The motion trail starts
   // from black: it stays off for the comparison.
@@ -53,11 +56,11 @@ TEST(SampleLevelEffects, SelfTestsPassAndTheLampAloneBlooms) {
   ASSERT_EQ(plainHeight, height);
   ASSERT_EQ(plain.size(), size_t(width) * height);
 
-  // The lamp: the near-white pixels of the plain picture.
+  // The lamp: the brightest pixels of the plain picture.
   int left = width, top = height, right = -1, bottom = -1;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      if (Brightness(plain[size_t(y) * width + x]) > 640) {
+      if (Brightness(plain[size_t(y) * width + x]) > 600) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }

@@ -27,11 +27,21 @@ def WithoutFlares():
     Olvex.Set("R_SkipFlares", 1)
     Shot("Nothing", Olvex.Exit)
 
-Olvex.DeleteScheduledFuncs("TurnCamera")
+# Only the brazier and the visitor change between the shots: what else moves
+# or stands between them and the view goes.
 Olvex.DeleteScheduledFuncs("CycleRenderEffect")
+Olvex.DeleteScheduledFuncs("SwayHaze")
 Olvex.GetEntity("DM_Marker_01").RenderEffect = 0
-camera = Olvex.GetEntity("PlayerCam")
+for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider"):
+    entity = Olvex.GetEntity(name)
+    if entity is not None:
+        entity.Del()
+Olvex.StartDummySearch("DM_Camera*")
+spot, position, angles, flag = Olvex.NextDummySearch()
+camera = Olvex.CreateEntity("ShotCam", position[0], position[1], position[2], "Cam")
+camera.camPos = position
 camera.camAng = (0, 90, 0)
+Olvex.SetCam(0, camera.Name)
 Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Shot, ("All", WithoutParticles))
 )";
 

@@ -325,8 +325,8 @@ def sample_map():
                         light=Light("omni", color=(1, 0.9, 0.8), active=True, shadow="On", atten=(100, 1200))))
     # The lamp over the crate markers lights the models in real time and
     # casts their stencil shadows.
-    s.nodes.append(Node("Lamp01(+rt_shadows)", transform=Transform((750, 280, 500)),
-                        light=Light("omni", color=(1, 0.95, 0.85), shadow="On", atten=(200, 1000))))
+    s.nodes.append(Node("Lamp01(+rt_shadows)", transform=Transform((560, 280, 480)),
+                        light=Light("omni", color=(0.45, 0.45, 0.45), shadow="On", atten=(200, 1000))))
     s.nodes.append(Node("DM_Start", transform=Transform((200, 0, 500))))
     s.nodes.append(Node("DM_Exit", transform=Transform((1800, 0, 500))))
     return s
