@@ -16,9 +16,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // A screenshot of the default level shortly after it starts, then the end.
+// The view stands still before the lamp of the second room, where nothing
+// moves, so that two runs show the same picture whatever their frame times.
 const char kShotThenExit[] =
-    "-PythonExecute:import Olvex;Olvex.AddScheduledFunc(Olvex.GetTime()+0.3,lambda:(Olvex.ScreenShot('Shot'),"
-    "Olvex.AddScheduledFunc(Olvex.GetTime()+0.3,Olvex.Exit,())),())";
+    "-PythonExecute:import Olvex as O;c=O.CreateEntity('V',1850,200,500,'Cam');c.camPos=(1850,200,500);"
+    "c.camAng=(0,90,0);O.SetCam(0,'V');O.AddScheduledFunc(O.GetTime()+.3,lambda:(O.ScreenShot('Shot'),"
+    "O.AddScheduledFunc(O.GetTime()+.3,O.Exit,())),())";
 
 ProcessResult RunGame(const ScopedTempDir& root, std::vector<std::string> args) {
   args.insert(args.begin(), {"-FullScreen:0", "-debug:2"});
@@ -51,13 +54,15 @@ TEST(PackedGameRun, RunsFromItsOwnPackWithTheLooseDataGone) {
   ASSERT_EQ(build.exitStatus, 0) << build.output;
   ASSERT_TRUE(fs::exists(root.File("Data.packed")));
 
-  // What stays on disk: the program, the pack, and the language tables,
-  // which are read from disk by design.
+  // What stays on disk: the program, the pack, the language tables, which
+  // are read from disk by design, and the player's settings (with the
+  // device checks they remember).
   const fs::path away = fs::path(root.Path()) / "loose";
   fs::create_directory(away);
   for (const auto& entry : fs::directory_iterator(root.Path())) {
     const std::string name = entry.path().filename().string();
-    if (name == "bin" || name == "Data.packed" || name == "Language" || name == "loose" || name == "Loose.pcx")
+    if (name == "bin" || name == "Data.packed" || name == "Language" || name == "Olvex.cfg" || name == "loose" ||
+        name == "Loose.pcx")
       continue;
     fs::rename(entry.path(), away / name);
   }

@@ -857,25 +857,30 @@ D3DCOLOR GLDevice::ReadPixel(int x, int y) {
 }
 
 void GLDevice::ReadColorPixels(GLSurface* surface, BYTE* bgra) {
+  ReadColorRect(surface, RECT{0, 0, int32_t(surface->width), int32_t(surface->height)}, bgra);
+}
+
+void GLDevice::ReadColorRect(GLSurface* surface, const RECT& r, BYTE* bgra) {
   Activate();
-  const int width = int(surface->width), height = int(surface->height);
+  const int width = r.right - r.left, height = r.bottom - r.top;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   if (surface == backBuffer_ && colorInWindow_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    glReadPixels(r.left, int(surface->height) - r.bottom, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
     // The window's rows run from the bottom.
-    std::vector<BYTE> row(size_t(width) * 4);
+    const size_t rowBytes = size_t(width) * 4;
+    if (rowScratch_.size() < rowBytes) rowScratch_.resize(rowBytes);
     for (int y = 0; y < height / 2; ++y) {
-      BYTE* a = bgra + size_t(y) * row.size();
-      BYTE* b = bgra + size_t(height - 1 - y) * row.size();
-      std::memcpy(row.data(), a, row.size());
-      std::memcpy(a, b, row.size());
-      std::memcpy(b, row.data(), row.size());
+      BYTE* a = bgra + size_t(y) * rowBytes;
+      BYTE* b = bgra + size_t(height - 1 - y) * rowBytes;
+      std::memcpy(rowScratch_.data(), a, rowBytes);
+      std::memcpy(a, b, rowBytes);
+      std::memcpy(b, rowScratch_.data(), rowBytes);
     }
   } else {
     ReadFramebufferFor(surface->glTexture);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    glReadPixels(r.left, r.top, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
   }
   RestoreFramebuffer();
 }

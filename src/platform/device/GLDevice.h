@@ -127,6 +127,7 @@ class GLDevice : public Direct3DDevice8 {
   // A colour surface's pixels as BGRA8, top row first, wherever they are;
   // and, before a lock writes a surface's texture, its pixels brought there.
   void ReadColorPixels(GLSurface* surface, BYTE* bgra);
+  void ReadColorRect(GLSurface* surface, const RECT& rect, BYTE* bgra);
   void PrepareColorWrite(GLSurface* surface);
   void ForgetTexture(GLuint texture);
   void ForgetRenderbuffer(GLuint renderbuffer);
@@ -219,6 +220,7 @@ class GLDevice : public Direct3DDevice8 {
   // Where the back buffer's and the automatic depth buffer's pixels are, and
   // whether they hold anything worth moving.
   bool colorInWindow_ = false, depthInWindow_ = false, colorLive_ = false, depthLive_ = false;
+  std::vector<BYTE> rowScratch_;  // one row, while the window's rows are turned over
   GLuint whiteTexture_ = 0, gammaTexture_ = 0, gammaProgram_ = 0, gammaVao_ = 0;
   GLuint samplers_[kMaxTextureStages] = {};
   unsigned samplerDirty_ = ~0u;  // bit per stage: sampler parameters to send

@@ -127,18 +127,14 @@ void GLSurface::WriteBack() {
 
 void GLSurface::ReadRect(const RECT& r, BYTE* out, int pitch, BYTE* bgra) {
   const UINT w = UINT(r.right - r.left), h = UINT(r.bottom - r.top);
-  Device()->Activate();
-  Device()->ReadFramebufferFor(glTexture);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(r.left, r.top, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-  Device()->RestoreFramebuffer();
+  Device()->ReadColorRect(this, r, bgra);
   ConvertFromBGRA8(format, bgra, w, h, out, pitch);
 }
 
 void GLSurface::WriteRect(const RECT& r, const BYTE* in, int pitch, BYTE* bgra) {
   const UINT w = UINT(r.right - r.left), h = UINT(r.bottom - r.top);
   ConvertToBGRA8(format, in, pitch, w, h, bgra);
+  Device()->PrepareColorWrite(this);
   Device()->Activate();
   glBindTexture(GL_TEXTURE_2D, glTexture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

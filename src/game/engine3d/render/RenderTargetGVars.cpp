@@ -3,7 +3,7 @@
 GVarInt gvR_NewsPanelRTarget("R_NewsPanelRTarget", 0, 1, "Init NewsPanel render target (0/1)");
 GVarInt gvR_NewsPanelSize("R_NewsPanelSize", 0, 128, "Size of NewsPanel render target (pow2)");
 GVarInt gvR_NewsPanelWire("R_NewsPanelWire", 0, 0, "Show the NewsPanel in wireframe mode (0/1)");
-GVarInt gvR_SceneRTarget("R_SceneRTarget", GVF_SAVE, 1, "Init Scene render target (0/1)");
+GVarInt gvR_SceneRTarget("R_SceneRTarget", GVF_SAVE, 1, "Init Scene render target (0/1/2/3)");
 GVarInt gvR_SceneRTargetSwap("R_SceneRTargetSwap", 0, 1, "Scene render target Swapping (0/1)");
 GVarInt gvR_SceneForceLinPow2("R_SceneForceLinPow2", 0, -1, "Force Linear Pow2 Render Target (-1/0/1)");
 GVarInt gvR_SceneForceLinNonPow2("R_SceneForceLinNonPow2", 0, -1, "Force Linear NonPow2 Render Target (-1/0/1)");
@@ -32,7 +32,7 @@ GVarInt gvR_SceneBlurRTarget("R_SceneBlurRTarget", 0, 1, "Init Scene Blur render
 GVarFloat gvR_SceneBlurValue("R_SceneBlurValue", 0, 0.0f, "Scene Blur Value");
 GVarFloat gvR_SceneBlurOffset("R_SceneBlurOffset", 0, 1.5f, "Scene Blur Offset in Texels");
 
-GVarInt gvR_SceneDuDvRTarget("R_SceneDuDvRTarget", GVF_SAVE, 1, "Init Scene DuDv render target (0/1)");
+GVarInt gvR_SceneDuDvRTarget("R_SceneDuDvRTarget", GVF_SAVE, 1, "Init Scene DuDv render target (0/1/2/3)");
 GVarInt gvR_SceneDuDvFilter("R_SceneDuDvFilter", 0, 1, "Scene DuDv Target Filter (0=point, 1=linear)");
 GVarFloat gvR_SceneDuDvScale("R_SceneDuDvScale", 0, 0.15f, "Scene DuDv Target Scale");
 GVarInt gvR_SceneDuDvPow2("R_SceneDuDvPow2", 0, 0, "Scene DuDv Pow2 Scene Copy");
