@@ -6,12 +6,18 @@
 #include "BenchQuiet.h"
 #include "GameRoot.h"
 
+#include "game/engine3d/core/EngineState.h"
 #include "game/engine3d/frame/EngineGVars.h"
 #include "game/engine3d/frame/EngineStartup.h"
 #include "game/engine3d/frame/Motor.h"
+#include "game/engine3d/render/Render.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVar.h"
 #include "platform/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 
 class BenchEngine {
  public:
@@ -44,3 +50,17 @@ class BenchEngine {
   PlatformWindow* window_ = nullptr;
   bool packsOpen_ = false;
 };
+
+// Draws the engine's frames over the benchmark's loop and answers the
+// seconds per frame; the frame rate and the draws per frame become counters.
+inline double TimeEngineFrames(benchmark::State& state) {
+  const int first = EngineTime.frame;
+  const unsigned draws = gRenderCounters.draws;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) RenderEngine3D();
+  const double frames = double(EngineTime.frame - first);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+  state.counters["fps"] = 1.0 / seconds;
+  state.counters["draws_per_frame"] = double(gRenderCounters.draws - draws) / frames;
+  return seconds;
+}

@@ -140,14 +140,7 @@ void BM_EffectsFrame(benchmark::State& state) {
   gEffects = withEffects ? &effects : nullptr;
   SetEngineCallback(FrameHook, 2);
   for (int i = 0; i < 3; ++i) RenderEngine3D(); // programs and textures ready
-  const int first = EngineTime.frame;
-  const unsigned draws = gRenderCounters.draws;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) RenderEngine3D();
-  const double frames = double(EngineTime.frame - first);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-  state.counters["fps"] = 1.0 / seconds;
-  state.counters["draws_per_frame"] = double(gRenderCounters.draws - draws) / frames;
+  const double seconds = TimeEngineFrames(state);
   if (withEffects) {
     state.counters["trail_draws_per_frame"] = trails_last_pass().draws;
     state.counters["trails_drawn"] = trails_last_pass().trails;

@@ -67,14 +67,7 @@ double SampleLevelFrames(benchmark::State& state, bool shadows) {
     LookAtTheCrates();
     RenderEngine3D();
     RenderEngine3D();
-    const int first = EngineTime.frame;
-    const unsigned draws = gRenderCounters.draws;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) RenderEngine3D();
-    const double frames = double(EngineTime.frame - first);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-    state.counters["fps"] = 1.0 / seconds;
-    state.counters["draws_per_frame"] = double(gRenderCounters.draws - draws) / frames;
+    const double seconds = TimeEngineFrames(state);
     if (shadows) state.counters["groups"] = nStencilBlockMax;
     StencilEnable(true);
     return seconds;

@@ -313,3 +313,18 @@ inline void CopySample(const char* folder) {
   std::filesystem::create_directories(folder);
   std::filesystem::copy(from, folder, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
+
+// A fresh working folder holding the sample's models and bmp folders, read
+// through the file layer as the game reads them; the packs close when it goes.
+class SampleModelsFolder {
+public:
+  SampleModelsFolder() {
+    CopySample("Models");
+    CopySample("bmp");
+    OpenPackFile("Data", "", 0);
+  }
+  ~SampleModelsFolder() { ClosePacks(); }
+
+private:
+  ScopedTempDir dir_;
+};

@@ -21,10 +21,7 @@ protected:
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    dir_ = std::make_unique<ScopedTempDir>();
-    CopySample("Models");
-    CopySample("bmp");
-    OpenPackFile("Data", "", 0);
+    sample_ = std::make_unique<SampleModelsFolder>();
     modelfx_create_materials();
     savedAmbient_ = RenderAmbient;
     RenderAmbient = 0xFFFFFFFF;
@@ -41,8 +38,7 @@ protected:
     crate_.reset();
     modelfx_release();
     models_delete_all();
-    ClosePacks();
-    dir_.reset();
+    sample_.reset();
     RenderAmbient = savedAmbient_;
     RenderTest::TearDown();
   }
@@ -58,7 +54,7 @@ protected:
   }
   static int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
-  std::unique_ptr<ScopedTempDir> dir_;
+  std::unique_ptr<SampleModelsFolder> sample_;
   std::unique_ptr<CEngModel> crate_;
   DWORD savedAmbient_ = 0;
   LogLines log_;

@@ -19,10 +19,7 @@ protected:
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    dir_ = std::make_unique<ScopedTempDir>();
-    CopySample("Models");
-    CopySample("bmp");
-    OpenPackFile("Data", "", 0);
+    sample_ = std::make_unique<SampleModelsFolder>();
     OpenParticlesIni("bmp/particles.ini", nullptr);
     brazier_ = std::make_unique<CEngModel>("Models/Misc/Brazier.M3D");
   }
@@ -30,11 +27,10 @@ protected:
     brazier_.reset();
     models_delete_all();
     OpenParticlesIni(nullptr, nullptr);
-    ClosePacks();
-    dir_.reset();
+    sample_.reset();
     RenderTest::TearDown();
   }
-  std::unique_ptr<ScopedTempDir> dir_;
+  std::unique_ptr<SampleModelsFolder> sample_;
   std::unique_ptr<CEngModel> brazier_;
   ScopedGVar<GVarInt, int> debug_{gvDebug, 3};
   LogLines log_;

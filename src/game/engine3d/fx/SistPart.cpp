@@ -169,8 +169,8 @@ void SistPart::LayOutStatic() {
     Birth(&scratch);
     const float span = std::min(type.lifeTime, scratch.life);
     scratch.Update(this, static_cast<float>(i) / static_cast<float>(nParticles) * span, atlas);
+    // Born, and so shown and counted, whatever became of the snapshot.
     Birth(p);
-    p->bActive = scratch.bActive;
     p->position = scratch.position;
     p->size = scratch.size;
     p->sizeScale = scratch.sizeScale;
@@ -178,10 +178,6 @@ void SistPart::LayOutStatic() {
     p->rotation = scratch.rotation;
     std::copy(scratch.rect, scratch.rect + 4, p->rect);
     if (positions) p->position = positions[i];
-    if (!p->bActive) {
-      p->bActive = true;
-      ++activeCount;
-    }
   }
 }
 
