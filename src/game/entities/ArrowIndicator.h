@@ -19,6 +19,9 @@ public:
   bool GetSetFloat(const char* name, double* value, bool set);
   bool GetSetString(const char* name, const char** value, bool set);
 
+  // The owner's team: 0 red, 1 blue, 2 green, 3 none, 4 killer.
+  int TgType = 3;
+
 private:
   WithLife* owner_;
 };

@@ -116,12 +116,13 @@ protected:
   unsigned char netRes = 0;
   Vector3 viewOffset{0, 50, -50};
 
+  // The translation of a model node's world matrix, static or animated;
+  // false when the model has no such node.
+  bool NodePosition(const char* node, bool animated, Vector3& out);
+
 private:
   void DeleteEffect();
   // The cameras riding the model get off it, before the model goes; answers them.
   std::vector<Cam*> FreeRidingCameras();
   void LoadModel(const char* file, const Vector3& scale);
-  // The translation of a model node's world matrix, static or animated;
-  // false when the model has no such node.
-  bool NodePosition(const char* node, bool animated, Vector3& out);
 };

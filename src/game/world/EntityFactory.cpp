@@ -5,6 +5,7 @@
 #include "game/entities/Entity.h"
 #include "game/entities/FCam.h"
 #include "game/entities/Obj.h"
+#include "game/entities/Vehicle/Car.h"
 #include "game/entities/WithLife.h"
 
 #include <strings.h>
@@ -22,10 +23,11 @@ struct EntityKind {
 };
 
 // One row per kind the world can make, in the order the names are tried;
-// the other kinds (WalkChar, Car, Missile, item) join as they are built.
+// the other kinds (WalkChar, Missile, item) join as they are built.
 const EntityKind kKinds[] = {
     {"Entity", Make<Entity>},
     {"CamPath", Make<CamPath>},
+    {"Car", Make<Car>},
     {"Cam", Make<Cam>},
     {"FCam", Make<FCam>},
     {"WithLife", Make<WithLife>},

@@ -6,6 +6,7 @@
 #include "game/world/CollisionGrid.h"
 #include "game/world/MapFloors.h"
 #include "game/world/ScheduledFunctions.h"
+#include "game/world/WeaponTables.h"
 #include "game/world/WorldGVars.h"
 
 #include <vector>
@@ -42,6 +43,8 @@ public:
   ScheduledFunctions& Scheduled() { return scheduled_; }
   CollisionGrid& Grid() { return grid_; }
   const MapFloors& Floors() const { return floors_; }
+  // The level's weapon and ammo definitions, made by its scripts.
+  WeaponTables& Weapons() { return weapons_; }
 
   // The entity factory: a type named ignoring case, or null for another name.
   Entity* CreateEntity(const char* name, float x, float y, float z, const char* type);
@@ -122,6 +125,7 @@ private:
   std::vector<NamedEntityList*> lists_;
   cTimer clock_;
   MapFloors floors_;
+  WeaponTables weapons_;
   CollisionGrid grid_;
   cAlarmStatus alarm_;
   cMoneyCounter money_;

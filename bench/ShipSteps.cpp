@@ -1,0 +1,85 @@
+// 100 ships flying over the sample map, each stepping 600 times at 60 Hz with
+// thrust and a turn, against 100 bare spheres sliding over the same map from
+// the same starts at the same speed, in the same run. Prints
+// "ships_vs_slides"; the goal is 3 or less.
+#include "SampleFloor.h"
+#include "Timing.h"
+
+#include "game/entities/Vehicle/Car.h"
+#include "game/world/World.h"
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kShips = 100;
+constexpr int kSteps = 600;
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kSpeed = 5600;
+
+std::vector<Vector3> Starts(const BoundingBox& box) {
+  std::mt19937 random(39);
+  std::uniform_real_distribution<float> x(box.min.x, box.max.x), y(box.min.y, box.max.y), z(box.min.z, box.max.z);
+  std::vector<Vector3> starts(kShips);
+  for (Vector3& p : starts) p.Set(x(random), y(random), z(random));
+  return starts;
+}
+
+double ShipSeconds(const BoundingBox& box, const std::vector<Vector3>& starts) {
+  g_World = new World();
+  g_World->Grid().Init(box.min, box.max, Vector3{2000, 2000, 2000});
+  std::vector<Car*> ships;
+  for (int i = 0; i < kShips; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "S%d", i);
+    auto* ship = static_cast<Car*>(g_World->CreateEntity(name, starts[i].x, starts[i].y, starts[i].z, "Car"));
+    ship->Control().Acc = 1;
+    ship->Control().HRot = 0.2f + 0.005f * i;
+    ships.push_back(ship);
+  }
+  const double seconds = SecondsPer(1, [&] {
+    for (int step = 0; step < kSteps; ++step)
+      for (Car* ship : ships) ship->Step(kStep);
+  });
+  delete g_World;
+  g_World = nullptr;
+  return seconds;
+}
+
+double SlideSeconds(const std::vector<Vector3>& starts) {
+  std::vector<Vector3> positions = starts;
+  std::vector<SphereCollisionCache> caches(kShips);
+  return SecondsPer(1, [&] {
+    for (int step = 0; step < kSteps; ++step)
+      for (int i = 0; i < kShips; ++i) {
+        const float a = 0.01f * static_cast<float>(step) + static_cast<float>(i);
+        const Vector3 to{positions[i].x + std::sin(a) * kSpeed * kStep, positions[i].y,
+                         positions[i].z - std::cos(a) * kSpeed * kStep};
+        WorldSphereCollisionSlide(&positions[i], &to, 150, &positions[i], &caches[i]);
+      }
+  });
+}
+
+void BM_ShipsVersusSphereSlides(benchmark::State& state) {
+  SampleFloor floor;
+  if (!floor.Open(state)) return;
+  const BoundingBox box = floor.floor()->Extens;
+  const std::vector<Vector3> starts = Starts(box);
+  double ships = 0, slides = 0;
+  for (auto _ : state) {
+    ships = slides = 1e9;
+    // The best of three runs: the machine is shared.
+    for (int run = 0; run < 3; ++run) {
+      ships = std::min(ships, ShipSeconds(box, starts));
+      slides = std::min(slides, SlideSeconds(starts));
+    }
+    state.SetIterationTime(ships);
+  }
+  state.counters["us_per_ship_step"] = ships * 1e6 / kSteps / kShips;
+  state.counters["ships_vs_slides"] = ships / slides;
+}
+BENCHMARK(BM_ShipsVersusSphereSlides)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,137 @@
+#pragma once
+#include "game/engine3d/OlvexEngCollision.h"
+#include "game/entities/Vehicle/VehicleCannon.h"
+#include "game/entities/Vehicle/VehicleControl.h"
+#include "game/entities/Vehicle/VehicleTargetList.h"
+#include "game/entities/Vehicle/VehicleTraffic.h"
+#include "game/entities/Vehicle/WeaponManager.h"
+#include "game/entities/WithLife.h"
+
+extern GVarFloat gvAmorPieceWeight;        // "AmorPieceWeight"
+extern GVarFloat gvMotorDownFactor;        // "MotorDownFactor"
+extern GVarInt gvFreeSpaceMagnet;          // "FreeSpaceMagnet"
+extern GVarFloat gvFreeSpaceMagnetLoRadius; // "FreeSpaceMagnetLoRadius"
+extern GVarFloat gvFreeSpaceMagnetHiRadius; // "FreeSpaceMagnetHiRadius"
+extern GVarFloat gvFreeSpaceMagnetAccel;   // "FreeSpaceMagnetAccel"
+extern GVarFloat gvFreeSpaceMagnetCenterX, gvFreeSpaceMagnetCenterY, gvFreeSpaceMagnetCenterZ;
+extern GVarFloat gvVehicleCrashAccLo, gvVehicleCrashAccMed, gvVehicleCrashAccHi, gvVehicleCrashAccHev;
+extern GVarFloat gvVehicleCrashMinTime;    // "VehicleCrashMinTime"
+extern GVarString gvShipPathFmt;           // "ShipPathFmt"
+
+// x within [-1, 1]; beyond it grows with the square root, continuous at 1.
+float InputCurve(float x);
+
+// A flying ship: a life-bearing object with a flight model (thrust, boost,
+// atmosphere ceiling, free-space magnet, speed caps, turning and roll), map
+// slide and elastic contact with other ships, crash sounds, and the parts
+// that turn a user's input into control, aim the guns and keep its targets.
+// It steps at 20 Hz, or at 60 Hz while a local user flies it.
+class Car : public WithLife {
+public:
+  static constexpr float kAIStep = 0.05f;
+  static constexpr float kUserStep = 1.0f / 60.0f;
+  static constexpr float kMaxSetSpeed = 42000;
+  static constexpr float kMaxSpeed = 28000;
+  static constexpr int kModelNameSize = 32;
+
+  Car(const char* name, float x, float y, float z);
+  ~Car() override;
+
+  void Update() override;
+  void UpdateInactive() override;
+  const char* GetType() const override { return "Car"; }
+  bool IsType(const char* type) const override;
+  void SetActive(bool on) override;
+  void OnCollide(Entity* other, const Vector3& point, const Vector3& normal) override;
+  void SetModel(const char* file, float sx, float sy, float sz, int byName) override;
+  bool GetSetInt(const char* name, int* value, bool set) override;
+  bool GetSetFloat(const char* name, double* value, bool set) override;
+  bool GetSetString(const char* name, const char** value, bool set) override;
+  bool GetSetVector(const char* name, double* x, double* y, double* z, bool set) override;
+  void Step(float dt) override;
+  void SetVel(const Vector3& v) override;
+  float GetRadius() override { return WRadius; }
+  void SetMass(float mass) override;
+  bool IsUnderEMI() override { return EMICounter > 0; }
+
+  void SetUserIndex(int index);
+  int GetUserIndex() const { return UsrControl; }
+  // Creates (or with false deletes) the ship's AI agent.
+  void EnableAI(bool enable, const char* behaviour, const char* control, const char* shoot);
+  bool GetLaunchTaunts() const { return LaunchTaunts; }
+  bool IsStopped() const { return StopTimer <= 0; }
+
+  // Flight.
+  void UpdateTrust();
+  void Move(float dt);
+  void Fly(float dt);
+  void ResolveMove(const Vector3& from, float dt);
+  void ApplyPush(float dt);
+  void StartBoost();
+  void MeasureCrash();
+  void PlayCrash(const Vector3& deceleration, float strength);
+  void AvoidCrash();
+  void UpdateStopTimer(float dt);
+  void UpdateEMI(float dt);
+  void UpdateMotorDown(float dt);
+  void UpdateBoostWait(float dt) { BoostWait = BoostWait - dt > 0 ? BoostWait - dt : 0; }
+
+  VehicleControl& Control() { return control_; }
+  VehicleCannon& Cannon() { return cannon_; }
+  VehicleTargetList& Targets() { return targets_; }
+  cWeaponManager& Weapons() { return weapons_; }
+  float GetStepPeriod() const { return stepClock ? stepClock->period : kAIStep; }
+  float LastAttackTime() const { return lastAttackTime_; }
+  float StepTime() const { return stepTime_; }
+  const char* GetModelName() const { return Model; }
+  const Vector3& GetVelocity() const { return velocity; }
+  // The team of the ship's arrow (0 red .. 4 killer).
+  int GetTeam() { return Arrow().TgType; }
+
+  float FxPhase;
+  bool LaunchTaunts = true;
+  SphereCollisionCache collisionCache{};
+  int UsrControl = -1;
+  float WRadius = 150;
+  float Trust = 0, LatTrust = 0, VertTrust = 0;
+  float TargetRoll = 0;
+  float Speed = 0;
+  float PushTime = 0;
+  Vector3 PushForce{0, 0, 0};
+  float TrustTime = 0.5f;
+  float FrwTrust = 0, BackTrust = 0, StrTrust = 0;
+  float BoostWait = 0;
+  float BoostTime = 10;
+  float MaxSpeed = 0, Fric = 0;
+  float Style = 2800, Engine = 2800;
+  float AcMass = 0;
+  float FxEngineTime = 0.5f, FxBoostEngineTime = 0.25f, BoostFxLevel = 0;
+  float VerticalBalance = 1;
+  char Model[kModelNameSize] = "";
+  float EMICounter = 0;
+  float MotorDCnt = 0;
+  bool BoostDeact = false;
+  float StopTimer = 0;
+  float lastMeasureTime = 0, lastSpeed = 0;
+  Vector3 lastVelocity{0, 0, 0}, lastDeceleration{0, 0, 0};
+  float CrashMeasure = 0;
+  float LastContactTime = -1e9f;
+  bool FixedModel = false;
+  int MinLife = 100, MaxLife = 150;
+  bool isInit = false;
+  int Money = 0;
+
+private:
+  void SetStepPeriod(float period);
+  bool OwnInt(const char* name, int* value, bool set);
+  bool OwnFloat(const char* name, double* value, bool set);
+
+  VehicleControl control_;
+  VehicleTraffic traffic_;
+  cWeaponManager weapons_{this};
+  VehicleTargetList targets_{this};
+  VehicleCannon cannon_{this};
+  float lastAttackTime_ = -1e9f;
+  // The sum of the fixed steps run: the clock of contacts and crashes.
+  float stepTime_ = 0;
+};
