@@ -6,6 +6,7 @@ import math
 import OAct
 import Olvex
 import OSound
+import SampleShip
 
 
 def PlaceMarkers():
@@ -179,6 +180,7 @@ def Init(level):
     StartTour()
     TrailWhileTouring()
     PlaceEffects()
+    SampleShip.PlaceShip()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

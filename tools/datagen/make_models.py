@@ -27,6 +27,10 @@ their textures (BMP: the model reader names every texture ".bmp"):
   a rolling fan, a spring antenna, a cloth flag and a hair tail;
 - Models/Misc/HeatHaze.M3D: a pane drawn only in the distortion pass, whose
   texture holds distortion offsets (heat haze);
+- Models/Vehicles/Ships/S/S.m3d: the sample ship: a hull whose nose points
+  along -Z, with its dummies: DC_Root, DC_VRadius and DC_WRadius (the radii
+  of its collision sphere and of its sphere against the map), DC_Camera,
+  DC_Player_01 (the pilot's seat) and the mounts DC_Laser_01 and _02;
 - bmp/vacia.m3d: the engine's empty scene.
 
 Each model is written in binary form; a text twin "<name>_txt" beside the
@@ -188,6 +192,20 @@ def crate():
     s.materials.append(Material("Crate", diffuse=(0.8, 0.6, 0.4), maps=[BitmapMap("diffuse", "crate.bmp")]))
     v, t, u, n = box((-50, 0, -50), (50, 100, 50))
     s.nodes.append(Node("Crate", geometry=Mesh(v, t, u, n, material=0, color=(0.8, 0.6, 0.4))))
+    return s
+
+
+def ship():
+    s = Scene(name="ship.max")
+    s.materials.append(Material("Hull", diffuse=(0.5, 0.55, 0.65), maps=[BitmapMap("diffuse", "crate.bmp")]))
+    hull = box((-40, -15, -90), (40, 15, 70))
+    wings = box((-100, -4, 0), (100, 4, 50))
+    s.nodes.append(Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"]))
+    s.nodes.append(Node("Hull", parent="DC_Root", geometry=mesh([hull, wings], material=0, color=(0.5, 0.55, 0.65))))
+    for name, position in (("DC_VRadius", (0, 0, 100)), ("DC_WRadius", (0, 0, 90)), ("DC_Camera", (0, 60, 0)),
+                           ("DC_Player_01", (0, 20, 10)), ("DC_Laser_01", (-60, 0, -60)),
+                           ("DC_Laser_02", (60, 0, -60))):
+        s.nodes.append(Node(name, parent="DC_Root", transform=Transform(position)))
     return s
 
 
@@ -449,6 +467,7 @@ def main():
     save("Models/Misc/Blob.ini", BLOB_INI.encode())
     write_model("Models/Misc/NodeFX.M3D", node_effects())
     write_model("Models/Misc/HeatHaze.M3D", heat_haze())
+    write_model("Models/Vehicles/Ships/S/S.m3d", ship())
     write_model("bmp/vacia.m3d", empty_scene())
 
 
