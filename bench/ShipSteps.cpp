@@ -1,7 +1,7 @@
 // 100 ships flying over the sample map, each stepping 600 times at 60 Hz with
-// thrust and a turn, against 100 bare spheres sliding over the same map from
-// the same starts at the same speed, in the same run. Prints
-// "ships_vs_slides"; the goal is 3 or less.
+// thrust and a turn, against the bare sphere slides of the same moves (each
+// step's start and the ship's velocity after it, recorded in an untimed run)
+// in the same run. Prints "ships_vs_slides"; the goal is 3 or less.
 #include "SampleFloor.h"
 #include "Timing.h"
 
@@ -17,7 +17,6 @@ namespace {
 constexpr int kShips = 100;
 constexpr int kSteps = 600;
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kSpeed = 5600;
 
 std::vector<Vector3> Starts(const BoundingBox& box) {
   std::mt19937 random(39);
@@ -27,7 +26,12 @@ std::vector<Vector3> Starts(const BoundingBox& box) {
   return starts;
 }
 
-double ShipSeconds(const BoundingBox& box, const std::vector<Vector3>& starts) {
+struct Move {
+  Vector3 from, to;
+};
+
+// Seconds for the ships' steps; `moves` (when given) gets each step's move.
+double ShipSeconds(const BoundingBox& box, const std::vector<Vector3>& starts, std::vector<Move>* moves) {
   g_World = new World();
   g_World->Grid().Init(box.min, box.max, Vector3{2000, 2000, 2000});
   std::vector<Car*> ships;
@@ -41,24 +45,29 @@ double ShipSeconds(const BoundingBox& box, const std::vector<Vector3>& starts) {
   }
   const double seconds = SecondsPer(1, [&] {
     for (int step = 0; step < kSteps; ++step)
-      for (Car* ship : ships) ship->Step(kStep);
+      for (Car* ship : ships) {
+        if (!moves) {
+          ship->Step(kStep);
+          continue;
+        }
+        Move m{ship->GetPosition(), {}};
+        ship->Step(kStep);
+        Vector3 d;
+        m.to.Add(m.from, d.Scale(ship->GetVelocity(), kStep));
+        moves->push_back(m);
+      }
   });
   delete g_World;
   g_World = nullptr;
   return seconds;
 }
 
-double SlideSeconds(const std::vector<Vector3>& starts) {
-  std::vector<Vector3> positions = starts;
+double SlideSeconds(const std::vector<Move>& moves) {
   std::vector<SphereCollisionCache> caches(kShips);
+  Vector3 out;
   return SecondsPer(1, [&] {
-    for (int step = 0; step < kSteps; ++step)
-      for (int i = 0; i < kShips; ++i) {
-        const float a = 0.01f * static_cast<float>(step) + static_cast<float>(i);
-        const Vector3 to{positions[i].x + std::sin(a) * kSpeed * kStep, positions[i].y,
-                         positions[i].z - std::cos(a) * kSpeed * kStep};
-        WorldSphereCollisionSlide(&positions[i], &to, 150, &positions[i], &caches[i]);
-      }
+    for (size_t i = 0; i < moves.size(); ++i)
+      WorldSphereCollisionSlide(&moves[i].from, &moves[i].to, 150, &out, &caches[i % kShips]);
   });
 }
 
@@ -67,13 +76,15 @@ void BM_ShipsVersusSphereSlides(benchmark::State& state) {
   if (!floor.Open(state)) return;
   const BoundingBox box = floor.floor()->Extens;
   const std::vector<Vector3> starts = Starts(box);
+  std::vector<Move> moves;
+  ShipSeconds(box, starts, &moves);
   double ships = 0, slides = 0;
   for (auto _ : state) {
     ships = slides = 1e9;
     // The best of three runs: the machine is shared.
     for (int run = 0; run < 3; ++run) {
-      ships = std::min(ships, ShipSeconds(box, starts));
-      slides = std::min(slides, SlideSeconds(starts));
+      ships = std::min(ships, ShipSeconds(box, starts, nullptr));
+      slides = std::min(slides, SlideSeconds(moves));
     }
     state.SetIterationTime(ships);
   }

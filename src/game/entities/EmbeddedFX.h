@@ -1,5 +1,6 @@
 #pragma once
 
+class Car;
 class Obj;
 class WithLife;
 
@@ -21,3 +22,6 @@ void CreateObjEmbeddedFX(Obj* entity, const char* modelFile, EmbeddedFX** out);
 // The same for a life-bearing entity by a name; the slot is replaced only
 // when the name has an effect.
 void CreateCharEmbeddedFX(WithLife* entity, const char* name, EmbeddedFX** slot);
+// The embedded effect of a ship (a traffic ship's when `traffic`), made,
+// started and attached; `out` gets it, or null when there is none.
+void CreateVehicleEmbeddedFX(Car* ship, bool traffic, EmbeddedFX** out);

@@ -1,8 +1,10 @@
 #include "game/entities/Vehicle/Car.h"
 
+#include "game/entities/EmbeddedFX.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
+#include "game/world/MiscFX.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -144,4 +146,19 @@ void Car::SetModel(const char* file, float sx, float sy, float sz, int byName) {
     LogWarning("WARNING : ship model '%s' has no DC_Root or DC_VRadius; VRadius stays %g\n", Model,
                sphere_.GetRadius());
   weapons_.FindMounts();
+  SetFX("EmbeddedFX");
+}
+
+void Car::SetFX(const char* name) {
+  if (IsQueuedForDeletion()) return;
+  if (name && std::strcmp(name, "EmbeddedFX") == 0) {
+    if (effect) {
+      effect->Stop();
+      delete effect;
+      effect = nullptr;
+    }
+    CreateVehicleEmbeddedFX(this, Model[0] == 'T', &effect);
+  }
+  // The ship keeps its own embedded effect: only the named effects follow.
+  SetMiscFX(this, name);
 }

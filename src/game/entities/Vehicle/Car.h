@@ -44,6 +44,8 @@ public:
   void SetActive(bool on) override;
   void OnCollide(Entity* other, const Vector3& point, const Vector3& normal) override;
   void SetModel(const char* file, float sx, float sy, float sz, int byName) override;
+  // "EmbeddedFX" gives the ship a new embedded effect of its own.
+  void SetFX(const char* name) override;
   bool GetSetInt(const char* name, int* value, bool set) override;
   bool GetSetFloat(const char* name, double* value, bool set) override;
   bool GetSetString(const char* name, const char** value, bool set) override;
