@@ -1,7 +1,6 @@
 // 100 ships flying over the sample map, each stepping 600 times at 60 Hz with
-// thrust and a turn, against the bare sphere slides of the same moves (each
-// step's start and the ship's velocity after it, recorded in an untimed run)
-// in the same run. Prints "ships_vs_slides"; the goal is 3 or less.
+// thrust and a turn, against the bare sphere slides of the moves their flight
+// asks for (recorded in an untimed run) in the same run. Prints "ships_vs_slides"; the goal is 3 or less.
 #include "SampleFloor.h"
 #include "Timing.h"
 
@@ -30,7 +29,8 @@ struct Move {
   Vector3 from, to;
 };
 
-// Seconds for the ships' steps; `moves` (when given) gets each step's move.
+// Seconds for the ships' steps; with `moves` the ships only fly and meet the
+// map and each other, and each step's asked move is recorded.
 double ShipSeconds(const BoundingBox& box, const std::vector<Vector3>& starts, std::vector<Move>* moves) {
   g_World = new World();
   g_World->Grid().Init(box.min, box.max, Vector3{2000, 2000, 2000});
@@ -50,10 +50,12 @@ double ShipSeconds(const BoundingBox& box, const std::vector<Vector3>& starts, s
           ship->Step(kStep);
           continue;
         }
+        // The move the flight asks for, before the map and the other ships
+        // answer it.
         Move m{ship->GetPosition(), {}};
-        ship->Step(kStep);
-        Vector3 d;
-        m.to.Add(m.from, d.Scale(ship->GetVelocity(), kStep));
+        ship->Fly(kStep);
+        m.to = ship->GetPosition();
+        ship->ResolveMove(m.from, kStep);
         moves->push_back(m);
       }
   });
