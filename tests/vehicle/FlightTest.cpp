@@ -106,6 +106,13 @@ TEST_F(ShipFlight, SetVelCapsAtItsLimitAndRefusesNaN) {
   EXPECT_TRUE(std::isfinite(ship->GetPosition().x));
   double acc = NAN;
   EXPECT_FALSE(ship->GetSetFloat("InCtrl_Acc", &acc, true));
+  for (double mass : {0.0, -5.0, double(NAN)}) {
+    ship->SetMass(static_cast<float>(mass));
+    EXPECT_FLOAT_EQ(ship->Mass, 2800);
+  }
+  EXPECT_TRUE(log.Contains("is not above 0; ignored"));
+  ship->SetMass(5600);
+  EXPECT_FLOAT_EQ(Float(ship, "FrwTrust"), 7000);
 }
 
 TEST_F(ShipFlight, FreeSpaceMagnetPullsHalfWayBetweenItsRadii) {

@@ -116,6 +116,12 @@ void Car::SetVel(const Vector3& v) {
 }
 
 void Car::SetMass(float mass) {
+  // A script's mass that is no positive number would stop the program or
+  // spread through the flight: refused instead.
+  if (!(mass > 0.0f) || !std::isfinite(mass)) {
+    LogError("ERROR : '%s' : mass %g is not above 0; ignored\n", GetName(), mass);
+    return;
+  }
   WithLife::SetMass(mass);
   UpdateTrust();
 }

@@ -27,7 +27,7 @@ GVarFloat gvVehicleAttackModeMaxDist(
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kPadPitchRange = 1.5707964f;
 
 // The Racer actions of one user; nothing is held before the sets exist.
 struct Racer {
@@ -164,7 +164,7 @@ void VehicleControl::ReadTurn(Car& ship, float dt, int user) {
     return;
   }
   lockTime = 0;
-  const float p = v * kHalfPi;
+  const float p = v * kPadPitchRange;
   if (p == 0 && HRot == 0) {
     if (padBounce < gvVehicleCenterPadBounce.value) padBounce += dt * std::fabs(Acc) * gvVehicleCenterPadLock.value;
     else padBounce = gvVehicleCenterPadBounce.value;

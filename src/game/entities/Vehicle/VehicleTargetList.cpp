@@ -13,7 +13,7 @@ constexpr float kSelectionTime = 3;
 constexpr float kAimedRange = 50000;
 constexpr float kAimedAlignment = 0.95f;
 
-float WorldTime() { return g_World ? g_World->GetTime() : 0; }
+float ListClock() { return g_World ? g_World->GetTime() : 0; }
 
 Entity* Named(const char* name) { return g_World && *name ? g_World->FindEntity(name) : nullptr; }
 
@@ -69,7 +69,7 @@ void VehicleTargetList::Regenerate() {
 bool VehicleTargetList::IsStale() const {
   if (!list_) return true;
   const CycleList& l = *list_;
-  if (WorldTime() > l.buildTime + gvTgtRegenerationTime.value) return true;
+  if (ListClock() > l.buildTime + gvTgtRegenerationTime.value) return true;
   if (l.count == 1) return true;
   for (int i = 0; i < l.count; ++i) {
     if (std::strcmp(l.names[i], target_) != 0) continue;
@@ -96,7 +96,7 @@ void VehicleTargetList::Cycle(bool forward) {
     StrCopy(target_, l.names[l.current], kNameSize);
     if (!Named(target_)) Regenerate();
   }
-  l.buildTime = WorldTime();
+  l.buildTime = ListClock();
 }
 
 void VehicleTargetList::SelectAimed() {
