@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "game/menu/ScorerTexts.h"
 #include "game/menu/ScreenEffects.h"
 
 #include <string>
@@ -169,6 +170,37 @@ TEST(ScreenEffects, ColoursFadesAndBands) {
   EXPECT_TRUE(cinema.Set(false, 2));
   cinema.Draw(1);
   EXPECT_FLOAT_EQ(cinema.Height(), 30);
+}
+
+} // namespace
+
+namespace {
+
+// The system message keeps its first 20 lines, each ended where the wrap
+// broke it; a hint longer than its buffer is cut, not overrun.
+TEST_F(MenuTest, LongMessagesAndHintsAreCut) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "word" + std::to_string(i) + " ";
+  SetScorerMsgText(text.c_str(), 0, "Horatio");
+  ASSERT_EQ(ScorerMsgLineCount(), kMaxMsgLines);
+  EXPECT_LT(std::string(ScorerMsgLine(19)).size(), 60u) << "the last kept line is one line, not the rest";
+  EXPECT_EQ(std::string(ScorerMsgLine(0)).rfind("word0 ", 0), 0u);
+  ScorerItem* msg = scorer_->AddItem("Message", "Msg", true);
+  msg->x = 320, msg->y = 20;
+
+  ScorerItem* entry = Add("Entry", "Sprite", 100, 100, 50, 20);
+  Set(entry, "OnAccept", "!TestAccept");
+  Set(entry, "Hint", std::string(3000, 'h').c_str());
+  ScorerItem* hint = scorer_->AddItem("Hint", "Hint", true);
+  hint->x = 320, hint->y = 400;
+  scorer_->SetDefault("Entry");
+  for (int i = 0; i < 8; ++i) Step(0.1f);
+  EXPECT_EQ(scorer_->hintText.Str(), std::string(3000, 'h'));
+  const std::vector<uint32_t> screen = Screen();
+  // The hint is one long word, mostly off the screen.
+  EXPECT_GT(Find(screen, [](uint32_t c) { return (c & 0xE0E0E0) == 0xE0E0E0; }).count, 20) << "the hint in white";
+  EXPECT_GT(Find(screen, [](uint32_t c) { return (c & 0xE0E0E0) == 0xE0E000; }).count, 100) << "the message in yellow";
+  SetScorerMsgText("", 0, "Horatio");
 }
 
 } // namespace

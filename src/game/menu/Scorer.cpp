@@ -289,7 +289,3 @@ void SetScorerInputDelay(int frames) {
   for (Scorer* scorer : g_playerScorers)
     if (scorer) scorer->inputDelay = frames;
 }
-
-// The full-screen console is built with its own item; until then it never
-// takes the frame.
-bool ShowFullScreenConsole(bool open) { return open; }
