@@ -6,6 +6,7 @@ import math
 import OAct
 import Olvex
 import OSound
+import SampleMenu
 import SampleShip
 
 
@@ -123,7 +124,7 @@ def TrailWhileTouring(moments=0):
     # motion trail that grows over its first moments; the follow camera's view
     # is left clear.
     touring = Olvex.GetCam(0) == "TourCam"
-    Olvex.Set("R_SceneMotionBlurValue", min(0.35, 0.05 * moments) if touring else 0.0)
+    Olvex.Set("MotionBlurFactorEnd", min(0.35, 0.05 * moments) if touring else 0.0)
     if touring:
         Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, TrailWhileTouring, (moments + 1,), "TrailWhileTouring")
 
@@ -192,6 +193,7 @@ def Init(level):
     Olvex.SaveGameVars("Save0.sav", "Level starts: %d" % starts)
     mode = Olvex.GetVideoModes(Olvex.GetVideoCurrentMode())
     Olvex.Print("Init: level start %d in video mode %s\n" % (starts, mode))
+    SampleMenu.ShowUnlessScripted()
 
 
 # ---- Action classes and life-bearing entities --------------------------------

@@ -1,5 +1,6 @@
 #include "game/global/SaveVars.h"
 #include "game/menu/Scorer.h"
+#include "game/menu/ScorerItem.h"
 #include "game/menu/Scorers.h"
 #include "game/pyinterface/PyFunction.h"
 #include "support/LogCapture.h"
@@ -26,6 +27,7 @@ GVarCallback& CallbackGVar(const char* name) { return *static_cast<GVarCallback*
 // A HUD item that notes what is written to it.
 class MissionItem : public ScorerItem {
 public:
+  void Draw(int) override {}
   int GetSetVar(const char* attribute, bool set, const char** text, double* number, int* integer) override {
     if (set && integer && !number) written += std::string(attribute) + "=" + std::to_string(*integer) + ";";
     if (set && number) written += std::string(attribute) + "=" + std::to_string(*number) + ";";

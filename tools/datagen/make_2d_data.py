@@ -10,7 +10,11 @@ with Pillow (python3-pil) and writes it in the game's own formats:
   the code table "Unicode.alpha.uct";
 - the sprite atlas "2D/Menu/Tabs.alpha.tga" (framed-box cells) with its index
   image and table, the white picture "2D/white.tga", the loading icon
-  "2D/Loading/00Icon.alpha.dds" and the loading label "bmp/norm1.alpha.psa".
+  "2D/Loading/00Icon.alpha.dds" and the loading label "bmp/norm1.alpha.psa";
+- the menu's pictures: the focus-marker corner "2D/Marker.alpha.tga", the
+  noise "2D/Noise.tga", the black "2D/Black.tga" and the button sheet
+  "2D/Menu/Button.alpha.tga" (nine 10 x 10 cells of a framed box) with its
+  index image and table.
 
 Run from anywhere: python3 tools/datagen/make_2d_data.py [data folder]
 The output is the same on every run, so the checked-in files only change
@@ -268,6 +272,54 @@ def pictures(root):
     write_tga32(out_path(root, "bmp/norm1.alpha.psa"), picture)
 
 
+def menu_pictures(root):
+    # The focus marker: an upper-left corner of 8 x 8 units, turned for the
+    # other three.
+    marker = Image.new("RGBA", (8, 8), (255, 255, 255, 0))
+    pixels = marker.load()
+    for y in range(8):
+        for x in range(8):
+            if x < 2 or y < 2:
+                pixels[x, y] = (255, 255, 255, 255)
+    write_tga32(out_path(root, "2D/Marker.alpha.tga"), marker)
+    noise = Image.new("RGBA", (64, 64))
+    pixels = noise.load()
+    seed = 12345
+    for y in range(64):
+        for x in range(64):
+            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+            v = (seed >> 16) & 255
+            pixels[x, y] = (v, v, v, 255)
+    write_tga32(out_path(root, "2D/Noise.tga"), noise)
+    write_tga32(out_path(root, "2D/Black.tga"), Image.new("RGBA", (8, 8), (0, 0, 0, 255)))
+    # The button sheet: cells 1 to 9 are the corners, edges and inside of a
+    # framed box (rows 1 2 3 / 4 5 6 / 7 8 9), each 10 x 10 pixels inside a
+    # 12 x 12 slot whose ring repeats the cell's edge.
+    rim, inside = (220, 230, 255, 255), (40, 60, 110, 200)
+
+    def cell_colour(k, x, y):
+        row, col = divmod(k, 3)
+        edge = (col == 0 and x < 2) or (col == 2 and x > 7) or (row == 0 and y < 2) or (row == 2 and y > 7)
+        return rim if edge else inside
+
+    sheet = Image.new("RGBA", (36, 36), (0, 0, 0, 0))
+    pixels = sheet.load()
+    for k in range(9):
+        sx, sy = (k % 3) * 12, (k // 3) * 12
+        for y in range(12):
+            for x in range(12):
+                pixels[sx + x, sy + y] = cell_colour(k, min(max(x - 1, 0), 9), min(max(y - 1, 0), 9))
+
+    def index_at(x, y):
+        return (y // 12) * 3 + x // 12 + 1 if 1 <= x % 12 <= 10 and 1 <= y % 12 <= 10 else 0
+
+    base = "2D/Menu/Button.alpha"
+    write_tga32(out_path(root, base + ".tga"), sheet)
+    write_index_bmp(out_path(root, base + ".index.bmp"), 36, 36, index_at)
+    write_mst(out_path(root, base + ".mst"), 36, 36,
+              [(0, 0, 0, 0)] + [((k % 3) * 12 + 1, (k // 3) * 12 + 1, 10, 10) for k in range(9)])
+
+
 # The font table's sections: name, glyph sheet, DejaVu face and pixel size,
 # character range, sheet width, fixed advance, Unicode scale and offset.
 TABLE_FONTS = [
@@ -308,6 +360,7 @@ def main():
     unicode_font(root)
     tabs_atlas(root)
     pictures(root)
+    menu_pictures(root)
 
 
 if __name__ == "__main__":

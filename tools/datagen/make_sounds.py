@@ -94,11 +94,32 @@ def pickup(rate):
     return frames
 
 
+def menu_focus(rate):
+    """The menu's focus tick: a short, soft high blip, 16-bit mono."""
+    n = int(rate * 0.05)
+    return [(0.35 * math.sin(2 * math.pi * 1320 * i / rate) * envelope(i, n, 20, 400),) for i in range(n)]
+
+
+def menu_click(rate):
+    """The menu's accept click: a falling blip over a click, 16-bit mono."""
+    n = int(rate * 0.09)
+    source = noise(11)
+    frames = []
+    phase = 0.0
+    for i in range(n):
+        phase += 2 * math.pi * (900 - 500 * i / n) / rate
+        v = 0.45 * math.sin(phase) * envelope(i, n, 10, 900) + 0.2 * next(source) * math.exp(-80.0 * i / rate)
+        frames.append((v,))
+    return frames
+
+
 SOUNDS = [
     ("Chime.wav", 22050, 16, chime),
     ("Hum.wav", 44100, 16, hum),
     ("Click.wav", 11025, 8, click),
     ("Pickup.wav", 22050, 8, pickup),
+    ("menufocus.wav", 22050, 16, menu_focus),
+    ("menuclik.wav", 22050, 16, menu_click),
 ]
 
 

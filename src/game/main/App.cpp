@@ -16,6 +16,7 @@
 #include "game/main/AppGVars.h"
 #include "game/main/LoadingScreens.h"
 #include "game/main/ViewerControls.h"
+#include "game/menu/Scorer.h"
 #include "game/menu/Scorers.h"
 #include "game/net/Net.h"
 #include "game/pyinterface/PyFunction.h"
@@ -101,6 +102,7 @@ void CApp::LoadFirstLevel() {
   SetEngineCallback(RenderScorers, 1);
   if (gvIsXbox.value) SetEngineCallback(DrawLoadingTip, 3);
   SetSoundGameClock([] { return MainApp->GetGameTime(); });
+  SetScorerClock([] { return MainApp->GetGameTime(); });
   StartSoundSystem();
   ClearPositionalSounds();
   StartLevel(gvIMap.Str());

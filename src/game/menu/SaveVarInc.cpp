@@ -3,6 +3,7 @@
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
 #include "game/menu/Scorer.h"
+#include "game/menu/ScorerItem.h"
 #include "game/pyinterface/PyFunction.h"
 
 #include <climits>

@@ -1,5 +1,6 @@
 #pragma once
 
+// The scorers of the four players exist from a level's start to its end.
 void InitScorers();
 void DoneScorers();
 // The per-frame 2D drawing of all scorers (engine callback 1).

@@ -1,0 +1,16 @@
+// The HUD and menu kinds built later (talk, chat, bars, radar, weapons, tabs,
+// sliders, heads, missions and the others) are plain items until then: they
+// keep the base attributes and draw nothing.
+#include "game/menu/ScorerItem.h"
+#include "game/menu/ScorerKinds.h"
+
+namespace {
+
+class PlainScorerItem : public ScorerItem {
+public:
+  void Draw(int) override {}
+};
+
+} // namespace
+
+ScorerItem* MakePlainScorerItem() { return new PlainScorerItem; }

@@ -1,0 +1,15 @@
+#pragma once
+
+// The factories of the item kinds, one per kind file; the scorer's kind table
+// lists them by name.
+class ScorerItem;
+
+ScorerItem* MakeHintScorer();
+ScorerItem* MakeLabelScorer();
+ScorerItem* MakeMsgScorer();
+ScorerItem* MakeSpriteScorer();
+ScorerItem* MakeButtonScorer();
+ScorerItem* MakeCreditsScorer();
+// A kind whose own drawing and attributes are not built yet: a plain item
+// with the base attributes that draws nothing.
+ScorerItem* MakePlainScorerItem();

@@ -1,0 +1,43 @@
+#pragma once
+#include "game/global/GVar.h"
+
+// Full-screen effects each scorer draws under its items: a colour fade, the
+// cinema bands, noise and the scene's motion-blur strength.
+
+class ScorerFade {
+public:
+  // Packed colours (alpha in the top byte). A fade of time 0 shows its
+  // target at once.
+  void Start(unsigned from, unsigned to, float time);
+  void Draw(float dt);
+  // The colour drawn now, packed; alpha 0 draws nothing.
+  unsigned Current() const;
+
+private:
+  float from_[4] = {}, to_[4] = {}; // a, r, g, b
+  float remaining_ = 0, duration_ = 1;
+};
+
+class ScorerCinema {
+public:
+  // A negative time is refused (logged); 0 moves the bands at once.
+  bool Set(bool on, float time);
+  void Draw(float dt);
+  // The height each band has now.
+  float Height() const;
+
+private:
+  float t_ = 1, duration_ = 1;
+  bool on_ = false;
+};
+
+void UpdateNoiseAndBlur(int player, float dt);
+void ResetNoiseAndBlur();
+// The colour between a and b (packed, channel by channel, truncated).
+unsigned LerpColor(unsigned a, unsigned b, float t);
+
+extern GVarFloat gvCinemaBlackBandHeight;
+extern GVarInt gvNoiseFactor, gvNoiseFactorBegin;
+extern GVarFloat gvNoiseTime, gvNoiseEndTime;
+extern GVarFloat gvMotionBlurFactorBegin, gvMotionBlurFactorEnd, gvMotionBlurTime, gvMotionBlurEndTime,
+    gvMotionBlurOffVar;

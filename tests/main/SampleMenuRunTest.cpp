@@ -1,0 +1,78 @@
+// The built program opens the sample level on its menu; a check script moves
+// the focus to the second button, photographs the marker on it, accepts
+// "Start" and photographs the screen gone black.
+#include "SampleLevelRunFixture.h"
+#include "support/ImageFiles.h"
+
+#include <vector>
+
+namespace {
+
+const char kMenuShots[] = R"(import Olvex
+import OScorer
+import SampleMenu
+
+def Shot(name, then, delay):
+    Olvex.ScreenShot(name)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + delay, then, ())
+
+def Start():
+    SampleMenu.OnAccept(0, "Start")
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Shot, ("Black", Olvex.Exit, 0.3))
+
+SampleMenu.Show()
+OScorer.SetDefault(0, "Options")
+Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Shot, ("Menu", Start, 0.2))
+)";
+
+class SampleMenuRun : public SampleLevelRunFixture {
+protected:
+  static void SetUpTestSuite() { RunWithScript("MenuShots", kMenuShots); }
+
+  static std::vector<uint32_t> Shot(const char* name) {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = DecodePcx(ReadWholeFile(root_->File(std::string(name) + ".pcx")), width, height);
+    EXPECT_EQ(width, 640);
+    return pixels;
+  }
+};
+
+// Pixels of the marker's pale blue in a strip left of a button's box.
+int MarkerPixels(const std::vector<uint32_t>& shot, int left, int right, int top, int bottom) {
+  int count = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      const uint32_t c = shot[size_t(y) * 640 + x];
+      if ((c & 0xFF) > 200 && ((c >> 8) & 0xFF) > 170 && ((c >> 16) & 0xFF) > 120) ++count;
+    }
+  return count;
+}
+
+TEST_F(SampleMenuRun, TheMarkerGoesToTheFocusedButtonAndStartEndsBlack) {
+  const std::string log = ReadWholeFile(root_->File("log.html"));
+  EXPECT_NE(log.find("SampleMenu: focus on Options"), std::string::npos);
+  EXPECT_NE(log.find("SampleMenu: Start accepted"), std::string::npos);
+  const std::vector<uint32_t> menu = Shot("Menu");
+  ASSERT_EQ(menu.size(), 640u * 480u);
+  // "Options" (second row, y 250 to 270) has the marker's corners outside
+  // its left edge; "Start" (y 200 to 220) has none.
+  EXPECT_GT(MarkerPixels(menu, 270, 279, 244, 276), 5);
+  EXPECT_EQ(MarkerPixels(menu, 270, 289, 194, 226), 0);
+  const std::vector<uint32_t> black = Shot("Black");
+  ASSERT_EQ(black.size(), 640u * 480u);
+  int lit = 0;
+  for (uint32_t c : black) lit += (c & 0xFFFFFF) != 0;
+  EXPECT_EQ(lit, 0);
+}
+
+TEST(SampleMenuDefaultRun, TheDefaultLevelOpensOnTheMenu) {
+  ScopedTempDir root;
+  MakeGameRoot(root.Path());
+  ProcessResult run = RunProgram(root.File("bin/Olvex"), {"-FullScreen:0"}, root.Path(), kProgramOutput,
+                                 "SampleMenu: the menu is shown");
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(run.output.find("SampleMenu: the menu is shown"), std::string::npos) << run.output;
+}
+
+} // namespace

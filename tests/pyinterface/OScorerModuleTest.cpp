@@ -1,0 +1,67 @@
+#include "game/menu/Scorer.h"
+#include "game/menu/ScorerItem.h"
+#include "game/menu/Scorers.h"
+#include "pyinterface/ScriptFixture.h"
+
+namespace {
+
+// A level's interpreter with the four scorers.
+class OScorerModule : public ScriptFixture {
+protected:
+  void SetUp() override {
+    InitScorers();
+    WriteScript("MenuScript.py", "def Back(player, name):\n    pass\n");
+    ScriptFixture::SetUp();
+    Run("import OScorer");
+  }
+  void TearDown() override {
+    ScriptFixture::TearDown();
+    DoneScorers();
+  }
+};
+
+TEST_F(OScorerModule, ItemsAreAddedSetAndReadByName) {
+  struct Case {
+    const char* call;
+    const char* answer;
+  } cases[] = {
+      {"OScorer.Add(0, 'Title', 'label')", "1"},
+      {"OScorer.Add(0, 'TITLE', 'Sprite')", "0"},
+      {"OScorer.Add(0, 'Other', 'NoSuchKind')", "0"},
+      {"OScorer.Add(5, 'Title', 'Label')", "None"},
+      {"OScorer.Add(0, 'Pic', 'Sprite', 1)", "1"},
+      {"OScorer.Set(0, 'Pic', 'X', 12.7)", "2"},
+      {"OScorer.Get(0, 'Pic', 'X')", "12.699999809265137"},
+      {"OScorer.Set(0, 'Pic', 'Visible', 0.9)", "3"},
+      {"OScorer.Get(0, 'Pic', 'Visible')", "0"},
+      {"OScorer.Set(0, 'Pic', 'Name', 'New')", "0"},
+      {"OScorer.Get(0, 'Pic', 'Name')", "'Pic'"},
+      {"OScorer.Get(0, 'Pic', 'DelMe')", "None"},
+      {"OScorer.Set(0, 'Pic', 'Hint', 'Look')", "1"},
+      {"OScorer.Get(0, 'Pic', 'hint')", "'Look'"},
+      {"OScorer.Set(0, 'Nobody', 'X', 1)", "None"},
+      {"OScorer.Get(4, 'Pic', 'X')", "None"},
+      {"OScorer.SetOnCancel(9, 'MenuScript.Back')", "1"},
+      {"OScorer.SetOnCancel(0, 'MenuScript.Back')", "1"},
+      {"OScorer.GetOnCancel(0)", "'Back'"},
+      {"OScorer.GetActual(0)", "None"},
+      {"OScorer.SetDefault(0, 'Pic')", "1"},
+      {"OScorer.GetActual(0)", "'Pic'"},
+      {"OScorer.GetDefault(0)", "'Pic'"},
+      {"OScorer.Fade(0, (0, 0, 0, 0), (0, 0, 0, 255), 1.5)", "None"},
+      {"OScorer.SetCinema(0, 1, -1)", "None"},
+      {"OScorer.SetMPFunc(7, 'Init.Table')", "None"},
+      {"OScorer.AddModel(0, 'Head', 'Head', '', 9, 10.0)", "None"},
+      {"OScorer.GetMenuAccept(0)", "0"},
+      {"OScorer.GetMenuAccept(4)", "None"},
+      {"OScorer.Clear(0)", "1"},
+      {"OScorer.GetActual(0)", "None"},
+      {"OScorer.Add(0, 'Title', 'Label')", "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.call), c.answer) << c.call;
+  EXPECT_TRUE(log.Contains("Item 'TITLE' duplicated at scorer\n"));
+  EXPECT_EQ(GetScorer(0)->fade.Current(), 0u) << "the fade starts from transparent black";
+  EXPECT_FLOAT_EQ(GetScorer(0)->cinema.Height(), 0) << "a negative time moves no band";
+}
+
+} // namespace
