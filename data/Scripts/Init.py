@@ -6,6 +6,7 @@ import math
 import OAct
 import Olvex
 import OSound
+import SampleSound
 
 
 def PlaceMarkers():
@@ -174,6 +175,7 @@ def Init(level):
         Olvex.Print("Init: created %s\n" % origin.Name)
     PlaceMarkers()
     PlaceLifeBearers()
+    SampleSound.Start()
     PlaceHeatHaze()
     PlaceCharacter()
     StartTour()

@@ -2,6 +2,10 @@
 // model, shows nothing and knows no attribute.
 #include "game/entities/ArrowIndicator.h"
 
+GVarFloat gvArrowActiveRadius("ArrowActiveRadius", 0, 200.0f, "Indicates the radius between entities to start actions");
+GVarFloat gvArrowDeactivationRadius("ArrowDeactivationRadius", 0, 400.0f,
+                                    "Indicates the radius between entities to start actions");
+
 void ArrowIndicator::SetVisible(bool) {}
 void ArrowIndicator::Update() {}
 void ArrowIndicator::RenderModel() {}
