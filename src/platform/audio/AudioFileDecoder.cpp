@@ -19,6 +19,7 @@ bool AudioFileRange::Open(const char* path, int64_t rangeOffset, int64_t rangeSi
   offset = std::min(rangeOffset, length);
   const int64_t available = length - offset;
   size = rangeSize == 0 && rangeOffset == 0 ? available : std::min(rangeSize, available);
+  filePos_ = -1;
   return true;
 }
 
@@ -31,8 +32,13 @@ void AudioFileRange::Close() {
 size_t AudioFileRange::ReadAt(int64_t pos, void* out, size_t bytes) const {
   if (!file || pos < 0 || pos >= size) return 0;
   const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes), size - pos));
-  if (fseeko(file, offset + pos, SEEK_SET) != 0) return 0;
-  return std::fread(out, 1, n, file);
+  if (filePos_ != offset + pos && fseeko(file, offset + pos, SEEK_SET) != 0) {
+    filePos_ = -1;
+    return 0;
+  }
+  const size_t got = std::fread(out, 1, n, file);
+  filePos_ = got == n ? offset + pos + static_cast<int64_t>(got) : -1;
+  return got;
 }
 
 AudioFileKind SniffAudioFile(const AudioFileRange& range) {
@@ -73,10 +79,13 @@ long CursorTell(void* source) { return static_cast<long>(static_cast<RangeCursor
 // Largest decoded sound kept in memory (the audio buffers' limit).
 constexpr size_t kMaxPcmBytes = 0x0FFFFFF0u;
 
-bool Grow(std::vector<uint8_t>& pcm, size_t extra) {
-  if (pcm.size() + extra > kMaxPcmBytes) return false;
+// Bytes the decoder asks for at least at a time.
+constexpr size_t kReadChunk = 8192;
+
+bool Resize(std::vector<uint8_t>& pcm, size_t bytes) {
+  if (bytes > kMaxPcmBytes) return false;
   try {
-    if (pcm.capacity() < pcm.size() + extra) pcm.reserve(std::max(pcm.capacity() * 2, pcm.size() + extra));
+    pcm.resize(bytes);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -96,16 +105,27 @@ int DecodeVorbis(const AudioFileRange& range, DecodedAudio& out, const std::atom
     return kStreamUnknownFormat;
   }
   out.format = AudioFormat{info->channels, 16, static_cast<int>(info->rate)};
+  // Decoded straight into the sound's memory, sized from the stated length
+  // (and a little more, to see the end without growing) and grown when the
+  // file holds more than it states.
   const ogg_int64_t total = ov_pcm_total(&vf, -1);
-  if (total > 0) Grow(out.pcm, static_cast<size_t>(total) * out.format.BlockAlign());
-  char chunk[8192];
-  for (;;) {
+  const size_t align = static_cast<size_t>(out.format.BlockAlign());
+  size_t used = 0;
+  if (total > 0 && !Resize(out.pcm, std::min<size_t>(static_cast<size_t>(total) * align + kReadChunk, kMaxPcmBytes)))
+    result = kStreamNoMemory;
+  while (result == kStreamOk) {
     if (cancel && cancel->load(std::memory_order_relaxed)) {
       result = kStreamLoadError;
       break;
     }
+    if (used == out.pcm.size() && !Resize(out.pcm, used + std::max(used / 2, kReadChunk))) {
+      result = kStreamNoMemory;
+      break;
+    }
     int section = 0;
-    const long n = ov_read(&vf, chunk, sizeof chunk, 0, 2, 1, &section);
+    const long want = static_cast<long>(std::min<size_t>(out.pcm.size() - used, 1 << 20));
+    const long n = ov_read(&vf, reinterpret_cast<char*>(out.pcm.data() + used), static_cast<int>(want), 0, 2, 1,
+                           &section);
     if (n == 0) break;
     if (n == OV_HOLE) continue;
     if (n < 0) {
@@ -118,15 +138,10 @@ int DecodeVorbis(const AudioFileRange& range, DecodedAudio& out, const std::atom
       result = kStreamLoadError;
       break;
     }
-    if (!Grow(out.pcm, static_cast<size_t>(n))) {
-      result = kStreamNoMemory;
-      break;
-    }
-    out.pcm.insert(out.pcm.end(), chunk, chunk + n);
+    used += static_cast<size_t>(n);
   }
   ov_clear(&vf);
-  const size_t whole = out.pcm.size() - out.pcm.size() % static_cast<size_t>(out.format.BlockAlign());
-  out.pcm.resize(whole);
+  out.pcm.resize(used - used % align);
   if (result == kStreamOk && out.pcm.empty()) result = kStreamLoadError;
   return result;
 }

@@ -28,6 +28,11 @@ struct AudioFileRange {
   void Close();
   // Reads up to `bytes` bytes at `pos` within the range; the bytes read.
   size_t ReadAt(int64_t pos, void* out, size_t bytes) const;
+
+private:
+  // Where the file stands: reads that follow each other need no seek (a
+  // seek would drop the stream's buffer).
+  mutable int64_t filePos_ = -1;
 };
 
 // What a file holds: Ogg Vorbis, RIFF WAV or something else.

@@ -93,7 +93,7 @@ struct AudioMixer::Voice {
   std::atomic<int32_t> frequency{44100};
   // Written by the audio thread: the serial of the last start that played out.
   std::atomic<uint32_t> finished{0};
-  // Written by the audio thread: the frame mixed up to.
+  // The frame mixed up to: set by a start, then moved by the audio thread.
   std::atomic<int32_t> played{0};
 
   // The game thread's own.
@@ -182,6 +182,8 @@ void AudioMixer::Start(int voice, const uint8_t* data, int frames, const AudioFo
   v.startFrame.store(startFrame, std::memory_order_relaxed);
   uint8_t layout = (format.channels == 2 ? kStereo : 0) | (format.bits == 16 ? kSixteen : 0) | (loop ? kLoop : 0);
   v.layout.store(layout, std::memory_order_relaxed);
+  // Read back at once, before the audio thread has taken the start.
+  v.played.store(std::max(startFrame, 0), std::memory_order_relaxed);
   Publish(v, kPlay);
 }
 
