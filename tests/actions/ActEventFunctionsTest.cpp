@@ -1,29 +1,9 @@
 #include "actions/ActFixture.h"
 
-#include "game/pyinterface/PyFunction.h"
-
-#include <cstring>
+#include "actions/EventCall.h"
+#include "world/Walker.h"
 
 namespace {
-
-// A walking character that no player controls.
-class Walker : public WithLife {
-public:
-  explicit Walker(const char* name) : WithLife(name, 0, 0, 0) {}
-  bool IsType(const char* type) const override {
-    return std::strcmp(type, "WalkChar") == 0 || WithLife::IsType(type);
-  }
-};
-
-// Runs an event function as a timed event does.
-void CallEvent(const char* function, const char* entity, const char* event) {
-  cPy_Function f;
-  ASSERT_TRUE(f.SetFunc((std::string("!") + function).c_str())) << function;
-  f.AddParamString(entity);
-  f.AddParamString(event);
-  f.AddParamFloat(0.25f);
-  f.Execute();
-}
 
 class ActEventFunctions : public ActTest {};
 
@@ -33,7 +13,7 @@ TEST_F(ActEventFunctions, AnimationFunctionsDriveTheEntitysController) {
   NewAction(cls, "Idle1", "Walk", 0, 0, true);
   NewAction(cls, "Wave", "Wave", 1, 5);
   Put(cls, "DefAction", "Idle0");
-  cActCtrl* c = Bind(new Walker("Guard1"), "Guard");
+  cActCtrl* c = Bind(new Walker("Guard1", 0), "Guard");
   ASSERT_NE(c, nullptr) << log.All();
 
   CallEvent("AnmSetAction", "Guard1", "Idle1");
@@ -48,6 +28,14 @@ TEST_F(ActEventFunctions, AnimationFunctionsDriveTheEntitysController) {
   EXPECT_TRUE(c->IsPlaying("Wave"));
   CallEvent("AnmStopChan", "Guard1", "1");
   EXPECT_FALSE(c->IsPlaying("Wave"));
+
+  // A missing entity or a name without its ':' is logged; nothing changes
+  // (functions that need no time do not read it).
+  CallEvent("AnmSetAction", "Nobody", "Idle1");
+  CallEvent("AnmChangeRandomAnm", "Guard1", "Idle");
+  EXPECT_TRUE(c->IsPlaying("Idle1"));
+  EXPECT_TRUE(log.Contains("ERROR!:AnmSetAction('Nobody','Idle1',0.000000):\n\tEntity Not found!")) << log.All();
+  EXPECT_TRUE(log.Contains("ERROR!:AnmChangeRandomAnm('Guard1','Idle',0.250000):\n\tNo ':' in the event name"));
 }
 
 } // namespace

@@ -33,13 +33,6 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 6.5, Report, ())
 class SampleSoundRun : public SampleLevelRunFixture {
 protected:
   static void SetUpTestSuite() { RunWithScript("SoundChecks", kSoundChecks); }
-  static std::string Reported(const std::string& label) {
-    const std::string key = "CHECK " + label + " = ";
-    const size_t at = run_->output.find(key);
-    if (at == std::string::npos) return "<not reported>";
-    const size_t from = at + key.size();
-    return run_->output.substr(from, run_->output.find('\n', from) - from);
-  }
   // Pixels of the shot in (about) the debug pages' title colour, yellow.
   static int YellowPixels(const char* name) {
     int width = 0, height = 0;
@@ -50,14 +43,12 @@ protected:
   }
 };
 
-TEST_F(SampleSoundRun, TheRelaxedMusicTheLineAndTheAmbientSoundsPlay) {
+// One test: each test of a suite is a run of the program of its own.
+TEST_F(SampleSoundRun, TheMusicTheLineAndTheAmbientSoundsPlayAndShowOnTheSecondSoundPage) {
   EXPECT_NE(run_->output.find("MUSIC: Music/Track"), std::string::npos) << run_->output;
   EXPECT_NE(run_->output.find("SampleSound: the line lasts 1.2"), std::string::npos) << run_->output;
   EXPECT_EQ(Reported("bell"), "('Chime', 0)");
   EXPECT_EQ(Reported("hum"), "'Hum'");
-}
-
-TEST_F(SampleSoundRun, TheSecondSoundPageShowsTheMusicAndTheVoices) {
   EXPECT_GT(YellowPixels("Pages.pcx"), YellowPixels("Quiet.pcx") + 100);
 }
 

@@ -1,19 +1,10 @@
 #include "sound/LevelSoundFixture.h"
 
+#include "actions/EventCall.h"
 #include "game/actions/ActEventFunctions.h"
-#include "game/pyinterface/PyFunction.h"
 #include "game/sound/EntitySound.h"
 
 namespace {
-
-void CallEvent(const char* function, const char* entity, const char* event) {
-  cPy_Function f;
-  ASSERT_TRUE(f.SetFunc((std::string("!") + function).c_str())) << function;
-  f.AddParamString(entity);
-  f.AddParamString(event);
-  f.AddParamFloat(0.25f);
-  f.Execute();
-}
 
 // The sound event functions on an entity standing at the listener.
 class EventSounds : public LevelSoundTest {

@@ -1,22 +1,13 @@
 #pragma once
 #include "sound/StreamFixture.h"
+#include "world/Walker.h"
 
-#include "game/entities/WithLife.h"
 #include "game/global/SaveVars.h"
 #include "game/sound/MusicSwitch.h"
 #include "game/sound/PositionalSounds.h"
 #include "game/sound/VoiceLines.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
-
-// A walking character as the voice lines see one.
-class Walker : public WithLife {
-public:
-  Walker(const char* name, float x) : WithLife(name, x, 0, 0) {}
-  bool IsType(const char* type) const override {
-    return std::strcmp(type, "WalkChar") == 0 || WithLife::IsType(type);
-  }
-};
 
 // A world whose first player the test chooses.
 class PlayerWorld : public World {

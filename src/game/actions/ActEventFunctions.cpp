@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kFieldSize = 128;
 
+// The parameters a function reads; the others stay empty or 0.
 struct EventArgs {
   char entity[kFieldSize] = "";
   char event[kFieldSize] = "";
@@ -39,19 +40,9 @@ EventArgs ReadArgs(cAbstractFile* params, int count) {
 
 Entity* FindNamed(const char* name) { return g_World && *name ? g_World->FindEntity(name) : nullptr; }
 
-// The animation functions' entity: one that exists and bears life.
-WithLife* AnimatedEntity(const EventArgs& a) {
-  Entity* e = FindNamed(a.entity);
-  CheckText(e, "ent");
-  CheckText(e->IsType("WithLife"), "ent->IsType(TYEN_WITH_LIFE)");
-  return static_cast<WithLife*>(e);
-}
-
-cActCtrl* ControllerOf(const EventArgs& a) { return AnimatedEntity(a)->GetActCtrl(); }
-
-// The sound functions' entity; null (logged) when the world has none of that
-// name.
-WithLife* SoundingEntity(const char* function, const EventArgs& a) {
+// The entity of an event function; null (logged) when the world has none of
+// that name. It must bear life.
+WithLife* EventEntity(const char* function, const EventArgs& a) {
   Entity* e = FindNamed(a.entity);
   if (!e) {
     LogError("ERROR!:%s('%s','%s',%f):\n\tEntity Not found!\n", function, a.entity, a.event, double(a.time));
@@ -59,6 +50,11 @@ WithLife* SoundingEntity(const char* function, const EventArgs& a) {
   }
   CheckText(e->IsType("WithLife"), "ent->IsType(TYEN_WITH_LIFE)");
   return static_cast<WithLife*>(e);
+}
+
+cActCtrl* ControllerOf(const char* function, const EventArgs& a) {
+  WithLife* e = EventEntity(function, a);
+  return e ? e->GetActCtrl() : nullptr;
 }
 
 // Splits the event name at its ':' into at most `n` fields; the number of
@@ -82,10 +78,10 @@ float FieldNumber(const char* field) { return field ? static_cast<float>(std::at
 
 void AnmChangeRandomAnm(cAbstractFile* params) {
   const EventArgs a = ReadArgs(params, 3);
-  WithLife* e = AnimatedEntity(a);
+  WithLife* e = EventEntity("AnmChangeRandomAnm", a);
   char text[kFieldSize];
   char* fields[2];
-  CheckText(SplitFields("AnmChangeRandomAnm", a, text, fields, 2) == 2, "strRandomizer");
+  if (!e || SplitFields("AnmChangeRandomAnm", a, text, fields, 2) < 2) return;
   const int n = std::atoi(fields[1]);
   const int low = n >= 1 && e->IsType("WalkChar") && PlayerUserIndex(e) == -1 ? 1 : 0;
   const float r = static_cast<float>(Random15() & 0x7FFF) / 32767.0f;
@@ -97,27 +93,28 @@ void AnmChangeRandomAnm(cAbstractFile* params) {
 
 void AnmSetDefaultLoop(cAbstractFile* params) {
   const EventArgs a = ReadArgs(params, 2);
-  if (cActCtrl* c = ControllerOf(a)) c->SetDefLoop(a.event, false);
+  if (cActCtrl* c = ControllerOf("AnmSetDefaultLoop", a)) c->SetDefLoop(a.event, false);
 }
 
 void AnmSetAction(cAbstractFile* params) {
   const EventArgs a = ReadArgs(params, 2);
-  if (cActCtrl* c = ControllerOf(a)) c->SetAction(a.event, false, 1);
+  if (cActCtrl* c = ControllerOf("AnmSetAction", a)) c->SetAction(a.event, false, 1);
 }
 
 void AnmStopChan(cAbstractFile* params) {
   const EventArgs a = ReadArgs(params, 2);
-  if (cActCtrl* c = ControllerOf(a)) c->StopChannel(std::atoi(a.event));
+  if (cActCtrl* c = ControllerOf("AnmStopChan", a)) c->StopChannel(std::atoi(a.event));
 }
 
 void AnmCommand(cAbstractFile* params) {
   const EventArgs a = ReadArgs(params, 2);
-  if (cActCtrl* c = ControllerOf(a)) c->Command(a.event);
+  if (cActCtrl* c = ControllerOf("AnmCommand", a)) c->Command(a.event);
 }
 
 void AnmSetDisplAng(cAbstractFile* params) {
   const EventArgs a = ReadArgs(params, 2);
-  WithLife* e = AnimatedEntity(a);
+  WithLife* e = EventEntity("AnmSetDisplAng", a);
+  if (!e) return;
   CheckText(e->IsType("WalkChar"), "ent->IsType(TYEN_WALKCHAR)");
   // The attribute shows the angle in degrees.
   double degrees = std::atof(a.event) * 57.29577951308232;
@@ -126,7 +123,7 @@ void AnmSetDisplAng(cAbstractFile* params) {
 
 void AnmSoundLoopEvent(cAbstractFile* params) {
   const EventArgs a = ReadArgs(params, 3);
-  WithLife* e = SoundingEntity("AnmSoundLoopEvent", a);
+  WithLife* e = EventEntity("AnmSoundLoopEvent", a);
   if (!e) return;
   char text[kFieldSize];
   char* fields[3];
@@ -141,7 +138,7 @@ void AnmSoundLoopEvent(cAbstractFile* params) {
 
 void AnmSoundEvent(cAbstractFile* params) {
   const EventArgs a = ReadArgs(params, 3);
-  WithLife* e = SoundingEntity("AnmSoundEvent", a);
+  WithLife* e = EventEntity("AnmSoundEvent", a);
   if (!e) return;
   char text[kFieldSize];
   char* fields[3];
@@ -160,7 +157,7 @@ void AnmSoundEvent(cAbstractFile* params) {
 
 void AnmSound2DEvent(cAbstractFile* params) {
   const EventArgs a = ReadArgs(params, 3);
-  if (!SoundingEntity("AnmSound2DEvent", a)) return;
+  if (!EventEntity("AnmSound2DEvent", a)) return;
   char text[kFieldSize];
   char* fields[4];
   if (SplitFields("AnmSound2DEvent", a, text, fields, 4) < 2 || !SoundSys) return;

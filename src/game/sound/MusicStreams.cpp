@@ -2,9 +2,7 @@
 #include "game/sound/MusicStreams.h"
 
 #include "game/engine3d/core/EngineState.h"
-#include "game/engine3d/render/ScreenFunctions.h"
 #include "game/engine3d/util/EngineLog.h"
-#include "game/filesys/Packs.h"
 #include "game/global/Maths3D.h"
 #include "game/global/StrUtil.h"
 #include "game/sound/SoundDebugText.h"
@@ -33,12 +31,11 @@ struct Music {
   float main = 0;
 } g_music;
 
-// The open state with the one-second rule; `waited` counts the milliseconds
-// a wait has slept already.
-int MusicOpenState(uint32_t waited) {
+// The open state with the one-second rule.
+int MusicOpenState() {
   int s = g_music.stream->OpenState();
   if (s == kStreamOpening) g_music.openingTime = StreamNow();
-  if (s == kStreamReady && StreamNow() + waited - g_music.openTime < kMusicStartDelayMs) s = kStreamOpening;
+  if (s == kStreamReady && StreamNow() - g_music.openTime < kMusicStartDelayMs) s = kStreamOpening;
   return s;
 }
 
@@ -50,7 +47,7 @@ void CloseMusicStream() {
 bool MusicReady() {
   if (!g_music.stream) return false;
   if (g_music.stream->HasChannel()) return true;
-  const int s = MusicOpenState(0);
+  const int s = MusicOpenState();
   if (s == kStreamOpening) return false;
   if (s != kStreamReady || !g_music.stream->Start(true)) {
     CEngineLog::Error("ERROR: music file not found [%s]", g_music.file);
@@ -67,15 +64,6 @@ bool MusicReady() {
   return true;
 }
 
-bool MusicWait() {
-  if (MusicReady()) return true;
-  if (!g_music.stream) return false;
-  const uint32_t waited = WaitWhileOpening([](uint32_t ms) { return MusicOpenState(ms) == kStreamOpening; });
-  CEngineLog::System("Waiting music... %d ms", static_cast<int>(waited));
-  g_music.openTime -= std::min(waited, g_music.openTime);
-  return MusicReady();
-}
-
 void ApplyMusicVolume() {
   if (!MusicReady()) return;
   g_music.stream->SetVolume(static_cast<int>(g_music.ducking * g_music.volume * g_music.main * 255.0f));
@@ -83,7 +71,6 @@ void ApplyMusicVolume() {
 
 bool MusicOpen(const char* path) {
   if (!fmod_ready()) return false;
-  if (g_music.stream) CEngineLog::Error("Music: a stream is open already");
   CloseMusicStream();
   int error = 0;
   g_music.stream = OpenStreamFile(path, true, &error, nullptr);
@@ -141,9 +128,8 @@ void music_pause(bool pause) {
   if (MusicReady()) g_music.stream->SetPaused(pause);
 }
 
+// A stream still opening is closed at once: its worker stops decoding.
 bool music_close() {
-  if (!g_music.stream) return true;
-  MusicWait();
   CloseMusicStream();
   return true;
 }

@@ -111,9 +111,9 @@ AudioStream* OpenStreamFile(const char* path, bool loop, int* error, bool* packe
   return AudioStream::Open(g_device, path, 0, 0, loop, error);
 }
 
-uint32_t WaitWhileOpening(bool (*opening)(uint32_t waited)) {
+uint32_t WaitWhileOpening(bool (*opening)()) {
   uint32_t waited = 0;
-  while (waited < kStreamWaitLimitMs && opening(waited)) {
+  while (waited < kStreamWaitLimitMs && opening()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     waited += 10;
   }

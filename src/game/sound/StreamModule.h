@@ -23,9 +23,9 @@ const char* StreamErrorText(int code);
 // Opens `path` from the packs when they hold it (`packed`, when given, is
 // then set), else from the disk.
 AudioStream* OpenStreamFile(const char* path, bool loop, int* error, bool* packed);
-// Sleeps 10 ms at a time while `opening` (given the milliseconds slept so
-// far) answers true, at most kStreamWaitLimitMs; the milliseconds slept.
-uint32_t WaitWhileOpening(bool (*opening)(uint32_t waited));
+// Sleeps 10 ms at a time while `opening` answers true, at most
+// kStreamWaitLimitMs; the milliseconds slept.
+uint32_t WaitWhileOpening(bool (*opening)());
 // Divides the frequency by TimerFreqMult when it is 2 or more.
 void ApplyTimerFrequency(AudioStream& stream);
 StreamView ViewOf(const AudioStream* stream);

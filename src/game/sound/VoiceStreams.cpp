@@ -46,7 +46,7 @@ int VoiceOpenState(VoiceSlot& v) {
 void WaitOpen(VoiceSlot& v, const char* what) {
   if (v.stream->OpenState() != kStreamOpening) return;
   g_waiting = &v;
-  const uint32_t waited = WaitWhileOpening([](uint32_t) { return VoiceOpenState(*g_waiting) == kStreamOpening; });
+  const uint32_t waited = WaitWhileOpening([] { return VoiceOpenState(*g_waiting) == kStreamOpening; });
   g_waiting = nullptr;
   CEngineLog::System("Waiting voice... %d ms (%s)", static_cast<int>(waited), what);
 }
@@ -58,9 +58,9 @@ void ApplyVoiceVolume(VoiceSlot& v, float level) {
   v.stream->SetVolume(static_cast<int>(std::clamp(level, 0.0f, 1.0f) * gvVoiceMainVolume.value * 255.0f));
 }
 
+// A stream still opening is closed at once: its worker stops decoding.
 void CloseVoice(VoiceSlot& v) {
   if (v.stream) {
-    WaitOpen(v, "stop");
     delete v.stream;
     v.stream = nullptr;
     --g_openVoices;
