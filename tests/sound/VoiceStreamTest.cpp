@@ -99,6 +99,7 @@ public:
     filled_.store(at + take, std::memory_order_release);
   }
   bool Full() const { return filled_.load(std::memory_order_acquire) == data_.size(); }
+  size_t Filled() const { return filled_.load(std::memory_order_acquire); }
   const std::vector<int16_t>& Samples() const { return data_; }
 
 private:
@@ -124,6 +125,8 @@ TEST_F(VoiceStream, TheOutputIsThePlainDecodeTimesTheVolume) {
   Capture tap(22050 * 2); // two seconds of stereo output
   Dx8().GetDevice()->SetTap(&tap);
   ASSERT_TRUE(voice_open("Sounds/Voices/Line.ogg", 0, false));
+  // Some silence first, so that the whole line is in the capture.
+  for (int i = 0; i < 1000 && tap.Filled() < 2 * 1024; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_TRUE(voice_play(0));
   ASSERT_TRUE(voice_set_volume(0, 0.5f)); // channel volume 127
   for (int i = 0; i < 1000 && !tap.Full(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
