@@ -31,9 +31,13 @@ def AddFootsteps():
 
 
 def SpeakLine():
+    # The music dips while the line's voice is open; it is closed once the
+    # line has been heard, and the music comes back.
     OSound.OpenVoice("Sounds/Voices/Line.mp3", 0)
     OSound.PlayVoice(0, "Sample")
-    Olvex.Print("SampleSound: the line lasts %.2f s\n" % OSound.VoiceRemain(0, -1.0))
+    length = OSound.VoiceRemain(0, -1.0)
+    Olvex.Print("SampleSound: the line lasts %.2f s\n" % length)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + length + 0.5, OSound.StopVoice, (0,), "SampleSound.StopLine")
 
 
 def Start():
