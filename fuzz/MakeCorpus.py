@@ -372,6 +372,22 @@ def wave_seeds():
     write('wave_file', 'bits24.wav', wav(1, 24, 22050, bytes(63)))
 
 
+# Stream files: the sample's spoken line (Ogg Vorbis), damaged and cut copies,
+# an Ogg page of no Vorbis, a stream WAV and a file of no known kind.
+def stream_seeds():
+    with open(os.path.join(HERE, '..', 'data', 'Sounds', 'Voices', 'Line.ogg'), 'rb') as f:
+        line = f.read()
+    tone = b''.join(struct.pack('<h', int(8000 * ((i % 16) - 8) / 8)) for i in range(64))
+    write('stream_file', 'line.ogg', line)
+    write('stream_file', 'truncated.ogg', line[:400])
+    write('stream_file', 'headers_only.ogg', line[:3000])
+    write('stream_file', 'damaged.ogg', damaged(line, 120, 0xFF))
+    write('stream_file', 'not_vorbis.ogg', b'OggS' + bytes(60))
+    write('stream_file', 'stereo16.wav', wav(2, 16, 22050, tone))
+    write('stream_file', 'three_channels.wav', wav(3, 16, 22050, tone))
+    write('stream_file', 'unknown.bin', b'ID3' + bytes(40))
+
+
 # Scene blocks: the first byte chooses the reader (0 scene, 1 vertex list,
 # 2 device mesh on a node named "Body", 3 camera).
 def f32s(*values):
@@ -671,6 +687,7 @@ if __name__ == '__main__':
     video_seeds()
     savegame_seeds()
     wave_seeds()
+    stream_seeds()
     scene_seeds()
     m3d_model_seeds()
     m3d_token_seeds()

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
   python3 python3-dev libpython3-dev libpython3-stdlib
-  libpng-dev zlib1g-dev libsquish-dev
+  libpng-dev zlib1g-dev libsquish-dev libvorbis-dev
   python3-pil python3-numpy
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   googletest libgtest-dev libgmock-dev libbenchmark-dev

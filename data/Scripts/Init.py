@@ -8,6 +8,7 @@ import Olvex
 import OSound
 import SampleMenu
 import SampleShip
+import SampleSound
 
 
 def PlaceMarkers():
@@ -176,6 +177,7 @@ def Init(level):
         Olvex.Print("Init: created %s\n" % origin.Name)
     PlaceMarkers()
     PlaceLifeBearers()
+    SampleSound.Start()
     PlaceHeatHaze()
     PlaceCharacter()
     StartTour()

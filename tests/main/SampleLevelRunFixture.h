@@ -25,6 +25,14 @@ protected:
     delete root_;
     root_ = nullptr;
   }
+  // What the script printed as "CHECK <label> = ...".
+  static std::string Reported(const std::string& label) {
+    const std::string key = "CHECK " + label + " = ";
+    const size_t at = run_->output.find(key);
+    if (at == std::string::npos) return "<not reported>";
+    const size_t from = at + key.size();
+    return run_->output.substr(from, run_->output.find('\n', from) - from);
+  }
   void SetUp() override {
     ASSERT_FALSE(run_->timedOut) << run_->output;
     ASSERT_EQ(run_->exitStatus, 0) << run_->output;

@@ -70,14 +70,6 @@ Shot("ViewA", *ViewA, then=lambda: Shot("ViewB", *ViewB, then=lambda: Shot("View
 class SampleLevelRun : public SampleLevelRunFixture {
 protected:
   static void SetUpTestSuite() { RunWithScript("SampleChecks", kChecks); }
-  // What the script reported under `label`.
-  static std::string Reported(const std::string& label) {
-    const std::string key = "CHECK " + label + " = ";
-    const size_t at = run_->output.find(key);
-    if (at == std::string::npos) return "<not reported>";
-    const size_t from = at + key.size();
-    return run_->output.substr(from, run_->output.find('\n', from) - from);
-  }
   static std::vector<uint32_t> Screenshot(const char* name) {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels = DecodePcx(ReadWholeFile(root_->File(name)), width, height);

@@ -61,4 +61,21 @@ TEST(AudioMixer, SumsVoicesClipsAndConvertsToEightBitMono) {
   EXPECT_EQ(mixer.ClaimVoice(), 1);
 }
 
+TEST(AudioMixer, TellsTheFrameAVoiceHasPlayedUpTo) {
+  std::vector<int16_t> tone(1000, 100);
+  AudioMixer mixer({2, 16, 22050}, 1, 64);
+  const int v = mixer.ClaimVoice();
+  mixer.SetFrequency(v, 22050);
+  mixer.Start(v, reinterpret_cast<const uint8_t*>(tone.data()), 1000, {1, 16, 22050}, false, 400);
+  EXPECT_EQ(mixer.PlayedFrame(v), 400) << "at once, before any pass";
+  Render(mixer, 250);
+  EXPECT_EQ(mixer.PlayedFrame(v), 650);
+  Render(mixer, 1000);
+  EXPECT_EQ(mixer.PlayedFrame(v), 1000) << "a one-shot stops at its end";
+  mixer.Start(v, reinterpret_cast<const uint8_t*>(tone.data()), 1000, {1, 16, 22050}, true, 0);
+  EXPECT_EQ(mixer.PlayedFrame(v), 0) << "a new start forgets the last one";
+  Render(mixer, 1100);
+  EXPECT_EQ(mixer.PlayedFrame(v), 100) << "a loop wraps";
+}
+
 } // namespace

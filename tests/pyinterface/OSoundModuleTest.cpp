@@ -1,4 +1,5 @@
 #include "game/filesys/Packs.h"
+#include "game/sound/PositionalSounds.h"
 #include "game/sound/SoundDX8.h"
 #include "pyinterface/ScriptFixture.h"
 #include "sound/SoundFixture.h"
@@ -67,14 +68,47 @@ TEST_F(OSoundModule, ScriptsLoadAndPlaySamples) {
   EXPECT_TRUE(log.Contains("Sound not found: Beep")) << log.All();
 }
 
-TEST_F(OSoundModule, BadArgumentsFailTheCallAndLaterRowsAreAbsent) {
+TEST_F(OSoundModule, BadArgumentsFailTheCall) {
   const char* failing[] = {"OSound.Play()", "OSound.Play(1)", "OSound.PlaySound((1, 2), 'Beep', 1.0)",
                            "OSound.LoadSound()", "OSound.StopAllSounds(1)"};
   for (const char* call : failing) EXPECT_EQ(Eval(call), "<error>") << call;
   EXPECT_EQ(Eval("OSound.Play('Beep', float('nan'), 1e300)"), "None") << "silent, not a crash";
   EXPECT_EQ(Eval("OSound.LoadSound('Sounds/NoSuch.wav')"), "None");
   EXPECT_TRUE(log.Contains("File not found: 'Sounds/NoSuch.wav'")) << log.All();
-  EXPECT_EQ(Eval("[hasattr(OSound, n) for n in ('SetMusic', 'OpenVoice', 'CreatePS')]"), "[False, False, False]");
+}
+
+TEST_F(OSoundModule, PositionalSoundsAndVoicesAnswerByRow) {
+  const struct {
+    const char* call;
+    const char* answer;
+  } rows[] = {
+      {"OSound.CreatePS('Fountain')", "1"},
+      {"OSound.CreatePS('Fountain')", "0"},
+      {"OSound.SetPS('Fountain', 'Sound', 'Beep')", "1"},
+      {"OSound.SetPS('Fountain', 'MinInterval', 2.5)", "2"},
+      {"OSound.SetPS('Fountain', 'Loop', 0)", "3"},
+      {"OSound.SetPS('Fountain', 'Colour', 1)", "0"},
+      {"OSound.GetPS('Fountain', 'sound')", "'Beep'"},
+      {"OSound.GetPS('Fountain', 'MININTERVAL')", "2.5"},
+      {"OSound.GetPS('Fountain', 'Loop')", "0"},
+      {"OSound.GetPS('Fountain', 'Colour')", "None"},
+      {"OSound.SetPS('Nowhere', 'Volume', 0.5)", "None"},
+      {"OSound.SetPS('Nowhere', 'Sound', 'Beep')", "<error>"},
+      {"OSound.GetPS('Nowhere', 'Volume')", "None"},
+      {"OSound.UsePS(0)", "1"},
+      {"OSound.VoiceRemain(3, -1.0)", "-1.0"},
+      {"OSound.OpenVoice('Sounds/Voices/None.mp3', 3)", "None"},
+      {"OSound.PlayVoice(3, 'Me')", "None"},
+      {"OSound.SetVoiceVolume(3, 0.5)", "None"},
+      {"OSound.SetVoiceString(3, 'Me')", "None"},
+      {"OSound.StopVoice(3)", "None"},
+      {"OSound.SetMusicVolume(0.5)", "None"},
+      {"OSound.SetMusic('Music/None.ogg')", "None"},
+      {"OSound.OpenVoice('Line.ogg')", "<error>"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(Eval(r.call), r.answer) << r.call;
+  EXPECT_TRUE(log.Contains("Error: File not found")) << log.All();
+  ClearPositionalSounds();
 }
 
 } // namespace

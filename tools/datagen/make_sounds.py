@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the sample game's sound effects into data/Sounds/FX/.
+"""Writes the sample game's sound effects into data/Sounds/FX/, and its
+music and spoken line as Ogg Vorbis into data/Music/ and data/Sounds/Voices/.
 
-Every file is RIFF/WAVE PCM, one of each layout the game reads (8 or 16 bit,
+Every effect is RIFF/WAVE PCM, one of each layout the game reads (8 or 16 bit,
 mono or stereo, at 11025, 22050 and 44100 Hz). The sounds are made from sine
-waves and a fixed noise sequence, so the output is the same on every run.
+waves and a fixed noise sequence, so the output is the same on every run. The
+streams are made the same way and encoded by ffmpeg's Vorbis encoder.
 
     python3 tools/datagen/make_sounds.py [game root]
 """
 import math
 import os
 import struct
+import subprocess
 import sys
+import tempfile
 import wave
 
 
@@ -123,6 +127,53 @@ SOUNDS = [
 ]
 
 
+def tune(notes, seconds, stereo):
+    """A short loopable tune: the notes in turn, each a soft sine with a fade."""
+    def make(rate):
+        n = int(rate * seconds)
+        each = n // len(notes)
+        frames = []
+        for i in range(n):
+            k = min(i // each, len(notes) - 1)
+            j = i - k * each
+            v = 0.3 * math.sin(2 * math.pi * notes[k] * i / rate) * envelope(j, each, 200, 2000)
+            frames.append((v, v * 0.8) if stereo else (v,))
+        return frames
+    return make
+
+
+def spoken_line(rate):
+    """A voice-like line: a buzz whose pitch and loudness wander, 1.2 s."""
+    n = int(rate * 1.2)
+    frames = []
+    phase = 0.0
+    for i in range(n):
+        t = i / rate
+        phase += 2 * math.pi * (140 + 40 * math.sin(2 * math.pi * 3 * t)) / rate
+        syllable = 0.5 + 0.5 * math.sin(2 * math.pi * 4 * t)
+        v = 0.4 * syllable * (math.sin(phase) + 0.4 * math.sin(2 * phase) + 0.2 * math.sin(3 * phase))
+        frames.append((v * envelope(i, n, 200, 800),))
+    return frames
+
+
+STREAMS = [
+    ("Music/Track1.ogg", 22050, tune((262, 330, 392, 330), 2.0, True)),
+    ("Music/Track2.ogg", 22050, tune((294, 370, 440, 370), 2.0, True)),
+    ("Music/Track3.ogg", 22050, tune((247, 311, 370, 311), 2.0, True)),
+    ("Music/Outdoor1.ogg", 22050, tune((392, 523, 392, 587), 2.0, True)),
+    ("Sounds/Voices/Line.ogg", 22050, spoken_line),
+]
+
+
+def write_ogg(path, rate, frames):
+    """Encodes the frames as Ogg Vorbis through a temporary WAV file."""
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, "source.wav")
+        write(source, rate, 16, frames)
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", source, "-c:a", "libvorbis", "-q:a", "2",
+                        "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:a", "+bitexact", path], check=True)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data")
     folder = os.path.join(root, "Sounds", "FX")
@@ -130,6 +181,11 @@ def main():
     for name, rate, bits, make in SOUNDS:
         write(os.path.join(folder, name), rate, bits, make(rate))
         print(os.path.join(folder, name))
+    for name, rate, make in STREAMS:
+        path = os.path.join(root, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write_ogg(path, rate, make(rate))
+        print(path)
 
 
 if __name__ == "__main__":

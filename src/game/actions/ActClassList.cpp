@@ -1,6 +1,7 @@
 #include "game/actions/ActClassList.h"
 
 #include "game/actions/ActClass.h"
+#include "game/actions/ActEventFunctions.h"
 #include "game/global/Log.h"
 
 cActClassList* ActClassList = nullptr;
@@ -52,6 +53,7 @@ void InitActClassList() {
     LogWarning("WARNING at InitActClassList(): ActClassList can\xB4t be created because already exists.\n");
     return;
   }
+  RegisterActEventFunctions();
   ActClassList = new cActClassList;
   AuxActClass = nullptr;
   AuxAction = nullptr;

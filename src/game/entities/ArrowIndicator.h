@@ -1,4 +1,10 @@
 #pragma once
+#include "game/global/GVar.h"
+
+// The reach of the arrows: actions start within the first radius and stop
+// beyond the second (conversations fade their voices between the two).
+extern GVarFloat gvArrowActiveRadius;       // "ArrowActiveRadius"
+extern GVarFloat gvArrowDeactivationRadius; // "ArrowDeactivationRadius"
 
 class WithLife;
 

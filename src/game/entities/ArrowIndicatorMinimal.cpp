@@ -13,6 +13,10 @@ const char* const kTeamNames[] = {"red", "blue", "green", "none", "killer"};
 
 } // namespace
 
+GVarFloat gvArrowActiveRadius("ArrowActiveRadius", 0, 200.0f, "Indicates the radius between entities to start actions");
+GVarFloat gvArrowDeactivationRadius("ArrowDeactivationRadius", 0, 400.0f,
+                                    "Indicates the radius between entities to start actions");
+
 void ArrowIndicator::SetVisible(bool) {}
 void ArrowIndicator::Update() {}
 void ArrowIndicator::RenderModel() {}

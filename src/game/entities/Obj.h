@@ -57,6 +57,8 @@ public:
   virtual void GetCenterAng(Vector3& out) { out = displayAng; }
   void GetSoundPos(Vector3& out) override { GetCenterPos(out); }
   virtual void GetAng(Vector3& out) { out = angles; }
+  // The "snd" sound slots.
+  SndInterface& GetSndInterface() { return sounds; }
   virtual void SetAng(const Vector3& a);
   void GetVel(Vector3& out) override { out = velocity; }
   // Ignored while the timed move runs.

@@ -5,6 +5,16 @@
 class cAlarmStatus {
 public:
   void Update(float step);
+  // The alarm is on from level 1 until it falls back to 0; the music switch
+  // and the voice lines read it.
+  void SetLevel(float level) {
+    if (level >= 1) on_ = true;
+    else if (level <= 0) on_ = false;
+  }
+  bool IsOn() const { return on_; }
+
+private:
+  bool on_ = false;
 };
 
 class cMoneyCounter {

@@ -11,6 +11,12 @@ bool music_close();
 void music_set_volume(float volume);
 void music_set_main_volume(float volume);
 void music_fade_to(float target, float speed);
+// Lowers (or restores) the music under the voices: the ducking level glides
+// to `target` at `speed` per second.
+void music_voiceover(float target, float speed);
+// The per-frame step: starts a stream that has opened, moves the levels by
+// the engine's frame step and draws the debug pages.
+bool music_update();
 
 // The scripts' music command (also the sound system's): "play", "pause",
 // "stop", "volume", "mainvol" and "fadeout" (any letter case) with the file

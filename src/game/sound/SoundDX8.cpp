@@ -6,6 +6,7 @@
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/Memory.h"
+#include "game/sound/MusicStreams.h"
 #include "game/sound/SoundGVars.h"
 #include "platform/audio/AudioDevice.h"
 
@@ -35,6 +36,7 @@ bool SoundDX8::Init() {
   InitDirectSound(channels);
   LogDetail("Sound channels: %d\n", channelCount);
   LogDetail("Force software: %s\n", useHardware ? "no" : "yes");
+  SetStreamDevice(lpDSound8);
   SoundSystem::Init();
   UpdateVolumes();
   return lpDSound8 != nullptr;
@@ -95,6 +97,7 @@ void SoundDX8::EndDirectSound() {
   MemFree(TabSMP);
   TabSMP = nullptr;
   channelCount = 0;
+  SetStreamDevice(nullptr);
   delete lpDSound8;
   lpDSound8 = nullptr;
 }

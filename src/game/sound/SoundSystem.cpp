@@ -55,7 +55,8 @@ bool SoundSystem::Init() {
 
 bool SoundSystem::Close() {
   UnloadMusic();
-  if (streamsStarted) fmod_close();
+  // Also forgets a failed start, so a sound system started again tries anew.
+  fmod_close();
   streamsStarted = false;
   return true;
 }

@@ -41,6 +41,7 @@ public:
   float GetTimeSpeed() const { return clock_.GetSpeed(); }
   float GetTime() const { return clock_.GetTime(); }
   ScheduledFunctions& Scheduled() { return scheduled_; }
+  cAlarmStatus& Alarm() { return alarm_; }
   CollisionGrid& Grid() { return grid_; }
   const MapFloors& Floors() const { return floors_; }
   // The level's weapon and ammo definitions, made by its scripts.
@@ -101,6 +102,10 @@ public:
   void AdoptEntity(Entity* entity, const char* requested, HeapString& name);
   Nto1Link& DeletionQueue() { return deletionQueue_; }
 
+protected:
+  // Rebuilt by every update from the entities' players.
+  Entity* players_[kPlayers] = {};
+
 private:
   void ResetLevelSettings();
   void DestroyEntity(Entity* entity);
@@ -119,7 +124,6 @@ private:
   char camName_[kPlayers][kCamNameSize] = {};
   Vector3 camPos_[kPlayers] = {};
   bool quickQuery_ = false;
-  Entity* players_[kPlayers] = {};
   Entity* ignore_[kPlayers] = {};
   CHashTable3<NamedEntityList> listTable_{kListBuckets, true};
   std::vector<NamedEntityList*> lists_;

@@ -216,6 +216,10 @@ uint32_t AudioBuffer::Play(bool loop) {
   return kAudioOk;
 }
 
+int AudioBuffer::GetPlayFrame() const {
+  return voice_ >= 0 && device_->mixer_ ? device_->mixer_->PlayedFrame(voice_) : startFrame_;
+}
+
 uint32_t AudioBuffer::Stop() {
   if (voice_ >= 0) device_->mixer_->Stop(voice_);
   return kAudioOk;

@@ -94,6 +94,8 @@ public:
   // 0 restores the samples' own rate.
   uint32_t SetFrequency(int32_t hz);
   int32_t GetFrequency() const { return frequency_; }
+  // The frame the buffer has played up to (the start frame before it plays).
+  int GetPlayFrame() const;
   uint32_t Play(bool loop);
   uint32_t Stop();
   uint32_t GetStatus() const;

@@ -93,6 +93,8 @@ struct AudioMixer::Voice {
   std::atomic<int32_t> frequency{44100};
   // Written by the audio thread: the serial of the last start that played out.
   std::atomic<uint32_t> finished{0};
+  // The frame mixed up to: set by a start, then moved by the audio thread.
+  std::atomic<int32_t> played{0};
 
   // The game thread's own.
   uint32_t serial = 0;
@@ -130,6 +132,7 @@ struct AudioMixer::Voice {
       mixFrames = static_cast<uint32_t>(std::max(n, 0));
       mixLayout = l;
       position = static_cast<uint64_t>(std::max(start, 0)) << 32;
+      played.store(std::max(start, 0), std::memory_order_relaxed);
       active = d && mixFrames > 0;
       if (!active) finished.store(Serial(cmd), std::memory_order_release);
     } else {
@@ -179,6 +182,8 @@ void AudioMixer::Start(int voice, const uint8_t* data, int frames, const AudioFo
   v.startFrame.store(startFrame, std::memory_order_relaxed);
   uint8_t layout = (format.channels == 2 ? kStereo : 0) | (format.bits == 16 ? kSixteen : 0) | (loop ? kLoop : 0);
   v.layout.store(layout, std::memory_order_relaxed);
+  // Read back at once, before the audio thread has taken the start.
+  v.played.store(std::max(startFrame, 0), std::memory_order_relaxed);
   Publish(v, kPlay);
 }
 
@@ -198,6 +203,8 @@ bool AudioMixer::IsPlaying(int voice) const {
   const Voice& v = voices_[voice];
   return (v.lastCommand & kPlay) && v.finished.load(std::memory_order_acquire) != Serial(v.lastCommand);
 }
+
+int AudioMixer::PlayedFrame(int voice) const { return voices_[voice].played.load(std::memory_order_relaxed); }
 
 void AudioMixer::MixVoice(Voice& v, int frames) {
   const bool loop = (v.mixLayout & kLoop) != 0;
@@ -220,6 +227,7 @@ void AudioMixer::MixVoice(Voice& v, int frames) {
     out += 2 * n;
     frames -= n;
   }
+  v.played.store(static_cast<int32_t>(std::min<uint64_t>(v.position >> 32, v.mixFrames)), std::memory_order_relaxed);
   if (!loop && v.position >= end) {
     v.active = false;
     v.finished.store(Serial(v.seen), std::memory_order_release);

@@ -34,6 +34,8 @@ public:
   void SetFrequency(int voice, int hz);
   // True from Start until Stop, or until a one-shot sound has played out.
   bool IsPlaying(int voice) const;
+  // The frame the voice has mixed up to (as of the last render pass).
+  int PlayedFrame(int voice) const;
 
   // Audio thread: fills `bytes` bytes of output (whole frames).
   void Render(void* out, int bytes);

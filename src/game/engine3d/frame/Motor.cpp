@@ -427,10 +427,17 @@ void DrawCallbackFrame(EngineCallback callback) {
   device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+namespace {
+EngineCallback g_musicUpdate = nullptr;
+} // namespace
+
+void SetEngineMusicUpdate(EngineCallback update) { g_musicUpdate = update; }
+
 bool EngineFrame2D() {
   if (g_callbacks[1]) g_callbacks[1]();
   animate_model_list(0);
   DrawSceneCameraInfo();
+  if (g_musicUpdate) g_musicUpdate();
   if (ViewerModeOn()) ViewerKeys();
   if (CSprite2D* loading = GetLoadingSprite(); loading && gvShowSplashScreen.value == 100) {
     loading->Color = 0xFF000000;

@@ -76,6 +76,9 @@ void DrawCallbackFrame(EngineCallback callback);
 // The per-frame 2D callback the engine object runs (the game's 2D drawing
 // first, then the engine's own 2D work).
 bool EngineFrame2D();
+// The music streams' per-frame step, run by EngineFrame2D after the 2D
+// drawing; the sound system hands it over while its streams run (null clears).
+void SetEngineMusicUpdate(EngineCallback update);
 // One drawn frame: the active camera again, the framework's frame step, then
 // a video reset when one was asked for.
 void RenderEngine3D();

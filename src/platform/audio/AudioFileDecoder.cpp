@@ -1,0 +1,198 @@
+#include "platform/audio/AudioFileDecoder.h"
+
+#include "platform/Paths.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+bool AudioFileRange::Open(const char* path, int64_t rangeOffset, int64_t rangeSize) {
+  Close();
+  if (!path || rangeOffset < 0 || rangeSize < 0) return false;
+  file = OpenFileResolved(path, "rb");
+  if (!file) return false;
+  int64_t length = 0;
+  if (std::fseek(file, 0, SEEK_END) == 0) length = std::max<int64_t>(ftello(file), 0);
+  // A range that claims more than the file holds is cut to what it holds.
+  offset = std::min(rangeOffset, length);
+  const int64_t available = length - offset;
+  size = rangeSize == 0 && rangeOffset == 0 ? available : std::min(rangeSize, available);
+  filePos_ = -1;
+  return true;
+}
+
+void AudioFileRange::Close() {
+  if (file) std::fclose(file);
+  file = nullptr;
+  offset = size = 0;
+}
+
+size_t AudioFileRange::ReadAt(int64_t pos, void* out, size_t bytes) const {
+  if (!file || pos < 0 || pos >= size) return 0;
+  const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes), size - pos));
+  if (filePos_ != offset + pos && fseeko(file, offset + pos, SEEK_SET) != 0) {
+    filePos_ = -1;
+    return 0;
+  }
+  const size_t got = std::fread(out, 1, n, file);
+  filePos_ = got == n ? offset + pos + static_cast<int64_t>(got) : -1;
+  return got;
+}
+
+AudioFileKind SniffAudioFile(const AudioFileRange& range) {
+  char magic[12] = {};
+  if (range.ReadAt(0, magic, sizeof magic) != sizeof magic) return AudioFileKind::Unknown;
+  if (std::memcmp(magic, "OggS", 4) == 0) return AudioFileKind::Vorbis;
+  if (std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WAVE", 4) == 0) return AudioFileKind::Wave;
+  return AudioFileKind::Unknown;
+}
+
+namespace {
+
+// Reading a range through the Vorbis library's callbacks.
+struct RangeCursor {
+  const AudioFileRange* range;
+  int64_t pos;
+};
+
+size_t CursorRead(void* out, size_t size, size_t count, void* source) {
+  auto* c = static_cast<RangeCursor*>(source);
+  if (size == 0) return 0;
+  const size_t got = c->range->ReadAt(c->pos, out, size * count);
+  c->pos += static_cast<int64_t>(got);
+  return got / size;
+}
+
+int CursorSeek(void* source, ogg_int64_t offset, int whence) {
+  auto* c = static_cast<RangeCursor*>(source);
+  int64_t base = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? c->pos : c->range->size);
+  const int64_t to = base + offset;
+  if (to < 0 || to > c->range->size) return -1;
+  c->pos = to;
+  return 0;
+}
+
+long CursorTell(void* source) { return static_cast<long>(static_cast<RangeCursor*>(source)->pos); }
+
+// Largest decoded sound kept in memory (the audio buffers' limit).
+constexpr size_t kMaxPcmBytes = 0x0FFFFFF0u;
+
+// Bytes the decoder asks for at least at a time.
+constexpr size_t kReadChunk = 8192;
+
+bool Resize(std::vector<uint8_t>& pcm, size_t bytes) {
+  if (bytes > kMaxPcmBytes) return false;
+  try {
+    pcm.resize(bytes);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+int DecodeVorbis(const AudioFileRange& range, DecodedAudio& out, const std::atomic<bool>* cancel) {
+  RangeCursor cursor{&range, 0};
+  const ov_callbacks callbacks{CursorRead, CursorSeek, nullptr, CursorTell};
+  OggVorbis_File vf;
+  if (ov_open_callbacks(&cursor, &vf, nullptr, 0, callbacks) != 0) return kStreamUnknownFormat;
+  int result = kStreamOk;
+  const vorbis_info* info = ov_info(&vf, -1);
+  if (!info || info->channels < 1 || info->channels > 2 || info->rate < kAudioFrequencyMin ||
+      info->rate > kAudioFrequencyMax) {
+    ov_clear(&vf);
+    return kStreamUnknownFormat;
+  }
+  out.format = AudioFormat{info->channels, 16, static_cast<int>(info->rate)};
+  // Decoded straight into the sound's memory, sized from the stated length
+  // (and a little more, to see the end without growing) and grown when the
+  // file holds more than it states.
+  const ogg_int64_t total = ov_pcm_total(&vf, -1);
+  const size_t align = static_cast<size_t>(out.format.BlockAlign());
+  size_t used = 0;
+  if (total > 0 && !Resize(out.pcm, std::min<size_t>(static_cast<size_t>(total) * align + kReadChunk, kMaxPcmBytes)))
+    result = kStreamNoMemory;
+  while (result == kStreamOk) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) {
+      result = kStreamLoadError;
+      break;
+    }
+    if (used == out.pcm.size() && !Resize(out.pcm, used + std::max(used / 2, kReadChunk))) {
+      result = kStreamNoMemory;
+      break;
+    }
+    int section = 0;
+    const long want = static_cast<long>(std::min<size_t>(out.pcm.size() - used, 1 << 20));
+    const long n = ov_read(&vf, reinterpret_cast<char*>(out.pcm.data() + used), static_cast<int>(want), 0, 2, 1,
+                           &section);
+    if (n == 0) break;
+    if (n == OV_HOLE) continue;
+    if (n < 0) {
+      result = kStreamLoadError;
+      break;
+    }
+    // A chained file whose later part changes the layout is not one sound.
+    const vorbis_info* now = ov_info(&vf, section);
+    if (!now || now->channels != out.format.channels || now->rate != out.format.rate) {
+      result = kStreamLoadError;
+      break;
+    }
+    used += static_cast<size_t>(n);
+  }
+  ov_clear(&vf);
+  out.pcm.resize(used - used % align);
+  if (result == kStreamOk && out.pcm.empty()) result = kStreamLoadError;
+  return result;
+}
+
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+int DecodeWave(const AudioFileRange& range, DecodedAudio& out) {
+  int64_t pos = 12;
+  bool haveFormat = false;
+  uint8_t head[8];
+  while (range.ReadAt(pos, head, 8) == 8) {
+    const int64_t size = Le32(head + 4);
+    const int64_t body = pos + 8;
+    if (std::memcmp(head, "fmt ", 4) == 0) {
+      uint8_t fmt[16];
+      if (size < 16 || range.ReadAt(body, fmt, 16) != 16) return kStreamLoadError;
+      const int channels = Le16(fmt + 2), bits = Le16(fmt + 14);
+      const int rate = static_cast<int>(std::min<uint32_t>(Le32(fmt + 4), 0x7FFFFFFF));
+      out.format = AudioFormat{channels, bits, rate};
+      if (Le16(fmt) != 1 || !out.format.IsValidPcm() || rate < kAudioFrequencyMin || rate > kAudioFrequencyMax)
+        return kStreamUnknownFormat;
+      haveFormat = true;
+    } else if (std::memcmp(head, "data", 4) == 0) {
+      if (!haveFormat) return kStreamLoadError;
+      // A data size beyond the file reads what the file holds.
+      const int64_t bytes = std::min<int64_t>(size, std::max<int64_t>(range.size - body, 0));
+      const int64_t whole = bytes - bytes % out.format.BlockAlign();
+      if (whole <= 0) return kStreamLoadError;
+      if (static_cast<size_t>(whole) > kMaxPcmBytes) return kStreamNoMemory;
+      try {
+        out.pcm.resize(static_cast<size_t>(whole));
+      } catch (const std::bad_alloc&) {
+        return kStreamNoMemory;
+      }
+      if (range.ReadAt(body, out.pcm.data(), out.pcm.size()) != out.pcm.size()) return kStreamLoadError;
+      return kStreamOk;
+    }
+    pos = body + size + (size & 1);
+  }
+  return kStreamLoadError;
+}
+
+} // namespace
+
+int DecodeAudioFile(const AudioFileRange& range, DecodedAudio& out, const std::atomic<bool>* cancel) {
+  out.pcm.clear();
+  switch (SniffAudioFile(range)) {
+  case AudioFileKind::Vorbis: return DecodeVorbis(range, out, cancel);
+  case AudioFileKind::Wave: return DecodeWave(range, out);
+  case AudioFileKind::Unknown: break;
+  }
+  return kStreamUnknownFormat;
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/audio/AudioFormat.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// Error codes of the stream layer, numbered as the game's error texts.
+enum AudioStreamError : int {
+  kStreamOk = 0,
+  kStreamFileNotFound = 9,
+  kStreamUnknownFormat = 10,
+  kStreamLoadError = 11,
+  kStreamNoMemory = 12,
+};
+
+// A byte range of an open file: a file on disk (offset 0, its whole size) or
+// one file inside a pack. Reads never leave the range nor the real file.
+struct AudioFileRange {
+  FILE* file = nullptr;
+  int64_t offset = 0;
+  int64_t size = 0; // bytes of the range that the file really holds
+
+  // Opens `path` and bounds the range to what the file holds; size 0 asks for
+  // the whole file. False (with the file closed) when it cannot be opened.
+  bool Open(const char* path, int64_t offset, int64_t size);
+  void Close();
+  // Reads up to `bytes` bytes at `pos` within the range; the bytes read.
+  size_t ReadAt(int64_t pos, void* out, size_t bytes) const;
+
+private:
+  // Where the file stands: reads that follow each other need no seek (a
+  // seek would drop the stream's buffer).
+  mutable int64_t filePos_ = -1;
+};
+
+// What a file holds: Ogg Vorbis, RIFF WAV or something else.
+enum class AudioFileKind { Vorbis, Wave, Unknown };
+AudioFileKind SniffAudioFile(const AudioFileRange& range);
+
+// 16-bit (or 8-bit, for 8-bit WAV files) interleaved PCM of a whole file.
+struct DecodedAudio {
+  AudioFormat format;
+  std::vector<uint8_t> pcm;
+  int Frames() const { return format.BlockAlign() ? static_cast<int>(pcm.size() / format.BlockAlign()) : 0; }
+};
+
+// Decodes the whole range; kStreamOk or an error code. Mono and stereo only.
+// `cancel`, when given and set, ends the decode early with kStreamLoadError.
+int DecodeAudioFile(const AudioFileRange& range, DecodedAudio& out, const std::atomic<bool>* cancel = nullptr);
