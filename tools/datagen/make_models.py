@@ -453,9 +453,10 @@ def main():
     textures(np.random.RandomState(14))
     write_model("Models/Misc/Crate.M3D", crate())
     write_model("Models/Misc/Crate_txt.M3D", crate(), binary=False, labels=True)
+    write_model("Models/Misc/Crate_lbl.M3D", crate(), binary=True, labels=True)
     write_model("Models/Chars/Sample/SampleChar.M3D", character())
     write_model("Models/Chars/Sample/SampleChar_txt.M3D", character(), binary=False, labels=False)
-    write_model("Models/Chars/Sample/SampleChar.lod1.M3D", character_lod(), binary=True, labels=True)
+    write_model("Models/Chars/Sample/SampleChar.lod1.M3D", character_lod())
     for name in ("SampleChar.ini", "SampleChar_txt.ini"):
         save("Models/Chars/Sample/" + name, CHARACTER_INI.encode())
     write_model("Levels/Menu/Map/Map3D.m3d", sample_map())
