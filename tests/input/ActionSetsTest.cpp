@@ -104,7 +104,9 @@ TEST_F(DeviceFeeding, EveryDeviceDrivesTheActionsOfTheCurrentSetOnly) {
     EXPECT_NEAR(action.current[c.player], c.value, 1e-4);
     EXPECT_EQ(action.Pressed(c.player), digitalEdge);
     for (int s = 0; s < NUM_SETS; ++s)
-      if (s != c.set) EXPECT_FALSE(GetActionSet(s).AnyActive()) << "set " << s;
+      if (s != c.set) {
+        EXPECT_FALSE(GetActionSet(s).AnyActive()) << "set " << s;
+      }
     Step();
     EXPECT_NEAR(action.current[c.player], c.value, 1e-4) << "held";
     EXPECT_FALSE(action.Pressed(c.player)) << "held";
