@@ -2,7 +2,9 @@
 // a position, and stopping or unloading all of them. Positional ambient
 // sounds, music and voices join the table with their own module.
 #include "game/pyinterface/ScriptModules.h"
+#include "game/engine3d/util/ArchFile.h"
 #include "game/global/Check.h"
+#include "game/global/Log.h"
 #include "game/sound/SoundSystem.h"
 
 namespace {
@@ -16,6 +18,11 @@ PyObject* OSoundLoadSound(PyObject*, PyObject* args) {
   const char* file;
   ScriptArgs a(args);
   if (!a.Parse("s", &file)) return nullptr;
+  // Samples are data of the game's folder, like every file a script names.
+  if (!IsRelativeDataPath(file)) {
+    LogError("ERROR: LoadSound: '%s' is no name inside the game's folder\n", file);
+    return PyNone();
+  }
   Sound().LoadPackedSample(file);
   return PyNone();
 }

@@ -99,6 +99,9 @@ public:
   Nto1Link& DeletionQueue() { return deletionQueue_; }
 
 private:
+  // Empties the ignore list; false, the answer of a query that meets nothing.
+  bool ForgetIgnored();
+
   void ResetLevelSettings();
   void DestroyEntity(Entity* entity);
   void DeleteQueued();
