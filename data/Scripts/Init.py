@@ -1,8 +1,15 @@
 # The level script of the sample data. The game imports it when a level
 # starts, calls Init with the level's path, and calls Close when the level
 # unloads.
+import builtins
+
 import Olvex
 import OSound
+import QuickConsole
+
+# The interpreter runs without its site module, which would give the console
+# quit() and exit(): here they leave the game.
+builtins.quit = builtins.exit = QuickConsole.quit
 
 
 def PlaceCamera():

@@ -1,0 +1,99 @@
+// The sample level's sky: drawn behind the map, turned by SkyRotation, and
+// never in front of the map, with or without a depth test of its own.
+#include "EngineFixture.h"
+#include "game/engine3d/world/Mundo.h"
+#include "game/entities/Cam.h"
+#include "game/world/World.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class SkyDrawTest : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (HasFatalFailure()) return;
+    InitEngine3D();
+    g_World = new World();
+    cam_ = static_cast<Cam*>(g_World->CreateEntity("View", 0, 0, 0, "Cam"));
+    ASSERT_EQ(g_World->SetCam(0, "View"), 0);
+  }
+  void TearDown() override {
+    delete g_World;
+    g_World = nullptr;
+    EngineTest::TearDown();
+  }
+  // The level's camera spot in the first room, turned to `yaw` degrees
+  // (90: through the doorway, towards the sun's side of the sky).
+  void Look(double yaw, double x = 250) {
+    double y = 150, z = 500, pitch = 0, roll = 0;
+    cam_->GetSetVector("camPos", &x, &y, &z, true);
+    cam_->GetSetVector("camAng", &pitch, &yaw, &roll, true);
+    DrawFrame();
+  }
+  Rgb At(int x, int y) {
+    const uint32_t p = Pixel(x, y);
+    return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+  }
+  static bool Sky(Rgb c) { return c.b > c.r + 30 && c.b > 120; }
+  static bool Sun(Rgb c) { return c.r > 230 && c.g > 215 && c.b > 140; }
+  static bool Black(Rgb c) { return c.r + c.g + c.b < 30; }
+  // Sky pixels along the band above the walls, and where the sun's pixels lie.
+  int SkyAbove() {
+    int n = 0;
+    for (int x = 0; x < kWidth; x += 8) n += Sky(At(x, 12));
+    return n;
+  }
+  struct SunSpot {
+    int count = 0;
+    double x = 0;
+  };
+  SunSpot FindSun() {
+    SunSpot s;
+    for (int y = 0; y < kHeight / 2; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (Sun(At(x, y))) {
+          ++s.count;
+          s.x += x;
+        }
+    if (s.count) s.x /= s.count;
+    return s;
+  }
+
+  Cam* cam_ = nullptr;
+};
+
+TEST_F(SkyDrawTest, TheSkyShowsAboveTheWallsWithItsSunAndTurns) {
+  Look(90);
+  EXPECT_EQ(SkyAbove(), kWidth / 8) << "sky above the walls";
+  const SunSpot ahead = FindSun();
+  EXPECT_GT(ahead.count, 30) << "the sun low on the +X side";
+  EXPECT_NEAR(ahead.x, kWidth / 2, 12) << "straight ahead";
+  {
+    ScopedGVar<GVarFloat, float> turned(gvSkyRotation, 180.0f);
+    Look(90);
+    EXPECT_EQ(FindSun().count, 0) << "turned behind the camera";
+    EXPECT_EQ(SkyAbove(), kWidth / 8);
+    // From the far side of the room, whose near wall would hide a low sun.
+    Look(-90, 750);
+    EXPECT_NEAR(FindSun().x, kWidth / 2, 12) << "and found there";
+  }
+}
+
+TEST_F(SkyDrawTest, TheMapStaysInFrontOfTheSkyWithOrWithoutItsDepthTest) {
+  // Through the doorway the second room's far wall stands beyond the sky's
+  // sides: the sky must neither hide it nor be hidden by what it wrote.
+  for (int depth : {0, 1}) {
+    ScopedGVar<GVarInt, int> zbuffer(gvSkyZBuffer, depth);
+    Look(90);
+    const Rgb door = At(kWidth / 2, kHeight / 2);
+    EXPECT_FALSE(Sky(door)) << "the far wall through the doorway, SkyZBuffer " << depth;
+    EXPECT_FALSE(Black(door));
+    EXPECT_EQ(SkyAbove(), kWidth / 8) << "SkyZBuffer " << depth;
+  }
+}
+
+} // namespace
