@@ -155,3 +155,6 @@ class CD3DApp {
 };
 
 extern CD3DApp* g_pD3DApp;
+
+// The running application's device, or none before it starts and after it ends.
+inline Direct3DDevice8* AppDevice() { return g_pD3DApp ? g_pD3DApp->m_pd3dDevice : nullptr; }

@@ -395,7 +395,7 @@ void SetEngineCallback(EngineCallback callback, int type) {
 EngineCallback GetEngineCallback(int type) { return type >= 1 && type <= 4 ? g_callbacks[type] : nullptr; }
 
 void DrawCallbackFrame(EngineCallback callback) {
-  Direct3DDevice8* device = g_pD3DApp ? g_pD3DApp->m_pd3dDevice : nullptr;
+  Direct3DDevice8* device = AppDevice();
   if (!device) return;
   if (SUCCEEDED(device->BeginScene())) {
     RenderBeginScene();

@@ -30,11 +30,10 @@ int g_lastNumber = -1;
 int g_progressSteps = 0;
 LevelNamesSource g_levelNames = nullptr;
 
-Direct3DDevice8* Device() { return g_pD3DApp ? g_pD3DApp->m_pd3dDevice : nullptr; }
 
 // One frame of the image over the whole screen in a grey level.
 void DrawImageFrame(Direct3DTexture8* texture, int grey) {
-  Direct3DDevice8* device = Device();
+  Direct3DDevice8* device = AppDevice();
   if (!device) return;
   grey = std::clamp(grey, 0, 255);
   D3DCOLOR colour = D3DCOLOR_ARGB(255, grey, grey, grey);
@@ -107,7 +106,7 @@ void GetLoadingScreenName(char* buffer, int size) {
 }
 
 void ShowSplashImage(const char* name, bool fadeIn, int holdMs, bool fadeOut) {
-  if (gvShowSplashScreen.value == 0 || bEngineDedicated || !Device()) return;
+  if (gvShowSplashScreen.value == 0 || bEngineDedicated || !AppDevice()) return;
   char file[kMaxPath];
   if (!name)
     GetLoadingScreenName(file, sizeof file);
@@ -124,7 +123,7 @@ void ShowSplashImage(const char* name, bool fadeIn, int holdMs, bool fadeOut) {
   }
   CEngineLog::System("SplashScreen: %s", file);
   Direct3DTexture8* texture = nullptr;
-  HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(Device(), data.data(), UINT(data.size()), D3DX_DEFAULT,
+  HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(AppDevice(), data.data(), UINT(data.size()), D3DX_DEFAULT,
                                                    D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
                                                    D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, &texture);
   if (FAILED(hr)) {
@@ -166,7 +165,7 @@ void ShowResetScreen() { ShowSplashImage("2D/Loading/00Reset.dds", false, 0, fal
 void EndLoadingScreen() { ShowSplashImage("", false, 3000, true); }
 
 void DrawProgressBar(int percent) {
-  Direct3DDevice8* device = Device();
+  Direct3DDevice8* device = AppDevice();
   if (bDrawProgressBar && gvShowProgressBar.value) {
     if (percent == -1) {
       ++g_progressSteps;
@@ -200,7 +199,7 @@ void ProgressBarCount() {
 }
 
 void KeepLastFrame() {
-  Direct3DDevice8* device = Device();
+  Direct3DDevice8* device = AppDevice();
   if (!device) return;
   Direct3DSurface8 *back = nullptr, *image = nullptr;
   D3DSURFACE_DESC desc;

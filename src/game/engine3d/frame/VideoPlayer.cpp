@@ -77,7 +77,6 @@ class EngineFileSource : public VideoSource {
   FILE* disk_ = nullptr;
 };
 
-Direct3DDevice8* Device() { return g_pD3DApp ? g_pD3DApp->m_pd3dDevice : nullptr; }
 
 // Shows the frames at their times; answers whether a key skipped the video.
 bool RenderStream(VideoDecoder& video, const char* name) {
@@ -147,7 +146,7 @@ int play_video_file(const char* path, const char* folder, bool reportMissing) {
     StrCopy(name, alternative, sizeof name);
   }
   CEngineLog::System("VIDEO: %s", name);
-  if (bEngineDedicated || !Device()) return kVideoPlayedToEnd;
+  if (bEngineDedicated || !AppDevice()) return kVideoPlayedToEnd;
   auto source = std::make_unique<EngineFileSource>(name);
   if (!source->IsOpen()) {
     CEngineLog::Error("ERROR: Could not open video [%s]", name);

@@ -29,7 +29,7 @@ VideoScreen::~VideoScreen() {
 }
 
 bool VideoScreen::Prepare(int pictureWidth, int pictureHeight) {
-  device_ = g_pD3DApp ? g_pD3DApp->m_pd3dDevice : nullptr;
+  device_ = AppDevice();
   if (!device_) return false;
   const D3DSURFACE_DESC& back = g_pD3DApp->m_d3dsdBackBuffer;
   int width = int(back.Width), height = int(back.Height);

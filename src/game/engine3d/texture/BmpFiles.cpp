@@ -7,6 +7,7 @@
 
 #include "game/engine3d/core/RenderLog.h"
 #include "game/engine3d/util/EngineFileText.h"
+#include "game/engine3d/util/LittleEndian.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -20,8 +21,6 @@ constexpr int kErrInvalidFormat = 50;
 constexpr int kErrFileExists = 17;
 constexpr uint32_t kTexMagic = 0x1A584554;
 
-uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint32_t Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 void Put16(std::string& out, uint32_t v) {
   out += char(v & 255);
   out += char((v >> 8) & 255);

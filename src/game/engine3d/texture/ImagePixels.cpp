@@ -2,6 +2,7 @@
 
 #include "game/engine3d/util/ArchFile.h"
 #include "game/engine3d/util/EngineFileText.h"
+#include "game/engine3d/util/LittleEndian.h"
 #include "game/engine3d/util/EnginePaths.h"
 #include "game/engine3d/util/EngineStrings.h"
 #include "platform/Paths.h"
@@ -13,9 +14,6 @@
 #include <utility>
 
 namespace {
-
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 bool Refuse(std::string& error, const char* why) {
   error = why;
