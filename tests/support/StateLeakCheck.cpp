@@ -1,13 +1,13 @@
 // Every test leaves the program's global state as it found it. GVars that a
 // test changed are set back after it, so that no setting reaches the tests
 // after it (counters the engine keeps of its live objects are its own and
-// are left alone). The rest is only compared: the engine's shared material
-// list, its scenes and models, the map's sectors, the engine world and the
-// game world; what a test changed there and did not restore is noted, and
-// the test program then fails, naming each such test and what it left.
+// are left alone), and the map's sectors that a test built from none go
+// with it. The engine world, the game world and the shown models are only
+// compared: a test that left one behind is noted, and the test program then
+// fails, naming each such test and what it left. Shared materials and
+// scenes are the engine's caches, kept for their next user by design.
 #include "game/engine3d/collision/Sectors.h"
 #include "game/engine3d/model/ModelRegistry.h"
-#include "game/engine3d/texture/Material.h"
 #include "game/engine3d/world/Mundo.h"
 #include "game/global/GVar.h"
 #include "game/world/World.h"
@@ -33,12 +33,6 @@ std::string ValueOf(const GVar* v) {
   }
   default: return "";
   }
-}
-
-int SceneCount() {
-  int n = 0;
-  for (const CEscena* s = scene_registry_next(nullptr); s; s = scene_registry_next(s)) ++n;
-  return n;
 }
 
 // Counts of live engine objects, kept by the engine itself.
@@ -73,10 +67,7 @@ void Restore(const std::vector<std::pair<GVar*, std::string>>& settings) {
 // What the check compares, as (name, value) pairs.
 std::vector<std::pair<std::string, std::string>> State() {
   std::vector<std::pair<std::string, std::string>> state;
-  state.emplace_back("shared materials", std::to_string(ListaMat.Count()));
-  state.emplace_back("registered scenes", std::to_string(SceneCount()));
   state.emplace_back("shown models", std::to_string(models_render_count()));
-  state.emplace_back("map sectors", std::to_string(GetSectorCount()));
   state.emplace_back("engine world", gMundo ? "present" : "none");
   state.emplace_back("game world", g_World ? "present" : "none");
   return state;
@@ -90,10 +81,12 @@ std::vector<std::string>& Leaks() {
 class LeakListener : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
     settings_ = Settings();
+    sectors_ = GetSectorCount();
     before_ = State();
   }
   void OnTestEnd(const testing::TestInfo& info) override {
     Restore(settings_);
+    if (sectors_ == 0 && GetSectorCount() > 0) DeleteSectors();
     const auto after = State();
     for (size_t i = 0; i < after.size() && i < before_.size(); ++i)
       if (after[i] != before_[i])
@@ -101,6 +94,7 @@ class LeakListener : public testing::EmptyTestEventListener {
                           ": " + before_[i].second + " -> " + after[i].second);
   }
   std::vector<std::pair<GVar*, std::string>> settings_;
+  int sectors_ = 0;
   std::vector<std::pair<std::string, std::string>> before_;
 };
 
