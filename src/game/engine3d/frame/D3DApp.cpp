@@ -298,12 +298,19 @@ void CD3DApp::BuildPresentParams() {
   }
 }
 
+unsigned& CD3DApp::SurfaceDescReadsOfEveryApp() {
+  static unsigned reads = 0;
+  return reads;
+}
+
 void CD3DApp::PublishDevice() {
   gRenderFramework.device = m_pd3dDevice;
   if (!m_pd3dDevice) return;
   gRenderFramework.caps = m_d3dCaps;
   gRenderFramework.adapter = CurrentAdapter().d3dAdapterIdentifier;
-  gRenderFramework.surfaceDescReads = m_dwSurfaceDescReads;
+  // The count of every framework of the process, so that the renderer tells
+  // the device of a new engine from the last one of an engine before it.
+  gRenderFramework.surfaceDescReads = SurfaceDescReadsOfEveryApp();
   StrCopy(gRenderFramework.deviceStats, m_strDeviceStats, sizeof gRenderFramework.deviceStats);
   gRenderFramework.backBuffer = m_d3dsdBackBuffer;
   gRenderFramework.depthBuffer = m_d3dsdDepthBuffer;
@@ -334,6 +341,7 @@ void CD3DApp::ReadSurfaceDescriptions() {
     surface->Release();
   }
   ++m_dwSurfaceDescReads;
+  ++SurfaceDescReadsOfEveryApp();
   PublishDevice();
 }
 
