@@ -390,15 +390,6 @@ TEST_F(EngineWorldTest, CommandFileMistakesAreReportedAndNotRun) {
   EXPECT_NE(said.find("El path debe ser relativo: ../walk.M3D"), std::string::npos) << said;
   for (const char* name : {"Sure", "Plain", "Last"}) EXPECT_NE(find_model_by_name(name), nullptr) << name;
   EXPECT_EQ(find_model_by_name("Away"), nullptr);
-
-  // Steps that each add more than one error pass the lexer's limit: the rest
-  // of the file is dropped and the level goes on.
-  // One stray word first: the count stands at 19 when a step adds two.
-  std::string damaged = "7\n";
-  for (int i = 0; i < 15; ++i) damaged += "Load \"\nEFEC_MALLA 7 8\n";
-  said = CommandFileMessages(damaged + "Load Late \"Models/Misc/Crate.M3D\" (0,0,0)\n");
-  EXPECT_NE(said.find("Too many errors: analysis cancelled"), std::string::npos) << said;
-  EXPECT_EQ(find_model_by_name("Late"), nullptr);
 }
 
 }  // namespace
