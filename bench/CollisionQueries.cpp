@@ -6,6 +6,7 @@
 // least 20 times faster through the grid on both maps.
 #include "GameRoot.h"
 #include "SectorMaps.h"
+#include "Timing.h"
 
 #include "game/engine3d/collision/CollisionSphere.h"
 #include "game/engine3d/collision/Sectors.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -29,13 +29,6 @@
 #include <vector>
 
 namespace {
-
-// The thread's processor time: other work on a busy machine counts less.
-double CpuSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 constexpr char kFolder[] = "Levels/Menu/Map";
 constexpr char kMap[] = "Levels/Menu/Map/Map3D.m3d";

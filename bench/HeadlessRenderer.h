@@ -26,9 +26,13 @@ public:
     window_ = CreatePlatformWindow(title, width, height);
     d3d_ = window_ ? Direct3DCreate8(D3D_SDK_VERSION) : nullptr;
     if (!d3d_ || CreateHeadlessDevice(d3d_, window_, width, height, &dev_) != D3D_OK) return false;
-    static const bool gvarsReady = (InitGVars(), true);
-    (void)gvarsReady;
+    IndexGVarsOnce();
     gRenderFramework.device = dev_;
+    // The surfaces as the framework describes them (what the stencil switch reads).
+    gRenderFramework.backBuffer = D3DSURFACE_DESC{D3DFMT_X8R8G8B8, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET,
+                                                  D3DPOOL_DEFAULT, 0, D3DMULTISAMPLE_NONE, width, height};
+    gRenderFramework.depthBuffer = D3DSURFACE_DESC{D3DFMT_D24S8, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL,
+                                                   D3DPOOL_DEFAULT, 0, D3DMULTISAMPLE_NONE, width, height};
     dev_->GetDeviceCaps(&gRenderFramework.caps);
     d3d_->GetAdapterIdentifier(0, 0, &gRenderFramework.adapter);
     gRenderFramework.surfaceDescReads = 1;
@@ -64,7 +68,7 @@ public:
   // device has drawn it.
   void BeginFrame() {
     ++gRenderFramework.frameNumber;
-    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
     dev_->BeginScene();
     RenderBeginScene();
   }

@@ -5,6 +5,7 @@
 // the map with one material in one draw in the same run. Also the map file
 // read against a plain read of its bytes.
 #include "HeadlessRenderer.h"
+#include "engine3d/MapLists.h"
 #include "SectorMaps.h"
 
 #include "game/engine3d/collision/Sectors.h"
@@ -60,12 +61,12 @@ public:
         for (int t = 0; t < mesh->nTri; ++t) mesh->SetTriMaterial(t, materials_[(t / 2) % 2]);
       }
     map_ = new CBspMap("bench.m3d");
-    map_->GatherScene(scene_, false);
+    MapListsOfScene(*map_, scene_);
     map_->crear_buffers();
     map_->BuildSectorChains();
     map_->CreateDeviceObjects(true);
     one_ = new CBspMap("one.m3d");
-    one_->GatherScene(scene_, false);
+    MapListsOfScene(*one_, scene_);
     for (CTriLMap* l : one_->lists) {
       l->Mat = materials_[0];
       l->zona = -1;

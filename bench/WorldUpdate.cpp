@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,8 +65,9 @@ double PlainFrames(int count) {
 double WorldFrames(int count) {
   g_World = new World();
   for (int i = 0; i < count; ++i) {
-    Entity* e = g_World->CreateEntity(("Crate" + std::to_string(i)).c_str(), float(i % 100) * 300,
-                                      0, float(i / 100) * 300, "Obj");
+    char name[16];
+    std::snprintf(name, sizeof name, "Crate%d", i);
+    Entity* e = g_World->CreateEntity(name, float(i % 100) * 300, 0, float(i / 100) * 300, "Obj");
     if (i < kShownModels) e->SetModel("Models/Misc/Crate.M3D", 1, 1, 1, 1);
     double x = 1e5, y = 50, z = 1e5, time = 1000;
     e->GetSetVector("MovePos", &x, &y, &z, true);
@@ -83,22 +84,10 @@ double WorldFrames(int count) {
 
 void BM_WorldUpdateVersusPlainObjects(benchmark::State& state) {
   // The sample crate, read from a copy: the model reader may leave caches beside it.
-  if (!EnterGameRoot()) {
-    state.SkipWithError("no game root");
+  if (const std::string failed = EnterCopyOfRootFolder("Models/Misc", "olvex-bench-world"); !failed.empty()) {
+    state.SkipWithError(failed.c_str());
     return;
   }
-  const std::filesystem::path models = std::filesystem::current_path() / "Models" / "Misc";
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "olvex-bench-world";
-  std::error_code error;
-  std::filesystem::create_directories(dir / "Models", error);
-  std::filesystem::copy(models, dir / "Models" / "Misc",
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                        error);
-  if (error) {
-    state.SkipWithError(("no sample models: " + error.message()).c_str());
-    return;
-  }
-  std::filesystem::current_path(dir);
   OpenPackFile("Data", "", 0);
   const int count = static_cast<int>(state.range(0));
   double world = 0, plain = 0;

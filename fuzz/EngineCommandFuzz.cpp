@@ -5,7 +5,6 @@
 
 #include "FuzzTarget.h"
 
-#include "game/engine3d/fx/MeshEffectList.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/world/EngineCommandFile.h"
 #include "game/engine3d/world/Mundo.h"

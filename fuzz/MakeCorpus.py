@@ -440,6 +440,13 @@ def scn(nodes, version=1, animation=0, materials=()):
     return block(b'SCN', body)
 
 
+def spr3(version=1, image=b'glow.bmp', opacity=b'', alpha=204):
+    def name(text):
+        return cstring(text) if text else i32(0)
+    body = i32(version) + f32s(1, 2, 3, 4, 5) + name(image) + name(opacity) + bytes([255, 255, 255, alpha])
+    return block(b'SPR3', body)
+
+
 def scene_seeds():
     nodes = [node(b'_raiz_escena', None, flags=1),
              node(b'Body', b'_raiz_escena', md3d(chained=md3d(skin_ref=True)), flags=0x80, cls=0xA1000002),
@@ -461,6 +468,11 @@ def scene_seeds():
     write('scene_block', 'md3d_first_skin_ref', b'\2' + md3d(skin_ref=True))
     write('scene_block', 'md3d_other_node', b'\2' + md3d(name=b'Head'))
     write('scene_block', 'md3d_huge_table', b'\2' + damaged(md3d(), 21, 0x7F))
+    write('scene_block', 'spr3', b'\4' + spr3(opacity=b'mask.bmp'))
+    write('scene_block', 'spr3_no_image', b'\4' + spr3(image=b''))
+    write('scene_block', 'spr3_version', b'\4' + spr3(version=2))
+    write('scene_block', 'spr3_truncated', b'\4' + spr3()[:-6])
+    write('scene_block', 'spr3_long_name', b'\4' + spr3(image=b'x' * 300))
     write('scene_block', 'cam', b'\3' + cam())
     write('scene_block', 'cam_truncated', b'\3' + cam()[:30])
 
@@ -694,6 +706,60 @@ def particle_seeds():
     seed('long_type', b'[Particles]\nType = ' + b'S' * 100, b'[' + b'S' * 100 + b']\n')
 
 
+# TXF float images: "TXF" 0x1A, version, width, height, extra count, 12 zero
+# bytes, 16-byte texels, the extra bytes. The seed's first byte is the
+# caller's extra size.
+def txf(width, height, extra=b'', version=1, magic=b'TXF\x1a'):
+    texels = b''.join(struct.pack('<4f', i, i * 0.5, -i, 1) for i in range(width * height))
+    return magic + i32(version) + i32(width) + i32(height) + i32(len(extra)) + bytes(12) + texels + extra
+
+
+def txf_seeds():
+    good = txf(2, 1, b'computer')
+    write('txf_file', 'with_extra', b'\x08' + good)
+    write('txf_file', 'extra_unread', b'\x00' + good)
+    write('txf_file', 'extra_count_differs', b'\x04' + good)
+    write('txf_file', 'plain_3x2', b'\x00' + txf(3, 2))
+    write('txf_file', 'truncated', b'\x00' + good[:40])
+    write('txf_file', 'claim_empty', b'\x00')
+    write('txf_file', 'version_2', b'\x00' + txf(1, 1, version=2))
+    write('txf_file', 'wrong_magic', b'\x00' + txf(1, 1, magic=b'TXF\x1b'))
+    write('txf_file', 'huge_size', b'\x00' + good.replace(i32(2) + i32(1), i32(1 << 15) + i32(1 << 14), 1))
+    write('txf_file', 'negative_extra', b'\x08' + good.replace(i32(8), i32(-8), 1))
+
+
+# Radiosity inputs: the first byte 0 for the normals table, 1 for an
+# area-light file.
+def radiosity_seeds():
+    write('radiosity_files', 'normals', b'\x00# hemisphere\nrad_normales: 3\n0: 0 1 0\n1: 0 0 2 # comment\n2: 0 0 0\n')
+    write('radiosity_files', 'normals_out_of_order', b'\x00rad_normales: 2\n1: 0 1 0\n0: 1 0 0\n')
+    write('radiosity_files', 'normals_short_line', b'\x00rad_normales: 2\n0: 0 1\n1: 1 0 0\n')
+    write('radiosity_files', 'normals_huge_count', b'\x00rad_normales: 2147483647\n0: 0 1 0\n')
+    write('radiosity_files', 'normals_crlf', b'\x00rad_normales: 1\r\n0: 0 1 0\r\n')
+    write('radiosity_files', 'lights', b'\x01[Lamp01]\nrgbi = 255 240 200 0.25\naten = 0 3000\nfalloff = 2\n[Plain]\n')
+    write('radiosity_files', 'lights_bad_values', b'\x01[Zero]\nfalloff = 0\n[Neg]\nfalloff = -1\n'
+          b'[Nan]\nrgbi = 1 2 3 nan\naten = inf 1\n[Long]\nrgbi = ' + b'9' * 300 + b'\n')
+
+
+# Particle definitions: one type per section, with every kind of key.
+def particle_type_seeds():
+    valid = ('[Fire]\nParticles = 48\nBirthRate = 40\nLifeTime = 1.1\nSizeIni = 30\nSizeEnd = 8\n'
+             'SizeLife = 0.5\nInitPosMin = -10 0 -10\nInitPosMax = 10 5 10\nInitVel = 0 60 0\n'
+             'InitAcc = 0 20 0\nRotVar = 180\nColorRamp = yes\nColorRamp_01 = 255 255 200 0\n'
+             'ColorRamp_09 = 40 10 10 255\nTexture = bmp/partic1.bmp\n'
+             '[Sparks]\nSparks = yes\nSparkVelScale = 2\nBounce = yes\nInitVelMin = -30 80 -30\n'
+             'InitVelMax = 30 160 30\n[Still]\nStatic = yes\nLocal = yes\nBirthRate = 10\nParticles = 8\n')
+    write('particle_types', 'valid', valid)
+    write('particle_types', 'bad_values', '[T]\nColorIni = red\nInitVel = 1 2\nParticles = 0\nAlphaDist = 5\n'
+          'AdditiveAlpha = no\nLocalPos = yes\nBounce = yes\n[U]\nParticles = 100000\nBirthRate = -2147483648\n')
+    write('particle_types', 'extremes', '[T]\nBirthRate = 2147483647\nLifeTime = 0\nSizeLife = 0\nScale = 1e38\n'
+          'SizeVar = -5\nSpriteIni = 300\nSpriteEnd = 0\nSpriteRand = yes\nMultiSprite = yes\n'
+          'Texture = missing.bmp\n[S]\nStatic = yes\nLocal = yes\nLifeTime = -4\nBirthRate = 3\n')
+    write('particle_types', 'atlas', '[A]\nTexture = BMP/LensFlare.bmp\nMultiSprite = yes\nSpriteIni = 9\n'
+          'SpriteEnd = 1\nSpriteRand = yes\nStatic = yes\nLocal = yes\nBirthRate = 5\n')
+    write('particle_types', 'truncated', valid[:90])
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -724,3 +790,6 @@ if __name__ == '__main__':
     texture_animation_seeds()
     font_table_seeds()
     particle_seeds()
+    txf_seeds()
+    radiosity_seeds()
+    particle_type_seeds()

@@ -1,5 +1,5 @@
 // Scene blocks of the compiled model caches: "SCN" with its materials and
-// nodes and the "MD3D", "CAM" and "LFVF" blocks inside. The first byte of the input
+// nodes and the "MD3D", "CAM", "SPR3" and "LFVF" blocks inside. The first byte of the input
 // chooses the block; the rest is the file.
 //
 // The engine stops on a damaged block of its own caches; the target calls
@@ -14,8 +14,11 @@
 #include "game/engine3d/render/ListaVert.h"
 #include "game/engine3d/scene/Camara.h"
 #include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/Grafico3D.h"
 #include "game/engine3d/scene/MallaD3D.h"
 #include "game/engine3d/scene/Nodo3D.h"
+#include "game/engine3d/texture/Material.h"
+#include "game/engine3d/texture/Textura.h"
 #include "game/engine3d/util/ArchIO.h"
 #include "game/engine3d/util/BlockRead.h"
 #include "game/filesys/Packs.h"
@@ -70,15 +73,20 @@ struct SceneHolder {
 };
 
 struct NodeHolder {
-  NodeHolder() : scene(new CEscena) {
+  explicit NodeHolder(const char* name = "Body") : scene(new CEscena) {
     scene->AddRef();
     node = new Nodo3D;
-    node->Nombre.Set("Body");
+    node->Nombre.Set(name);
     scene->AddNode(node);
   }
   ~NodeHolder() { scene->Release(); }
   CEscena* scene;
   Nodo3D* node;
+};
+
+// A sprite's node is named as the model reader names sprites.
+struct SpriteNodeHolder : NodeHolder {
+  SpriteNodeHolder() : NodeHolder("sprite01") {}
 };
 
 template <class Holder, class Read, class Write>
@@ -97,17 +105,18 @@ void Scene() {
                          });
 }
 
-// An object block on a node named "Body", with an empty material table.
-template <class T>
+// An object block on a node named "Body" (or "sprite01"), with an empty
+// material table.
+template <class T, class Holder = NodeHolder>
 void Object() {
-  RoundTrip<NodeHolder>(
-      [](NodeHolder& h, CArchIO* f) {
+  RoundTrip<Holder>(
+      [](Holder& h, CArchIO* f) {
         T* obj = new T;
         h.node->SetObj3D(obj);
         ObjFileCtx ctx{&h.scene->TabMaterial, h.node};
         return obj->LoadObject3D(f, &ctx);
       },
-      [](NodeHolder& h, CArchIO* f) {
+      [](Holder& h, CArchIO* f) {
         h.node->flags |= NODO_NO_RENDER;
         ObjFileCtx ctx{&h.scene->TabMaterial, h.node};
         MallaD3D* mesh = h.node->clase_obj3D() == CLASE_OBJ3D_MALLAD3D ? static_cast<MallaD3D*>(h.node->obj3D) : nullptr;
@@ -129,12 +138,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWorkFolder folder;
   WriteFuzzFile(kInput, data + 1, size - 1);
   OpenPackFile("Data", "", 0); // loose files, no archive
-  switch (data[0] % 4) {
+  switch (data[0] % 5) {
   case 0: Scene(); break;
   case 1: VertexList(); break;
   case 2: Object<MallaD3D>(); break;
-  default: Object<Camara>(); break;
+  case 3: Object<Camara>(); break;
+  default: Object<Grafico3D, SpriteNodeHolder>(); break;
   }
+  // Sprites share their materials through the engine's list.
+  ListaMat.DeleteAll();
+  textures_delete_all();
   ClosePacks();
   std::remove("filelist.2Bpack");
   return 0;

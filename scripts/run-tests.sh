@@ -21,7 +21,7 @@ if [ "$compiler" = clang ]; then
   options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOLVEX_FUZZ=ON)
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVEX_SANITIZE=ON "${options[@]}" \
-      -DCMAKE_UNITY_BUILD=$unity -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
+      -DCMAKE_UNITY_BUILD=$unity -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 -DOLVEX_WERROR="${OLVEX_WERROR:-OFF}"
 jobs=${OLVEX_JOBS:-$(nproc)}
 cmake --build "$build" -j "$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OLVEX_HEADLESS=1

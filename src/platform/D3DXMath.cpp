@@ -26,6 +26,40 @@ D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m) {
   return out;
 }
 
+D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m) {
+  // Cofactors from the 2 x 2 minors of the upper and lower row pairs.
+  const float(*a)[4] = m->m;
+  const double s0 = double(a[0][0]) * a[1][1] - double(a[1][0]) * a[0][1];
+  const double s1 = double(a[0][0]) * a[1][2] - double(a[1][0]) * a[0][2];
+  const double s2 = double(a[0][0]) * a[1][3] - double(a[1][0]) * a[0][3];
+  const double s3 = double(a[0][1]) * a[1][2] - double(a[1][1]) * a[0][2];
+  const double s4 = double(a[0][1]) * a[1][3] - double(a[1][1]) * a[0][3];
+  const double s5 = double(a[0][2]) * a[1][3] - double(a[1][2]) * a[0][3];
+  const double c5 = double(a[2][2]) * a[3][3] - double(a[3][2]) * a[2][3];
+  const double c4 = double(a[2][1]) * a[3][3] - double(a[3][1]) * a[2][3];
+  const double c3 = double(a[2][1]) * a[3][2] - double(a[3][1]) * a[2][2];
+  const double c2 = double(a[2][0]) * a[3][3] - double(a[3][0]) * a[2][3];
+  const double c1 = double(a[2][0]) * a[3][2] - double(a[3][0]) * a[2][2];
+  const double c0 = double(a[2][0]) * a[3][1] - double(a[3][0]) * a[2][1];
+  const double det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  if (determinant) *determinant = float(det);
+  if (det == 0.0 || !std::isfinite(det)) return nullptr;
+  const double k = 1.0 / det;
+  const double r[4][4] = {
+      {(a[1][1] * c5 - a[1][2] * c4 + a[1][3] * c3) * k, (-a[0][1] * c5 + a[0][2] * c4 - a[0][3] * c3) * k,
+       (a[3][1] * s5 - a[3][2] * s4 + a[3][3] * s3) * k, (-a[2][1] * s5 + a[2][2] * s4 - a[2][3] * s3) * k},
+      {(-a[1][0] * c5 + a[1][2] * c2 - a[1][3] * c1) * k, (a[0][0] * c5 - a[0][2] * c2 + a[0][3] * c1) * k,
+       (-a[3][0] * s5 + a[3][2] * s2 - a[3][3] * s1) * k, (a[2][0] * s5 - a[2][2] * s2 + a[2][3] * s1) * k},
+      {(a[1][0] * c4 - a[1][1] * c2 + a[1][3] * c0) * k, (-a[0][0] * c4 + a[0][1] * c2 - a[0][3] * c0) * k,
+       (a[3][0] * s4 - a[3][1] * s2 + a[3][3] * s0) * k, (-a[2][0] * s4 + a[2][1] * s2 - a[2][3] * s0) * k},
+      {(-a[1][0] * c3 + a[1][1] * c1 - a[1][2] * c0) * k, (a[0][0] * c3 - a[0][1] * c1 + a[0][2] * c0) * k,
+       (-a[3][0] * s3 + a[3][1] * s1 - a[3][2] * s0) * k, (a[2][0] * s3 - a[2][1] * s1 + a[2][2] * s0) * k},
+  };
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) out->m[i][j] = float(r[i][j]);
+  return out;
+}
+
 namespace {
 
 // An identity but for row i turned toward row j by the angle (the rows of

@@ -49,6 +49,16 @@ void Translate(const SDL_Event& e, PlatformEvent& out) {
     out.key = e.key.keysym.scancode;
     out.mods = ModsFrom(e.key.keysym.mod);
     break;
+  case SDL_MOUSEMOTION:
+    out.type = PlatformEventType::MouseMove;
+    out.x = e.motion.x;
+    out.y = e.motion.y;
+    break;
+  case SDL_MOUSEBUTTONUP:
+    out.type = e.button.button == SDL_BUTTON_LEFT ? PlatformEventType::MouseUp : PlatformEventType::Other;
+    out.x = e.button.x;
+    out.y = e.button.y;
+    break;
   case SDL_TEXTINPUT: {
     out.type = PlatformEventType::Text;
     std::string bytes = Utf8ToCp1252(e.text.text);
@@ -90,6 +100,30 @@ void PumpKeyboardEvents() {
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP) == 1)
     for (RawEventHook hook : g_rawHooks) hook(&e);
+}
+
+void PostMouseEvent(PlatformEventType type, int x, int y) {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event e{};
+  if (type == PlatformEventType::MouseMove) {
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+bool ShiftEscapeHeldNow() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+  SDL_PumpEvents();
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  return keys && count > SDL_SCANCODE_ESCAPE && keys[SDL_SCANCODE_ESCAPE] && (SDL_GetModState() & KMOD_SHIFT);
 }
 
 void PostQuitEvent(int code) {

@@ -24,6 +24,8 @@ enum class PlatformEventType {
   KeyUp,
   Text, // typed text, Windows-1252, in `text`
   Resized,
+  MouseMove, // the pointer moved over a window to (x, y)
+  MouseUp,   // the left button was released at (x, y)
   Other,
 };
 
@@ -33,6 +35,7 @@ struct PlatformEvent {
   int mods = 0; // PlatformMods
   int code = 0; // exit status for Quit
   int width = 0, height = 0;
+  int x = 0, y = 0; // pointer position for MouseMove and MouseUp
   char text[32] = {};
 };
 
@@ -42,6 +45,12 @@ bool PeekPlatformEvent(PlatformEvent& event);
 // waiting events to the raw hooks, so that the input devices see the keys,
 // and leaves every other event queued for the loop.
 void PumpKeyboardEvents();
+// Queues a pointer event at (x, y) as if the mouse made it (MouseMove or
+// MouseUp), for scripted input.
+void PostMouseEvent(PlatformEventType type, int x, int y);
+// Whether Escape and Shift are both held at this moment, for long jobs that
+// run without an event loop; false without a keyboard (headless).
+bool ShiftEscapeHeldNow();
 // Queues a Quit event with the exit status.
 void PostQuitEvent(int code);
 // Turns SIGINT and SIGTERM into a CloseRequest event, so that they end the

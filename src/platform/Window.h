@@ -5,6 +5,9 @@ struct PlatformWindow;
 // Brings the video and event layer up (offscreen driver when headless).
 bool PlatformVideoInit();
 void PlatformVideoDone();
+// When a display was named but could not be opened, a sentence saying so and
+// which video driver runs instead; null otherwise.
+const char* VideoDriverNote();
 
 // A hidden, resizable window with the given client size; null on failure.
 PlatformWindow* CreatePlatformWindow(const char* title, int clientWidth, int clientHeight);

@@ -136,8 +136,12 @@ TEST_F(AppTimerTest, ProfilingCountersAverageAndLatch) {
     Pass(0.001 * call); // 3000 * call ticks
     tsc_section_end(index);
     stored = tsc_counter_average(index, 4);
-    if (call < 4) EXPECT_EQ(stored, 0u) << call;
-    if (call >= 4 && call < 8) EXPECT_EQ(stored, 7500u) << call; // (1+2+3+4) * 3000 / 4
+    if (call < 4) {
+      EXPECT_EQ(stored, 0u) << call;
+    }
+    if (call >= 4 && call < 8) {
+      EXPECT_EQ(stored, 7500u) << call; // (1+2+3+4) * 3000 / 4
+    }
   }
   EXPECT_EQ(stored, 19500u); // (5+6+7+8) * 3000 / 4
 

@@ -1,9 +1,11 @@
+#include "filesys/PackFixture.h"
 #include "support/Bytes.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include "game/engine3d/util/ArchFile.h"
 #include "game/engine3d/util/ArchIO.h"
+#include "game/engine3d/util/ArchIOTemp.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/filesys/Packs.h"
 #include "game/global/GVar.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -132,6 +135,54 @@ TEST_F(ArchFileTest, DiskAccessIsTracedOnTheFileTraceChannel) {
     EXPECT_TRUE(log.Contains("FILE MKDIR: Sub <ok>\n"));
   }
   gvEngineDebugLevel = 0;
+}
+
+// A cache written while the names are recorded, as a later run reads it from
+// the data pack: listed under its final name, and read with a peek at the
+// next block's id, which must not seek (packed entries cannot).
+TEST_F(ArchFileTest, CachesRecordedWhileLooseAreReadFromThePack) {
+  std::filesystem::create_directory("Models");
+  {
+    CArchIOTemp out("Models/Cache.SM3");
+    CArchIO& f = out.File();
+    f.escr_ini_bloque("SM3");
+    f.escr_int(5);
+    f.escr_ini_bloque("MAT");
+    f.escr_int(6);
+    f.escr_fin_bloque("MAT");
+    f.escr_fin_bloque("SM3");
+    ASSERT_TRUE(out.Commit());
+  }
+  ClosePacks();
+  EXPECT_EQ(ReadWholeFile("filelist.2Bpack"), "Models/Cache.SM3\n");
+  WriteWholeFile("Data.packed",
+                 MakePackBytes({{"models/other.bin", "xyz"}, {"models/cache.sm3", ReadWholeFile("Models/Cache.SM3")}}));
+  std::filesystem::remove_all("Models");
+  ASSERT_TRUE(OpenPackFile("Data", "", 0));
+  {
+    CArchIO in("Models/Cache.SM3", "rb");
+    ASSERT_FALSE(in.error);
+    EXPECT_EQ(in.leer_ini_bloque("SM3"), 0);
+    EXPECT_EQ(in.lee_int(), 5);
+    int id = 0;
+    for (int peek = 0; peek < 2; ++peek) {
+      ASSERT_EQ(in.mirar_int(&id), 0);
+      EXPECT_EQ(static_cast<unsigned>(id), idblq_a_dword("MAT"));
+      EXPECT_EQ(in.posicion(), 12);
+      EXPECT_EQ(in.restante(), 12);
+    }
+    EXPECT_EQ(in.leer_ini_bloque("MAT"), 0);
+    EXPECT_EQ(in.lee_int(), 6);
+    EXPECT_EQ(in.restante(), 0);
+    EXPECT_EQ(in.mirar_int(&id), -1) << "nothing left to peek at";
+  }
+  // In pack mode nothing is written: the writer starts in its error state.
+  {
+    CArchIOTemp out("Models/New.SM3");
+    EXPECT_TRUE(out.File().error);
+    EXPECT_FALSE(out.Commit());
+  }
+  EXPECT_FALSE(std::filesystem::exists("Models"));
 }
 
 TEST(ArchPathDeathTest, OnlyRelativePathsInsideTheRootAreAccepted) {

@@ -143,7 +143,9 @@ TEST_F(CameraHandleTest, FollowsTheAnimatedCameraNode) {
     const float nodeRoll = std::asin(NodeAxis(model, "Camera_01", {0, 0, 1}).x);
     const float keyedRoll = c.frame < 150 ? cutscene::kTinyRoll : cutscene::kRealRoll;
     EXPECT_NEAR(std::fabs(nodeRoll), keyedRoll, 2e-5f) << "the node's own roll";
-    if (c.roll == 0) EXPECT_EQ(cam.angles.z, 0.0f) << c.frame;
+    if (c.roll == 0) {
+      EXPECT_EQ(cam.angles.z, 0.0f) << c.frame;
+    }
     else EXPECT_NEAR(std::fabs(cam.angles.z), c.roll, 1e-4f) << c.frame;
     EXPECT_NEAR(cam.angles.x, 0, 1e-4f) << "level";
   }

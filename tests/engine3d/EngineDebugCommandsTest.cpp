@@ -23,6 +23,9 @@ TEST_F(DebugCommandTest, EachAcceleratorDoesWhatItsRowSays) {
   InitEngine3D();
   ScopedGVar<GVarInt, int> info(gvR_ShowInfo, 0);
   ScopedGVar<GVarInt, int> filter(gvR_TexFilter, 1);
+  // The sample level starts with its stencil shadows on a device with the bits.
+  const int shadows = GetRenderMode(kRenderModeStencil);
+  EXPECT_EQ(shadows, StencilCheckBits() ? 1 : 0);
   struct Row {
     int command;
     int mode;       // render mode that shows the effect
@@ -42,14 +45,16 @@ TEST_F(DebugCommandTest, EachAcceleratorDoesWhatItsRowSays) {
       {40103, kRenderModeTexFilter, 2, "Texture Filter Mode: Anisotropic"},
       {40103, kRenderModeTexFilter, 0, "Texture Filter Mode: Point"},
       {40103, kRenderModeTexFilter, 1, "Texture Filter Mode: Linear"},
-      {40104, kRenderModeStencil, StencilCheckBits() ? 1 : 0, "Stencil shadows "},
-      {40104, kRenderModeStencil, 0, "Stencil shadows OFF"},
+      {40104, kRenderModeStencil, shadows ? 0 : 1, shadows ? "Stencil shadows OFF" : "Stencil shadows ON"},
+      {40104, kRenderModeStencil, shadows, shadows ? "Stencil shadows ON" : "Stencil shadows OFF"},
   };
   for (const Row& r : rows) {
     LogLines::Lines().clear();
     EngineCommand(r.command);
     EXPECT_EQ(GetRenderMode(r.mode), r.expected) << r.command;
-    if (r.logged) EXPECT_EQ(LogLines::Count(r.logged), 1) << r.command;
+    if (r.logged) {
+      EXPECT_EQ(LogLines::Count(r.logged), 1) << r.command;
+    }
   }
   // Up to 5 through the accelerator that counts modulo 6.
   for (int level = 1; level <= 5; ++level) {

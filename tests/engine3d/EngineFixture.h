@@ -63,5 +63,7 @@ class EngineTest : public ::testing::Test {
   LogLines log_;
   ScopedGVar<GVarInt, int> windowed_{gvFullScreen, 0};
   ScopedGVar<GVarInt, int> noFade_{gvSplashScreenFade, 0};
+  // The scene target and its post effects stay off unless a test asks.
+  ScopedGVar<GVarInt, int> noSceneTarget_{gvR_SceneRTarget, 0};
   PlatformWindow* window_ = nullptr;
 };

@@ -432,6 +432,7 @@ namespace {
 
 TEST(LevelIni, LightmapStencilAndFlareKeysAreRead) {
   ScopedTempDir dir;
+  const LightmapSettings saved = MapLightSettings();
   OpenPackFile("Data", "", 16384);
   WriteWholeFile("Levels/L/Map/Map3D.m3d.ini",
                  "[mapa_sombras]\nusar = si\ndlg = no\ncalcular = si\nmultitext = si\nsombras_suaves = si\n"
@@ -462,8 +463,22 @@ TEST(LevelIni, LightmapStencilAndFlareKeysAreRead) {
   EXPECT_FLOAT_EQ(f.attenuationEnd, 20.0f);
   EXPECT_FLOAT_EQ(f.fadeIn, 2.0f);
   EXPECT_FLOAT_EQ(f.fadeOut, 4.0f);
+  // A key a file lacks keeps its value: the defaults go back for the tests
+  // that follow.
+  WriteWholeFile("Levels/L/Map/Map3D.m3d.ini",
+                 "[mapa_sombras]\nusar = no\ndlg = si\ncalcular = no\nmultitext = no\nsombras_suaves = no\n"
+                 "escr_mapas_temp = no\naten_sombras = 0\nescala = 1\nresolucion = 0.5\ntext_tam_x = 256\n"
+                 "text_tam_y = 256\ngamma = 1\nbrillo = 1\nradiosidad = no\nilum_global = no\nno_luz_amb = no\n"
+                 "modulate4x = no\nrebotes = 1\ncoef_rad = 0.1\ncalc_lmap2 = no\nusar_txf = no\n"
+                 "[sombras_stencil]\nusar = no\ndest_alpha = no\n"
+                 "[flares]\ntam_def = 200\naten_dist = no\naten_dist_ini = 200\naten_dist_fin = 3000\n"
+                 "fundido_ent = 8\nfundido_sal = 8\nver_info = no\n");
+  ReadLevelIni("Levels/L/Map/Map3D.m3d", ".ini");
+  EXPECT_FALSE(LevelSettings().lightmap.modulate4x);
+  EXPECT_FLOAT_EQ(LevelSettings().flares.fadeOut, 8.0f);
   ClosePacks();
   StartLevelSettings("", false);
+  MapLightSettings() = saved;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
 #include "game/engine3d/texture/LevelIni.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/engine3d/util/ArchINI.h"
 #include "game/engine3d/util/EngineDebugConsole.h"
 #include "game/engine3d/world/EngineCommandFile.h"
@@ -45,11 +46,16 @@ class EngineWorldTest : public M3DTest {
     M3DTest::SetUp();
     CopySample("Levels");
     CopySample("Models");
+    MapLightSettings() = LightmapSettings{};
   }
   void TearDown() override {
     delete gMundo;
     gMundo = nullptr;
     models_delete_all();
+    MapLightSettings() = saved_;
+    // The shared materials the sample's maps and sprites brought in go as
+    // they go at a level's end.
+    ListaMat.DeleteAll();
     M3DTest::TearDown();
   }
   CMundo* LoadMap() {
@@ -65,6 +71,7 @@ class EngineWorldTest : public M3DTest {
     ReadLevelIni("lightmaps", ".ini");
   }
   LogCapture log_;
+  const LightmapSettings saved_ = MapLightSettings();
 };
 
 TEST_F(EngineWorldTest, DummyCacheRoundTripsWithItsLayout) {
@@ -146,8 +153,8 @@ TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
   CMundo* world = LoadMap();
   ASSERT_NE(world->GetFloorModel(), nullptr);
   EXPECT_EQ(Names(world->GetFirstDummy()),
-            (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_Camera_01", "DM_Marker_01", "DM_Marker_02",
-                                      "DM_Marker_03"}));
+            (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_Camera_01", "DM_Camera_02", "DM_Camera_03",
+                                      "DM_Marker_01", "DM_Marker_02", "DM_Marker_03"}));
   EXPECT_EQ(world->GetFirstDummy()->Position.x, 200);
   EXPECT_EQ(world->GetFirstDummy()->Position.z, 500) << "the file's Z-up point (200 500 0)";
   EXPECT_EQ(world->FindFloorModelNode("DM_Start"), nullptr) << "the node became a dummy";
@@ -169,7 +176,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   ASSERT_TRUE(std::filesystem::exists("Levels/Menu/Map/Map3D.SM3"));
   LoadMap();
   EXPECT_TRUE(gMundo->GetFloorScene()->ReadFromSM3);
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 6u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 8u);
   EXPECT_EQ(gMundo->GetFirstDummy()->Position.x, 200);
 
   const std::string whole = ReadWholeFile(kDum);
@@ -177,7 +184,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   LoadMap();
   UseLightmaps(false);
   EXPECT_TRUE(log_.Contains("ERROR: Damaged dummy cache"));
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 6u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 8u);
   EXPECT_EQ(ReadWholeFile(kDum), whole) << "the cache is written again from the map";
 }
 
@@ -193,7 +200,10 @@ TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
       {"DM_MARKER*", true, {"DM_Marker_01", "DM_Marker_02", "DM_Marker_03"}},
       {"dm_start", false, {"DM_Start"}},
       {"dm_marker*", false, {}},
-      {nullptr, false, {"DM_Start", "DM_Exit", "DM_Camera_01", "DM_Marker_01", "DM_Marker_02", "DM_Marker_03"}},
+      {nullptr,
+       false,
+       {"DM_Start", "DM_Exit", "DM_Camera_01", "DM_Camera_02", "DM_Camera_03", "DM_Marker_01", "DM_Marker_02",
+        "DM_Marker_03"}},
   };
   for (const auto& c : cases) {
     GetWorldNodeInfoInit(c.filter, c.wildcard);

@@ -5,6 +5,9 @@
 
 #include "game/engine3d/anim/AnimM3D.h"
 #include "game/engine3d/model/M3DCache.h"
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/model/Modelo.h"
+#include "game/engine3d/scene/NodoR.h"
 #include "game/engine3d/util/EnginePaths.h"
 
 #include <chrono>
@@ -75,8 +78,8 @@ TEST_F(M3DCacheTest, SceneCacheIsWrittenWithItsHeaderAndPreferred) {
   EXPECT_EQ(portal->Lado[0], cached->FindNode("SectorA"));
   EXPECT_EQ(portal->Lado[1], cached->FindNode("SectorB"));
   const Luz* light = obj3D_cast<Luz>(cached->FindNode("Omni01")->obj3D);
-  EXPECT_FALSE(light->activa);
-  EXPECT_FLOAT_EQ(light->attenEnd, 800);
+  EXPECT_TRUE(light->activa);
+  EXPECT_FLOAT_EQ(light->attenEnd, 1200);
   EXPECT_EQ(cached->TabMaterial.n, read->TabMaterial.n);
 }
 
@@ -152,6 +155,34 @@ TEST_F(M3DCacheTest, AFailedWriteLeavesThePreviousCache) {
     EXPECT_EQ(CacheBytes(), good);
     EXPECT_FALSE(std::filesystem::exists(std::string(kMapCache) + ".tmp"));
   }
+}
+
+// The map's cache as the engine world writes it: its dummies taken out after
+// the nodes were numbered. A model of the map made from it could not give
+// each node its own render node: the model is read from the map itself and
+// the world's cache stays as it is.
+TEST_F(M3DCacheTest, AModelOfTheMapIsNotMadeFromTheWorldsCache) {
+  CEscena* floor = ReadMap();
+  Nodo3D* dummy = floor->primero;
+  while (dummy && std::strncmp(dummy->Name(), "DM_", 3) != 0) dummy = dummy->sig;
+  ASSERT_NE(dummy, nullptr);
+  dummy->SetParent(nullptr);
+  floor->RemoveNode(dummy);
+  delete dummy;
+  ASSERT_EQ(Save_SM3(kMap, floor), 0);
+  const std::string worldCache = CacheBytes();
+
+  CModelo* model = create_model_with_node_table(kMap, nullptr, {1, 1, 1}, 0x37);
+  ASSERT_NE(model, nullptr);
+  EXPECT_TRUE(model->NodeTableFits());
+  EXPECT_FALSE(model->Escena->ReadFromSM3);
+  model->MakeNodesUnique();
+  EXPECT_EQ(model->tabNodoR->n, model->Escena->CountNodes());
+  EXPECT_EQ(LogLines::Count("WARN: The compiled scene has no node table for a model, reading the source: " +
+                            std::string(kMap)),
+            1);
+  EXPECT_EQ(CacheBytes(), worldCache);
+  models_delete_all();
 }
 
 TEST_F(M3DCacheTest, AnimationCacheHeaderAndNoSourceDeletion) {

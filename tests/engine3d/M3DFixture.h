@@ -214,6 +214,7 @@ protected:
 
 #include "game/engine3d/collision/Portal.h"
 #include "game/engine3d/fx/Flare.h"
+#include "game/engine3d/render/Grafico2D.h"
 #include "game/engine3d/fx/SistPart.h"
 #include "game/engine3d/scene/Camara.h"
 #include "game/engine3d/scene/Grafico3D.h"
@@ -294,8 +295,9 @@ inline std::string DumpScene(CEscena* scene) {
     }
     case CLASE_OBJ3D_FLARE: {
       const Flare* f = static_cast<const Flare*>(n->obj3D);
-      add(" flare %.9g %s %s %d %d", f->width, f->graphic.image.Str(), f->graphic.opacity.Str(), f->graphic.orig,
-          f->graphic.dest);
+      const CMaterial* m = f->graphic->Mat;
+      add(" flare %.9g %s %s %d %d", f->width, m->obt_Nombre_mapa(MAPA_TEXTURA), m->obt_Nombre_mapa(MAPA_OPACIDAD),
+          m->params.orig, m->params.dest);
       break;
     }
     default: break;
@@ -311,3 +313,18 @@ inline void CopySample(const char* folder) {
   std::filesystem::create_directories(folder);
   std::filesystem::copy(from, folder, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
+
+// A fresh working folder holding the sample's models and bmp folders, read
+// through the file layer as the game reads them; the packs close when it goes.
+class SampleModelsFolder {
+public:
+  SampleModelsFolder() {
+    CopySample("Models");
+    CopySample("bmp");
+    OpenPackFile("Data", "", 0);
+  }
+  ~SampleModelsFolder() { ClosePacks(); }
+
+private:
+  ScopedTempDir dir_;
+};

@@ -207,14 +207,13 @@ TEST_F(M3DObjectsTest, SpritesFlaresAndParticleNodesBecomeTheirObjects) {
   EXPECT_STREQ(sprite->Mat->obt_Nombre_mapa(MAPA_OPACIDAD), "mask.bmp");
   const Flare* flare = obj3D_cast<Flare>(scene->FindNode("flare(tam=32)")->obj3D);
   EXPECT_EQ(flare->height, 32.0f);
-  EXPECT_STREQ(flare->graphic.opacity.Str(), "mask.bmp");
-  EXPECT_EQ(flare->graphic.dest, 2);
+  EXPECT_STREQ(flare->graphic->Mat->obt_Nombre_mapa(MAPA_OPACIDAD), "mask.bmp");
+  EXPECT_EQ(flare->graphic->Mat->params.dest, 2);
   // The wildcard counts case.
   EXPECT_EQ(scene->FindNode("Sprite_Upper")->clase_obj3D(), CLASE_OBJ3D_MALLATRI);
   const SistPart* particles = obj3D_cast<SistPart>(scene->FindNode("Emitter")->obj3D);
-  EXPECT_STREQ(particles->type, "Sparks");
+  EXPECT_STREQ(particles->typeName, "Sparks");
   EXPECT_FLOAT_EQ(particles->scale, 2.0f);
-  EXPECT_EQ(particles->definitions, scene->particleINI);
   ASSERT_NE(scene->particleINI, nullptr);
 }
 

@@ -91,8 +91,8 @@ TEST_F(M3DReaderTest, SampleCharacterIsCleanedUp) {
   EXPECT_EQ(sprite->Mat->params.dest, 2);
   const Flare* flare = obj3D_cast<Flare>(scene->FindNode("flare01(tam=64)")->obj3D);
   EXPECT_EQ(flare->width, 64.0f);
-  EXPECT_STREQ(flare->graphic.image.Str(), "Models/Chars/Sample/flare.bmp");
-  EXPECT_STREQ(flare->graphic.opacity.Str(), "Models/Chars/Sample/flare.bmp");
+  EXPECT_STREQ(flare->graphic->Mat->obt_Nombre_mapa(MAPA_TEXTURA), "Models/Chars/Sample/flare.bmp");
+  EXPECT_STREQ(flare->graphic->Mat->obt_Nombre_mapa(MAPA_OPACIDAD), "Models/Chars/Sample/flare.bmp");
   // Node-table numbers: every node with a table entry before those without.
   int inTable = 0;
   for (Nodo3D* n = scene->primero; n; n = n->sig) inTable += !n->HasFlag(NODO_NO_TABNODOR);
@@ -111,9 +111,9 @@ TEST_F(M3DReaderTest, SampleMapHasSectorsPortalLightAndDummies) {
   EXPECT_FLOAT_EQ(portal->Alto, 150);
   const Luz* light = obj3D_cast<Luz>(scene->FindNode("Omni01")->obj3D);
   EXPECT_EQ(light->kind, LUZ_OMNI);
-  EXPECT_FALSE(light->activa);
+  EXPECT_TRUE(light->activa);
   EXPECT_TRUE(light->shadow);
-  EXPECT_FLOAT_EQ(light->attenEnd, 800);
+  EXPECT_FLOAT_EQ(light->attenEnd, 1200);
   for (const char* dummy : {"DM_Start", "DM_Exit"}) {
     Nodo3D* n = scene->FindNode(dummy);
     ASSERT_NE(n, nullptr) << dummy;

@@ -1,3 +1,4 @@
+#include "MapLists.h"
 #include "RenderFixture.h"
 #include "SectorFixture.h"
 
@@ -33,7 +34,7 @@ CTriLMap* ListOf(int count, CMaterial* m, int sector, CLMap* page = nullptr) {
   t.c[0].pos = {0, 0, 0};
   t.c[1].pos = {1, 0, 0};
   t.c[2].pos = {0, 0, 1};
-  t.colour = 0xFFFFFFFF;
+  for (D3DCOLOR& c : t.colour) c = 0xFFFFFFFF;
   l->tris.assign(static_cast<size_t>(count), t);
   return l;
 }
@@ -112,7 +113,7 @@ TEST(MapGeometryTest, VerticesAreSharedByExactKeysAndTakeTheListFormat) {
   // Two triangles of a square: the diagonal's corners are shared.
   auto square = [](CTriLMap* l) {
     MapTriangle t{};
-    t.colour = 0xFF102030;
+    for (D3DCOLOR& c : t.colour) c = 0xFF102030;
     t.c[0].pos = {0, 0, 0};
     t.c[1].pos = {1, 0, 0};
     t.c[2].pos = {1, 0, 1};
@@ -151,53 +152,20 @@ TEST(MapGeometryTest, VerticesAreSharedByExactKeysAndTakeTheListFormat) {
   }
 }
 
-// The floor scene's triangles gathered into lists of their sectors.
+// Lists chained into the sectors of their nodes.
 class MapGatherTest : public SectorTest {
 protected:
-  void TearDown() override {
-    SectorTest::TearDown();
-  }
-  CMaterial* Material(const char* name, bool twoSided) {
+  CMaterial* Material(const char* name) {
     auto* m = new CMaterial;
     m->Nombre.Set(name);
-    m->params.twoSided = twoSided;
     materials_.emplace_back(m);
     return m;
   }
   std::vector<std::unique_ptr<CMaterial>> materials_;
 };
 
-TEST_F(MapGatherTest, TwoSidedTrianglesComeTwiceAndBadOnesAreSkipped) {
-  CMaterial* wall = Material("wall", true);
-  CMaterial* floor = Material("floor", false);
-  FloorMesh m = Square(0, 0, 10, 10, 0);
-  MallaTri* mesh = MakeMesh(m.verts, m.tris, floor);
-  const int bad = mesh->AddTri();
-  mesh->SetTriVerts(bad, 0, 0, 1); // two equal corners
-  mesh->SetTriTVerts(bad, 0, 0, 1);
-  mesh->SetTriMaterial(bad, floor);
-  AddNode(scene_.get(), "floor", nullptr, mesh);
-  FloorMesh w = WallX(5, 0, 10, 0, 4);
-  w.tris.resize(1);
-  MallaTri* wallMesh = MakeMesh(w.verts, w.tris, wall);
-  wallMesh->SetTriNormals(0, {1, 0, 0}, {1, 0, 0}, {1, 0, 0});
-  AddNode(scene_.get(), "wall", nullptr, wallMesh);
-  CBspMap map("m.m3d");
-  map.GatherScene(scene_.get(), false);
-  ASSERT_EQ(map.ListCount(), 2);
-  EXPECT_EQ(map.lists[0]->tris.size(), 2u);
-  EXPECT_EQ(LogLines::Count("Invalid triangle #2 in object: floor"), 1);
-  const CTriLMap* walls = map.lists[1];
-  ASSERT_EQ(walls->tris.size(), 2u);
-  const MapTriangle &front = walls->tris[0], &back = walls->tris[1];
-  EXPECT_TRUE(Vector3::Equal(back.c[1].pos, front.c[2].pos));
-  EXPECT_TRUE(Vector3::Equal(back.c[2].pos, front.c[1].pos));
-  EXPECT_FLOAT_EQ(back.c[0].normal.x, -front.c[0].normal.x);
-  EXPECT_EQ(walls->flags, TRILMAP_NO_USAR_LMAP);
-}
-
 TEST_F(MapGatherTest, ListsAreChainedAndPooledBySector) {
-  CMaterial* stone = Material("stone", false);
+  CMaterial* stone = Material("stone");
   Nodo3D* a = Room("RoomA", 0, 0, 10, 10);
   Nodo3D* b = Room("RoomB", 10, 0, 20, 10);
   static_cast<MallaTri*>(a->obj3D)->SetTriMaterial(0, stone);
@@ -209,7 +177,7 @@ TEST_F(MapGatherTest, ListsAreChainedAndPooledBySector) {
   outside->flags |= NODO_NO_SECTOR;
   CBspMap map("m.m3d");
   EXPECT_EQ(gvR_UsePortals.value, 1);
-  map.GatherScene(scene_.get(), false);
+  MapListsOfScene(map, scene_.get());
   map.crear_buffers();
   map.BuildSectorChains();
   ASSERT_EQ(map.sectors.size(), 3u);
@@ -247,7 +215,7 @@ protected:
   }
   // A map of both rooms with the second room's list on a lightmap page.
   void Build(CBspMap& map) {
-    map.GatherScene(scene_.get(), false);
+    MapListsOfScene(map, scene_.get());
     auto* page = new CLMap;
     page->numero = 1;
     page->texture = "m_lm1.tga";
@@ -365,7 +333,7 @@ protected:
     CTriLMap* l = ListOf(0, m, -1, page);
     const float x0 = left ? -1.0f : 0.0f, x1 = left ? 0.0f : 1.0f;
     MapTriangle t{};
-    t.colour = 0xFFFFFFFF;
+    for (D3DCOLOR& c : t.colour) c = 0xFFFFFFFF;
     const Vector3 p[4] = {{x0, -1, z}, {x0, 1, z}, {x1, 1, z}, {x1, -1, z}};
     const int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const auto& o : order) {

@@ -8,6 +8,7 @@
 #include "game/engine3d/render/ListaVert.h"
 #include "game/engine3d/render/MatLog.h"
 #include "game/engine3d/render/Render.h"
+#include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/texture/MapaMat.h"
 #include "game/engine3d/texture/Material.h"
 #include "game/engine3d/texture/Textura.h"
@@ -65,7 +66,8 @@ constexpr DWORD kRenderTestFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 // data as the working folder.
 class RenderTest : public DeviceTest {
 public:
-  RenderTest() : DeviceTest("render test") {}
+  RenderTest(UINT width = kWidth, UINT height = kHeight, D3DFORMAT depthFormat = D3DFMT_D24S8)
+      : DeviceTest("render test", width, height, depthFormat) {}
 
   void SetUp() override {
     const char* data = std::getenv("OLVEX_SAMPLE_DATA");
@@ -106,16 +108,17 @@ public:
     fw.surfaceDescReads = surfaceDescReads;
     std::snprintf(fw.deviceStats, sizeof fw.deviceStats, "HAL (hw vp): test device");
     fw.backBuffer = D3DSURFACE_DESC{D3DFMT_X8R8G8B8, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, 0,
-                                    D3DMULTISAMPLE_NONE, kWidth, kHeight};
-    fw.depthBuffer = D3DSURFACE_DESC{D3DFMT_D24S8, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, 0,
-                                     D3DMULTISAMPLE_NONE, kWidth, kHeight};
+                                    D3DMULTISAMPLE_NONE, width_, height_};
+    fw.depthBuffer = D3DSURFACE_DESC{depthFormat_, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, 0,
+                                     D3DMULTISAMPLE_NONE, width_, height_};
     if (fw.frameNumber == 0) fw.frameNumber = 1;
   }
 
   // Opens a frame: clears to `background`, begins the device and renderer scene.
   void BeginScene(D3DCOLOR background = 0xFF000000) {
     ++gRenderFramework.frameNumber;
-    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, background, 1.0f, 0);
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (RenderGetStencilBits() ? D3DCLEAR_STENCIL : 0),
+                background, 1.0f, 0);
     dev_->BeginScene();
     RenderBeginScene();
   }
@@ -169,7 +172,7 @@ public:
   }
   void DrawMaterialRect(CMaterial* m, D3DCOLOR diffuse = 0xFFFFFFFF) {
     ASSERT_EQ(MatLog(m, 0), 0);
-    DrawRect(0, 0, kWidth, kHeight, diffuse);
+    DrawRect(0, 0, float(width_), float(height_), diffuse);
   }
 
   DWORD RenderState(D3DRENDERSTATETYPE s) {
@@ -186,6 +189,8 @@ public:
   std::vector<Direct3DTexture8*> textures_;
   RenderEngineSettings savedSettings_;
   char savedCwd_[4096] = "";
+  // The scene target and its post effects stay off unless a test asks.
+  ScopedGVar<GVarInt, int> noSceneTarget_{gvR_SceneRTarget, 0};
 };
 
 // A perspective projection looking down +Z: x and y scales, near and far

@@ -30,7 +30,7 @@ TEST_F(RenderStatsTest, EachLevelShowsItsLinesWhereThePagePlacesThem) {
   } pages[] = {
       {0, {}, {0, 16, 32, 48, 64, 80, 112, 128, 160}},
       {1, {10}, {32, 64}},
-      {2, {0, 16, 32, 48, 64, 80}, {112, 128, 160}},
+      {2, {0, 16, 32, 48, 64, 80, 120, 140, 160}, {112}},  // with the stencil shadows' counters
       {3, {0, 16, 32, 64}, {48, 80, 112}},
       {4, {0, 16, 32, 64, 160}, {}},  // the graph rises through the other rows
       {5, {0, 16, 64, 112, 128, 144, 288, 310}, {32, 48, 80}},

@@ -39,7 +39,7 @@ TEST(SampleLevelPicture, EarlyFrameShowsTheTexturedMap) {
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   const std::string log = ReadWholeFile(root.File("log.html"));
-  EXPECT_NE(log.find("EMI: List count: 5"), std::string::npos) << "drawn from the lit map file\n" << log;
+  EXPECT_NE(log.find("EMI: List count: 6"), std::string::npos) << "drawn from the lit map file\n" << log;
   EXPECT_EQ(log.find("No hay iluminaci"), std::string::npos) << log;
 
   int width = 0, height = 0;

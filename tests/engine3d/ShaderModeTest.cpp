@@ -46,7 +46,9 @@ TEST_F(ShaderModeTest, MaterialsChooseTheirModeFromTheirMaps) {
     if (std::strstr(c.name, "(+shader:")) m->params.atrib |= MAT_CUSTOM_SHADER;
     EXPECT_EQ(m->LoadTextures(dev_), c.mode) << c.name;
     // Environment-mapped materials without their own shader never alpha-test.
-    if (c.reflection) EXPECT_EQ(m->shader.TextureAlpha, 0) << c.name;
+    if (c.reflection) {
+      EXPECT_EQ(m->shader.TextureAlpha, 0) << c.name;
+    }
   }
   EXPECT_TRUE(ReportCapture::Has("Shader not found: nosuchmode"));
 }

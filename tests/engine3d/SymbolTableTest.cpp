@@ -76,7 +76,9 @@ TEST(ListaDin, GrowsByWholeBlocksAndKeepsItsElements) {
   EXPECT_EQ(list->total, 0u);
   for (int i = 0; i < 17; ++i) {
     *static_cast<int*>(listadin_add_one(list)) = i * 10;
-    if (i == 0) EXPECT_EQ(list->total, 16u);
+    if (i == 0) {
+      EXPECT_EQ(list->total, 16u);
+    }
   }
   EXPECT_EQ(list->total, 32u);
   EXPECT_EQ(list->usados, 17u);

@@ -95,7 +95,9 @@ TEST_F(TextureSearchTest, FindsFilesByTheRulesInOrder) {
     ASSERT_NE(found, nullptr) << c.found;
     EXPECT_STREQ(found, c.found);
     EXPECT_EQ(map.animated != 0, c.frames != nullptr) << c.found;
-    if (c.frames) EXPECT_STREQ(map.rutaAni.Get(), c.frames);
+    if (c.frames) {
+      EXPECT_STREQ(map.rutaAni.Get(), c.frames);
+    }
   }
   // Without search the DDS cache and the rules are not used, and nothing is logged.
   Touch("tex/wall.tga");

@@ -185,6 +185,31 @@ TEST_F(WorldCollisionTest, MoverBoxCacheAnswersMovesInsideAFreeBox) {
   EXPECT_EQ(stale.flags, 1);
 }
 
+TEST_F(WorldCollisionTest, SegmentBoxCacheAnswersOnlyWhereNothingCanBeMet) {
+  BuildRoom();  // floor y = 0, wall x = 20
+  SphereCollisionCache cache{};
+  const Vector3 a{0, 10, 0}, b{10, 10, 0}, a1{1, 10, 0}, b1{11, 10, 0};
+  // The box is the segment's spheres and a margin all round, not more.
+  EXPECT_TRUE(SegmentFreeCacheTest(&a, &b, 1, 5, &cache));
+  ExpectNear(cache.boxMin, {-6, 4, -6}, "box");
+  ExpectNear(cache.boxMax, {16, 16, 6}, "box");
+  EXPECT_TRUE(SegmentFreeCacheTest(&a1, &b1, 1, 5, &cache)) << "moved a little, still inside";
+  EXPECT_EQ(cache.flags, 3);
+  struct Case {
+    const char* name;
+    Vector3 from, to;
+    float radius;
+  } near[] = {
+      {"up to the wall", {0, 10, 0}, {19.5f, 10, 0}, 0.1f},
+      {"its sphere on the floor", {0, 10, 0}, {5, 1.5f, 0}, 2},
+  };
+  for (const Case& c : near) {
+    SphereCollisionCache fresh{};
+    EXPECT_FALSE(SegmentFreeCacheTest(&c.from, &c.to, c.radius, 5, &fresh)) << c.name;
+    EXPECT_EQ(fresh.countdown, 20) << c.name;
+  }
+}
+
 TEST_F(WorldCollisionTest, TriangleAgainstBox) {
   const float tol = 0.1f * kEpsilon;
   // Box [0, 1]³; the edge cases put one edge on the line x + z = 2 + d in

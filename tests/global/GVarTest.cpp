@@ -1,5 +1,6 @@
 #include "game/global/GVar.h"
 #include "game/global/GVarsCore.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@ GVarInt gvTestDefaultBeta("DefaultTestBeta", 0, 2, "second test variable");
 GVarString gvTestModFile("ModFTestName", GVF_CMDLINE, "", "a unique prefix");
 GVarInt gvTestLocked("TestLockedVar", GVF_READONLY, 0, "read-only");
 GVarFloat gvTestFloat("TestFloatFromText", 0, 0.0f, "");
+GVarInt gvTestSwitch("TestRangedSwitch", 0, 1, "a switch (0/1/2)");
+GVarInt gvTestChannels("TestRangedChannels", 0, 24, "channels (max. 32)");
+GVarFloat gvTestAmount("TestRangedAmount", 0, 0.5f, "[0..1] amount");
+GVarInt gvTestNoRange("TestUnrangedInt", 0, 7, "cache use (0/1, 10=info) (def. 1.0)");
 
 class GVarRegistry : public ::testing::Test {
 protected:
@@ -59,6 +64,54 @@ TEST_F(GVarRegistry, SetsFromTextWithCRules) {
   EXPECT_TRUE(SetGVarFromText(&gvTestFloat, " -2.25xyz"));
   EXPECT_FLOAT_EQ(gvTestFloat.value, -2.25f);
   gvTestDefaultAlpha = 1;
+}
+
+// Numbers from the configuration file and the command line: one that does
+// not fit the type keeps the default, one outside the stated range is
+// clamped, each with a warning at the default debug level.
+TEST_F(GVarRegistry, NumbersThatOverflowOrLeaveTheirRangeAreWarnedAbout) {
+  struct Case {
+    GVar* var;
+    const char* text;
+    double expected;
+    const char* warning; // empty: none
+  } cases[] = {
+      {&gvTestChannels, "9999999999999", 24, "WARNING : 'TestRangedChannels' = '9999999999999' does not fit a whole "
+                                             "number; the default 24 is used\n"},
+      {&gvTestChannels, "-99999999999999999999", 24, "does not fit a whole number"},
+      {&gvTestChannels, "40", 32, "WARNING : 'TestRangedChannels' = '40' is above its maximum 32; 32 is used\n"},
+      {&gvTestChannels, "-5", -5, ""},
+      {&gvTestSwitch, "3", 2, "WARNING : 'TestRangedSwitch' = '3' is outside its range 0..2; 2 is used\n"},
+      {&gvTestSwitch, "-1", 0, "is outside its range 0..2; 0 is used"},
+      {&gvTestSwitch, "2", 2, ""},
+      {&gvTestAmount, "1.5", 1, "WARNING : 'TestRangedAmount' = '1.5' is outside its range 0..1; 1 is used\n"},
+      {&gvTestAmount, "1e999", 0.5, "WARNING : 'TestRangedAmount' = '1e999' does not fit a number; the default 0.5 is used"},
+      {&gvTestNoRange, "12", 12, ""},
+  };
+  for (const Case& c : cases) {
+    LogCapture log(1);
+    ASSERT_TRUE(SetGVarFromText(c.var, c.text));
+    const double value = c.var->kind == GVK_INT ? static_cast<GVarInt*>(c.var)->value
+                                                : static_cast<GVarFloat*>(c.var)->value;
+    EXPECT_DOUBLE_EQ(value, c.expected) << c.var->name << " = " << c.text;
+    if (*c.warning)
+      EXPECT_TRUE(log.Contains(c.warning)) << c.warning << " in: " << log.All();
+    else
+      EXPECT_EQ(log.All(), "") << c.var->name << " = " << c.text;
+  }
+  gvTestChannels = 24;
+  gvTestSwitch = 1;
+  gvTestAmount = 0.5f;
+  gvTestNoRange = 7;
+}
+
+TEST_F(GVarRegistry, RangesAreReadFromTheDescription) {
+  double low = 0, high = 0;
+  EXPECT_FALSE(StatedGVarRange(&gvTestNoRange, &low, &high));
+  EXPECT_FALSE(StatedGVarRange(&gvTestModFile, &low, &high)) << "strings have none";
+  ASSERT_TRUE(StatedGVarRange(&gvTestAmount, &low, &high));
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 1);
 }
 
 TEST(GVarRegistryDeath, DuplicateNamesAreFatal) {

@@ -92,7 +92,7 @@ TEST(FatalCheck, ReportGoesToTheLogAndEndsWith255) {
         OpenLogFile("log.html");
         Check(1 + 1 == 3);
       },
-      ::testing::ExitedWithCode(255), "Press the button to exit");
+      ::testing::ExitedWithCode(255), "The program ends");
   std::string log = ReadWholeFile(dir.File("log.html"));
   ExpectInOrder(log, {"FATAL ERROR: Check failed!", "Expression: 1 + 1 == 3", "Compiled file info:", "File: '",
                       "Source code info:", "ProgramRunTest.cpp", "Line: ", "</font></p></pre></body></html>\n"});

@@ -2,11 +2,8 @@
 // the level's own: line and sphere tests against the map's floor and walls,
 // the dummy search, and screenshots from a camera entity made the player's
 // camera. The tests of the suite share one run of the program.
+#include "main/SampleLevelRunFixture.h"
 #include "support/ImageFiles.h"
-#include "support/Process.h"
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -15,9 +12,10 @@
 namespace {
 
 // The sample map: two rooms of 1000 x 1000 side by side along x from the
-// origin, floor at y = 0, walls 300 high, a doorway between them. The camera
-// looks from room A through the doorway (A), then from high above the map
-// (B), then from A again.
+// origin, floor at y = 0, walls 300 high, a doorway between them, a pillar
+// and a light in room A. The camera looks from room A through the doorway
+// (A), then from high above the map (B), then from A again, then straight
+// down on room A's floor in the pillar's shadow and in the open.
 const char kChecks[] = R"(import Olvex
 
 def Report(label, value):
@@ -45,6 +43,10 @@ def Shot(name, position, angles, then):
 
 ViewA = ((200, 150, 500), (0, 90, 0))
 ViewB = ((1000, 1500, -1200), (40, 0, 0))
+# Straight down on room A's floor, as far from its light on either side: in
+# the pillar's shadow, and in the open.
+Shadowed = ((700, 100, 825), (89, 0, 0))
+InTheOpen = ((300, 100, 825), (89, 0, 0))
 
 Report("through a wall", Rounded(Olvex.TestLine((500, 150, 500), (500, 150, -500), "VWILR")))
 Report("above the doorway", Rounded(Olvex.TestLine((200, 250, 500), (1800, 250, 500), "VWILR")))
@@ -61,26 +63,13 @@ Report("one dummy", Dummies("DM_Exit"))
 Olvex.CreateEntity("CheckCam", 0, 0, 0, "Cam")
 Report("SetCam", Olvex.SetCam(0, "CheckCam"))
 Report("GetCam", Olvex.GetCam(0))
-Shot("ViewA", *ViewA, then=lambda: Shot("ViewB", *ViewB, then=lambda: Shot("ViewA2", *ViewA, then=Olvex.Exit)))
+Shot("ViewA", *ViewA, then=lambda: Shot("ViewB", *ViewB, then=lambda: Shot("ViewA2", *ViewA, then=lambda: Shot(
+    "Shadowed", *Shadowed, then=lambda: Shot("InTheOpen", *InTheOpen, then=Olvex.Exit)))))
 )";
 
-class SampleLevelRun : public ::testing::Test {
+class SampleLevelRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() {
-    root_ = new ScopedTempDir;
-    MakeGameRoot(root_->Path());
-    WriteWholeFile(root_->File("Scripts/SampleChecks.py"), kChecks);
-    run_ = new ProcessResult(RunProgram(root_->File("bin/Olvex"),
-                                        {"-FullScreen:0", "-PythonExecute:import SampleChecks"}, root_->Path()));
-  }
-  static void TearDownTestSuite() {
-    delete run_;
-    delete root_;
-  }
-  void SetUp() override {
-    ASSERT_FALSE(run_->timedOut) << run_->output;
-    ASSERT_EQ(run_->exitStatus, 0) << run_->output;
-  }
+  static void SetUpTestSuite() { RunWithScript("SampleChecks", kChecks); }
   // What the script reported under `label`.
   static std::string Reported(const std::string& label) {
     const std::string key = "CHECK " + label + " = ";
@@ -96,9 +85,6 @@ protected:
     EXPECT_EQ(height, 480) << name;
     return pixels;
   }
-
-  static inline ScopedTempDir* root_ = nullptr;
-  static inline ProcessResult* run_ = nullptr;
 };
 
 size_t CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -128,7 +114,8 @@ TEST_F(SampleLevelRun, DummySearchGoesInMapOrder) {
   // The map's own dummies first, then those of the file beside the map.
   EXPECT_EQ(Reported("all dummies"),
             "[('DM_Start', (200, 0, 500), 0, 1), ('DM_Exit', (1800, 0, 500), 0, 1), "
-            "('DM_Camera_01', (250, 150, 500), 90, 1), ('DM_Marker_01', (600, 0, 300), 0, 1), "
+            "('DM_Camera_01', (100, 150, 500), 90, 1), ('DM_Camera_02', (900, 170, 500), 90, 1), "
+            "('DM_Camera_03', (1850, 600, 120), -66, 1), ('DM_Marker_01', (600, 0, 300), 0, 1), "
             "('DM_Marker_02', (600, 0, 700), 90, 1), ('DM_Marker_03', (1500, 0, 500), 0, 1)]");
   EXPECT_EQ(Reported("markers"),
             "[('DM_Marker_01', (600, 0, 300), 0, 1), ('DM_Marker_02', (600, 0, 700), 90, 1), "
@@ -147,6 +134,26 @@ TEST_F(SampleLevelRun, CameraEntityMovesTheView) {
   EXPECT_GT(moved, a.size() / 5) << "the two positions show different pictures";
   EXPECT_LT(CountDifferent(a, again), moved / 4) << "the same position shows the same picture";
   EXPECT_GT(CountDifferent(a, std::vector<uint32_t>(a.size(), a[0])), a.size() / 10) << "the map is drawn";
+}
+
+// The map's lightmaps: the floor in the pillar's shadow is darker than the
+// floor as far from the light in the open.
+TEST_F(SampleLevelRun, PillarCastsAShadowOnTheFloor) {
+  auto brightness = [](const std::vector<uint32_t>& shot) {
+    double sum = 0;
+    for (int y = 240 - 32; y < 240 + 32; ++y)
+      for (int x = 320 - 32; x < 320 + 32; ++x) {
+        const uint32_t p = shot[static_cast<size_t>(y) * 640 + x];
+        sum += (p & 255) + (p >> 8 & 255) + (p >> 16 & 255);
+      }
+    return sum / (64.0 * 64.0 * 3.0);
+  };
+  const std::vector<uint32_t> shadowed = Screenshot("Shadowed.pcx"), open = Screenshot("InTheOpen.pcx");
+  ASSERT_EQ(shadowed.size(), 640u * 480u);
+  ASSERT_EQ(open.size(), 640u * 480u);
+  const double dark = brightness(shadowed), lit = brightness(open);
+  EXPECT_GT(lit, 40.0) << "the open floor is lit";
+  EXPECT_LT(dark, 0.6 * lit) << "shadow " << dark << ", open " << lit;
 }
 
 } // namespace

@@ -12,15 +12,18 @@ class DeviceTest : public ::testing::Test {
  protected:
   static constexpr UINT kWidth = 64, kHeight = 48;
 
-  explicit DeviceTest(const char* windowTitle = "device test") : windowTitle_(windowTitle) {}
+  // A test may ask for another size or depth format.
+  explicit DeviceTest(const char* windowTitle = "device test", UINT width = kWidth, UINT height = kHeight,
+                      D3DFORMAT depthFormat = D3DFMT_D24S8)
+      : width_(width), height_(height), depthFormat_(depthFormat), windowTitle_(windowTitle) {}
 
   void SetUp() override {
     ASSERT_TRUE(PlatformVideoInit());
-    window_ = CreatePlatformWindow(windowTitle_, kWidth, kHeight);
+    window_ = CreatePlatformWindow(windowTitle_, int(width_), int(height_));
     ASSERT_NE(window_, nullptr);
     d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
-    ASSERT_EQ(CreateHeadlessDevice(d3d_, window_, kWidth, kHeight, &dev_, &params_), D3D_OK);
+    ASSERT_EQ(CreateHeadlessDevice(d3d_, window_, width_, height_, &dev_, &params_, depthFormat_), D3D_OK);
   }
 
   void TearDown() override {
@@ -34,6 +37,9 @@ class DeviceTest : public ::testing::Test {
   // Pixel as 0x00RRGGBB (the back buffer has no alpha to compare).
   uint32_t Rgb(int x, int y) { return dev_->ReadPixel(x, y) & 0xFFFFFF; }
 
+  // The window's and the back buffer's size, and the depth buffer's format.
+  UINT width_, height_;
+  D3DFORMAT depthFormat_;
   PlatformWindow* window_ = nullptr;
   Direct3D8* d3d_ = nullptr;
   Direct3DDevice8* dev_ = nullptr;

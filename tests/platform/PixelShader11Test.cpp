@@ -44,6 +44,20 @@ TEST(PixelShader11, ReportsWhatTheProgramUses) {
   EXPECT_EQ(p.source.find("uTex3"), std::string::npos);
 }
 
+TEST(PixelShader11, MatrixPairSamplesAtTheDotProductsOfItsCoordinates) {
+  const std::string text = "ps.1.1\ntex t0\ntexm3x2pad t1, t0_bx2\ntexm3x2tex t2, t0_bx2\nmov r0, t2\n";
+  PixelShader11Program p;
+  std::string errors;
+  ASSERT_TRUE(Translate(text, p, errors)) << errors;
+  EXPECT_EQ(p.samplerMask, 0x5u);
+  EXPECT_EQ(p.texCoordMask, 0x7u);
+  EXPECT_NE(p.source.find("float pad1 = dot(vTexCoord[1].xyz, (2.0 * (t0 - vec4(0.5))).rgb);"), std::string::npos)
+      << p.source;
+  EXPECT_NE(p.source.find("t2 = texture(uTex2, vec2(pad1, dot(vTexCoord[2].xyz, (2.0 * (t0 - vec4(0.5))).rgb)));"),
+            std::string::npos)
+      << p.source;
+}
+
 TEST(PixelShader11, CoIssuedPairReadsBeforeEitherWrites) {
   // The alpha half reads r0.a as it was before the colour half wrote r0.
   const std::string text = "ps.1.1\ntex t0\nmov r0, t0\nmul r0.rgb, r0, 1-r0.a\n+add r0.a, r0, t0_bx2\n";
@@ -86,6 +100,11 @@ TEST(PixelShader11, RefusesWhatItCannotRun) {
        "r0, v0\n",
        "(10): error: more than 8 arithmetic instructions"},
       {"ps.1.1\ntex t0\ntex t0\nmov r0, t0\n", "(3): error: t0 is written twice"},
+      {"ps.1.1\ntex t0\ntexm3x2pad t1, t0\nmov r0, t0\n", "(4): error: texm3x2pad must be followed by texm3x2tex"},
+      {"ps.1.1\ntex t0\ntexm3x2tex t1, t0\nmov r0, t1\n", "(3): error: texm3x2tex without texm3x2pad"},
+      {"ps.1.1\ntex t0\ntex t1\ntexm3x2pad t2, t0\ntexm3x2tex t3, t1\nmov r0, t3\n",
+       "(5): error: texm3x2tex must follow texm3x2pad of the stage before with the same source"},
+      {"ps.1.1\ntex t0\ntexbem t1, t0_bx2\nmov r0, t1\n", "(3): error: texbem takes no source modifier here"},
   };
   for (const Case& c : cases) {
     PixelShader11Program p;

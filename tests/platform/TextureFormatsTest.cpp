@@ -98,10 +98,11 @@ TEST_F(DeviceTest, PalettedTexturesTakeTheCurrentPalette) {
   EXPECT_TRUE(caps.TextureCaps & D3DPTEXTURECAPS_ALPHAPALETTE);
   for (D3DFORMAT f : {D3DFMT_P8, D3DFMT_V8U8, D3DFMT_L6V5U5, D3DFMT_X8L8V8U8, D3DFMT_Q8W8V8U8, D3DFMT_A4R4G4B4}) {
     EXPECT_EQ(d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, f), D3D_OK) << f;
-    if (f != D3DFMT_A4R4G4B4)
+    if (f != D3DFMT_A4R4G4B4) {
       EXPECT_NE(d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, f),
                 D3D_OK)
           << f;
+    }
   }
 }
 

@@ -71,7 +71,9 @@ TEST_F(Callbacks, BindingTextsAndTheirAnswers) {
     LogCapture::Lines().clear();
     EXPECT_EQ(f.SetFunc(c.text), c.answer) << c.text;
     EXPECT_EQ(f.IsSet(), c.set) << c.text;
-    if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.text << ": " << log.All();
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged)) << c.text << ": " << log.All();
+    }
     else EXPECT_EQ(log.All(), "") << c.text;
   }
 }

@@ -72,7 +72,9 @@ TEST_F(OlvexModule, GVarFunctions) {
   for (const Case& c : cases) {
     LogCapture::Lines().clear();
     EXPECT_EQ(Eval(c.expression), c.answer) << c.expression;
-    if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.expression << ": " << log.All();
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged)) << c.expression << ": " << log.All();
+    }
   }
   EXPECT_EQ(gvTestLocked.value, 2.0f);
   EXPECT_FALSE(gvTestCallback.value.IsSet()) << "a binding that failed leaves the callback unbound";

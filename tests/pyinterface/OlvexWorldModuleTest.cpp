@@ -13,8 +13,8 @@ TEST_F(OlvexWorldModule, EveryKindTheFactoryMakesInAnyCase) {
     const char* answer;
   } cases[] = {
       {"entity", "'Entity'"}, {"OBJ", "'Obj'"},   {"cam", "'Cam'"},      {"Ship", "None"},
-      {"Car", "None"},        {"WalkChar", "None"}, {"FCam", "None"},    {"CamPath", "None"},
-      {"Missile", "None"},    {"item", "None"},   {"WithLife", "None"}, {"", "None"},
+      {"Car", "None"},        {"WalkChar", "None"}, {"fcam", "'FCam'"},  {"CAMPATH", "'CamPath'"},
+      {"Missile", "None"},    {"item", "None"},   {"withlife", "'WithLife'"}, {"", "None"},
   };
   for (const Case& c : cases) {
     std::string made = Eval(std::string("Olvex.CreateEntity('K', 0, 0, 0, '") + c.type + "')");
@@ -62,6 +62,47 @@ TEST_F(OlvexWorldModule, ObjAndCameraAttributesRoundTrip) {
   EXPECT_NE(RunScriptLine("c.UsrControl = 1"), 0) << "read only";
   Run("c.EntityLink = 'Crate'");
   EXPECT_EQ(Eval("c.EntityLink"), "''") << "the crate's model has no camera node";
+}
+
+// Scripts build paths and follow cameras attribute by attribute; a wrong
+// kind or a name that is no way point is refused with a message.
+TEST_F(OlvexWorldModule, PathAndFollowCameraAttributesFromScripts) {
+  Run("o = Olvex.CreateEntity('Crate', 0, 0, 0, 'Obj')");
+  Run("f = Olvex.CreateEntity('Follow', 0, 0, 0, 'FCam')");
+  Run("f.Target = 'Crate'");
+  Run("f.CamAng = -20");
+  Run("p = Olvex.CreateEntity('Path', 0, 0, 0, 'CamPath')");
+  Run("p.Pos01 = (1, 2, 3)");
+  Run("p.Ang01 = (0, 90, 0)");
+  Run("p.FadeIn01 = 0");
+  Run("p.Time01 = 2.5");
+  Run("p.TgtCam02 = 'Follow'");
+  Run("p.nWayPoint = 3");
+  struct Case {
+    const char* expression;
+    const char* answer;
+  } cases[] = {
+      {"f.Target", "'Crate'"},
+      {"o.CamName", "'Follow'"},
+      {"f.CamDist", "1000.0"},
+      {"round(f.CamAng, 3)", "-20.0"},
+      {"f.FreeCam", "0"},
+      {"f.OnSwitch", "'<OnSwtich func>'"},
+      {"round(f.Fov, 3)", "65.0"},
+      {"p.Pos01", "(1.0, 2.0, 3.0)"},
+      {"[round(v, 3) for v in p.Ang01]", "[0.0, 90.0, 0.0]"},
+      {"(p.FadeIn01, p.FadeOut01)", "(0, 1)"},
+      {"p.Time01", "2.5"},
+      {"p.TgtCam02", "'Follow'"},
+      {"p.nWayPoint", "3"},
+      {"round(p.FOV00, 3)", "90.0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.expression), c.answer) << c.expression << "\n" << log.All();
+  for (const char* wrong : {"f.Target = 5", "p.Pos01 = 'here'", "p.Pos32 = (1, 2, 3)", "p.OnEnd = 3"})
+    EXPECT_NE(RunScriptLine(wrong), 0) << wrong;
+  EXPECT_TRUE(log.Contains("'Path'->Pos32 : Member invalid.")) << log.All();
+  EXPECT_EQ(Eval("f.Target"), "'Crate'");
+  EXPECT_EQ(Eval("p.Pos01"), "(1.0, 2.0, 3.0)");
 }
 
 TEST_F(OlvexWorldModule, CamerasAndListsFromScripts) {

@@ -9,9 +9,6 @@
 
 namespace {
 
-// The console shows every log line at once; the log file is flushed late.
-const char* kConsole = ".process-output";
-
 ProcessResult RunGame(const ScopedTempDir& root, const std::string& pythonExecute) {
   MakeGameRoot(root.Path());
   return RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-debug:3", "-PythonExecute:" + pythonExecute},
@@ -40,8 +37,8 @@ TEST(ScriptRun, InitScriptThenPythonExecuteThenCleanExit) {
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   std::string log = ReadWholeFile(root.File("log.html"));
   ExpectInOrder(log, {"World initialized.", "Python Ver 3.", "Init: level script started for 'Levels/Menu'",
-                      "Init: created Origin", "Init: player camera 'PlayerCam' at DM_Camera_01",
-                      "Init: 3 markers DM_Marker_01 DM_Marker_02 DM_Marker_03",
+                      "Init: created Origin", "Init: 3 markers DM_Marker_01 DM_Marker_02 DM_Marker_03",
+                      "Init: the tour flies over 3 camera dummies",
                       "Python script subsystem initialized.", "World system clean.",
                       "Init: level script closed", " Functions ", "Python script subsystem closed.", "World closed."});
 }

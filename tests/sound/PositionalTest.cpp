@@ -1,4 +1,6 @@
+#include "game/entities/Obj.h"
 #include "game/sound/SoundInstance.h"
+#include "game/world/World.h"
 #include "sound/SoundFixture.h"
 
 #include <cmath>
@@ -172,6 +174,27 @@ TEST_F(Positional, PlayAtAddsThePositionalLevel) {
   EXPECT_TRUE(s.current);
   EXPECT_EQ(s.volume, -150);
   EXPECT_EQ(s.pan, 1200);
+}
+
+// Behind a followed object the player hears from the object, not from the
+// camera; a camera of its own is heard where it stands.
+TEST_F(Positional, ThePlayersListenerStandsAtTheObjectItsCameraFollows) {
+  g_World = new World();
+  const Vector3 ship{500, 0, 0};
+  g_World->CreateEntity("Ship", ship.x, ship.y, ship.z, "Obj");
+  Entity* cam = g_World->CreateEntity("Cam", 0, 0, 0, "FCam");
+  const char* target = "Ship";
+  cam->GetSetString("Target", &target, true);
+  g_World->SetCam(0, "Cam");
+  g_World->Update(0.1f);
+  EXPECT_EQ(At(ship).volume, 0) << "the listener is at the ship";
+  target = "";
+  cam->GetSetString("Target", &target, true);
+  g_World->Update(0.1f);
+  EXPECT_LT(At(ship).volume, 0) << "the listener is at the camera, 1000 from the ship";
+  delete g_World;
+  g_World = nullptr;
+  SoundSys->ResetListeners();
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Writes the engine textures of the sample data into data/bmp/:
 
-- the default material textures (white, grey, checkerboard, ground, the noise
-  bump map of the noise shader);
+- the default material textures (white, black, grey, checkerboard, ground, the
+  noise bump map of the noise shader);
 - two animated sequences with their .txa timing files: a numbered sequence
   (anim/flame0000.tga ... named "anim/flame.tga") and a ".000." sequence
   (anim/pulse.000.tga ...);
@@ -33,6 +33,7 @@ def solid(size, rgba):
 
 def defaults(rng):
     save("rgb_white.tga", solid(8, (255, 255, 255, 255)), "RGBA")
+    save("rgb_black.tga", solid(8, (0, 0, 0, 255)), "RGBA")
     save("rgb_grey.tga", solid(8, (128, 128, 128, 255)), "RGBA")
     y, x = np.mgrid[0:8, 0:8]
     board = np.where(((x // 4 + y // 4) % 2 == 0)[..., None], 255, 0).astype(np.uint8)

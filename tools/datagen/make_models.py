@@ -10,17 +10,25 @@ their textures (BMP: the model reader names every texture ".bmp"):
   and SampleChar.lod1.M3D, its lower-detail model;
 - Levels/Menu/Map/Map3D.m3d: the map of the sample level: two rooms
   ("SectorA", "SectorB", each a floor-and-walls mesh named as a side of the
-  portal between them), a doorway portal, a glass pane, a two-sided wall
-  material and a transparent glass material, an inactive light with
-  shadows, and dummies "DM_Start" and "DM_Exit";
+  portal between them), a doorway portal, a glass pane, a lamp, a two-sided
+  wall material and a transparent glass material, a pillar in room A, a light
+  with shadows that the lightmap compiler collects (the map's lights go
+  off when the level starts: they live on in the lightmaps), a lamp with
+  real-time shadows over the crate markers, a hidden area-light panel over
+  room B whose material names the area light "Lamp01", and dummies
+  "DM_Start" and "DM_Exit";
 - Levels/Menu/Map/Sky.m3d: the level's sky: a box seen from inside, blue
   fading to a pale horizon, with a sun low on its +X side;
 - Models/Chars/Sample/SampleChar_walk.M3D: the character's walk cycle
   (16 frames: the root moves forward, the pelvis bobs, the thighs swing);
+- Models/Chars/Sample/SampleChar_idle.M3D: the character standing (26
+  frames: the root stays, the body breathes and sways);
 - Models/Misc/Blob.M3D, its morph animation Blob_morph.M3D (4 targets)
   and its INI with the morphing sequence;
 - Models/Misc/NodeFX.M3D: a cart with a node of each effect: four wheels,
   a rolling fan, a spring antenna, a cloth flag and a hair tail;
+- Models/Misc/HeatHaze.M3D: a pane drawn only in the distortion pass, whose
+  texture holds distortion offsets (heat haze);
 - bmp/vacia.m3d: the engine's empty scene.
 
 Each model is written in binary form; a text twin "<name>_txt" beside the
@@ -168,6 +176,14 @@ def textures(rng):
     save_bmp("Levels/Menu/Map/wall.bmp", bricks)
     sky_textures()
     save_bmp("Levels/Menu/Map/glass.bmp", np.stack([150 + 0 * x, 200 + 10 * ((x + y) % 4 == 0), 230 + 0 * x], 2))
+    # The lamp: a white-hot centre fading to a warm rim, bright enough to bloom.
+    lamp = np.clip(1.0 - 0.35 * r, 0, 1)
+    save_bmp("Levels/Menu/Map/lamp.bmp", np.stack([255 * lamp, 250 * lamp, 225 * lamp ** 2], 2))
+    # Heat-haze offsets: green and blue add a few steps to the distortion
+    # map's neutral 128 in slow waves.
+    wave_u = 0.5 + 0.5 * np.sin(x * 0.3 + 2.0 * np.sin(y * 0.15))
+    wave_v = 0.5 + 0.5 * np.sin(y * 0.25 + 2.0 * np.sin(x * 0.2))
+    save_bmp("Models/Misc/haze.bmp", np.stack([0 * x, 10 * wave_u, 10 * wave_v], 2))
 
 
 SKY_HALF = 1500.0
@@ -254,7 +270,8 @@ def character_materials(s):
     s.materials.append(Material("Skin", diffuse=(0.9, 0.7, 0.6)))
     s.materials.append(Material("Glow", diffuse=(1, 0.9, 0.5), transparency=0.2, transparency_type="Additive",
                                 maps=[BitmapMap("diffuse", "glow.bmp")]))
-    s.materials.append(Material("Flare", diffuse=(1, 1, 1), maps=[BitmapMap("diffuse", "flare.bmp")]))
+    s.materials.append(Material("Flare", diffuse=(1, 1, 1), transparency=0.1, transparency_type="Additive",
+                                maps=[BitmapMap("diffuse", "flare.bmp")]))
 
 
 def character():
@@ -289,10 +306,14 @@ def character_lod():
     return s
 
 
-CHARACTER_INI = """; The sample character's model settings.
+CHARACTER_INI = """; The sample character's model settings. Its lower-detail model takes over
+; beyond the characters' LOD distance.
 [Model]
 CastShadows = SI
 RcvShadows = SI
+; The full model (with its sprite and flare) is shown within the characters'
+; distance; its lower-detail model beyond it.
+LOD_Group = Characters
 
 [AnimNodes]
 DM_Hand = 0
@@ -308,19 +329,36 @@ def sample_map():
     ]))
     s.materials.append(Material("Glass", diffuse=(0.6, 0.8, 0.9), transparency=0.5,
                                 maps=[BitmapMap("diffuse", "glass.bmp")]))
+    s.materials.append(Material("Lamp", diffuse=(1, 1, 1), self_illum=1.0, maps=[BitmapMap("diffuse", "lamp.bmp")]))
+    s.materials.append(Material("Lamp(+area_light:Lamp01)", diffuse=(1, 0.95, 0.8)))
     door = (425, 575, 200)
+    # A node's sector is the sector mesh that follows it in the node list:
+    # the pillar comes before room A, the lamp panel before room B.
+    s.nodes.append(Node("Pillar", geometry=mesh([box((620, 0, 720), (700, 300, 800), 2.0)], material=0,
+                                                subs_per_part=[1])))
     s.nodes.append(Node("SectorA", geometry=mesh(room(0, 1000, 300, 1000, 1000, door), material=0,
                                                   subs_per_part=[0, 1])))
+    # The lamp of room B: a panel under the top of the walls that lights the
+    # room's lightmaps and is itself neither drawn nor hit.
+    lamp = quads([((1200, 290, 200), (1400, 290, 200), (1400, 290, 400), (1200, 290, 400), (0, -1, 0))])
+    s.nodes.append(Node("LampPanel(+area_light)(+no_collide)", renderable=False,
+                        geometry=mesh([lamp], material=3)))
     s.nodes.append(Node("SectorB", geometry=mesh(room(1000, 2000, 300, 1000, 1000, door), material=0,
                                                   subs_per_part=[0, 1])))
     glass = quads([((1500, 0, 700), (1500, 250, 700), (1500, 250, 900), (1500, 0, 900), (-1, 0, 0))], 1.0)
     s.nodes.append(Node("GlassPane", parent="SectorB", geometry=mesh([glass], material=1)))
+    # A lamp on the far wall of the second room, seen through the doorway.
+    s.nodes.append(Node("Lamp", parent="SectorB", geometry=mesh([box((1985, 170, 470), (2000, 230, 530))], material=2)))
     # The doorway in the plane x = 1000: the portal's local X (its width)
     # turns to the vertical, its local Z (its height) stays along Z.
     s.nodes.append(Node("Portal01", transform=Transform((1000, 100, 500), axis=(0, 0, 1), angle=math.pi / 2),
                         portal=Portal(200, 150, "SectorA", "SectorB")))
     s.nodes.append(Node("Omni01", transform=Transform((500, 250, 500)),
-                        light=Light("omni", color=(1, 0.9, 0.8), active=False, shadow="On", atten=(100, 800))))
+                        light=Light("omni", color=(1, 0.9, 0.8), active=True, shadow="On", atten=(100, 1200))))
+    # The lamp over the crate markers lights the models in real time and
+    # casts their stencil shadows.
+    s.nodes.append(Node("Lamp01(+rt_shadows)", transform=Transform((560, 280, 480)),
+                        light=Light("omni", color=(0.45, 0.45, 0.45), shadow="On", atten=(200, 1000))))
     s.nodes.append(Node("DM_Start", transform=Transform((200, 0, 500))))
     s.nodes.append(Node("DM_Exit", transform=Transform((1800, 0, 500))))
     return s
@@ -366,6 +404,24 @@ def walk_cycle():
                               positions=[(pos[0] + d[0], pos[1] + d[1], pos[2] + d[2]) for d in shift],
                               rotations=[((1, 0, 0), swing * math.sin(p)) for p in phase]))
     return anim_bytes(nodes, 0, WALK_FRAMES, 25, "samplechar_walk.max")
+
+
+IDLE_FRAMES = 26
+
+
+def idle_cycle():
+    """The bones breathing in place: the pelvis and everything above it rise
+    and fall a little, the spine sways."""
+    frames = range(IDLE_FRAMES)
+    phase = [2 * math.pi * f / (IDLE_FRAMES - 1) for f in frames]
+    nodes = [AnimNode("DC_Root", positions=[(0, 0, 0) for _ in frames])]
+    for name, (parent, pos) in BONES.items():
+        rise = 0.0 if "Thigh" in name else 1.5
+        sway = {"Bip_Spine": 0.05}.get(name, 0.0)
+        nodes.append(AnimNode(name, parent=parent,
+                              positions=[(pos[0], pos[1] + rise * math.sin(p), pos[2]) for p in phase],
+                              rotations=[((0, 0, 1), sway * math.sin(p)) for p in phase]))
+    return anim_bytes(nodes, 0, IDLE_FRAMES, 25, "samplechar_idle.max")
 
 
 def blob():
@@ -416,6 +472,16 @@ def node_effects():
     return s
 
 
+def heat_haze():
+    """A pane drawn only into the distortion map: the heat haze of the level."""
+    s = Scene(name="heathaze.max")
+    s.materials.append(Material("Haze(+dudv_pass)", maps=[BitmapMap("diffuse", "haze.bmp")]))
+    pane = quads([((-75, 0, 0), (-75, 200, 0), (75, 200, 0), (75, 0, 0), (0, 0, -1))], 1.0)
+    back = quads([((75, 0, 0), (75, 200, 0), (-75, 200, 0), (-75, 0, 0), (0, 0, 1))], 1.0)
+    s.nodes.append(Node("HazePane(+dudv_pass)", geometry=mesh([pane, back], material=0)))
+    return s
+
+
 def empty_scene():
     s = Scene(name="vacia.max")
     s.nodes.append(Node("vacia"))
@@ -435,10 +501,12 @@ def main():
     write_model("Levels/Menu/Map/Map3D_txt.m3d", sample_map(), binary=False, labels=True)
     write_model("Levels/Menu/Map/Sky.m3d", sky())
     save("Models/Chars/Sample/SampleChar_walk.M3D", walk_cycle())
+    save("Models/Chars/Sample/SampleChar_idle.M3D", idle_cycle())
     write_model("Models/Misc/Blob.M3D", blob())
     save("Models/Misc/Blob_morph.M3D", blob_morph())
     save("Models/Misc/Blob.ini", BLOB_INI.encode())
     write_model("Models/Misc/NodeFX.M3D", node_effects())
+    write_model("Models/Misc/HeatHaze.M3D", heat_haze())
     write_model("bmp/vacia.m3d", empty_scene())
 
 

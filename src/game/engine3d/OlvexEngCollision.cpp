@@ -140,9 +140,12 @@ bool Slide(bool flat, const Vector3* from, const Vector3* to, float radius, Vect
   }
 }
 
-} // namespace
-
-bool SphereCollisionCacheTest(const Vector3* from, const Vector3* to, float radius, SphereCollisionCache* cache) {
+// The cache's answer for spheres of `radius` at `from` and `to` (and so for
+// anything between them): true inside its box known free. When the box no
+// longer serves, a new one of `grow` beyond the spheres, stretched `ahead`
+// times the move onwards, is tried.
+bool CachedFreeBox(const Vector3* from, const Vector3* to, float radius, float ahead, float grow,
+                   SphereCollisionCache* cache) {
   if (!cache || !gvc_sbox.value) return false;
   if (cache->countdown) {
     --cache->countdown;
@@ -161,14 +164,14 @@ bool SphereCollisionCacheTest(const Vector3* from, const Vector3* to, float radi
     cache->countdown = kCacheBackOff;
     return false;
   }
-  Vector3 d, ahead;
+  Vector3 d, far;
   d.Sub(*to, *from);
-  ahead.Add(*from, d.Scale(d, gvc_sboxmult.value));
+  far.Add(*from, d.Scale(d, ahead));
   Vector3 boxMin, boxMax;
-  boxMin.Min(*from, ahead);
-  boxMax.Max(*from, ahead);
-  boxMin = Offset(boxMin, -radius);
-  boxMax = Offset(boxMax, radius);
+  boxMin.Min(*from, far);
+  boxMax.Max(*from, far);
+  boxMin = Offset(boxMin, -(radius + grow));
+  boxMax = Offset(boxMax, radius + grow);
   const Vector3 zero{0, 0, 0};
   const bool free = IsFinite(boxMin) && IsFinite(boxMax) && !WorldBoxTest(&zero, &boxMin, &boxMax);
   cache->flags = static_cast<uint16_t>((cache->flags & ~3u) | (free ? 1u : 0u));
@@ -177,6 +180,17 @@ bool SphereCollisionCacheTest(const Vector3* from, const Vector3* to, float radi
   cache->boxMin = boxMin;
   cache->boxMax = boxMax;
   return free;
+}
+
+} // namespace
+
+bool SphereCollisionCacheTest(const Vector3* from, const Vector3* to, float radius, SphereCollisionCache* cache) {
+  return CachedFreeBox(from, to, radius, gvc_sboxmult.value, 0, cache);
+}
+
+bool SegmentFreeCacheTest(const Vector3* from, const Vector3* to, float radius, float margin,
+                          SphereCollisionCache* cache) {
+  return CachedFreeBox(from, to, radius, 1, margin, cache);
 }
 
 bool WorldLineTest(const Vector3* from, const Vector3* to, Vector3* outPoint, WorldLineTestTri* outTri) {

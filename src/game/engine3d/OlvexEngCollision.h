@@ -59,3 +59,9 @@ void SetCollisionEpsilonNormal(bool normal);
 // True when the move lies inside the mover's box known to be free, so the
 // query needs no triangle; builds and drops the box as the mover goes.
 bool SphereCollisionCacheTest(const Vector3* from, const Vector3* to, float radius, SphereCollisionCache* cache);
+// True when the segment, with a sphere of `radius` anywhere along it, lies
+// inside the cache's box known to be free, so that no line or sphere test on
+// it can meet the map; builds a box `margin` wider around the segment when the
+// old one no longer serves.
+bool SegmentFreeCacheTest(const Vector3* from, const Vector3* to, float radius, float margin,
+                          SphereCollisionCache* cache);

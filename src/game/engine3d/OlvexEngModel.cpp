@@ -2,6 +2,7 @@
 
 #include "game/engine3d/frame/Motor.h"
 #include "game/engine3d/model/AnimGrupo.h"
+#include "game/engine3d/model/M3DCache.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
 #include "game/engine3d/render/Render.h"
@@ -12,7 +13,6 @@
 #include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/scene/NodoR.h"
 #include "game/engine3d/util/ArchINI.h"
-#include "game/engine3d/util/EngineFileExists.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/engine3d/util/EnginePaths.h"
@@ -105,11 +105,11 @@ void CEngModel::Load(const char* file) { LoadScaled(file, Vector3{1, 1, 1}); }
 void CEngModel::LoadScaled(const char* file, const Vector3& scale) {
   ReleaseModel(false);
   if (!file) return;
-  if (!EngineFileExists(file)) {
+  if (!M3DOrCacheExists(file)) {
     CEngineLog::Error("Model not found: %s", file);
     return;
   }
-  Model = crear_modelo(file, nullptr, scale, -1.0f, kModelFlags);
+  Model = create_model_with_node_table(file, nullptr, scale, kModelFlags);
   if (!Model) return;
   Model->MakeNodesUnique();
   // A new model's nodes are transformed by the next vertex query, even
@@ -208,9 +208,12 @@ bool CEngModel::FrameToAnimTime(int index, float frame, float* time) const {
     return f >= 0.0f && f <= static_cast<float>(n - 1);
   }
   const float f = frame * (fps / AnimBaseFPS) - first;
-  if (f < -0.5f || f > static_cast<float>(n))
-    FatalError("Frame out of range:  orig.Frame: %f  frame: %f  nframes: %d  priframe: %d", frame, f, n,
-               c.firstFrame);
+  // A frame a script asks for is refused, not the program's end.
+  if (!(f >= -0.5f && f <= static_cast<float>(n))) {
+    CEngineLog::Error("Frame out of range:  orig.Frame: %f  frame: %f  nframes: %d  priframe: %d", frame, f, n,
+                      c.firstFrame);
+    return false;
+  }
   if (f <= 0.0f)
     *time = 0.0f;
   else if (f >= static_cast<float>(n - 1))

@@ -118,7 +118,10 @@ bool CEngModel::SetNodeRotation(int node, int mode, const Vector3& v) {
   NodoR* r = RenderNode(*this, node);
   CheckText(r->Flags & RNODE_UNIQUE, "RNode->Flags & RNODE_UNIQUE");
   static const int kModes[7] = {0, 1, 1, 4, 2, 5, 3};
-  if (mode < 0 || mode > 6) CheckText(false, "0");
+  if (mode < 0 || mode > 6) {
+    CheckText(false, "0");
+    return false;
+  }
   NodeRot* rot = r->SetNodeRotation(kModes[mode]);
   const Vector3 zero{0, 0, 0};
   switch (mode) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/engine3d/core/EngineHost.h"
+#include "game/engine3d/core/EngineKeys.h"
 
 struct PlatformWindow;
 
@@ -23,5 +24,10 @@ void ProgressBarCount();
 // Percent 0 to 100, or -1 for one more loading step.
 void DrawProgressBar(int percent);
 void SetCrashFilter(bool install);
+// Drawing into the texture targets "NewsPanel" and "Credits": true when the
+// drawing now goes into the target, false when it still goes to the screen.
+// Every begin is paired with an end.
+bool BeginRenderTarget(const char* name);
+bool EndRenderTarget();
 // Menu and accelerator commands the engine's window procedure handles.
 void EngineCommand(int command);

@@ -3,32 +3,28 @@
 
 #include "game/engine3d/frame/Motor.h"
 #include "game/entities/Obj.h"
+#include "game/entities/ScriptNumbers.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
 #include "game/world/World.h"
 
 #include <cstring>
 
-namespace {
-
-
-
-void AccessFloat(float& field, double* value, bool set, double scale) {
-  if (set) field = static_cast<float>(*value / scale);
-  else *value = field * scale;
+void Cam::AccessFloat(const char* attr, float& field, double* value, bool set, double scale) const {
+  if (!set) *value = field * scale;
+  else if (AcceptNumber(this, attr, *value)) field = static_cast<float>(*value / scale);
 }
 
-void AccessVector(Vector3& field, double* x, double* y, double* z, bool set, double scale) {
-  if (set) {
-    field.Set(static_cast<float>(*x / scale), static_cast<float>(*y / scale), static_cast<float>(*z / scale));
-  } else {
+void Cam::AccessVector(const char* attr, Vector3& field, double* x, double* y, double* z, bool set,
+                       double scale) const {
+  if (!set) {
     *x = field.x * scale;
     *y = field.y * scale;
     *z = field.z * scale;
+  } else if (AcceptNumbers(this, attr, *x, *y, *z)) {
+    field.Set(static_cast<float>(*x / scale), static_cast<float>(*y / scale), static_cast<float>(*z / scale));
   }
 }
-
-} // namespace
 
 Cam::Cam(const char* name, float x, float y, float z) : Entity(name, x, y, z) {
   camera.position.Set(x, y, z);
@@ -90,11 +86,11 @@ bool Cam::GetSetInt(const char* attr, int* value, bool set) {
 bool Cam::GetSetFloat(const char* attr, double* value, bool set) {
   if (!attr) return false;
   if (IsAttribute(attr, "Fov")) {
-    AccessFloat(camera.fov, value, set, kRadToDeg);
+    AccessFloat(attr, camera.fov, value, set, kRadToDeg);
     return true;
   }
   if (IsAttribute(attr, "clipNear") || IsAttribute(attr, "clipFar")) {
-    AccessFloat(IsAttribute(attr, "clipNear") ? camera.nearClip : camera.farClip, value, set, 1.0);
+    AccessFloat(attr, IsAttribute(attr, "clipNear") ? camera.nearClip : camera.farClip, value, set, 1.0);
     return true;
   }
   return Entity::GetSetFloat(attr, value, set);
@@ -113,11 +109,11 @@ bool Cam::GetSetString(const char* attr, const char** value, bool set) {
 bool Cam::GetSetVector(const char* attr, double* x, double* y, double* z, bool set) {
   if (!attr) return false;
   if (IsAttribute(attr, "camPos")) {
-    AccessVector(camera.position, x, y, z, set, 1.0);
+    AccessVector(attr, camera.position, x, y, z, set, 1.0);
     return true;
   }
   if (IsAttribute(attr, "camAng")) {
-    AccessVector(camera.angles, x, y, z, set, kRadToDeg);
+    AccessVector(attr, camera.angles, x, y, z, set, kRadToDeg);
     return true;
   }
   return Entity::GetSetVector(attr, x, y, z, set);

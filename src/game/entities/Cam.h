@@ -41,6 +41,11 @@ public:
   int UsrControl = -1;
 
 protected:
+  // Reads or writes an attribute stored in `scale` times smaller units; a
+  // script's NaN or infinity is refused with a logged error.
+  void AccessFloat(const char* attr, float& field, double* value, bool set, double scale) const;
+  void AccessVector(const char* attr, Vector3& field, double* x, double* y, double* z, bool set, double scale) const;
+
   CEngCamera camera;
   char entityLink[kLinkNameSize] = "";
 

@@ -3,3 +3,4 @@
 #include "game/entities/EmbeddedFX.h"
 
 void CreateObjEmbeddedFX(Obj*, const char*, EmbeddedFX** out) { *out = nullptr; }
+void CreateCharEmbeddedFX(WithLife*, const char*, EmbeddedFX**) {}

@@ -3,8 +3,12 @@
 
 #include "game/ai/AI.h"
 #include "game/engine3d/OlvexEngCollision.h"
+#include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Cam.h"
+#include "game/entities/AttributeAccess.h"
 #include "game/entities/EmbeddedFX.h"
+#include "game/entities/FCam.h"
+#include "game/entities/ScriptNumbers.h"
 #include "game/global/Log.h"
 #include "game/net/Net.h"
 #include "game/world/MiscFX.h"
@@ -25,17 +29,6 @@ constexpr float kTeleportDistanceSq = 9000000.0f;
 // script would otherwise hold the game in one frame.
 constexpr int kMaxStepsPerUpdate = 200;
 
-
-template <class T>
-void Access(T& field, T* value, bool set) {
-  if (set) field = *value;
-  else *value = field;
-}
-
-void AccessFlag(bool& field, int* value, bool set) {
-  if (set) field = *value != 0;
-  else *value = field ? 1 : 0;
-}
 
 void ReadVector(const Vector3& v, double scale, double* x, double* y, double* z) {
   *x = v.x * scale;
@@ -65,6 +58,7 @@ Obj::Obj(const char* name, float x, float y, float z) : Entity(name, x, y, z) {
 }
 
 Obj::~Obj() {
+  if (followCam) followCam->SetTarget(nullptr);
   FreeRidingCameras();
   delete stepClock;
   DeleteEffect();
@@ -193,6 +187,7 @@ void Obj::SetPos(const Vector3& p) {
 void Obj::SetAng(const Vector3& a) {
   angles = prevStepAng = displayAng = a;
   UpdateModelTransform();
+  if (followCam) followCam->SnapOrbit(a.x, a.y);
 }
 
 void Obj::SetVel(const Vector3& v) {
@@ -220,6 +215,7 @@ void Obj::SetModel(const char* file, float sx, float sy, float sz, int) {
   const std::vector<Cam*> riders = FreeRidingCameras();
   LoadModel(file, Vector3{sx, sy, sz});
   for (Cam* rider : riders) rider->SetEntityLink(GetName());
+  link.FindRiderNodes();
 }
 
 void Obj::LoadModel(const char* file, const Vector3& scale) {
@@ -277,9 +273,19 @@ void Obj::RenderModel() {
 
 void Obj::GetCamView(Vector3& p, Vector3& a) {
   GetCenterPos(p);
-  Vector3 own;
-  GetAng(own);
-  a.Set(-own.x, own.y + kPi, 0);
+  if (!followCam) {
+    Vector3 own;
+    GetAng(own);
+    a.Set(-own.x, own.y + kPi, 0);
+    return;
+  }
+  // Seen from the follow camera's side, raised with its elevation.
+  const Vector3& view = followCam->EngineCamera().angles;
+  a.Set(view.x, view.y, 0);
+  Vector3 offset = viewOffset;
+  offset.y += std::sin(-followCam->CamAng) * followCam->GetDistance();
+  rotate_euler(offset, offset, Vector3{-view.x, view.y + kPi, view.z});
+  p.AddTo(offset);
 }
 
 void Obj::AdjustAim(Vector3& aim, float range, Entity** target) {
@@ -426,8 +432,11 @@ bool Obj::GetSetVector(const char* attr, double* x, double* y, double* z, bool s
   if (IsAttribute(attr, "MoveAng") || IsAttribute(attr, "MovePos")) {
     const double scale = IsAttribute(attr, "MoveAng") ? kRadToDeg : 1.0;
     Vector3& v = IsAttribute(attr, "MoveAng") ? move.MoveAng : move.MovePos;
-    if (set) v = VectorFrom(*x, *y, *z, 1.0 / scale);
-    else ReadVector(v, scale, x, y, z);
+    if (set) {
+      if (AcceptNumbers(this, attr, *x, *y, *z)) v = VectorFrom(*x, *y, *z, 1.0 / scale);
+    } else {
+      ReadVector(v, scale, x, y, z);
+    }
     return true;
   }
   if (IsAttribute(attr, "SndPos")) {

@@ -13,6 +13,7 @@
 
 class Cam;
 class EmbeddedFX;
+class FCam;
 class cAbstractFile;
 
 extern GVarFloat gvMssnRadarBlinkTime;  // "MssnRadarBlinkTime"
@@ -82,8 +83,10 @@ public:
   const Vector3& GetDisplayPos() const { return displayPos; }
   const Vector3& GetDisplayAng() const { return displayAng; }
   cTimer& Clock() { return clock; }
+  // The offset from the model position that views of the object aim at.
+  const Vector3& GetViewOffset() const { return viewOffset; }
   // Set and cleared by the follow camera that follows this object.
-  Cam* followCam = nullptr;
+  FCam* followCam = nullptr;
   // Cameras riding a node of the model (kept by the cameras themselves).
   int ridingCameras = 0;
   int RadarShow = 0;

@@ -1,26 +1,14 @@
 #include "game/entities/ObjMove.h"
 
+#include "game/entities/Easing.h"
 #include "game/entities/Obj.h"
+#include "game/entities/ScriptNumbers.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
 #include "game/world/World.h"
 
 #include <cstring>
-
-namespace {
-
-
-float Ease(float f, int mode) {
-  switch (mode) {
-  case 1: return f * f * (2 - f);
-  case 2: return 1 - (1 - f) * (1 - f) * (1 + f);
-  case 3: return f * f * (3 - 2 * f);
-  default: return f;
-  }
-}
-
-} // namespace
 
 ModMove::ModMove() : linked(), link(nullptr, this) {}
 
@@ -35,11 +23,20 @@ Obj* ModMove::Target() const { return static_cast<Obj*>(link.Root); }
 void ModMove::Unlink() {
   if (link.IsLinked()) Nto1Link::Unlink(link);
   node = -1;
+  linkedNodeName.Clear();
 }
 
 void ModMove::UnlinkAll() {
   Unlink();
   while (linked.next != &linked) static_cast<ModMove*>(linked.next->node)->Unlink();
+}
+
+void ModMove::FindRiderNodes() {
+  CEngModel* model = Parent->GetModel();
+  for (Nto1Link* n = linked.next; n != &linked; n = n->next) {
+    auto* rider = static_cast<ModMove*>(n->node);
+    rider->node = model->HasModel() ? model->FindNode(rider->linkedNodeName.Str()) : -1;
+  }
 }
 
 void ModMove::Link(const char* entityName, const char* nodeName) {
@@ -63,6 +60,7 @@ void ModMove::Link(const char* entityName, const char* nodeName) {
   auto* target = static_cast<Obj*>(e);
   Nto1Link::Link(target->link.linked, link);
   node = index;
+  linkedNodeName.Assign(nodeName);
 }
 
 void ModMove::Update(float step) {
@@ -80,7 +78,8 @@ void ModMove::Update(float step) {
   }
   Obj* target = Target();
   Vector3 p, a;
-  if (target->GetModel()->HasModel()) {
+  // A node the target's present model lacks counts as no model.
+  if (target->GetModel()->HasModel() && node >= 0) {
     Matrix4 m;
     target->GetModel()->GetNodeMatrix(m, node, true, nullptr, target->GetPretransformChan());
     p.Set(m.m[3][0] + OffModPos.x, m.m[3][1] + OffModPos.y, m.m[3][2] + OffModPos.z);
@@ -117,8 +116,8 @@ bool ModMove::GetSetInt(const char* attr, int* value, bool set) {
 bool ModMove::GetSetFloat(const char* attr, double* value, bool set) {
   float* field = IsAttribute(attr, "OffMul") ? &OffMul : IsAttribute(attr, "DeltaOffMul") ? &DeltaOffMul : nullptr;
   if (!field) return false;
-  if (set) *field = static_cast<float>(*value);
-  else *value = *field;
+  if (!set) *value = *field;
+  else if (AcceptNumber(Parent, attr, *value)) *field = static_cast<float>(*value);
   return true;
 }
 
@@ -141,7 +140,7 @@ bool ModMove::GetSetString(const char* attr, const char** value, bool set) {
 bool ModMove::GetSetVector(const char* attr, double* x, double* y, double* z, bool set) {
   if (!IsAttribute(attr, "OffModPos")) return false;
   if (set) {
-    OffModPos.Set(static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*z));
+    if (AcceptNumbers(Parent, attr, *x, *y, *z)) OffModPos.Set(static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*z));
   } else {
     *x = OffModPos.x;
     *y = OffModPos.y;
@@ -179,7 +178,7 @@ void ObjMove::Update(Obj* o, float s) {
   }
   const bool ends = elapsed >= duration;
   if (ends) elapsed = duration;
-  const float f = Ease(elapsed / duration, MoveFade);
+  const float f = EaseFraction(elapsed / duration, MoveFade);
   Vector3 a, b;
   position.Add(a.Scale(MovePos, f), b.Scale(startPos, 1 - f));
   velocity.Sub(position, prevPos).Scale(velocity, 1 / s);

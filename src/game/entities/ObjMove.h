@@ -1,4 +1,5 @@
 #pragma once
+#include "game/global/HeapString.h"
 #include "game/global/Maths3D.h"
 #include "game/global/Nto1Links.h"
 #include "game/pyinterface/PyFunction.h"
@@ -22,6 +23,10 @@ public:
   void Link(const char* entityName, const char* nodeName);
   // Leaves the target and releases every record that rides the owner.
   void UnlinkAll();
+  // The owner has a new model (or none): the records riding it find their
+  // nodes again by name; one whose node the new model lacks rides nothing
+  // until it is linked anew.
+  void FindRiderNodes();
   // Places the owner's shown model for the frame.
   void Update(float step);
 
@@ -44,6 +49,7 @@ private:
   Nto1Link linked;  // the records that ride this owner
   Nto1Link link;    // this record in its target's ring
   int node = -1;
+  HeapString linkedNodeName;
 };
 
 // Moves an object to a position and orientation over a time with an easing

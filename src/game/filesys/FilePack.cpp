@@ -59,7 +59,8 @@ bool cFilePack::Open(const char* name, int mode) {
   StartPos = SizeFile = 0;
   packNumber = -1;
   if (LstFile) {
-    AppendPackList(name);
+    AppendPackList(listAs ? listAs : name);
+    listAs = nullptr;
     return cFileType::Open(fullName, mode);
   }
   int offset = 0, size = 0, pack = 0;

@@ -28,6 +28,11 @@ public:
   int GetPos() override;
   int Size() override;
 
+  // The name the next Open records in the file list in place of its own:
+  // a file written under a temporary name is listed under the name it will
+  // have. The text must outlive that Open.
+  void ListAs(const char* name) { listAs = name; }
+
   bool IsPacked() const { return StartPos != 0; }
   int PackNumber() const { return packNumber; }
 
@@ -35,4 +40,5 @@ private:
   int StartPos = 0; // 0: read from disk (no entry starts where the header is)
   int SizeFile = 0;
   int packNumber = -1;
+  const char* listAs = nullptr;
 };

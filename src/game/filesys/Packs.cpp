@@ -6,9 +6,12 @@
 #include "game/filesys/PackState.h"
 #include "game/global/Check.h"
 #include "game/global/GVar.h"
+#include "game/global/GVarsCore.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -73,9 +76,15 @@ void StartListRecording(const char* name, const char* listFolder) {
     g_recordedPackNames.emplace_back(name);
   }
   if (!LstFile) {
-    WarnListNotOpened(listPath);
+    const int error = errno;
+    // The banner's words are warnings, which show from debug level 2 on.
+    if (gvDebug.value >= 2) WarnListNotOpened(listPath);
+    LogCannotWrite(listPath, error, "the files this run opens are not listed for building the data pack");
     LstFile = arch_fopen_disk(listPath, "rt");
   }
+  // Without any list the run still reads its files from disk; the names go
+  // to a file that nobody keeps.
+  if (!LstFile) LstFile = std::tmpfile();
   Check(LstFile);
 }
 

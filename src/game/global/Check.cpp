@@ -45,7 +45,9 @@ void FatalErrorBox(const char* text) {
     }
   } else {
     StrFormat(message, sizeof message, "%s\n\nPress the button to exit.", text);
-    ShowMessageBox(title, message, MsgButtons::Ok, true, MsgAnswer::Ok);
+    char inTerminal[1056];
+    StrFormat(inTerminal, sizeof inTerminal, "%s\n\nThe program ends.", text);
+    ShowMessageBox(title, message, MsgButtons::Ok, true, MsgAnswer::Ok, inTerminal);
     if (IsDebuggerAttached()) return;
   }
   CloseLogFile();

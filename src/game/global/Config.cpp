@@ -5,6 +5,7 @@
 #include "game/global/StrUtil.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -56,11 +57,17 @@ void LoadConfig() {
   std::fclose(f);
 }
 
+namespace {
+
+void WarnNotSaved() { LogCannotWrite(kConfigName, errno, "the settings of this run are not saved"); }
+
+} // namespace
+
 void SaveConfig() {
   AtomicFileWriter writer(kConfigName);
   FILE* f = writer.File();
   if (!f) {
-    LogWarning("Warning : '%s' can not be created!\n", kConfigName);
+    WarnNotSaved();
     return;
   }
   std::fputs("## Begin\n\n", f);
@@ -86,5 +93,5 @@ void SaveConfig() {
     }
   }
   std::fputs("\n## End", f);
-  if (!writer.Commit()) LogWarning("Warning : '%s' can not be created!\n", kConfigName);
+  if (!writer.Commit()) WarnNotSaved();
 }

@@ -96,6 +96,12 @@ void ShowGVars(const char* prefix);
 // The most recently declared GVar; the list runs newest first.
 GVar* FirstGVar();
 // Sets a string, int or float GVar from a text (atoi/atof rules for numbers);
-// false for other kinds. A text longer than a string GVar's maximum length is
-// refused with a warning naming the GVar, which takes its default.
+// false for other kinds. Each of these is logged as a warning naming the GVar:
+// a text longer than a string GVar's maximum length, or a number too large
+// for the GVar's type, is refused and the GVar takes its default; a number
+// outside the range the GVar's description states is clamped into it.
 bool SetGVarFromText(GVar* var, const char* text);
+// The range a number GVar's description states: the first group in
+// parentheses or brackets made only of numbers joined by "/" or ".."
+// ("(0/1/2)", "(0..100)", "[0..1]"), or "(max. N)". False when there is none.
+bool StatedGVarRange(const GVar* var, double* low, double* high);

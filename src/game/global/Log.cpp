@@ -6,10 +6,13 @@
 #include "platform/Terminal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 GVarInt gvDebug("debug", GVF_CMDLINE, 1, "0 = Nothing, 1 = Something, 2 = Everything, 3 = Everything and much more");
 GVarInt gvAlwaysFlushLog("AlwaysFlushLog", 0, 0, "Always flush log file (0/1)");
@@ -151,8 +154,18 @@ bool OpenLogFile(const char* path) {
 
 bool IsLogFileOpen() { return g_logFile != nullptr; }
 
+void LogCannotWrite(const char* file, int error, const char* consequence) {
+  static std::vector<std::string> reported;
+  if (std::find(reported.begin(), reported.end(), file) != reported.end()) return;
+  reported.emplace_back(file);
+  const int level = gvDebug.value;
+  if (level < 1) gvDebug.value = 1;
+  LogError("Warning : '%s' can not be written (%s): %s.\n", file, std::strerror(error), consequence);
+  gvDebug.value = level;
+}
+
 void InitDebugLog() {
-  OpenLogFile("log.html");
+  if (!OpenLogFile("log.html")) LogCannotWrite("log.html", errno, "the log is shown on the console only");
   int level = gvDebug.value;
   gvDebug.value = 1;
   LogPrint("OLVEX Ver: %s\n%s\n\n", GetVersionString(), "Ebonquartz Entertainment - Tarnvelde");

@@ -18,6 +18,10 @@ void LogNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogDetail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 void InitDebugLog();
+// Says in plain words, at the default debug level and once per file a run,
+// that a file of the game folder could not be written (the reason from
+// `error`, an errno value) and what follows from it.
+void LogCannotWrite(const char* file, int error, const char* consequence);
 bool OpenLogFile(const char* path);
 void WriteLogHtml(const char* text, unsigned color);
 void CloseLogFile();

@@ -5,3 +5,5 @@
 constexpr int kRandMax = 32767;
 void SeedRandom(unsigned seed);
 int Random15();
+// A value in [a, b]: a + u (b - a) with u = (rand & 0x7FFF) / 32767, drawn afresh.
+float RandomInRange(float a, float b);

@@ -23,6 +23,7 @@
 #include "game/sound/PositionalSounds.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/World.h"
+#include "platform/Window.h"
 
 #include <cstring>
 #include <ctime>
@@ -57,6 +58,7 @@ bool CApp::Init() {
   ResetOptions();
   ParseCommandLine();
   LogText(0, "Debug subsystem initialized.\n");
+  if (const char* note = VideoDriverNote()) LogError("Warning : %s.\n", note);
   BuildPacks();
   OpenPacks();
   double start = GetClock();

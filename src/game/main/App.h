@@ -79,6 +79,8 @@ constexpr int kNetServer = 2;
 constexpr int kNetDedicated = 4;
 
 extern CApp* MainApp;
+// The application's net flags; 0 (off-line) without an application.
+inline int AppNetFlags() { return MainApp ? MainApp->GetNetFlags() : 0; }
 
 // A level name names the folder of the level's files: it must be a folder
 // below the game root (not empty, not absolute, no ".." component). A refused

@@ -20,13 +20,18 @@ namespace {
 constexpr int kOptionChars = 255;
 
 // Appends a character unless the buffer is full; over-long names and values
-// are cut to 255 characters.
-void Store(char* buffer, int& length, char c) {
+// are cut to 255 characters, and `cut` says so.
+void Store(char* buffer, int& length, bool& cut, char c) {
   if (length < kOptionChars) {
     buffer[length++] = c;
     buffer[length] = 0;
+  } else {
+    cut = true;
   }
 }
+
+// Options that the window creation reads from the command line itself.
+bool IsWindowOption(const char* name) { return strcasecmp(name, "widewindow") == 0; }
 
 } // namespace
 
@@ -36,14 +41,23 @@ void CApp::ParseCommandLine() {
   char quote = 0;
   char name[kOptionChars + 1] = "", value[kOptionChars + 1] = "";
   int nameLen = 0, valueLen = 0;
-  auto store = [&](char c) {
-    if (mode == Name) Store(name, nameLen, c);
-    else if (mode == Value) Store(value, valueLen, c);
-  };
-  auto apply = [&]() {
-    if (nameLen > 0) OnOption(name, value);
+  bool nameCut = false, valueCut = false;
+  auto clear = [&]() {
     name[0] = value[0] = 0;
     nameLen = valueLen = 0;
+    nameCut = valueCut = false;
+  };
+  auto store = [&](char c) {
+    if (mode == Name) Store(name, nameLen, nameCut, c);
+    else if (mode == Value) Store(value, valueLen, valueCut, c);
+  };
+  auto apply = [&]() {
+    if (nameLen > 0) {
+      if (nameCut || valueCut) LogError("WARNING : option '-%s' is longer than %d characters and was cut\n", name, kOptionChars);
+      if (!OnOption(name, value) && !IsWindowOption(name))
+        LogError("WARNING : unknown option '-%s' ignored\n", name);
+    }
+    clear();
     mode = None;
   };
   for (const char* p = commandLine; *p; ++p) {
@@ -58,13 +72,13 @@ void CApp::ParseCommandLine() {
     case '"':
     case '\'': quote = c; break;
     case '-':
-      name[0] = value[0] = 0;
-      nameLen = valueLen = 0;
+      clear();
       mode = Name;
       break;
     case ':':
       value[0] = 0;
       valueLen = 0;
+      valueCut = false;
       mode = Value;
       break;
     default: store(c); break;

@@ -12,6 +12,8 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Headless.h"
+#include "platform/InstanceLock.h"
+#include "platform/input/KeyCodes.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/Terminal.h"
@@ -87,6 +89,7 @@ bool Win32App::Init() {
 }
 
 void Win32App::CreateMainWindow() {
+  running = std::make_unique<InstanceLock>("olvex");
   bool ok = PlatformVideoInit();
   if (ok) mainWindow = CreatePlatformWindow("Tarnvelde", 640, HasOption("widewindow") ? 360 : 480);
   if (!ok || !mainWindow) CheckFailed("CreateMainWindow()", __FILE__, __TIMESTAMP__, __LINE__);
@@ -104,6 +107,7 @@ void Win32App::Close() {
   SetMainWindow(nullptr);
   DestroyPlatformWindow(mainWindow);
   mainWindow = nullptr;
+  running.reset();
   PlatformVideoDone();
   SetCrashFilter(false);
 }
@@ -194,7 +198,11 @@ void Win32App::WindowProc(const PlatformEvent& event) {
     // Headless runs have no focus to lose: they always count as active.
     if (!headless) SetActive(false);
     break;
+  case PlatformEventType::KeyUp:
+    engine_key_event(KeyCodeFromScancode(event.key), false);
+    break;
   case PlatformEventType::KeyDown:
+    engine_key_event(KeyCodeFromScancode(event.key), true);
     for (const Accelerator& a : kAccelerators) {
       if (a.key == event.key && a.mods == event.mods) {
         OnCommand(a.command);

@@ -2,8 +2,10 @@
 #include "game/main/App.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class InstanceLock;
 struct PlatformWindow;
 struct PlatformEvent;
 
@@ -39,6 +41,8 @@ private:
   void ReleaseInput();
 
   PlatformWindow* mainWindow = nullptr;
+  // The marker the launchers look for while the game runs.
+  std::unique_ptr<InstanceLock> running;
   bool console = false;
   bool headless = false;
   bool clockStarted = false;

@@ -4,6 +4,8 @@
 
 #include "game/global/Log.h"
 
+#include <cstring>
+
 void NetDataReset() {}
 void NetDataFree() {}
 bool NetIsServer() { return false; }
@@ -15,9 +17,13 @@ bool NetInitServer(const char* level, int, int port) {
 bool NetCloseServer(const char*) { return false; }
 bool NetLeaveServer(const char*) { return false; }
 bool IsGameNetServer() { return false; }
+int NetNumConnected() { return 0; }
 bool NetClientPoll() { return false; }
 void NetBrowserPoll() {}
 bool NetDoneBrowser() { return false; }
 bool NetClientRequestFullData() { return false; }
 int NetResourceIndex(const char*) { return 0; }
 const char* NetResourceName(int) { return ""; }
+bool IsNetEntity(const char* name) {
+  return NetIsClient() && name && std::strlen(name) > 3 && std::strncmp(name, "net", 3) == 0;
+}

@@ -46,6 +46,9 @@ public:
   void Clear();
   bool IsSet() const;
   bool IsNative() const { return native_ != nullptr; }
+  // While it runs it cannot be run again (a callback that leads back to
+  // its own caller).
+  bool IsRunning() const { return Blocked; }
   const char* GetModuleName() const { return module_.Str(); }
   const char* GetFunctionName() const { return function_.Str(); }
 

@@ -60,6 +60,7 @@ void SndInterface::FreeSlots() {
   MemFree(sounds);
   sounds = nullptr;
   nsnd = 0;
+  filled = 0;
 }
 
 void SndInterface::SetId(const char* id) {
@@ -78,6 +79,7 @@ void SndInterface::SetCount(int n) {
 EntitySound* SndInterface::SetSound(int i, const char* name) {
   Check(i >= 0);
   Check(i < nsnd);
+  if (sounds[i]) --filled;
   delete sounds[i];
   sounds[i] = nullptr;
   if (!name || !*name) return nullptr;
@@ -88,17 +90,19 @@ EntitySound* SndInterface::SetSound(int i, const char* name) {
     return nullptr;
   }
   sounds[i] = slot;
+  ++filled;
   return slot;
 }
 
 EntitySound* SndInterface::GetSound(int i) const { return i >= 0 && i < nsnd ? sounds[i] : nullptr; }
 
 void SndInterface::StopAll() {
+  if (!filled) return;
   for (int i = 0; i < nsnd; ++i)
     if (sounds[i] && sounds[i]->sound.params.loop) sounds[i]->sound.Stop();
 }
 
-void SndInterface::Update(float step) {
+void SndInterface::UpdateSlots(float step) {
   for (int i = 0; i < nsnd; ++i)
     if (sounds[i]) sounds[i]->Update(owner, step);
 }

@@ -25,9 +25,13 @@ public:
   // A new slot i on a loaded sound, or null (empty slot) for no name.
   EntitySound* SetSound(int i, const char* name);
   EntitySound* GetSound(int i) const;
+  // No slot holds a sound.
+  bool IsEmpty() const { return filled == 0; }
   // Stops every looping slot (the owner became inactive).
   void StopAll();
-  void Update(float step);
+  void Update(float step) {
+    if (filled) UpdateSlots(step);
+  }
 
   static SndInterface* First() { return first; }
   SndInterface* Next() const { return next; }
@@ -36,8 +40,11 @@ private:
   // The slot index of p + two digits + "_", or -1; `attr` gets what follows.
   int SlotIndex(const char* name, const char** attr) const;
   void FreeSlots();
+  void UpdateSlots(float step);
 
   int nsnd = 0;
+  // Slots that hold a sound: entities without any skip their slot table.
+  int filled = 0;
   EntitySound** sounds = nullptr;
   SndInterface* next = nullptr;
   SndInterface** prevLink = nullptr;

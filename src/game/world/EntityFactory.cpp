@@ -1,8 +1,11 @@
 #include "game/world/EntityFactory.h"
 
 #include "game/entities/Cam.h"
+#include "game/entities/CamPath.h"
 #include "game/entities/Entity.h"
+#include "game/entities/FCam.h"
 #include "game/entities/Obj.h"
+#include "game/entities/WithLife.h"
 
 #include <strings.h>
 
@@ -19,11 +22,13 @@ struct EntityKind {
 };
 
 // One row per kind the world can make, in the order the names are tried;
-// the other kinds (CamPath, WalkChar, Car, FCam, Missile, item, WithLife)
-// join as they are built.
+// the other kinds (WalkChar, Car, Missile, item) join as they are built.
 const EntityKind kKinds[] = {
     {"Entity", Make<Entity>},
+    {"CamPath", Make<CamPath>},
     {"Cam", Make<Cam>},
+    {"FCam", Make<FCam>},
+    {"WithLife", Make<WithLife>},
     {"Obj", Make<Obj>},
 };
 

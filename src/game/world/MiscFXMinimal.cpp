@@ -1,10 +1,5 @@
-// The scripted effects come with the generic effects; until then a request
-// for one is reported and changes nothing.
+// The scripted effects come with the generic effects; until then no name
+// starts one (as for any name the effects do not know).
 #include "game/world/MiscFX.h"
 
-#include "game/entities/Obj.h"
-#include "game/global/Log.h"
-
-void SetMiscFX(Obj* object, const char* name) {
-  LogWarning("WARNING : SetFX '%s' on '%s': no scripted effect of that name\n", name ? name : "", object->GetName());
-}
+void SetMiscFX(Obj*, const char*) {}

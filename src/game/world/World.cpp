@@ -8,6 +8,8 @@
 #include "game/engine3d/world/EngCamera.h"
 #include "game/entities/Cam.h"
 #include "game/entities/Entity.h"
+#include "game/entities/FCam.h"
+#include "game/entities/Obj.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
@@ -209,9 +211,17 @@ void World::UpdateListeners(float step) {
     if (!cam) continue;
     Vector3 position, velocity{0, 0, 0};
     cam->GetCamPos(position);
-    if (step > 0) velocity.Sub(position, camPos_[player]).Scale(velocity, 1.0f / step);
+    // Behind a followed object the player hears from the object.
+    Obj* followed = cam->IsType("FCam") && !*cam->GetEntityLink() ? static_cast<FCam*>(cam)->GetTarget() : nullptr;
+    Vector3 listener = position;
+    if (followed) {
+      followed->GetCenterPos(listener);
+      followed->GetVel(velocity);
+    } else if (step > 0) {
+      velocity.Sub(position, camPos_[player]).Scale(velocity, 1.0f / step);
+    }
     // The sound system places two listeners; players 2 and 3 have none.
-    if (SoundSys && player < 2) SoundSys->SetListener(player, position, cam->EngineCamera().angles, velocity);
+    if (SoundSys && player < 2) SoundSys->SetListener(player, listener, cam->EngineCamera().angles, velocity);
     camPos_[player] = position;
   }
 }

@@ -188,6 +188,9 @@ class Direct3DDevice8 : public DeviceObject {
   // built since the device was made.
   virtual HRESULT PrepareProgram(DWORD fvf) = 0;
   virtual DWORD ProgramBuildCount() = 0;
+  // The frames Present copied to the window (through the gamma ramp) since
+  // the device was made; a frame drawn straight into the window needs none.
+  virtual DWORD PresentCopyCount() = 0;
 
   // Test hooks: the next TestCooperativeLevel answers D3DERR_DEVICELOST, then
   // D3DERR_DEVICENOTRESET until Reset succeeds.

@@ -1,5 +1,6 @@
 #include "platform/device/GLDevice.h"
 
+#include "platform/device/GLDriverMemory.h"
 #include "platform/device/GLProgram.h"
 #include "platform/device/GLResources.h"
 #include "platform/device/SurfaceFormats.h"
@@ -113,6 +114,37 @@ bool IsSamplerState(D3DTEXTURESTAGESTATETYPE type) {
 
 bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+bool HasExtension(const char* name) {
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i)
+    if (std::strcmp(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))), name) == 0) return true;
+  return false;
+}
+
+// The window's framebuffer holds the back buffer when it has 8-bit colour
+// with alpha and a D24S8 depth buffer, and when its origin can be put at the
+// top left (so that the window's rows and edges match those of a texture
+// target exactly). `drawBuffer` receives the buffer GL draws to there.
+bool WindowCanHoldBackBuffer(GLenum* drawBuffer) {
+  int red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0;
+  SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &red);
+  SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &green);
+  SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &blue);
+  SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alpha);
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+  SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+  GLint major = 0, minor = 0, buffer = GL_BACK;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+  *drawBuffer = GLenum(buffer);
+  const bool origin = major > 4 || (major == 4 && minor >= 5) || HasExtension("GL_ARB_clip_control");
+  return origin && red == 8 && green == 8 && blue == 8 && alpha == 8 && depth == 24 && stencil == 8 &&
+         glGetError() == GL_NO_ERROR;
+}
+
 } // namespace
 
 GLDevice::GLDevice(void* window, const D3DCAPS8& caps) : window_(window), caps_(caps) {
@@ -131,18 +163,19 @@ GLDevice::~GLDevice() {
   vertexRing_.reset();
   indexRing_.reset();
   glDeleteSamplers(kMaxTextureStages, samplers_);
-  GLuint textures[2] = {whiteTexture_, gammaTexture_};
-  glDeleteTextures(2, textures);
+  GLuint textures[3] = {whiteTexture_, gammaTexture_, feedbackTexture_};
+  glDeleteTextures(3, textures);
   glDeleteProgram(gammaProgram_);
   GLuint vaos[2] = {vao_, gammaVao_};
   glDeleteVertexArrays(2, vaos);
-  GLuint fbos[2] = {fbo_, readFbo_};
-  glDeleteFramebuffers(2, fbos);
+  GLuint fbos[3] = {fbo_, readFbo_, copyFbo_};
+  glDeleteFramebuffers(3, fbos);
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
 
 HRESULT GLDevice::Init(const D3DPRESENT_PARAMETERS& params) {
+  KeepDriverMemory();
   SDL_Window* window = static_cast<SDL_Window*>(window_);
   if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return D3DERR_NOTAVAILABLE;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -154,6 +187,13 @@ HRESULT GLDevice::Init(const D3DPRESENT_PARAMETERS& params) {
 
   glGenFramebuffers(1, &fbo_);
   glGenFramebuffers(1, &readFbo_);
+  glGenFramebuffers(1, &copyFbo_);
+  windowCapable_ = WindowCanHoldBackBuffer(&windowBuffer_);
+  // The offscreen video driver's surface keeps the size the window had when
+  // the context was made, whatever the window's size becomes.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "offscreen") == 0)
+    SDL_GL_GetDrawableSize(window, &fixedSurfaceWidth_, &fixedSurfaceHeight_);
   glGenVertexArrays(1, &vao_);
   glGenVertexArrays(1, &gammaVao_);
   vertexRing_ = std::make_unique<GLStreamRing>(kVertexRingBytes);
@@ -228,8 +268,56 @@ HRESULT GLDevice::CreateBuffers(const D3DPRESENT_PARAMETERS& params) {
   }
   targetsDirty_ = true;
   viewport_ = {0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f};
+  // The back buffer's own storage, for copies to and from the window.
+  glBindFramebuffer(GL_FRAMEBUFFER, copyFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->glTexture, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            autoDepth_ && autoDepth_->format == D3DFMT_D24S8 ? autoDepth_->glRenderbuffer : 0);
+  colorInWindow_ = depthInWindow_ = colorLive_ = depthLive_ = false;
+  ChooseFrameTarget();
   SetDefaultStates();
   return glGetError() == GL_NO_ERROR ? D3D_OK : E_OUTOFMEMORY;
+}
+
+void GLDevice::ChooseFrameTarget() {
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width, &height);
+  if (fixedSurfaceWidth_ > 0 && (width != fixedSurfaceWidth_ || height != fixedSurfaceHeight_)) width = height = 0;
+  const D3DFORMAT format = backBuffer_->format;
+  windowFrame_ = windowCapable_ && gammaIdentity_ && UINT(width) == backBuffer_->width &&
+                 UINT(height) == backBuffer_->height && (format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8) &&
+                 (!autoDepth_ || autoDepth_->format == D3DFMT_D24S8);
+}
+
+void GLDevice::CopyWindow(GLbitfield mask, bool toWindow) {
+  const GLint width = GLint(backBuffer_->width), height = GLint(backBuffer_->height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, toWindow ? copyFbo_ : 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toWindow ? 0 : copyFbo_);
+  glDisable(GL_SCISSOR_TEST);
+  // The window's rows run from the bottom.
+  glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, mask, GL_NEAREST);
+  dirty_ |= kDirtyViewport;
+}
+
+void GLDevice::PlaceBackBuffer(bool inWindow) {
+  if (colorInWindow_ == inWindow) return;
+  colorInWindow_ = inWindow;
+  if (colorLive_) CopyWindow(GL_COLOR_BUFFER_BIT, inWindow);
+}
+
+void GLDevice::PlaceAutoDepth(bool inWindow) {
+  if (depthInWindow_ == inWindow) return;
+  depthInWindow_ = inWindow;
+  if (depthLive_) CopyWindow(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, inWindow);
+}
+
+int GLDevice::TargetRow(int top, int height) const {
+  return windowBound_ ? int(renderTarget_->height) - top - height : top;
+}
+
+void GLDevice::MarkTargetsWritten(bool color, bool depth) {
+  if (color && renderTarget_ == backBuffer_) colorLive_ = true;
+  if (depth && depthStencil_ && depthStencil_ == autoDepth_) depthLive_ = true;
 }
 
 void GLDevice::ReleaseBuffers() {
@@ -248,6 +336,7 @@ void GLDevice::ReleaseBindings() {
     if (t) t->ReleaseBindingRef();
     t = nullptr;
   }
+  feedbackStages_ = 0;
   if (stream_) stream_->ReleaseBindingRef();
   stream_ = nullptr;
   if (indices_) indices_->ReleaseBindingRef();
@@ -464,36 +553,51 @@ HRESULT GLDevice::CopyRects(Direct3DSurface8* source, const RECT* sourceRects, U
   auto* src = static_cast<GLSurface*>(source);
   auto* dst = static_cast<GLSurface*>(dest);
   if (!src || !dst || src->format != dst->format || src->kind == SurfaceKind::DepthStencil ||
-      dst->kind == SurfaceKind::DepthStencil)
+      dst->kind == SurfaceKind::DepthStencil || src->locked || dst->locked)
     return D3DERR_INVALIDCALL;
-  RECT whole = {0, 0, int32_t(src->width), int32_t(src->height)};
+  const UINT bpp = FormatBytesPerPixel(src->format);
+  const RECT whole = {0, 0, int32_t(src->width), int32_t(src->height)};
   if (!sourceRects) count = 1;
-  D3DLOCKED_RECT from, to;
-  if (FAILED(src->LockRect(&from, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
-  if (FAILED(dst->LockRect(&to, nullptr, 0))) {
-    src->UnlockRect();
-    return D3DERR_INVALIDCALL;
-  }
-  HRESULT hr = D3D_OK;
-  UINT bpp = FormatBytesPerPixel(src->format);
-  for (UINT i = 0; i < count && hr == D3D_OK; ++i) {
-    RECT r = sourceRects ? sourceRects[i] : whole;
-    POINT p = destPoints ? destPoints[i] : POINT{r.left, r.top};
-    if (!sourceRects && !destPoints) p = {0, 0};
-    int w = r.right - r.left, h = r.bottom - r.top;
+  for (UINT i = 0; i < count; ++i) {
+    const RECT r = sourceRects ? sourceRects[i] : whole;
+    const POINT p = destPoints ? destPoints[i] : sourceRects ? POINT{r.left, r.top} : POINT{0, 0};
+    const int w = r.right - r.left, h = r.bottom - r.top;
     if (bpp == 0 || r.left < 0 || r.top < 0 || w <= 0 || h <= 0 || UINT(r.right) > src->width ||
         UINT(r.bottom) > src->height || p.x < 0 || p.y < 0 || UINT(p.x + w) > dst->width ||
-        UINT(p.y + h) > dst->height) {
-      hr = D3DERR_INVALIDCALL;
-      break;
-    }
-    for (int y = 0; y < h; ++y)
-      std::memcpy(static_cast<BYTE*>(to.pBits) + size_t(p.y + y) * to.Pitch + p.x * bpp,
-                  static_cast<BYTE*>(from.pBits) + size_t(r.top + y) * from.Pitch + r.left * bpp, size_t(w) * bpp);
+        UINT(p.y + h) > dst->height)
+      return D3DERR_INVALIDCALL;
   }
-  dst->UnlockRect();
-  src->UnlockRect();
-  return hr;
+  // Only the rectangles travel between GL and memory: a read-back or an
+  // upload of a few pixels costs a few pixels, whatever the surfaces' size.
+  auto rowsOf = [](GLSurface* s) {
+    return std::pair{s->memory.data(), int(SurfacePitch(s->format, s->width))};
+  };
+  for (UINT i = 0; i < count; ++i) {
+    const RECT r = sourceRects ? sourceRects[i] : whole;
+    const POINT p = destPoints ? destPoints[i] : sourceRects ? POINT{r.left, r.top} : POINT{0, 0};
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const RECT to = {p.x, p.y, p.x + w, p.y + h};
+    if (copyScratch_.size() < size_t(w) * h * (4 + bpp)) copyScratch_.resize(size_t(w) * h * (4 + bpp));
+    BYTE* bgra = copyScratch_.data();
+    BYTE* rows = bgra + size_t(w) * h * 4;
+    const int rowsPitch = w * int(bpp);
+    if (src->IsRenderable()) {
+      src->ReadRect(r, rows, rowsPitch, bgra);
+    } else {
+      auto [from, pitch] = rowsOf(src);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(rows + size_t(y) * rowsPitch, from + size_t(r.top + y) * pitch + r.left * bpp, size_t(rowsPitch));
+    }
+    if (dst->IsRenderable()) {
+      dst->WriteRect(to, rows, rowsPitch, bgra);
+      continue;
+    }
+    auto [into, pitch] = rowsOf(dst);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(into + size_t(p.y + y) * pitch + p.x * bpp, rows + size_t(y) * rowsPitch, size_t(rowsPitch));
+  }
+  if (!dst->IsRenderable() && dst->owner) dst->owner->UploadLevel(dst->level);
+  return D3D_OK;
 }
 
 HRESULT GLDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, Direct3DSurface8** surface) {
@@ -550,6 +654,7 @@ HRESULT GLDevice::SetRenderTarget(Direct3DSurface8* target, Direct3DSurface8* de
   viewport_ = {0, 0, renderTarget_->width, renderTarget_->height, 0.0f, 1.0f};
   dirty_ |= kDirtyViewport | kDirtyRaster;
   Changed(kUniformTarget);
+  UpdateFeedbackStages();
   return D3D_OK;
 }
 
@@ -569,13 +674,28 @@ HRESULT GLDevice::GetDepthStencilSurface(Direct3DSurface8** surface) {
 }
 
 void GLDevice::BindTargets() {
+  const bool backBuffer = renderTarget_ == backBuffer_;
+  const bool autoDepth = depthStencil_ && depthStencil_ == autoDepth_;
+  const bool window = windowFrame_ && backBuffer && (autoDepth || !depthStencil_);
+  if (backBuffer) PlaceBackBuffer(window);
+  if (autoDepth) PlaceAutoDepth(window);
+  if (window != windowBound_) {
+    // The window's origin at the top left: rows and edges fall as they do in
+    // a texture target.
+    windowBound_ = window;
+    glClipControl(window ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    dirty_ |= kDirtyViewport;
+  }
+  if (window) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   if (!targetsDirty_) return;
   targetsDirty_ = false;
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, renderTarget_->glTexture, 0);
   GLuint rb = depthStencil_ ? depthStencil_->glRenderbuffer : 0;
-  bool stencil = depthStencil_ && (depthStencil_->format == D3DFMT_D24S8 || depthStencil_->format == D3DFMT_D15S1 ||
-                                   depthStencil_->format == D3DFMT_D24X4S4);
+  bool stencil = depthStencil_ && StencilBitsOf(depthStencil_->format) > 0;
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                             GL_RENDERBUFFER, rb);
@@ -587,7 +707,7 @@ GLuint GLDevice::ReadFramebufferFor(GLuint texture) {
   return readFbo_;
 }
 
-void GLDevice::RestoreFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
+void GLDevice::RestoreFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, windowBound_ ? 0 : fbo_); }
 
 HRESULT GLDevice::BeginScene() {
   if (inScene_) return D3DERR_INVALIDCALL;
@@ -607,20 +727,16 @@ void GLDevice::ApplyViewportAndScissor(bool wholeTarget) {
   if (wholeTarget)
     glViewport(0, 0, renderTarget_->width, renderTarget_->height);
   else
-    glViewport(viewport_.X, viewport_.Y, viewport_.Width, viewport_.Height);
+    glViewport(viewport_.X, TargetRow(int(viewport_.Y), int(viewport_.Height)), viewport_.Width, viewport_.Height);
   glDepthRange(viewport_.MinZ, viewport_.MaxZ);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(viewport_.X, viewport_.Y, viewport_.Width, viewport_.Height);
+  glScissor(viewport_.X, TargetRow(int(viewport_.Y), int(viewport_.Height)), viewport_.Width, viewport_.Height);
 }
 
 HRESULT GLDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   if (lost_ != Lost::No) return D3DERR_DEVICELOST;
-  if (flags & D3DCLEAR_STENCIL) {
-    bool hasStencil = depthStencil_ && (depthStencil_->format == D3DFMT_D24S8 ||
-                                        depthStencil_->format == D3DFMT_D15S1 ||
-                                        depthStencil_->format == D3DFMT_D24X4S4);
-    if (!hasStencil) return D3DERR_INVALIDCALL;
-  }
+  const UINT stencilBits = depthStencil_ ? StencilBitsOf(depthStencil_->format) : 0;
+  if ((flags & D3DCLEAR_STENCIL) && !stencilBits) return D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_ZBUFFER) && !depthStencil_) return D3DERR_INVALIDCALL;
   Activate();
   BindTargets();
@@ -631,7 +747,7 @@ HRESULT GLDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
   ColorToFloats(color, c);
   glClearColor(c[0], c[1], c[2], c[3]);
   glClearDepth(z);
-  glClearStencil(GLint(stencil & 0xFF));
+  glClearStencil(GLint(stencil & ((1u << stencilBits) - 1)));
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
   if (flags & D3DCLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
@@ -643,9 +759,10 @@ HRESULT GLDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
     right = std::min<int>(right, viewport_.X + viewport_.Width);
     bottom = std::min<int>(bottom, viewport_.Y + viewport_.Height);
     if (right <= left || bottom <= top) return;
-    glScissor(left, top, right - left, bottom - top);
+    glScissor(left, TargetRow(top, bottom - top), right - left, bottom - top);
     glClear(mask);
   };
+  MarkTargetsWritten(flags & D3DCLEAR_TARGET, flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL));
   if (count == 0 || !rects) {
     clearRect(viewport_.X, viewport_.Y, viewport_.X + viewport_.Width, viewport_.Y + viewport_.Height);
   } else {
@@ -662,9 +779,18 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, void*, const void*) {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window, &width, &height);
   if (width <= 0 || height <= 0) return D3D_OK;
-  DrawGamma(width, height);
+  // A frame drawn in the window is shown as it is, unless the ramp changed
+  // to something else than the identity during the frame.
+  if (colorInWindow_ && !gammaIdentity_) PlaceBackBuffer(false);
+  if (!colorInWindow_) {
+    DrawGamma(width, height);
+    ++presentCopies_;
+  }
   SDL_GL_SwapWindow(window);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  colorLive_ = false;
+  if (depthInWindow_) depthLive_ = false;
+  ChooseFrameTarget();
+  RestoreFramebuffer();
   return D3D_OK;
 }
 
@@ -687,6 +813,10 @@ void GLDevice::DrawGamma(int width, int height) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (windowBound_) {
+    glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    windowBound_ = false;
+  }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_STENCIL_TEST);
@@ -713,11 +843,53 @@ void GLDevice::DrawGamma(int width, int height) {
 D3DCOLOR GLDevice::ReadPixel(int x, int y) {
   if (x < 0 || y < 0 || UINT(x) >= renderTarget_->width || UINT(y) >= renderTarget_->height) return 0;
   Activate();
-  BindTargets();
   uint32_t pixel = 0;
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glReadPixels(x, y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+  if (renderTarget_ == backBuffer_ && colorInWindow_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(x, int(renderTarget_->height) - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+  } else {
+    ReadFramebufferFor(renderTarget_->glTexture);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(x, y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+  }
+  RestoreFramebuffer();
   return pixel;
+}
+
+void GLDevice::ReadColorPixels(GLSurface* surface, BYTE* bgra) {
+  ReadColorRect(surface, RECT{0, 0, int32_t(surface->width), int32_t(surface->height)}, bgra);
+}
+
+void GLDevice::ReadColorRect(GLSurface* surface, const RECT& r, BYTE* bgra) {
+  Activate();
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (surface == backBuffer_ && colorInWindow_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(r.left, int(surface->height) - r.bottom, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    // The window's rows run from the bottom.
+    const size_t rowBytes = size_t(width) * 4;
+    if (rowScratch_.size() < rowBytes) rowScratch_.resize(rowBytes);
+    for (int y = 0; y < height / 2; ++y) {
+      BYTE* a = bgra + size_t(y) * rowBytes;
+      BYTE* b = bgra + size_t(height - 1 - y) * rowBytes;
+      std::memcpy(rowScratch_.data(), a, rowBytes);
+      std::memcpy(a, b, rowBytes);
+      std::memcpy(b, rowScratch_.data(), rowBytes);
+    }
+  } else {
+    ReadFramebufferFor(surface->glTexture);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(r.left, r.top, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+  }
+  RestoreFramebuffer();
+}
+
+void GLDevice::PrepareColorWrite(GLSurface* surface) {
+  if (surface != backBuffer_) return;
+  Activate();
+  PlaceBackBuffer(false);
+  colorLive_ = true;
 }
 
 // ---- state -----------------------------------------------------------------
@@ -837,6 +1009,9 @@ HRESULT GLDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (renderStates_[state] == value) return D3D_OK;
   renderStates_[state] = value;
   UniformGroup group;
+  // Turning fog or the alpha test on or off changes both the program and
+  // its uniforms.
+  if (state == D3DRS_FOGENABLE || state == D3DRS_ALPHATESTENABLE) dirty_ |= kDirtyProgram;
   if (UniformGroupOf(state, &group))
     Changed(group);
   else if (ChoosesProgram(state))
@@ -861,6 +1036,7 @@ HRESULT GLDevice::SetTexture(DWORD stage, Direct3DBaseTexture8* texture) {
   if (textures_[stage]) textures_[stage]->ReleaseBindingRef();
   textures_[stage] = texture;
   textureDirty_ |= 1u << stage;
+  UpdateFeedbackStages();
   return D3D_OK;
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 
-// The device on an OpenGL 3.3 core context. The back buffer and render
-// targets are GL textures drawn through one framebuffer object; Present copies
-// the back buffer to the window through the gamma ramp, so read-back never
-// sees the ramp.
+// The device on an OpenGL 3.3 core context. Render targets are GL textures
+// drawn through one framebuffer object. The back buffer is drawn straight
+// into the window while the gamma ramp is the identity and the window's
+// framebuffer matches it (size, 8-bit colour with alpha, D24S8 depth); it
+// moves to its own texture when a frame binds it with another depth buffer,
+// binds the automatic depth buffer to another target, or writes it through
+// a lock, and Present then copies it to the window through the ramp. Either
+// way images are kept top row first and read-back never sees the ramp. The
+// automatic depth buffer's contents are undefined after Present while they
+// are in the window.
 
 #include "platform/device/Device.h"
 #include "platform/device/GLHeaders.h"
@@ -107,6 +113,7 @@ class GLDevice : public Direct3DDevice8 {
 
   HRESULT PrepareProgram(DWORD fvf) override;
   DWORD ProgramBuildCount() override { return programBuilds_; }
+  DWORD PresentCopyCount() override { return presentCopies_; }
 
   void SimulateDeviceLoss() override;
   D3DCOLOR ReadPixel(int x, int y) override;
@@ -117,6 +124,11 @@ class GLDevice : public Direct3DDevice8 {
   void Activate();
   GLuint ReadFramebufferFor(GLuint texture);
   void RestoreFramebuffer();
+  // A colour surface's pixels as BGRA8, top row first, wherever they are;
+  // and, before a lock writes a surface's texture, its pixels brought there.
+  void ReadColorPixels(GLSurface* surface, BYTE* bgra);
+  void ReadColorRect(GLSurface* surface, const RECT& rect, BYTE* bgra);
+  void PrepareColorWrite(GLSurface* surface);
   void ForgetTexture(GLuint texture);
   void ForgetRenderbuffer(GLuint renderbuffer);
   void ForgetBuffer(GLuint buffer);
@@ -148,6 +160,17 @@ class GLDevice : public Direct3DDevice8 {
   };
 
   HRESULT CreateBuffers(const D3DPRESENT_PARAMETERS& params);
+  // Whether the coming frame draws the back buffer into the window.
+  void ChooseFrameTarget();
+  // Moves the back buffer's or the automatic depth buffer's pixels between
+  // the window and their own storage (copied only when they matter).
+  void PlaceBackBuffer(bool inWindow);
+  void PlaceAutoDepth(bool inWindow);
+  void CopyWindow(GLbitfield mask, bool toWindow);
+  // The bound target's rows counted from the bottom, as GL counts them in the
+  // window (its origin is the lower left corner).
+  int TargetRow(int top, int height) const;
+  void MarkTargetsWritten(bool color, bool depth);
   void ReleaseBuffers();
   void SetDefaultStates();
   void BindTargets();
@@ -162,6 +185,10 @@ class GLDevice : public Direct3DDevice8 {
   void SetupAttributes(GLuint buffer, uintptr_t base, UINT stride);
   void BindElements(GLuint buffer);
   HRESULT PrepareDraw();
+  // Stages that sample the texture being drawn into read a copy of it taken
+  // just before each draw, never the texture itself (undefined on GL).
+  void UpdateFeedbackStages();
+  void CopyFeedback();
   bool Pretransformed() const { return (fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW; }
   void Changed(UniformGroup group) { uniformSerial_[group] = ++serial_; }
   void MarkAllDirty();
@@ -183,12 +210,25 @@ class GLDevice : public Direct3DDevice8 {
   GLSurface* depthStencil_ = nullptr;
   bool targetsDirty_ = true;
 
-  GLuint fbo_ = 0, readFbo_ = 0, vao_ = 0;
+  GLuint fbo_ = 0, readFbo_ = 0, copyFbo_ = 0, vao_ = 0;
+  // The window: whether its framebuffer can hold the back buffer, the buffer
+  // GL draws to there, whether this frame uses it and whether it is bound.
+  bool windowCapable_ = false, windowFrame_ = false, windowBound_ = false;
+  GLenum windowBuffer_ = GL_BACK;
+  // The size of a window surface that does not follow its window (0: it does).
+  int fixedSurfaceWidth_ = 0, fixedSurfaceHeight_ = 0;
+  // Where the back buffer's and the automatic depth buffer's pixels are, and
+  // whether they hold anything worth moving.
+  bool colorInWindow_ = false, depthInWindow_ = false, colorLive_ = false, depthLive_ = false;
+  std::vector<BYTE> rowScratch_;  // one row, while the window's rows are turned over
   GLuint whiteTexture_ = 0, gammaTexture_ = 0, gammaProgram_ = 0, gammaVao_ = 0;
   GLuint samplers_[kMaxTextureStages] = {};
   unsigned samplerDirty_ = ~0u;  // bit per stage: sampler parameters to send
   unsigned textureDirty_ = ~0u;  // bit per stage: texture binding to check
   GLuint boundTextures_[kMaxTextureStages] = {};
+  unsigned feedbackStages_ = 0;  // bit per stage: its texture is the render target
+  GLuint feedbackTexture_ = 0;
+  UINT feedbackWidth_ = 0, feedbackHeight_ = 0;
   float maxAnisotropy_ = 1;
   std::unique_ptr<GLStreamRing> vertexRing_, indexRing_;
   AttributeSetup attributes_;
@@ -223,10 +263,13 @@ class GLDevice : public Direct3DDevice8 {
   D3DGAMMARAMP gamma_;
   bool gammaIdentity_ = true, gammaDirty_ = true;
 
+  std::vector<BYTE> copyScratch_;  // CopyRects' rows in transit, kept for the next copy
+
   std::map<UINT, std::vector<PALETTEENTRY>> palettes_;
   UINT currentPalette_ = 0;
 
   std::unordered_map<PipelineKey, std::unique_ptr<GLProgram>, PipelineKeyHash, PipelineKeyEqual> programs_;
   GLProgram* currentProgram_ = nullptr;
   DWORD programBuilds_ = 0;
+  DWORD presentCopies_ = 0;
 };

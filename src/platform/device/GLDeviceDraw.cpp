@@ -2,6 +2,7 @@
 
 #include "platform/device/GLDevice.h"
 #include "platform/device/GLProgram.h"
+#include "platform/device/SurfaceFormats.h"
 #include "platform/device/GLResources.h"
 
 #include <algorithm>
@@ -103,12 +104,14 @@ void GLDevice::ApplyRasterState() {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_POLYGON_OFFSET_LINE);
   }
-  if (rs[D3DRS_STENCILENABLE] && depthStencil_) {
+  const DWORD stencilBits = depthStencil_ ? (1u << StencilBitsOf(depthStencil_->format)) - 1 : 0;
+  if (rs[D3DRS_STENCILENABLE] && stencilBits) {
     glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GLCompare(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF] & 0xFF), rs[D3DRS_STENCILMASK]);
+    glStencilFunc(GLCompare(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF] & stencilBits),
+                  rs[D3DRS_STENCILMASK] & stencilBits);
     glStencilOp(GLStencilOp(rs[D3DRS_STENCILFAIL]), GLStencilOp(rs[D3DRS_STENCILZFAIL]),
                 GLStencilOp(rs[D3DRS_STENCILPASS]));
-    glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
+    glStencilMask(rs[D3DRS_STENCILWRITEMASK] & stencilBits);
   } else {
     glDisable(GL_STENCIL_TEST);
   }
@@ -151,7 +154,7 @@ void GLDevice::ApplySamplers() {
     if (!(dirty & bit)) continue;
     if (textureDirty_ & bit) {
       auto* texture = static_cast<GLTexture*>(textures_[s]);
-      const GLuint name = texture ? texture->glTexture : whiteTexture_;
+      const GLuint name = !texture ? whiteTexture_ : (feedbackStages_ & bit) ? feedbackTexture_ : texture->glTexture;
       if (boundTextures_[s] != name) {
         glActiveTexture(GL_TEXTURE0 + s);
         glBindTexture(GL_TEXTURE_2D, name);
@@ -187,6 +190,30 @@ void GLDevice::ApplySamplers() {
   glActiveTexture(GL_TEXTURE0 + kMaxTextureStages);
 }
 
+void GLDevice::UpdateFeedbackStages() {
+  unsigned stages = 0;
+  const GLuint target = renderTarget_ && renderTarget_->owner ? renderTarget_->glTexture : 0;
+  for (int s = 0; target && s < kMaxTextureStages; ++s)
+    if (textures_[s] && static_cast<GLTexture*>(textures_[s])->glTexture == target) stages |= 1u << s;
+  textureDirty_ |= stages ^ feedbackStages_;
+  feedbackStages_ = stages;
+}
+
+void GLDevice::CopyFeedback() {
+  // The render target (bound for drawing) as it stands before this draw.
+  const UINT width = renderTarget_->width, height = renderTarget_->height;
+  glActiveTexture(GL_TEXTURE0 + kMaxTextureStages);
+  if (!feedbackTexture_) glGenTextures(1, &feedbackTexture_);
+  glBindTexture(GL_TEXTURE_2D, feedbackTexture_);
+  if (width != feedbackWidth_ || height != feedbackHeight_) {
+    feedbackWidth_ = width;
+    feedbackHeight_ = height;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  }
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+}
+
 PipelineKey GLDevice::CurrentKey(DWORD fvf) const {
   const DWORD* rs = renderStates_;
   PipelineKey key;
@@ -196,6 +223,8 @@ PipelineKey GLDevice::CurrentKey(DWORD fvf) const {
   key.lighting = rs[D3DRS_LIGHTING] && !rhw && (fvf & D3DFVF_NORMAL);
   key.specular = rs[D3DRS_SPECULARENABLE] != 0;
   key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+  key.alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
+  key.fog = rs[D3DRS_FOGENABLE] != 0;
   if (!rhw) key.normalize = rs[D3DRS_NORMALIZENORMALS] != 0 && (fvf & D3DFVF_NORMAL);
   if (key.lighting) {
     key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
@@ -424,6 +453,7 @@ HRESULT GLDevice::PrepareDraw() {
   if (fvf_ == 0) return D3DERR_INVALIDCALL;
   Activate();
   BindTargets();
+  MarkTargetsWritten(true, true);
   if (dirty_ & kDirtyProgram) {
     GLProgram* program = FindProgram(CurrentKey(fvf_));
     if (!program->id) return E_FAIL;
@@ -436,6 +466,7 @@ HRESULT GLDevice::PrepareDraw() {
   if (dirty_ & kDirtyViewport) ApplyViewportAndScissor(Pretransformed());
   if (dirty_ & kDirtyRaster) ApplyRasterState();
   dirty_ &= ~(kDirtyViewport | kDirtyRaster);
+  if (feedbackStages_) CopyFeedback();
   ApplySamplers();
   UploadUniforms(currentProgram_);
   return D3D_OK;

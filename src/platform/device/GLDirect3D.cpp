@@ -181,7 +181,9 @@ class GLDirect3D : public Direct3D8 {
 
  private:
   static bool DepthFormatOk(D3DFORMAT f) {
-    return f == D3DFMT_D16 || f == D3DFMT_D24S8 || f == D3DFMT_D24X8 || f == D3DFMT_D32;
+    // All live in GL's 24/8 buffer; the formats with fewer stencil bits are
+    // offered too, so that programs can be run against them.
+    return IsDepthFormat(f);
   }
 
   void CollectModes() {

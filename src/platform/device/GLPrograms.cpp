@@ -131,6 +131,7 @@ HRESULT GLDevice::CreatePixelShader(const char* glslSource, DWORD* handle) {
     PipelineKey key;
     std::memset(&key, 0, sizeof key);
     key.fvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+    key.pixelShader = 1;  // any id: the program is one of a pixel shader
     std::string log;
     GLuint program = CompileProgram(BuildVertexShader(key), BuildFragmentShader(key, glslSource), &log);
     if (!program) {

@@ -111,12 +111,7 @@ HRESULT GLSurface::GetDesc(D3DSURFACE_DESC* desc) {
 
 void GLSurface::ReadBack() {
   std::vector<BYTE> bgra(size_t(width) * height * 4);
-  Device()->Activate();
-  Device()->ReadFramebufferFor(glTexture);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
-  Device()->RestoreFramebuffer();
+  Device()->ReadColorPixels(this, bgra.data());
   memory.resize(SurfaceByteSize(format, width, height));
   ConvertFromBGRA8(format, bgra.data(), width, height, memory.data(), SurfacePitch(format, width));
 }
@@ -124,10 +119,26 @@ void GLSurface::ReadBack() {
 void GLSurface::WriteBack() {
   std::vector<BYTE> bgra(size_t(width) * height * 4);
   ConvertToBGRA8(format, memory.data(), SurfacePitch(format, width), width, height, bgra.data());
-  Device()->Activate();
+  Device()->PrepareColorWrite(this);
   glBindTexture(GL_TEXTURE_2D, glTexture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+}
+
+void GLSurface::ReadRect(const RECT& r, BYTE* out, int pitch, BYTE* bgra) {
+  const UINT w = UINT(r.right - r.left), h = UINT(r.bottom - r.top);
+  Device()->ReadColorRect(this, r, bgra);
+  ConvertFromBGRA8(format, bgra, w, h, out, pitch);
+}
+
+void GLSurface::WriteRect(const RECT& r, const BYTE* in, int pitch, BYTE* bgra) {
+  const UINT w = UINT(r.right - r.left), h = UINT(r.bottom - r.top);
+  ConvertToBGRA8(format, in, pitch, w, h, bgra);
+  Device()->PrepareColorWrite(this);
+  Device()->Activate();
+  glBindTexture(GL_TEXTURE_2D, glTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_BYTE, bgra);
 }
 
 HRESULT GLSurface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {

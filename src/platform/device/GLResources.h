@@ -94,6 +94,10 @@ class GLSurface : public GLLinked<Direct3DSurface8> {
   void ReadBack();
   // Sends `memory` to the GL texture (Color kinds).
   void WriteBack();
+  // One rectangle of a GL surface read into, or written from, rows of the
+  // surface's format; `bgra` is a reused buffer of at least w * h * 4 bytes.
+  void ReadRect(const RECT& r, BYTE* out, int pitch, BYTE* bgra);
+  void WriteRect(const RECT& r, const BYTE* in, int pitch, BYTE* bgra);
 };
 
 class GLTexture : public GLLinked<Direct3DTexture8> {

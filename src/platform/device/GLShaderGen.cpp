@@ -1,5 +1,6 @@
 #include "platform/device/GLShaderGen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +42,10 @@ std::string Repeat(const char* format, int i) {
   std::snprintf(buf, sizeof buf, format, i, i, i, i, i, i, i, i);
   return buf;
 }
+
+// Texture coordinates passed from vertex to fragment: all eight for a pixel
+// shader, else one per stage in use, as interpolating unused ones costs.
+int TexCoordVaryings(const PipelineKey& key) { return key.pixelShader ? 8 : std::max<int>(key.stageCount, 1); }
 
 bool Pretransformed(const PipelineKey& key) { return (key.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW; }
 
@@ -127,7 +132,8 @@ std::string BuildVertexShader(const PipelineKey& key) {
   int sets = (key.fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
   for (int i = 0; i < sets; ++i) s += Fmt("layout(location = %d) in vec4 aTex%d;\n", 4 + i, i);
   s += std::string(flat) + "out vec4 vDiffuse;\n" + flat + "out vec4 vSpecular;\n";
-  s += "out vec4 vTexCoord[8];\nout float vFogDepth;\n";
+  const int used = TexCoordVaryings(key);
+  s += Fmt("out vec4 vTexCoord[%d];\nout float vFogDepth;\n", used);
   s += "void main() {\n";
   if (rhw) {
     // Screen pixels (pixel centres on whole numbers) and 1/w.
@@ -159,6 +165,7 @@ std::string BuildVertexShader(const PipelineKey& key) {
     s += (key.fvf & D3DFVF_SPECULAR) ? "  vSpecular = aSpecular;\n" : "  vSpecular = vec4(0.0);\n";
   }
   for (int i = 0; i < 8; ++i) {
+    if (i >= used) break;
     if (i >= key.stageCount && key.pixelShader == 0) {
       s += Fmt("  vTexCoord[%d] = vec4(0.0);\n", i);
       continue;
@@ -253,7 +260,8 @@ std::string BuildFragmentShader(const PipelineKey& key, const char* pixelShaderB
   std::string s = "#version 330 core\n";
   s += kCommonUniforms;
   s += std::string(flat) + "in vec4 vDiffuse;\n" + flat + "in vec4 vSpecular;\n";
-  s += "in vec4 vTexCoord[8];\nin float vFogDepth;\nlayout(location = 0) out vec4 oColor;\n";
+  s += Fmt("in vec4 vTexCoord[%d];\nin float vFogDepth;\nlayout(location = 0) out vec4 oColor;\n",
+           TexCoordVaryings(key));
   if (pixelShaderBody) {
     s += pixelShaderBody;
     s += "\nvoid main() {\n  vec4 color = PixelShaderMain();\n";
@@ -288,14 +296,17 @@ std::string BuildFragmentShader(const PipelineKey& key, const char* pixelShaderB
     s += "  vec4 color = cur;\n";
     if (key.specular) s += "  color.rgb = clamp(color.rgb + vSpecular.rgb, 0.0, 1.0);\n";
   }
-  s += R"(  if (uAlphaFunc != 0) {
+  if (key.alphaTest)
+    s += R"(  if (uAlphaFunc != 0) {
     float a8 = floor(clamp(color.a, 0.0, 1.0) * 255.0 + 0.5);
     bool pass = uAlphaFunc == 2 ? a8 < uAlphaRef : uAlphaFunc == 3 ? a8 == uAlphaRef :
                 uAlphaFunc == 4 ? a8 <= uAlphaRef : uAlphaFunc == 5 ? a8 > uAlphaRef :
                 uAlphaFunc == 6 ? a8 != uAlphaRef : uAlphaFunc == 7 ? a8 >= uAlphaRef : uAlphaFunc != 1;
     if (!pass) discard;
   }
-  if (uFogMode != 0) {
+)";
+  if (key.fog)
+    s += R"(  if (uFogMode != 0) {
     float d = vFogDepth, f;
     if (uFogMode == 4) f = vSpecular.a;
     else if (uFogMode == 3) f = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-6);

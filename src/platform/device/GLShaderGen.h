@@ -19,14 +19,17 @@ struct StageKey {
   BYTE projected;
 };
 
-// What decides a program. Lights, fog and the alpha test are uniforms, so
-// that one program serves every light set-up, fog mode and alpha function;
-// a stage without a texture samples the device's white one.
+// What decides a program. Lights, the fog mode and the alpha function are
+// uniforms, so that one program serves every light set-up, fog mode and
+// alpha function; whether fog and the alpha test are on at all is part of
+// the key, so that a draw without them runs none of their code. A stage
+// without a texture samples the device's white one.
 struct PipelineKey {
   DWORD fvf;
   BYTE lighting, specular, localViewer, colorVertex, normalize;
   BYTE diffuseSource, ambientSource, specularSource, emissiveSource;
   BYTE flatShading;
+  BYTE alphaTest, fog;    // D3DRS_ALPHATESTENABLE, D3DRS_FOGENABLE
   BYTE stageCount;        // stages before the first disabled one
   StageKey stages[kMaxTextureStages];
   DWORD pixelShader;      // 0: the stage cascade above; else the device's id of the shader text

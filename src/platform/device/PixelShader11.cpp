@@ -79,6 +79,8 @@ private:
   bool sawVersion_ = false;
   bool sawArithmetic_ = false;
   unsigned written_[2][kPixelShader11Stages] = {}; // [0] temps, [1] textures: write masks
+  int padStage_ = -1;        // texm3x2pad waiting for its texm3x2tex
+  std::string padSource_;
   int tempCounter_ = 0;
 };
 
@@ -370,13 +372,19 @@ bool Translator::HandleTexture(const Statement& st) {
     Error(st.line, "texture instructions take no modifiers");
     return false;
   }
-  static const char* const kKnown[] = {"tex", "texcoord", "texkill", "texbem", "texreg2ar", "texreg2gb"};
+  static const char* const kKnown[] = {"tex",       "texcoord",  "texkill",    "texbem",
+                                       "texreg2ar", "texreg2gb", "texm3x2pad", "texm3x2tex"};
   if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return st.opcode == k; }) ==
       std::end(kKnown)) {
     Error(st.line, "unsupported instruction '%s'", st.opcode.c_str());
     return false;
   }
-  const bool twoOperands = st.opcode == "texbem" || st.opcode == "texreg2ar" || st.opcode == "texreg2gb";
+  const bool matrix = st.opcode == "texm3x2pad" || st.opcode == "texm3x2tex";
+  if ((padStage_ >= 0) != (st.opcode == "texm3x2tex")) {
+    Error(st.line, padStage_ >= 0 ? "texm3x2pad must be followed by texm3x2tex" : "texm3x2tex without texm3x2pad");
+    return false;
+  }
+  const bool twoOperands = matrix || st.opcode == "texbem" || st.opcode == "texreg2ar" || st.opcode == "texreg2gb";
   if (st.operands.size() != (twoOperands ? 2u : 1u)) {
     Error(st.line, "%s needs %d operand(s)", st.opcode.c_str(), twoOperands ? 2 : 1);
     return false;
@@ -398,13 +406,22 @@ bool Translator::HandleTexture(const Statement& st) {
   const int n = dst.index;
   char buf[256];
   RegRef src;
+  std::string matrixSource;
   if (twoOperands) {
-    if (!ParseRegister(st.line, st.operands[1], src)) return false;
+    SourceOperand operand;
+    if (!ParseSource(st.line, st.operands[1], operand)) return false;
+    src = operand.reg;
+    if (operand.negate || operand.invert || operand.bias || operand.replicate != Replicate::None ||
+        (operand.bx2 && !matrix)) {
+      Error(st.line, "%s takes no source modifier here", st.opcode.c_str());
+      return false;
+    }
     if (src.file != RegFile::Texture || src.index >= n) {
       Error(st.line, "%s reads a texture register of an earlier stage", st.opcode.c_str());
       return false;
     }
     if (!CheckReadable(st.line, src)) return false;
+    matrixSource = SourceExpr(operand) + ".rgb";
   }
   if (st.opcode == "tex") {
     snprintf(buf, sizeof buf, "  t%d = texture(uTex%d, vTexCoord[%d].xy);\n", n, n, n);
@@ -431,6 +448,22 @@ bool Translator::HandleTexture(const Statement& st) {
     out_.samplerMask |= 1u << n;
     out_.texCoordMask |= 1u << n;
     out_.bumpMatrixMask |= 1u << n;
+  } else if (st.opcode == "texm3x2pad") {
+    // The first row of a 3 x 2 matrix: u = this stage's coordinate . source.
+    snprintf(buf, sizeof buf, "  float pad%d = dot(vTexCoord[%d].xyz, %s);\n", n, n, matrixSource.c_str());
+    out_.texCoordMask |= 1u << n;
+    padStage_ = n;
+    padSource_ = matrixSource;
+  } else if (st.opcode == "texm3x2tex") {
+    if (padStage_ != n - 1 || padSource_ != matrixSource) {
+      Error(st.line, "texm3x2tex must follow texm3x2pad of the stage before with the same source");
+      return false;
+    }
+    snprintf(buf, sizeof buf, "  t%d = texture(uTex%d, vec2(pad%d, dot(vTexCoord[%d].xyz, %s)));\n", n, n,
+             n - 1, n, matrixSource.c_str());
+    out_.samplerMask |= 1u << n;
+    out_.texCoordMask |= 1u << n;
+    padStage_ = -1;
   } else {
     const char* uv = st.opcode == "texreg2ar" ? "ar" : "gb";
     snprintf(buf, sizeof buf, "  t%d = texture(uTex%d, t%d.%s);\n", n, n, src.index, uv);
@@ -564,6 +597,10 @@ bool Translator::Run(std::string_view text) {
       HandleTexture(st);
       continue;
     }
+    if (padStage_ >= 0) {
+      Error(st.line, "texm3x2pad must be followed by texm3x2tex");
+      break;
+    }
     const bool pairs = i + 1 < statements.size() && statements[i + 1].coissue;
     if (st.coissue) {
       Error(st.line, "co-issued instruction without a partner");
@@ -594,6 +631,10 @@ bool Translator::Run(std::string_view text) {
   if (failed_) return false;
   if (!sawVersion_) {
     Error(line, "the shader must begin with its version (ps.1.1)");
+    return false;
+  }
+  if (padStage_ >= 0) {
+    Error(line, "texm3x2pad must be followed by texm3x2tex");
     return false;
   }
   if (written_[0][0] == 0) {

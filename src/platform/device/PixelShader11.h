@@ -8,18 +8,22 @@
 // declares: vDiffuse, vSpecular, vTexCoord[i], uTex<i>, uPSConst[8],
 // uBumpEnvMat[i]). It stands in for the shader assembler of the original
 // platform and accepts the instruction set of version 1.0/1.1 that our shaders
-// use: def, tex, texcoord, texkill, texbem, texreg2ar, texreg2gb, mov, add, sub,
-// mul, mad, lrp, dp3, cnd, nop; the registers c0-c7, v0-v1, t0-t3, r0-r1; the
-// source modifiers "-", "1-", "_bias", "_bx2" and the ".a"/".b" replicate
-// selectors; the instruction modifiers _x2, _x4, _d2, _sat; the write masks
-// .rgb, .a, .rgba (or .xyz, .w, .xyzw) and co-issued pairs ("+" prefix).
-// Anything else is refused with a message that names the line.
+// use: def, tex, texcoord, texkill, texbem, texreg2ar, texreg2gb, texm3x2pad
+// with texm3x2tex, mov, add, sub, mul, mad, lrp, dp3, cnd, nop; the registers
+// c0-c7, v0-v1, t0-t3, r0-r1; the source modifiers "-", "1-", "_bias", "_bx2"
+// and the ".a"/".b" replicate selectors; the instruction modifiers _x2, _x4,
+// _d2, _sat; the write masks .rgb, .a, .rgba (or .xyz, .w, .xyzw) and
+// co-issued pairs ("+" prefix). Anything else is refused with a message that
+// names the line.
 //
 // texbem tN, tM samples stage N at its coordinate plus stage N's bump matrix
-// times tM.rg. Arithmetic results are kept within -1..1, the range version 1.1
-// hardware guarantees; the function answers r0 clamped to 0..1. Constants given
-// with "def" are compiled in and ignore the run-time values; both kinds of
-// constant are kept within -1..1 as well.
+// times tM.rg. texm3x2pad tN, tM followed by texm3x2tex tN+1, tM (whose source
+// may carry _bx2) samples stage N+1 at the dot products of the coordinates of
+// stages N and N+1 (three components each) with tM.rgb. Arithmetic results
+// are kept within -1..1, the range version 1.1 hardware guarantees; the
+// function answers r0 clamped to 0..1. Constants given with "def" are compiled
+// in and ignore the run-time values; both kinds of constant are kept within
+// -1..1 as well.
 
 constexpr int kPixelShader11Stages = 4;
 constexpr int kPixelShader11Constants = 8;

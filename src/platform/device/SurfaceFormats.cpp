@@ -22,6 +22,15 @@ bool IsDepthFormat(D3DFORMAT format) {
   }
 }
 
+UINT StencilBitsOf(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_D24S8: return 8;
+    case D3DFMT_D24X4S4: return 4;
+    case D3DFMT_D15S1: return 1;
+    default: return 0;
+  }
+}
+
 UINT FormatBytesPerPixel(D3DFORMAT format) {
   switch (format) {
     case D3DFMT_A8R8G8B8:

@@ -7,6 +7,10 @@
 
 bool IsCompressedFormat(D3DFORMAT format);
 bool IsDepthFormat(D3DFORMAT format);
+// Stencil bits of a depth format: 8 (D24S8), 4 (D24X4S4), 1 (D15S1) or 0.
+// GL keeps every one of them in an 8-bit stencil; the device masks what it
+// writes and compares to these bits, so counts wrap as the format's would.
+UINT StencilBitsOf(D3DFORMAT format);
 // Bytes per pixel of an uncompressed format (0 for compressed or unknown).
 UINT FormatBytesPerPixel(D3DFORMAT format);
 // Formats that textures and image surfaces may have.

@@ -274,6 +274,7 @@ int SaveCollision(Suelo* floor, const char* sceneName) {
   if (!sceneName || !*sceneName) return -1;
   char path[MAX_RUTA];
   CollisionFileName(path, sceneName);
+  if (!CacheWriteAllowed(path)) return -1;
   CArchIOTemp out(path);
   CArchIO& f = out.File();
   AmcWriter w{f};

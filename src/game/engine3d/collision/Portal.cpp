@@ -158,7 +158,7 @@ bool Portal::SegmentCrosses(const Vector3& from, const Vector3& to, Vector3* out
 
 bool Portal::ProjectToScreen(const Matrix4& viewProj, SectorRect* rect) {
   if (!CalcPlane()) return false;
-  Clip c[4];
+  Clip c[4] = {};
   int behind = 0, beyond = 0;
   for (int i = 0; i < 4; ++i) {
     c[i] = ToClip(viewProj, corner[i]);

@@ -341,7 +341,10 @@ void CD3DApp::ReadSurfaceDescriptions() {
     surface->Release();
   }
   ++m_dwSurfaceDescReads;
-  ++SurfaceDescReadsOfEveryApp();
+  // The count goes on from every earlier application's and from the last
+  // device published, so that the renderer reports a new device as new.
+  unsigned& every = SurfaceDescReadsOfEveryApp();
+  every = std::max(every, gRenderFramework.surfaceDescReads) + 1;
   PublishDevice();
 }
 

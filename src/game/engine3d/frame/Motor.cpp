@@ -9,12 +9,17 @@
 #include "game/engine3d/frame/EngineServices.h"
 #include "game/engine3d/frame/EngineStartup.h"
 #include "game/engine3d/frame/RenderModes.h"
+#include "game/engine3d/frame/RenderTargetHooks.h"
 #include "game/engine3d/frame/SplashScreens.h"
 #include "game/engine3d/frame/ViewerMode.h"
 #include "game/engine3d/map/CollisionDebug.h"
 #include "game/engine3d/map/MapRender.h"
 #include "game/engine3d/render/Render.h"
 #include "game/engine3d/render/RenderBuffers.h"
+#include "game/engine3d/render/RenderLock.h"
+#include "game/engine3d/render/RenderTarget.h"
+#include "game/engine3d/render/Stencil.h"
+#include "game/engine3d/render/StencilSwitch.h"
 #include "game/engine3d/screen/DebugPoints.h"
 #include "game/engine3d/screen/EngineFonts.h"
 #include "game/engine3d/screen/Fondo2D.h"
@@ -22,6 +27,7 @@
 #include "game/engine3d/screen/ScreenCapture.h"
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/engine3d/screen/TimedTexts.h"
+#include "game/engine3d/shadow/StencilPass.h"
 #include "game/engine3d/texture/Material.h"
 #include "game/engine3d/texture/MultiSprite.h"
 #include "game/engine3d/util/AppTimer.h"
@@ -196,11 +202,15 @@ HRESULT CMotor::CreateDeviceObjects() {
   ++EngineTime.deviceObjectCreations;
   wBufferSupported = (m_d3dCaps.RasterCaps & D3DPRASTERCAPS_WBUFFER) != 0;
   PublishDevice();
+  InstallRenderTargetHooks();
   RenderIniD3D();
   if (gMundo) gMundo->InitDeviceObjects();
   models_init_device_objects();
+  StencilCreateDeviceObjects();
   trails_create_device_objects();
   lensflares_create_device_objects();
+  particles_create_device_objects();
+  modelfx_create_materials();
   fondo2d_Reset();
   ListaMat.LoadTextures(m_pd3dDevice);
   RenderSetWorldCamera();
@@ -225,7 +235,10 @@ HRESULT CMotor::ReleaseDeviceObjects() {
   if (input) input->Libera();
   textures_release_device();
   ListaMat.ReleaseTextures();
+  StencilReleaseDeviceObjects();
   trails_release_device_objects();
+  particles_release_device_objects();
+  modelfx_release();
   models_delete_device_objects();
   if (gMundo) gMundo->DeleteDeviceObjects();
   RenderFinD3D();
@@ -311,6 +324,7 @@ HRESULT CMotor::Render() {
   RenderStats = RenderStatsData();
   ++framesSinceFps;
   Direct3DDevice8* device = m_pd3dDevice;
+  RenderTargetBegin("Scene");
   D3DCOLOR background = EscenaGlobal ? EscenaGlobal->background.ToArgb() : 0xFF000000u;
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (RenderGetStencilBits() ? D3DCLEAR_STENCIL : 0),
                 background, 1.0f, 0);
@@ -328,17 +342,20 @@ HRESULT CMotor::Render() {
   if (SUCCEEDED(device->BeginScene())) {
     RenderSetWorldCamera();
     RenderBeginScene();
+    StencilBeginCapture(true);
     bsp_update_camera_sector();
     ApplyRenderSettings();
     if (gMundo) gMundo->Render();
     render_model_list();
     RenderFlush();
+    StencilRender();
     bsp_render_debug();
     render_collision_debug();
     efec_malla_render();
     trails_render(-1);
     lensflares_render();
     if (lista2D) lista2D->Render();
+    RenderTargetEnd("Scene");
     RenderFlush();
     fondo2d_Render();
     if (frame2D && !frame2D()) keepRunning = false;
@@ -347,7 +364,11 @@ HRESULT CMotor::Render() {
     texto_draw();
     DrawStats();
     RenderEndScene();
+    RenderLockFrame();
     device->EndScene();
+  } else {
+    // The target opened before the scene is closed even when nothing is drawn.
+    RenderTargetEnd("Scene");
   }
   CaptureFrame(device);
   LimitFrameRate();

@@ -192,6 +192,7 @@ struct EmiReader {
 } // namespace
 
 int CBspMap::SaveEMI(const char* path) const {
+  if (!CacheWriteAllowed(path)) return -1;
   CArchIOTemp out(path);
   CArchIO& f = out.File();
   // Ids are positions in the file, so that writing the same map twice gives

@@ -4,7 +4,6 @@
 #include "game/engine3d/core/RenderLog.h"
 #include "game/engine3d/core/RenderSettings.h"
 #include "game/engine3d/render/Render.h"
-#include "game/engine3d/scene/Escena.h"
 #include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/texture/LevelIni.h"
 #include "game/engine3d/texture/MapaMat.h"
@@ -101,7 +100,8 @@ void BuildListVertices(CTriLMap* list) {
   for (size_t t = 0; t < list->tris.size(); ++t) {
     const MapTriangle& tri = list->tris[t];
     for (int k = 0; k < 3; ++k) {
-      MapVertexKey key{tri.c[k].pos, {0, 0, 0}, opaque ? (tri.colour & 0xFFFFFF) : tri.colour, tri.c[k].tex, {0, 0}};
+      MapVertexKey key{tri.c[k].pos, {0, 0, 0}, opaque ? (tri.colour[k] & 0xFFFFFF) : tri.colour[k], tri.c[k].tex,
+                       {0, 0}};
       if (reflection)
         key.normal = {ThreeDecimals(tri.c[k].normal.x), ThreeDecimals(tri.c[k].normal.y),
                       ThreeDecimals(tri.c[k].normal.z)};
@@ -197,74 +197,6 @@ void CBspMap::FreePages() {
 int lmap_buscar_zona_nodo(Nodo3D* node) {
   if (!node || (node->flags & NODO_NO_SECTOR)) return -1;
   return FindSectorOfNode(node);
-}
-
-namespace {
-// Until the lightmap compiler lights them, gathered triangles show their
-// textures at their own brightness: full white, or a quarter of it when the
-// device multiplies diffuse colours by four.
-D3DCOLOR UnlitMapColour() { return gRenderSettings.diffuseMod4x ? 0xFF404040u : 0xFFFFFFFFu; }
-} // namespace
-
-void CBspMap::GatherScene(CEscena* scene, bool onlySelected) {
-  if (!scene) return;
-  scene->TransformAllNodes();
-  const D3DCOLOR unlit = UnlitMapColour();
-  for (Nodo3D* node = scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_MALLATRI); node;
-       node = scene->NextNodeOfClass(node, CLASE_OBJ3D_MALLATRI)) {
-    const unsigned f = node->flags;
-    if (f & NODO_RT_LIGHTING) continue;
-    if ((f & NODO_NO_RENDER) && !(f & NODO_AREA_LIGHT)) continue;
-    if (onlySelected && !(f & NODO_SELECTED)) continue;
-    MallaTri copy(*static_cast<MallaTri*>(node->obj3D));
-    copy.Transform(node->world);
-    const int sector = lmap_buscar_zona_nodo(node);
-    // The node's lists by material, each closed before it could outgrow
-    // 16-bit indices.
-    std::map<CMaterial*, CTriLMap*> open;
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int t = 0; t < copy.nTri; ++t) {
-        CMaterial* material = copy.GetTri(t).material;
-        if (pass == 1 && !(material && material->params.twoSided)) continue;
-        EsquinaTri c[3] = {copy.GetCorner(t, 0), copy.GetCorner(t, 1), copy.GetCorner(t, 2)};
-        if (pass == 1) {
-          std::swap(c[1], c[2]);
-          for (EsquinaTri& e : c) e.normal = {-e.normal.x, -e.normal.y, -e.normal.z};
-        }
-        if (Vector3::Equal(c[0].pos, c[1].pos) || Vector3::Equal(c[1].pos, c[2].pos) ||
-            Vector3::Equal(c[0].pos, c[2].pos)) {
-          CEngineLog::Error("Invalid triangle #%d in object: %s", t, NodeLogName(node));
-          continue;
-        }
-        const Vector3 e1{c[1].pos.x - c[0].pos.x, c[1].pos.y - c[0].pos.y, c[1].pos.z - c[0].pos.z};
-        const Vector3 e2{c[2].pos.x - c[0].pos.x, c[2].pos.y - c[0].pos.y, c[2].pos.z - c[0].pos.z};
-        const Vector3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
-        if (n.x == 0 && n.y == 0 && n.z == 0) {
-          CEngineLog::Error("Invalid face normal #%d in object: %s", t, NodeLogName(node));
-          continue;
-        }
-        CTriLMap*& list = open[material];
-        if (!list || static_cast<int>(list->tris.size()) >= kMapMergeLimit - 1) {
-          list = new CTriLMap;
-          list->Mat = material;
-          list->nodo = node;
-          list->nodeName = NodeLogName(node);
-          list->zona = sector;
-          // Lightmaps are placed by the lightmap compiler; gathered lists are
-          // drawn with their vertex colours until then.
-          list->flags = TRILMAP_NO_USAR_LMAP;
-          lists.push_back(list);
-        }
-        MapTriangle tri{};
-        for (int k = 0; k < 3; ++k) tri.c[k] = c[k];
-        tri.colour = unlit;
-        list->tris.push_back(tri);
-      }
-    }
-    // The lists are lit by their vertex colours and lightmaps.
-    for (auto& entry : open)
-      if (entry.first) entry.first->params.lighting = 0;
-  }
 }
 
 void CBspMap::crear_buffers() {

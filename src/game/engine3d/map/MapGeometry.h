@@ -3,8 +3,8 @@
 // The level's map as the renderer draws it: the floor scene's triangles
 // regrouped into lists that each share one material, one lightmap page and
 // one sector, packed per sector into shared static vertex and index buffers.
-// The lists come from the floor scene (gathered at load) or from the lit
-// map file (.emi) beside it. One map at a time, reached through gBspMap.
+// The lists come from the lightmap compiler or from the lit map file (.emi)
+// beside the floor scene. One map at a time, reached through gBspMap.
 
 #include "game/engine3d/render/ListaVert.h"
 #include "game/engine3d/render/RenderBuffers.h"
@@ -28,7 +28,7 @@ constexpr int kMapMergeLimit = 4096;
 struct MapTriangle {
   EsquinaTri c[3];
   TexCoord lm[3];
-  D3DCOLOR colour;
+  D3DCOLOR colour[3];
 };
 
 // A lightmap page: the lightmap material drawn over the lists that use it.
@@ -86,9 +86,6 @@ public:
   CBspMap(const CBspMap&) = delete;
   CBspMap& operator=(const CBspMap&) = delete;
 
-  // The floor scene's triangles into lists without lightmap, one per node
-  // and material (the lightmap compiler places its lists itself).
-  void GatherScene(CEscena* scene, bool onlySelected);
   // Merges lists and builds every list's indices and vertices.
   void crear_buffers();
   // Sorts the lists and chains them by sector (sector count + 1 entries).
@@ -125,6 +122,17 @@ bool MapMaterialIsTransparent(const CMaterial* m);
 bool MapListBefore(const CTriLMap* a, const CTriLMap* b);
 // The map file of a floor scene: its extension replaced by ".emi".
 std::string MapEmiPath(const char* sceneFile);
+
+// The map's lighting jobs, which live above the map: the lighting dialog
+// (1 OK, 0 Cancel), the lightmap compiler (fills the map's lists and pages
+// from the map scene and writes them; false when it could not) and the
+// statistics of the built map. The engine world hands them in.
+struct MapLightingHooks {
+  int (*dialog)();
+  bool (*compile)(CBspMap* map, CEscena* mapScene, Suelo* floor);
+  void (*statistics)(const CBspMap* map);
+};
+void SetMapLightingHooks(const MapLightingHooks* hooks);
 
 // Level load and unload, and the map's device objects. The map is read for
 // the world's floor scene and model (its file and scale) and cut against the

@@ -153,9 +153,26 @@ CModelo* CreateMapModel(const char* mapName, const Vector3& scale, bool fromCach
 
 } // namespace
 
+namespace {
+
+const MapLightingHooks* g_lighting = nullptr;
+
+void DeleteMap(CBspMap* map) {
+  if (map && map->model) ModeloElim(&map->model, false);
+  delete map;
+}
+
+} // namespace
+
+void SetMapLightingHooks(const MapLightingHooks* hooks) { g_lighting = hooks; }
+
 void bsp_load_map(CEscena* world, CModelo* floorModel, const char* mapName, Suelo* floor) {
   LightmapSettings& s = MapLightSettings();
   if (!s.use) return;
+  if (s.dialog && g_lighting && g_lighting->dialog && g_lighting->dialog() == 0) {
+    s.use = false;
+    return;
+  }
   if (!world || !floorModel) {
     CEngineLog::Detail("The map has no floor scene to draw");
     return;
@@ -164,27 +181,32 @@ void bsp_load_map(CEscena* world, CModelo* floorModel, const char* mapName, Suel
   const bool worldFromCache = world->ReadFromSM3 != 0;
   const Vector3 scale = floorModel->sceneScale;
   auto* map = new CBspMap(mapName);
-  const std::string emi = MapEmiPath(mapName);
-  bool gather = s.compute;
-  if (!s.compute && map->LoadEMI(emi.c_str(), mapName) != 0) {
-    // Without its lit map the level still shows its geometry, unlit.
-    CEngineLog::Warning("No hay iluminación precalculada para:\n%s", mapName);
-    gather = true;
+  bool built = false;
+  if (s.compute) {
+    map->model = CreateMapModel(mapName, scale, false);
+    CEscena* mapScene = map->model ? map->model->Escena : nullptr;
+    if (!g_lighting || !g_lighting->compile)
+      CEngineLog::Error("ERROR: No lightmap compiler for %s", mapName);
+    else if (mapScene)
+      built = g_lighting->compile(map, mapScene, floor);
+  } else if (map->LoadEMI(MapEmiPath(mapName).c_str(), mapName) == 0) {
+    map->model = CreateMapModel(mapName, scale, worldFromCache);
+    built = true;
+  } else {
+    CEngineLog::Error("No hay iluminaci\xF3n precalculada para:\n%s", mapName);
   }
-  // Gathering needs the map's meshes, so then the map model is read from
-  // the map itself rather than from the stripped cache.
-  const bool mapFromCache = worldFromCache && !gather;
-  map->model = CreateMapModel(mapName, scale, mapFromCache);
-  CEscena* mapScene = map->model ? map->model->Escena : nullptr;
-  if (gather && mapScene) {
-    map->GatherScene(mapScene, false);
-    map->crear_buffers();
-    if (s.compute) map->SaveEMI(emi.c_str());
+  if (!built) {
+    // Without its lit map the level draws its floor scene as it was loaded,
+    // as with the map lighting off.
+    DeleteMap(map);
+    return;
   }
   map->BuildSectorChains();
+  if (g_lighting && g_lighting->statistics) g_lighting->statistics(map);
   gBspMap = map;
 
   StripWorldScene(world, floor);
+  CEscena* mapScene = map->model ? map->model->Escena : nullptr;
   if (!mapScene) return;
   const bool mapStripped = mapScene->ReadFromSM3 != 0;
   if (!mapStripped) StripMapScene(mapScene, world);
@@ -194,8 +216,7 @@ void bsp_load_map(CEscena* world, CModelo* floorModel, const char* mapName, Suel
 }
 
 void bsp_unload_map() {
-  if (gBspMap && gBspMap->model) ModeloElim(&gBspMap->model, false);
-  delete gBspMap;
+  DeleteMap(gBspMap);
   gBspMap = nullptr;
 }
 

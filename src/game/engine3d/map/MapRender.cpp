@@ -12,9 +12,11 @@
 #include "game/engine3d/render/MatLog.h"
 #include "game/engine3d/render/Render.h"
 #include "game/engine3d/render/RenderPass.h"
+#include "game/engine3d/render/StencilSwitch.h"
 #include "game/engine3d/texture/LevelIni.h"
 #include "game/engine3d/texture/MapaMat.h"
 #include "game/engine3d/texture/Material.h"
+#include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EnginePaths.h"
 #include "platform/device/Device.h"
@@ -227,6 +229,7 @@ int GetCameraSector() { return GetSectorCount() ? gCameraSector.sector : -1; }
 
 void bsp_render() {
   if (!MapActive()) return;
+  if (bSombrasStencil) StencilMapCallback = bsp_stencil_callback;
   bsp_render_lists(StencilPass == 1 ? 0 : StencilPass);
   if (gBspMap->model) {
     gBspMap->model->Animate(0, -1);
@@ -236,6 +239,7 @@ void bsp_render() {
 }
 
 void bsp_stencil_callback() {
+  if (!bSombrasStencil) eng_assert_fail("bSombrasStencil", __FILE__, __LINE__);
   if (!MapActive()) return;
   if (!MapLightSettings().calcLmap2 && StencilPass == 2) return;
   g_draw.stencilPass = StencilPass == 2 ? 1 : 0;

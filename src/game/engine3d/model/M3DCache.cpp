@@ -7,6 +7,7 @@
 #include "game/engine3d/util/ArchIO.h"
 #include "game/engine3d/util/ArchIOTemp.h"
 #include "game/engine3d/util/BlockRead.h"
+#include "game/engine3d/util/EngineFileExists.h"
 #include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EnginePaths.h"
 #include "game/engine3d/util/EngineStrings.h"
@@ -93,6 +94,7 @@ int Save(const CacheKind& kind, const char* path, CEscena* scene, int modelTime)
   char cachePath[MAX_RUTA];
   path_template(cachePath, path, kind.templ);
   CEngineLog::Warning("Save_%s: %s", kind.id, cachePath);
+  if (!CacheWriteAllowed(cachePath)) return 1;
   if (!Storable(scene)) {
     CEngineLog::Error("ERROR: Save_%s: scene not stored: %s", kind.id, cachePath);
     return -1;
@@ -122,6 +124,14 @@ int Save(const CacheKind& kind, const char* path, CEscena* scene, int modelTime)
 } // namespace
 
 CEscena* Load_CM3(const char* path) { return Load(kCM3, path); }
+
+bool M3DOrCacheExists(const char* path) {
+  if (EngineFileExists(path)) return true;
+  if (gvSM3_UseScenes.value != 1) return false;
+  char cachePath[MAX_RUTA];
+  path_template(cachePath, path, kSM3.templ);
+  return EngineFileExists(cachePath);
+}
 
 CEscena* Load_SM3(const char* path) {
   if (gvSM3_UseScenes.value != 1) return nullptr;

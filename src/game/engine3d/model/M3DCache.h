@@ -19,7 +19,10 @@ extern GVarInt gvSM3_CheckTime;
 // its M3D exists (the caller then reads the M3D and writes a fresh cache).
 CEscena* Load_CM3(const char* path);
 CEscena* Load_SM3(const char* path);
-// 0 written, 1 not written (SM3_UseScenes 0), -1 failed (reported; any
+// True when the M3D file or, where it would be read, its SM3 cache exists: a
+// game shipped in packs may hold only the cache of a model read from it.
+bool M3DOrCacheExists(const char* path);
+// 0 written, 1 not written (SM3_UseScenes 0, or pack mode), -1 failed (reported; any
 // previous cache is left as it was).
 int Save_CM3(const char* path, CEscena* scene);
 int Save_SM3(const char* path, CEscena* scene);

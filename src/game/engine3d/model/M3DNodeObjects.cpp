@@ -27,7 +27,7 @@ void MakeSprite(Nodo3D* n) {
   const CMaterial* m = FirstFaceMaterial(mesh);
   Grafico3D* sprite = new Grafico3D;
   sprite->SetMaterial(MapFile(m, MAPA_TEXTURA), MapFile(m, MAPA_OPACIDAD), m ? m->params.orig : 5,
-                      m ? m->params.dest : D3DBLEND_INVSRCALPHA, m ? m->params.diffuse.a : 0);
+                      m ? m->params.dest : static_cast<decltype(m->params.dest)>(D3DBLEND_INVSRCALPHA), m ? m->params.diffuse.a : 0);
   sprite->position = n->pos;
   BoundingBox box;
   mesh->CalcBBox(&box, true);

@@ -192,6 +192,20 @@ CModelo* create_model_scaled(const char* path, const char* root, const Vector3& 
   return crear_modelo(path, root, scale, -1.0f, flags);
 }
 
+CModelo* create_model_with_node_table(const char* path, const char* root, const Vector3& scale, int flags) {
+  CModelo* model = create_model_scaled(path, root, scale, flags);
+  if (!model || model->NodeTableFits()) return model;
+  ModeloElim(&model, false);
+  CEngineLog::Warning("WARN: The compiled scene has no node table for a model, reading the source: %s", path);
+  // A scene of its own: the shared one stays registered for the world.
+  model = create_model_scaled(path, root, scale, flags & ~(ESCENA_LEER_SM3 | ESCENA_GRABAR_SM3 | ESCENA_COMPARTIR));
+  if (model && !model->NodeTableFits()) {
+    CEngineLog::Error("ERROR: Model without a node table: %s", path);
+    ModeloElim(&model, false);
+  }
+  return model;
+}
+
 CModelo* create_lod_model(const char* path, const char* root, const Vector3& scale, CModelo* main, int flags) {
   lee_M3D_MainLOD = main ? main->Escena : nullptr;
   CModelo* lod = create_model_scaled(path, root, scale, flags);

@@ -45,6 +45,12 @@ struct ListaModelo {
 CModelo* crear_modelo(const char* path, const char* root, const Vector3& scale, float weldThreshold, int flags);
 CModelo* create_model_unscaled(const char* path, const char* root, int flags);
 CModelo* create_model_scaled(const char* path, const char* root, const Vector3& scale, int flags);
+// A model to make its nodes unique: its scene's node table must run without
+// gaps. The compiled cache of a level's map holds the world's floor, whose
+// dummies were taken out after the nodes were numbered; a model of the map
+// is then read from its source, and the world's cache is left as it is.
+// Null (logged) when the model cannot be read.
+CModelo* create_model_with_node_table(const char* path, const char* root, const Vector3& scale, int flags);
 // A lower-detail model of `main`, created disabled for the caller to attach.
 CModelo* create_lod_model(const char* path, const char* root, const Vector3& scale, CModelo* main, int flags);
 // Reads an animation file for `model` and adds it to the model's group.

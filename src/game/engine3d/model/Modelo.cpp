@@ -28,7 +28,9 @@ GVarFloat gvR_AnimInterpMult("R_AnimInterpMult", 0, 1.0f, "Multiplier of interpo
 
 namespace {
 
-void (*g_nodesGone)(const CModelo* model) = nullptr;
+// The holders' hooks, each once.
+constexpr int kMaxNodesGoneHooks = 4;
+void (*g_nodesGone[kMaxNodesGoneHooks])(const CModelo* model) = {};
 
 bool DrawsGeometry(const Nodo3D* n) {
   const unsigned c = n->clase_obj3D();
@@ -75,7 +77,8 @@ CModelo::~CModelo() {
 
 void CModelo::DeleteNodeTable() {
   if (!tabNodoR) return;
-  if (g_nodesGone) g_nodesGone(this);
+  for (auto hook : g_nodesGone)
+    if (hook) hook(this);
   delete[] tabNodoR->p;
   delete tabNodoR;
   tabNodoR = nullptr;
@@ -120,6 +123,15 @@ void CModelo::SetScene(CEscena* scene) {
                        (n->clase_obj3D() == CLASE_OBJ3D_SISTPART && !n->HasFlag(NODO_HIDDEN | NODO_NO_RENDER));
     if (drawn && n->HasFlag(NODO_DUDV_PASS)) hasDistortion = 1;
   }
+}
+
+bool CModelo::NodeTableFits() const {
+  if (!Escena) return false;
+  int next = 0;
+  for (bool withFlag : {false, true})
+    for (const Nodo3D* n = Escena->primero; n; n = n->sig)
+      if (n->HasFlag(NODO_NO_TABNODOR) == withFlag && n->iNodeTab != next++) return false;
+  return true;
 }
 
 void CModelo::MakeNodesUnique() {
@@ -385,4 +397,13 @@ int CModelo::UpdateSector() {
   return sectorRef.sector;
 }
 
-void SetModelNodesGoneHook(void (*hook)(const CModelo* model)) { g_nodesGone = hook; }
+void AddModelNodesGoneHook(void (*hook)(const CModelo* model)) {
+  for (auto& slot : g_nodesGone) {
+    if (slot == hook) return;
+    if (!slot) {
+      slot = hook;
+      return;
+    }
+  }
+  Check(!"a free model-nodes hook");
+}

@@ -51,8 +51,10 @@ public:
   // Binds the scene (counted), reads its model settings and finds whether
   // the model casts shadows and has distortion nodes.
   void SetScene(CEscena* scene);
-  // Gives the model its own render node for every scene node.
+  // Gives the model its own render node for every scene node; the scene's
+  // node numbers must run without gaps in table order (NodeTableFits).
   void MakeNodesUnique();
+  bool NodeTableFits() const;
   void InitDeviceObjects(Direct3DDevice8* device, bool really);
   void DeleteDeviceObjects(Direct3DDevice8* device, bool really);
 
@@ -137,9 +139,10 @@ private:
   void DrawDebug(int lightCount);
 };
 
-// Holders riding a model's render nodes (camera handles) hear through this
-// when those nodes go, to let go of them first.
-void SetModelNodesGoneHook(void (*hook)(const CModelo* model));
+// Holders riding a model's render nodes (camera and particle handles, the
+// mesh effect) hear through these when those nodes go, to let go of them
+// first. Adding a hook again changes nothing.
+void AddModelNodesGoneHook(void (*hook)(const CModelo* model));
 
 extern GVarInt gvR_SkipAnimInterp;
 extern GVarFloat gvR_AnimInterpMult;

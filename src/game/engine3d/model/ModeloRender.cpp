@@ -3,6 +3,7 @@
 // node transforms and the drawing of the nodes, and the debug lines.
 #include "game/engine3d/core/EngineState.h"
 #include "game/engine3d/core/RenderGVars.h"
+#include "game/engine3d/fx/ModelFX.h"
 #include "game/engine3d/model/AnimGrupo.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
@@ -11,6 +12,7 @@
 #include "game/engine3d/render/RenderPass.h"
 #include "game/engine3d/render/ScreenFunctions.h"
 #include "game/engine3d/render/Stencil.h"
+#include "game/engine3d/render/StencilSwitch.h"
 #include "game/engine3d/scene/Escena.h"
 #include "game/engine3d/scene/Luz.h"
 #include "game/engine3d/scene/Nodo3D.h"
@@ -234,7 +236,10 @@ void CModelo::Render() {
     }
   }
   Escena->TransformNodes(&g_ctx);
-  Escena->RenderNodes(&g_ctx);
+  if (renderEffect)
+    modelfx_render(this, &g_ctx);
+  else
+    Escena->RenderNodes(&g_ctx);
   if (choosesLights) {
     RenderFlush();
     StencilSetLight(nullptr);

@@ -7,9 +7,11 @@
 #include "game/engine3d/render/MatLog.h"
 #include "game/engine3d/render/RenderBuffers.h"
 #include "game/engine3d/render/RenderGamma.h"
+#include "game/engine3d/render/RenderLock.h"
 #include "game/engine3d/render/RenderPixelShaders.h"
 #include "game/engine3d/render/RenderPreparePrograms.h"
 #include "game/engine3d/render/RenderShader.h"
+#include "game/engine3d/render/RenderTarget.h"
 #include "game/engine3d/texture/MapaMat.h"
 #include "game/engine3d/texture/Material.h"
 #include "game/engine3d/util/CollisionGeometry.h"
@@ -206,6 +208,8 @@ DWORD RenderMaxAnisotropy() { return gRender.maxAnisotropy; }
 bool RenderDeviceHasMipmaps() { return gRender.textureCaps.mipmap; }
 const RenderTextureCaps& RenderGetTextureCaps() { return gRender.textureCaps; }
 bool RenderIsInitialized() { return gRender.initialized; }
+const D3DVIEWPORT8& RenderGetDeviceViewport() { return gRender.deviceViewport; }
+void RenderSetDeviceViewport(const D3DVIEWPORT8& viewport) { gRender.deviceViewport = viewport; }
 
 void RenderIniD3D() {
   CEngineLog::Debug1("\n> RenderIniD3D()");
@@ -251,6 +255,8 @@ void RenderIniD3D() {
 
   BuildDefaultMaterials();
   if (EVA_crear_VB() != S_OK) CEngineLog::Error("ERROR: RenderIniD3D: no dynamic vertex buffer for animated meshes");
+  InitRenderTargets();
+  RenderLockCreate();
   gvR_LastDevice.value.Assign(gRender.deviceName);
   if (gRenderFramework.frameNumber != 0) ++gRenderFramework.frameNumber;
   gRender.initialized = true;
@@ -269,9 +275,11 @@ void RenderFinD3D() {
     }
     _pd3dDevice->SetPixelShader(0);
     RenderDeletePixelShaders();
+    ReleaseRenderTargets();
     reset_gamma_ramp();
   }
   EVA_release_VB();
+  RenderLockRelease();
   MatLog(nullptr, -1);
   // The default materials stay in the shared list, which may be emptied before
   // the next set-up finds or builds them again.

@@ -116,6 +116,11 @@ bool RenderIsBoxVisible(const Matrix4& matrix, const Vector3 box[2], const char*
 bool RenderIsSphereVisible(const Vector3& centre, float radius);
 void PlaneFromPoints(Plane& out, const Vector3& p0, const Vector3& p1, const Vector3& p2);
 
+// The device viewport read at set-up, which scenes begin with; the render
+// targets replace it while they are open.
+const D3DVIEWPORT8& RenderGetDeviceViewport();
+void RenderSetDeviceViewport(const D3DVIEWPORT8& viewport);
+
 // Screen and viewport. Fractions are left, top, right, bottom in 0..1.
 int RenderProjectToScreen(const Vector3& point, float out[2]);
 bool RenderViewportRect(RECT& out, const D3DVIEWPORT8& viewport, const float fractions[4]);

@@ -65,7 +65,7 @@ void RunMode(unsigned flags, DWORD lastStage, Begin begin, Update update) {
   if (ShaderEnds(flags)) RestoreDefaultStages(lastStage);
 }
 
-void PostEffect(int mode, unsigned flags) {
+void PostEffectMode(int mode, unsigned flags) {
   const int shader = kPsFirstPostEffect + (mode - 16);
   if (DrewDiffuseWithout(shader, nullptr, flags)) return;
   if (ShaderBegins(flags)) BindPixelShader(shader);
@@ -398,12 +398,12 @@ void ShaderNoise(CMaterial* m, unsigned flags) {
   if (ShaderEnds(flags)) RestoreDefaultStages(0);
 }
 
-void ShaderBloomFilter(CMaterial*, unsigned flags) { PostEffect(16, flags); }
-void ShaderBloomBlur(CMaterial*, unsigned flags) { PostEffect(17, flags); }
-void ShaderBloomTarget(CMaterial*, unsigned flags) { PostEffect(18, flags); }
-void ShaderMotionBlurAdd(CMaterial*, unsigned flags) { PostEffect(19, flags); }
-void ShaderMotionBlurTarget(CMaterial*, unsigned flags) { PostEffect(20, flags); }
-void ShaderBlurTarget(CMaterial*, unsigned flags) { PostEffect(21, flags); }
-void ShaderDUDVFilter(CMaterial*, unsigned flags) { PostEffect(22, flags); }
-void ShaderDUDVTarget(CMaterial*, unsigned flags) { PostEffect(23, flags); }
-void ShaderRadialBlurTarget(CMaterial*, unsigned flags) { PostEffect(24, flags); }
+void ShaderBloomFilter(CMaterial*, unsigned flags) { PostEffectMode(16, flags); }
+void ShaderBloomBlur(CMaterial*, unsigned flags) { PostEffectMode(17, flags); }
+void ShaderBloomTarget(CMaterial*, unsigned flags) { PostEffectMode(18, flags); }
+void ShaderMotionBlurAdd(CMaterial*, unsigned flags) { PostEffectMode(19, flags); }
+void ShaderMotionBlurTarget(CMaterial*, unsigned flags) { PostEffectMode(20, flags); }
+void ShaderBlurTarget(CMaterial*, unsigned flags) { PostEffectMode(21, flags); }
+void ShaderDUDVFilter(CMaterial*, unsigned flags) { PostEffectMode(22, flags); }
+void ShaderDUDVTarget(CMaterial*, unsigned flags) { PostEffectMode(23, flags); }
+void ShaderRadialBlurTarget(CMaterial*, unsigned flags) { PostEffectMode(24, flags); }

@@ -2,6 +2,8 @@
 
 #include "game/engine3d/anim/AnimM3D.h"
 #include "game/engine3d/core/EngineState.h"
+#include "game/engine3d/fx/Flare.h"
+#include "game/engine3d/fx/SistPart.h"
 #include "game/engine3d/render/Render.h"
 #include "game/engine3d/render/RenderCtx.h"
 #include "game/engine3d/render/RenderPass.h"
@@ -31,8 +33,6 @@ GVarInt gvR_SkipAnimVis("R_SkipAnimVis", 0, 0, "Disable node visibility anim (0/
 GVarInt gvR_SkipNodeFX("R_SkipNodeFX", 0, 0, "Disable node effects (0/1)");
 GVarInt gvR_NodeSlerp2("R_NodeSlerp2", 0, 1, "Slerp2 mode for nodes (0/1/2)");
 GVarInt gvR_Nodo3D_Count("R_Nodo3D_Count", 0, 0, "Node3D counter");
-
-RenderFilterData RenderFilter;
 
 namespace {
 
@@ -326,12 +326,20 @@ void Nodo3D::Render(Direct3DDevice8* device, NodoR* nodoR) {
     if (RenderFilter.mode == 1 ? !hasFlag : hasFlag) return;
   }
   unsigned char v = 0;
-  if (!gvR_SkipAnimVis.value && AnimatedVisibility(&v)) {
-    const unsigned full = clase_obj3D();
-    if (full == CLASE_OBJ3D_FLARE || full == CLASE_OBJ3D_SISTPART ? v <= 2 : v < 128) return;
-  }
+  const bool animated = !gvR_SkipAnimVis.value && AnimatedVisibility(&v);
+  const unsigned full = clase_obj3D();
+  if (animated && (full == CLASE_OBJ3D_FLARE || full == CLASE_OBJ3D_SISTPART ? v <= 2 : v < 128)) return;
   Obj3D* obj = ObjectFor(nodoR);
   if (!obj) return;
+  // The visibility track dims a flare and switches a particle system's
+  // emission.
+  if (animated && full == CLASE_OBJ3D_FLARE) {
+    if (auto* flare = dynamic_cast<Flare*>(obj)) flare->intensity = static_cast<float>(v) / 255.0f;
+  }
+  if (animated && full == CLASE_OBJ3D_SISTPART) {
+    auto* system = dynamic_cast<SistPart*>(obj);
+    if (system && system->typeFound) system->emitting = v >= 128;
+  }
   RenderSetWorld(world, true);
   obj->Render(device, nodoR);
 }

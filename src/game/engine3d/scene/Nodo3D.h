@@ -1,4 +1,5 @@
 #pragma once
+#include "game/engine3d/render/RenderPass.h"
 #include "game/engine3d/util/Cadena.h"
 #include "game/engine3d/util/EngineMath.h"
 
@@ -40,16 +41,6 @@ enum NodoFlags : unsigned {
   NODO_AREA_LIGHT = 0x20000000,
   NODO_DUDV_PASS = 0x40000000,
 };
-
-// The filters the renderer sets for each pass: a class mask (low 24 bits of
-// the class id), a flag mask and a mode (1 draws only nodes with a flag of
-// the mask, 0 only nodes with none).
-struct RenderFilterData {
-  unsigned classMask = 0;
-  unsigned flagMask = 0;
-  unsigned char mode = 0;
-};
-extern RenderFilterData RenderFilter;
 
 extern GVarInt gvR_Nodo3D_Count;
 

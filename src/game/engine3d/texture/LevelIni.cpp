@@ -84,6 +84,7 @@ void ReadTextureRules(CArchINI& ini, const char* keyFormat, void (*add)(const ch
 
 const LevelSettingsData& LevelSettings() { return g_level; }
 LightmapSettings& MapLightSettings() { return g_level.lightmap; }
+StencilShadowSettings& LevelStencilSettings() { return g_level.stencil; }
 
 void StartLevelSettings(const char* levelPath, bool stencilShadows) {
   StrCopy(g_level.rutaM3d, levelPath, sizeof g_level.rutaM3d);

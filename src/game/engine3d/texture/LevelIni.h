@@ -48,6 +48,8 @@ struct LevelSettingsData {
 const LevelSettingsData& LevelSettings();
 // The map's lighting settings: the lighting dialog and the map load change them.
 LightmapSettings& MapLightSettings();
+// The level's stencil-shadow settings, which the shadows' switch reads.
+StencilShadowSettings& LevelStencilSettings();
 // Clears what belongs to the previous level (forced clip planes, sky, fog
 // colour, model ambient), takes the level's map path and the stencil-shadow
 // switch; every other setting keeps its value until a file sets it.

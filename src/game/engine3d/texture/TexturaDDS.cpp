@@ -105,7 +105,8 @@ void SaveCBitmapDDS(CTextura* texture, const CBMP* bitmap, int firstLevel) {
     w /= 2;
     h /= 2;
   }
-  char name[MAX_RUTA], path[MAX_RUTA * 2];
+  // Room for the folder, the name, ".alpha" and ".dds".
+  char name[MAX_RUTA], path[MAX_RUTA * 2 + 16];
   path_template(name, texture->m_strName, "&N");
   std::snprintf(path, sizeof path, "%s%s%s.dds", folder, name, opacity ? ".alpha" : "");
   AtomicFileWriter out(path, "wb");

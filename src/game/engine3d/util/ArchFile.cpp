@@ -136,6 +136,24 @@ ARCH_FILE* arch_fopen(const char* path, const char* mode) {
   return stream;
 }
 
+bool arch_writes_allowed() { return !isPackFile(); }
+
+ARCH_FILE* arch_fopen_write_as(const char* path, const char* listedName) {
+  if (!arch_writes_allowed()) {
+    errno = EROFS;
+    return nullptr;
+  }
+  // Opening for writing ends the program on failure: a folder that cannot
+  // take the file is found out first.
+  FILE* probe = arch_fopen_disk(path, "wb");
+  if (!probe) return nullptr;
+  std::fclose(probe);
+  ARCH_FILE* stream = new ARCH_FILE;
+  stream->f.ListAs(listedName);
+  stream->f.Open(path, FILE_MODE_WRITE | FILE_MODE_CREATE);
+  return stream;
+}
+
 int arch_fclose(ARCH_FILE* stream) {
   bool ok = stream->f.Close();
   delete stream;

@@ -19,6 +19,14 @@ struct ARCH_FILE;
 bool IsRelativeDataPath(const char* path);
 
 ARCH_FILE* arch_fopen(const char* path, const char* mode); // "rb" or "wb"; null when missing
+// False in pack mode: the game's data come from the archives, and nothing is
+// written beside them.
+bool arch_writes_allowed();
+// Opens `path` for writing as arch_fopen does, but records `listedName` in
+// the file list (the name a file written under a temporary name will have),
+// and answers null with errno set, instead of ending the program, when
+// writing is not allowed or the file cannot be created.
+ARCH_FILE* arch_fopen_write_as(const char* path, const char* listedName);
 int arch_fclose(ARCH_FILE* stream);
 int arch_ftell(ARCH_FILE* stream);
 int arch_fseek(ARCH_FILE* stream, int position, int origin);

@@ -24,6 +24,10 @@ CArchIO::CArchIO(const char* fileName, const char* mode) {
   if (!stream_) marcar_error();
 }
 
+CArchIO::CArchIO(ARCH_FILE* stream) : stream_(stream) {
+  if (!stream_) marcar_error();
+}
+
 CArchIO::~CArchIO() {
   ENG_CHECK(error || !blq);
   cerrar_todo();
@@ -34,6 +38,7 @@ void CArchIO::CArchIOClear() {
   errorCode = 0;
   stream_ = nullptr;
   blq = nullptr;
+  peekedCount_ = 0;
 }
 
 int CArchIO::marcar_error() {
@@ -52,6 +57,7 @@ int CArchIO::cerrar_todo() {
     if (arch_fclose(stream_) != 0 && !error) marcar_error();
     stream_ = nullptr;
   }
+  peekedCount_ = 0;
   return 0;
 }
 
@@ -111,9 +117,9 @@ int CArchIO::leer_ini_bloque(const char* name) {
 
 int CArchIO::leer_fin_bloque(const char*) { return error ? -1 : 0; }
 
-int CArchIO::posicion() { return error ? -1 : arch_ftell(stream_); }
+int CArchIO::posicion() { return error ? -1 : arch_ftell(stream_) - peekedCount_; }
 
-int CArchIO::restante() { return error ? -1 : arch_fsize(stream_) - arch_ftell(stream_); }
+int CArchIO::restante() { return error ? -1 : arch_fsize(stream_) - arch_ftell(stream_) + peekedCount_; }
 
 int CArchIO::escr(const void* bytes, int count) {
   if (error) return -1;
@@ -126,11 +132,18 @@ int CArchIO::leer(void* buffer, int count) {
   if (error) return -1;
   if (count == 0) return 0;
   // A damaged or truncated file is refused here instead of by a fatal short read.
-  if (count < 0 || count > arch_fsize(stream_) - arch_ftell(stream_)) {
+  if (count < 0 || count > restante()) {
     errno = kErrInvalidFormat;
     return marcar_error();
   }
-  arch_fread(buffer, count, 1, stream_);
+  unsigned char* out = static_cast<unsigned char*>(buffer);
+  const int fromPeek = count < peekedCount_ ? count : peekedCount_;
+  if (fromPeek > 0) {
+    std::memcpy(out, peeked_, static_cast<size_t>(fromPeek));
+    std::memmove(peeked_, peeked_ + fromPeek, static_cast<size_t>(peekedCount_ - fromPeek));
+    peekedCount_ -= fromPeek;
+  }
+  if (count > fromPeek) arch_fread(out + fromPeek, count - fromPeek, 1, stream_);
   return 0;
 }
 
@@ -147,9 +160,19 @@ int CArchIO::leer_int(int* value) {
 }
 
 int CArchIO::mirar_int(int* value) {
-  const int at = posicion();
-  if (leer_int(value) != 0) return -1;
-  if (arch_fseek(stream_, at, SEEK_SET) != 0) return marcar_error();
+  if (error) return -1;
+  if (peekedCount_ < 4) {
+    const int missing = 4 - peekedCount_;
+    if (missing > arch_fsize(stream_) - arch_ftell(stream_)) {
+      errno = kErrInvalidFormat;
+      return marcar_error();
+    }
+    arch_fread(peeked_ + peekedCount_, missing, 1, stream_);
+    peekedCount_ = 4;
+  }
+  int32_t v;
+  std::memcpy(&v, peeked_, sizeof v);
+  *value = v;
   return 0;
 }
 

@@ -16,6 +16,9 @@ unsigned idblq_a_dword(const char* name);
 class CArchIO {
 public:
   CArchIO(const char* fileName, const char* mode); // "rb" or "wb"
+  // Takes over a stream opened by the caller; null gives the error state
+  // with the current errno.
+  explicit CArchIO(ARCH_FILE* stream);
   ~CArchIO();
   CArchIO(const CArchIO&) = delete;
   CArchIO& operator=(const CArchIO&) = delete;
@@ -34,7 +37,8 @@ public:
   int leer(void* buffer, int count);
   int escr_int(int value);
   int leer_int(int* value);
-  // The next integer without moving past it.
+  // The next integer without moving past it: the bytes are read and kept for
+  // the next read, so that peeking needs no seek (packed files cannot seek).
   int mirar_int(int* value);
   int lee_int();
   bool lee_bool();
@@ -65,4 +69,7 @@ private:
   };
   ARCH_FILE* stream_ = nullptr;
   Block* blq = nullptr;
+  // Bytes read ahead by mirar_int, handed out before the stream's next bytes.
+  unsigned char peeked_[4] = {};
+  int peekedCount_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "game/engine3d/util/ArchIOTemp.h"
 
+#include "game/engine3d/util/ArchFile.h"
+#include "game/engine3d/util/EngineLog.h"
 #include "game/engine3d/util/EngineStrings.h"
 #include "platform/Paths.h"
 
@@ -23,12 +25,20 @@ std::string OnDisk(const char* path) {
 
 } // namespace
 
-CArchIOTemp::CArchIOTemp(const char* path) : file_(TempName(temp_, sizeof temp_, copy_path(path_, path)), "wb") {}
+bool CacheWriteAllowed(const char* path) {
+  if (arch_writes_allowed()) return true;
+  CEngineLog::Info("INFO: Not written in pack mode: %s", path);
+  return false;
+}
+
+// The file list records the final name: that is the file a later run opens.
+CArchIOTemp::CArchIOTemp(const char* path)
+    : file_(arch_fopen_write_as(TempName(temp_, sizeof temp_, copy_path(path_, path)), path_)) {}
 
 CArchIOTemp::~CArchIOTemp() {
   if (done_) return;
   file_.cerrar();
-  std::remove(OnDisk(temp_).c_str());
+  if (arch_writes_allowed()) std::remove(OnDisk(temp_).c_str());
 }
 
 bool CArchIOTemp::Commit() {
@@ -37,6 +47,6 @@ bool CArchIOTemp::Commit() {
   const std::string temp = OnDisk(temp_);
   if (written && std::rename(temp.c_str(), OnDisk(path_).c_str()) == 0) return true;
   if (written) file_.marcar_error();
-  std::remove(temp.c_str());
+  if (arch_writes_allowed()) std::remove(temp.c_str());
   return false;
 }

@@ -3,7 +3,9 @@
 
 // A block file written under "<path>.tmp" and renamed over `path` only when
 // every byte was written, so a failed or interrupted write never leaves a
-// partial file where a reader will look for it.
+// partial file where a reader will look for it. A recorded file list names
+// the final path. In pack mode, or where the file cannot be created, the
+// block file starts in its error state and nothing is written.
 class CArchIOTemp {
 public:
   explicit CArchIOTemp(const char* path);
@@ -23,3 +25,7 @@ private:
   CArchIO file_;
   bool done_ = false;
 };
+
+// False in pack mode, with a note on the engine log: caches and other files
+// the engine makes are written only beside loose data.
+bool CacheWriteAllowed(const char* path);

@@ -43,7 +43,7 @@ void CEngCamera::SetNode(NodoR* node) {
   node_ = node;
   if (!node_) return;
   attached.push_back(this);
-  SetModelNodesGoneHook(&CEngCamera::ReleaseNodesOf);
+  AddModelNodesGoneHook(&CEngCamera::ReleaseNodesOf);
 }
 
 void CEngCamera::ReleaseNodesOf(const CModelo* model) {

@@ -1,6 +1,7 @@
 #include "game/engine3d/world/EngineCommandFile.h"
 
 #include "game/engine3d/model/AnimGrupo.h"
+#include "game/engine3d/model/M3DCache.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
 #include "game/engine3d/scene/Escena.h"
@@ -122,11 +123,12 @@ void CmdLoad() {
   if (!ReadName(name, sizeof name) || !ReadDataPath(path, sizeof path) || !ReadPosition(&position)) return;
   const float scale = OptionalNumber(1.0f);
   const bool unique = OptionalBool(true);
-  if (!EngineFileExists(path)) {
+  if (!M3DOrCacheExists(path)) {
     lex_message(LEX_ERROR, "Model not found: %s", path);
     return;
   }
-  CModelo* model = create_model_scaled(path, nullptr, Vector3{scale, scale, scale}, kModelFlags);
+  CModelo* model = unique ? create_model_with_node_table(path, nullptr, Vector3{scale, scale, scale}, kModelFlags)
+                          : create_model_scaled(path, nullptr, Vector3{scale, scale, scale}, kModelFlags);
   if (!model) {
     lex_message(LEX_ERROR, "Model cannot be read: %s", path);
     return;
@@ -178,15 +180,17 @@ void CmdMeshEffect() {
   if (!ReadName(kind, sizeof kind)) return;
   CModelo* model = ReadModel();
   if (!model) return;
+  bool taken;
   if (strcasecmp(kind, "pantalla") == 0) {
-    efec_malla_add_screen(model);
+    taken = efec_malla_add_screen(model);
   } else if (strcasecmp(kind, "modelo") == 0) {
-    efec_malla_add_model(model);
+    taken = efec_malla_add_model(model);
   } else {
     lex_message(LEX_ERROR, "comando no v\xE1lido: %s", kind);
     return;
   }
-  model->Disable();
+  // A model the full tables refuse stays in the normal render list.
+  if (taken) model->Disable();
 }
 
 struct Command {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/engine3d/fx/MeshEffectList.h"
+#include "game/engine3d/fx/MeshEffect.h"
 
 // The engine command file read at every world creation ("engine.txt"): it
 // places extra models in the world, adds and plays their animations, moves

@@ -4,6 +4,7 @@
 #include "game/engine3d/collision/Sectors.h"
 #include "game/engine3d/collision/Suelo.h"
 #include "game/engine3d/core/RenderSettings.h"
+#include "game/engine3d/lightmap/LightmapCompiler.h"
 #include "game/engine3d/map/MapGeometry.h"
 #include "game/engine3d/map/MapRender.h"
 #include "game/engine3d/model/AnimGrupo.h"
@@ -92,6 +93,7 @@ const Camara* RunningCamera() { return gMundo ? &gMundo->camera : nullptr; }
 
 CMundo::CMundo() {
   SetRunningWorld(RunningFloor, RunningCamera);
+  lightmap_install();
   ResetDefaultCamera();
 }
 
@@ -167,7 +169,7 @@ void CMundo::LoadSkyScaled(const char* path, const Vector3& scale) {
   ENG_CHECK(!ini_D3D);
   CheckText(!skyModel, "!Cielo");
   if (!gvSkyInit.value || !path || !*path) return;
-  if (!EngineFileExists(path)) {
+  if (!M3DOrCacheExists(path)) {
     CEngineLog::Error("ERROR: Sky not found: %s", path);
     return;
   }
@@ -243,13 +245,14 @@ void CMundo::LoadFloor(const char* path, const Vector3& scale) {
   CheckText(!suelo && !floorModel, "!Suelo");
   if (!path || !*path) return;
   StrCopy(floorPath, path, sizeof floorPath);
-  if (!EngineFileExists(path)) {
+  const LightmapSettings& lightmap = LevelSettings().lightmap;
+  const bool lightmaps = lightmap.use && !lightmap.compute && !lightmap.dialog;
+  // With lightmaps the floor is read from its cache when there is one.
+  if (lightmaps ? !M3DOrCacheExists(path) : !EngineFileExists(path)) {
     CEngineLog::Error("ERROR: Map not found: %s", path);
     LoadMoreDummies("MoreDummies.ini");
     return;
   }
-  const LightmapSettings& lightmap = LevelSettings().lightmap;
-  const bool lightmaps = lightmap.use && !lightmap.compute && !lightmap.dialog;
   const bool cached = CreateFloorModel(path, scale, kFloorFlags | (lightmaps ? ESCENA_LEER_SM3 : 0));
   if (cached) {
     WorldDummy* fromCache = nullptr;
@@ -283,12 +286,14 @@ void CMundo::LoadFloor(const char* path, const Vector3& scale) {
   if (suelo) suelo->ConvertToD3D(0);
   LoadMoreDummies("MoreDummies.ini");
   AssignLightSectors();
-  bsp_load_map(floorScene, floorModel, floorPath, suelo);
   if (!floorScene->ReadFromSM3) {
     floorScene->convertir_a_D3D(0);
     if (gvWorldPreIllum.value) floorScene->precalc_ilum(gvWorldPreIllum.value == 2, false);
   }
+  // The map's lights have lit what was precomputed: the map carries them
+  // in its lightmaps from here on, so they go off before the map is built.
   SetFloorLightsActive(false);
+  bsp_load_map(floorScene, floorModel, floorPath, suelo);
   if (!floorScene->ReadFromSM3) Save_SM3(path, floorScene);
 }
 

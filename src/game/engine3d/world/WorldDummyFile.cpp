@@ -46,6 +46,7 @@ bool Save_DUM(const char* mapPath, const WorldDummy* first) {
   char path[MAX_RUTA];
   DumPath(path, mapPath);
   CEngineLog::Detail("Save_DUM: %s", path);
+  if (!CacheWriteAllowed(path)) return false;
   CArchIOTemp out(path);
   CArchIO& f = out.File();
   f.escr_ini_bloque("DUM");

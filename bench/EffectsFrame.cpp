@@ -1,0 +1,289 @@
+// Visual effects in the sample level's frame, headless at 640 x 480: 64
+// particle systems of 256 particles and 256 ribbon trails of 31 points, all
+// updated and drawn every frame in front of the camera. The reference is the
+// same engine frame without them, in the same run (target: at most twice
+// its time). A second pair draws the same particles and trails alone on a
+// bare renderer, against the same number of quads drawn from one prepared
+// buffer with the same material. Reports frames per second and the draw
+// calls of the particle and trail passes per frame.
+
+#include "BenchEngine.h"
+#include "HeadlessRenderer.h"
+
+#include "game/engine3d/OlvexEngTrails.h"
+#include "game/engine3d/fx/ParticleRender.h"
+#include "game/engine3d/fx/SistPart.h"
+#include "game/engine3d/fx/Trails.h"
+#include "game/engine3d/render/ListaVert.h"
+#include "game/engine3d/render/MatLog.h"
+#include "game/engine3d/render/RenderBuffers.h"
+#include "game/engine3d/render/Render.h"
+#include "game/engine3d/scene/Camara.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/scene/Nodo3D.h"
+#include "game/engine3d/texture/Material.h"
+#include "game/engine3d/texture/Textura.h"
+#include "game/engine3d/util/ArchINI.h"
+#include "game/engine3d/world/Mundo.h"
+#include "platform/device/Device.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSystems = 64, kTrails = 256, kTrailPoints = 31;
+
+// The effects of the benchmark: systems on nodes of a scene of their own,
+// kept full by their birth rate, and trails that take a new head point
+// every frame.
+class Effects {
+public:
+  void Create() {
+    defs_.AddLine("[Bench]", -1);
+    for (const char* line : {"Particles = 256", "BirthRate = 400", "LifeTime = 2", "SizeIni = 3", "SizeEnd = 1",
+                             "InitPosMin = -20 0 -20", "InitPosMax = 20 10 20", "InitVelMin = -5 10 -5",
+                             "InitVelMax = 5 30 5", "ColorIni = 255 200 80 0", "ColorEnd = 255 40 0 200",
+                             "Texture = bmp/partic1.bmp"})
+      defs_.AddLine(line, -1);
+    scene_ = new CEscena;
+    scene_->AddRef();
+    for (int i = 0; i < kSystems; ++i) {
+      Nodo3D* node = new Nodo3D;
+      node->Nombre.Set("Emitter");
+      scene_->AddNode(node);
+      node->world.m[3][0] = 400.0f + 60.0f * static_cast<float>(i % 8);
+      node->world.m[3][1] = 40.0f + 30.0f * static_cast<float>(i / 8);
+      node->world.m[3][2] = 300.0f + 50.0f * static_cast<float>(i % 5);
+      systems_.push_back(std::make_unique<SistPart>(node, "Bench", 1.0f, 1.0f, nullptr, &defs_));
+      systems_.back()->seen = true;
+    }
+    for (int i = 0; i < kTrails; ++i) {
+      auto t = std::make_unique<CEngTrails>();
+      t->SetSegments(kTrailPoints);
+      t->SetTexture(i % 4);
+      t->SetWidth(1, 6);
+      t->SetColor(0x00FFFFFF);
+      trails_.push_back(std::move(t));
+    }
+    for (int k = 0; k < kTrailPoints; ++k) AddTrailPoints();
+  }
+  void Destroy() {
+    trails_.clear();
+    systems_.clear();
+    if (scene_) scene_->Release();
+    scene_ = nullptr;
+  }
+  // One frame's work of game code and of the node pass: new trail heads,
+  // the systems updated and queued. Without the engine's frame the clock is
+  // moved here.
+  void Frame(bool ownClock) {
+    AddTrailPoints();
+    if (ownClock) {
+      ++EngineTime.frame;
+      EngineTime.scaledTimeMs += 16;
+    }
+    for (auto& s : systems_) {
+      s->Update(nullptr);
+      s->Render(_pd3dDevice, nullptr);
+    }
+  }
+  std::vector<std::unique_ptr<SistPart>>& Systems() { return systems_; }
+
+private:
+  void AddTrailPoints() {
+    ++step_;
+    for (int i = 0; i < kTrails; ++i) {
+      const float a = 0.1f * static_cast<float>(step_ + i);
+      trails_[i]->AddPoint({500.0f + 3.0f * static_cast<float>(step_ % 200) + static_cast<float>(i % 16) * 10,
+                            60.0f + 15.0f * std::sin(a) + static_cast<float>(i / 16) * 12, 350.0f + 20 * std::cos(a)});
+    }
+  }
+
+  CArchINI defs_;
+  CEscena* scene_ = nullptr;
+  std::vector<std::unique_ptr<SistPart>> systems_;
+  std::vector<std::unique_ptr<CEngTrails>> trails_;
+  int step_ = 0;
+};
+
+Effects* gEffects = nullptr;
+bool FrameHook() {
+  if (gEffects) gEffects->Frame(false);
+  return true;
+}
+
+double gWithoutSeconds = 0;
+
+// Arg 0: the sample frame alone (the reference); arg 1: with the effects.
+void BM_EffectsFrame(benchmark::State& state) {
+  BenchEngine engine;
+  if (!engine.Start() || !gMundo) {
+    state.SkipWithError("no game root or video");
+    return;
+  }
+  Camara* camera = gMundo->GetCamera();
+  camera->kind = CAMARA_TARGET;
+  camera->position = {100, 150, 500};
+  camera->target = {1000, 120, 500};
+  camera->nearClip = 10;
+  camera->farClip = 5000;
+  Effects effects;
+  const bool withEffects = state.range(0) != 0;
+  if (withEffects) effects.Create();
+  gEffects = withEffects ? &effects : nullptr;
+  SetEngineCallback(FrameHook, 2);
+  for (int i = 0; i < 3; ++i) RenderEngine3D(); // programs and textures ready
+  const double seconds = TimeEngineFrames(state);
+  if (withEffects) {
+    state.counters["trail_draws_per_frame"] = trails_last_pass().draws;
+    state.counters["trails_drawn"] = trails_last_pass().trails;
+    int particles = 0;
+    for (auto& s : effects.Systems()) particles += s->activeCount;
+    state.counters["particles_alive"] = particles;
+    if (gWithoutSeconds > 0) state.counters["time_vs_frame_without"] = seconds / gWithoutSeconds;
+  } else {
+    gWithoutSeconds = seconds;
+  }
+  SetEngineCallback(nullptr, 2);
+  gEffects = nullptr;
+  effects.Destroy();
+}
+BENCHMARK(BM_EffectsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The particle and trail passes alone on a bare renderer, against a bare
+// draw of the same quads (one prepared buffer, one material, one call).
+constexpr UINT kWidth = 640, kHeight = 480;
+double gBareSeconds = 0;
+
+void Look() {
+  Camara camera;
+  camera.kind = CAMARA_TARGET;
+  camera.position = {100, 150, 500};
+  camera.target = {1000, 120, 500};
+  camera.nearClip = 10;
+  camera.farClip = 5000;
+  RenderSetView(camera.GetViewMatrix());
+  RenderSetProjection(camera.GetProjMatrix());
+}
+
+void BM_EffectsPasses(benchmark::State& state) {
+  HeadlessRenderer renderer;
+  if (!renderer.Open("effects bench", kWidth, kHeight)) {
+    state.SkipWithError("no headless device");
+    renderer.Close();
+    return;
+  }
+  particles_create_device_objects();
+  trails_init();
+  trails_create_device_objects();
+  Effects effects;
+  effects.Create();
+  auto frame = [&] {
+    renderer.BeginFrame();
+    Look();
+    effects.Frame(true);
+    RenderFlush();
+    trails_render(-1);
+    renderer.EndFrame();
+  };
+  frame();
+  const unsigned draws = gRenderCounters.draws;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frame();
+  const double frames = double(state.iterations());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+  state.counters["fps"] = 1.0 / seconds;
+  state.counters["draws_per_frame"] = double(gRenderCounters.draws - draws) / frames;
+  if (gBareSeconds > 0) state.counters["time_vs_bare_quads"] = seconds / gBareSeconds;
+  effects.Destroy();
+  renderer.Close([] {
+    trails_release_device_objects();
+    particles_release_device_objects();
+    textures_release_device();
+    textures_delete_all();
+  });
+}
+
+// The same number of quads as the particles and trails draw (16384
+// particles, 256 trails of 30 segments), written once into static buffers
+// and drawn with one call per 16-bit index range.
+void BM_BareQuadsReference(benchmark::State& state) {
+  HeadlessRenderer renderer;
+  if (!renderer.Open("effects bench", kWidth, kHeight)) {
+    state.SkipWithError("no headless device");
+    renderer.Close();
+    return;
+  }
+  Direct3DDevice8* d = renderer.Device();
+  constexpr int kQuads = kSystems * 256 + kTrails * (kTrailPoints - 2);
+  constexpr int kBatch = 16384; // quads per 16-bit index range
+  std::vector<VerticeLTEX1> vertices;
+  vertices.reserve(size_t(kQuads) * 4);
+  for (int q = 0; q < kQuads; ++q) {
+    const float x = 400.0f + static_cast<float>(q % 97) * 5, y = 40.0f + static_cast<float>(q / 97 % 50) * 4;
+    const float z = 300.0f + static_cast<float>(q % 7) * 20;
+    for (int c = 0; c < 4; ++c)
+      vertices.push_back({{x + (c & 1) * 3.0f, y + (c >> 1) * 3.0f, z}, 0x80FF8040, 0, {float(c & 1), float(c >> 1)}});
+  }
+  std::vector<WORD> indices;
+  for (int q = 0; q < kBatch; ++q)
+    for (int i : {0, 1, 3, 3, 2, 0}) indices.push_back(WORD(4 * (q % 16384) + i));
+  Direct3DVertexBuffer8* vb = nullptr;
+  Direct3DIndexBuffer8* ib = nullptr;
+  BYTE* p = nullptr;
+  d->CreateVertexBuffer(UINT(vertices.size() * sizeof(VerticeLTEX1)), D3DUSAGE_WRITEONLY, 0x1C2, D3DPOOL_MANAGED, &vb);
+  vb->Lock(0, 0, &p, 0);
+  std::memcpy(p, vertices.data(), vertices.size() * sizeof(VerticeLTEX1));
+  vb->Unlock();
+  d->CreateIndexBuffer(UINT(indices.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib);
+  ib->Lock(0, 0, &p, 0);
+  std::memcpy(p, indices.data(), indices.size() * 2);
+  ib->Unlock();
+  CMaterial local;
+  local.Nombre.Set("bench particles");
+  local.SetMapFile(MAPA_TEXTURA, "bmp/partic1.bmp");
+  local.params.lighting = 0;
+  local.params.dif_alpha = 1;
+  local.params.zwrite = 0;
+  local.params.orig = D3DBLEND_SRCALPHA;
+  local.params.dest = D3DBLEND_ONE;
+  CMaterial* material = share_material(&local, true);
+  auto frame = [&] {
+    renderer.BeginFrame();
+    Look();
+    MatLog(material, 0);
+    RenderSetWorld(kIdentityMatrix, false);
+    d->SetVertexShader(0x1C2);
+    d->SetStreamSource(0, vb, sizeof(VerticeLTEX1));
+    for (int first = 0; first < kQuads; first += kBatch) {
+      const int n = std::min(kBatch, kQuads - first);
+      d->SetIndices(ib, UINT(first * 4));
+      d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, UINT(n * 4), 0, UINT(n * 2));
+    }
+    renderer.EndFrame();
+  };
+  frame();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frame();
+  gBareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                 double(state.iterations());
+  state.counters["fps"] = 1.0 / gBareSeconds;
+  renderer.Close([&] {
+    vb->Release();
+    ib->Release();
+    textures_release_device();
+    textures_delete_all();
+  });
+}
+
+BENCHMARK(BM_BareQuadsReference)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_EffectsPasses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+} // namespace

@@ -1,0 +1,215 @@
+#include "game/engine3d/OlvexEngParticles.h"
+
+#include "game/engine3d/OlvexEngModel.h"
+#include "game/engine3d/fx/SistPart.h"
+#include "game/engine3d/model/Modelo.h"
+#include "game/engine3d/scene/Nodo3D.h"
+#include "game/engine3d/scene/NodoR.h"
+#include "game/engine3d/texture/MultiSprite.h"
+#include "game/engine3d/util/EngineLog.h"
+#include "game/global/Check.h"
+
+namespace {
+
+CEngParticles* gBound = nullptr;
+
+} // namespace
+
+bool CEngParticles::Attach(CEngModel* model, int node) {
+  CheckText(model, "Model");
+  CheckText(!node_ && !system_, "!Node && !SistPart");
+  CModelo* m = model->Model;
+  if (!m || !m->tabNodoR || node < 0 || node >= m->tabNodoR->n) {
+    CEngineLog::Error("ERROR: Particles: node %d not found in model %s", node, model->GetName());
+    return false;
+  }
+  NodoR* r = &m->tabNodoR->p[node];
+  if (!r->obj3D || r->obj3D->obtClase() != CLASE_OBJ3D_SISTPART) {
+    CEngineLog::Error("ERROR: Particles: node %s of model %s has no particle system", r->Nombre(), model->GetName());
+    return false;
+  }
+  node_ = model->AcquireRenderNode(node);
+  system_ = static_cast<SistPart*>(node_->obj3D);
+  nextBound_ = gBound;
+  if (gBound) gBound->prevBound_ = this;
+  gBound = this;
+  AddModelNodesGoneHook(&CEngParticles::ReleaseNodesOf);
+  return true;
+}
+
+void CEngParticles::Detach() {
+  if (!node_) return;
+  --node_->Refs;
+  if (prevBound_) prevBound_->nextBound_ = nextBound_;
+  else gBound = nextBound_;
+  if (nextBound_) nextBound_->prevBound_ = prevBound_;
+  prevBound_ = nextBound_ = nullptr;
+  node_ = nullptr;
+  system_ = nullptr;
+}
+
+void CEngParticles::ReleaseNodesOf(const CModelo* model) {
+  for (CEngParticles* h = gBound; h;) {
+    CEngParticles* next = h->nextBound_;
+    if (h->node_->modelo == model) {
+      CEngineLog::Warning("WARN: Particles released from a node of a model that goes: %s", h->node_->Nombre());
+      h->Detach();
+    }
+    h = next;
+  }
+}
+
+const Matrix4& CEngParticles::Frame() const { return node_->world; }
+
+void CEngParticles::ApplyParams() {
+  if (!system_) return;
+  ParticleType& t = system_->type;
+  t.colorIni = ColorIni;
+  t.colorEnd = ColorEnd;
+  t.sizeIni = SizeIni;
+  t.sizeEnd = SizeEnd;
+  t.sizeVar = SizeVar;
+  t.sizeLife = SizeLife;
+  t.birthRate = BirthRate;
+  t.lifeTime = LifeTime;
+  t.initPos = InitPos;
+  t.initPosMin = InitPosMin;
+  t.initPosMax = InitPosMax;
+  t.initVel = InitVel;
+  t.initVelMin = InitVelMin;
+  t.initVelMax = InitVelMax;
+  t.initAcc = InitAcc;
+  t.initAccMin = InitAccMin;
+  t.initAccMax = InitAccMax;
+  t.rotIni = RotIni;
+  t.rotEnd = RotEnd;
+  t.rotVar = RotVar;
+  t.spriteIni = SpriteIni;
+  t.spriteEnd = SpriteEnd;
+  t.sparkVelScale = SparkVelScale;
+  t.sparkMaxSize = SparkMaxSize;
+  t.bounce = Bounce;
+}
+
+void CEngParticles::SetColorRampTable(const unsigned* table) {
+  if (system_) system_->SetColorRamp(table);
+}
+
+void CEngParticles::SetEmitPositions(const Vector3* table, int count) {
+  if (system_) system_->SetEmitPositions(table, count);
+}
+
+void CEngParticles::SetColorRamp(bool on) {
+  if (!system_) return;
+  if (on)
+    system_->type.flags |= PART_COLORRAMP;
+  else
+    system_->type.flags &= ~PART_COLORRAMP;
+}
+
+void CEngParticles::SetSparks(bool on) {
+  if (!system_) return;
+  if (on)
+    system_->type.flags |= PART_SPARKS;
+  else
+    system_->type.flags &= ~PART_SPARKS;
+}
+
+bool CEngParticles::GetParticle(int index, Vector3* position, Vector3* velocity, float* age, unsigned* color,
+                                float* size) {
+  if (!system_) return false;
+  CheckText(index >= 0 && index < system_->GetNParticles(), "index<SistPart->GetNParticles()");
+  const CParticle* p = system_->GetParticle(index);
+  CheckText(p, "Particle");
+  if (position) *position = p->position;
+  if (color) *color = p->color;
+  if (size) *size = p->size;
+  if (p->kind == PARTICLE_DYNAMIC) {
+    const CParticleDynamic* d = static_cast<const CParticleDynamic*>(p);
+    if (velocity) *velocity = d->velocity;
+    if (age) *age = d->age;
+  }
+  return p->bActive;
+}
+
+void CEngParticles::SetParticle(int index, float x, float y, float z, float size, unsigned color, int sprite,
+                                float rotation) {
+  if (!system_) return;
+  CheckText(index >= 0 && index < system_->GetNParticles(), "index<SistPart->GetNParticles()");
+  CParticle* p = system_->GetParticle(index);
+  CheckText(p, "Particle");
+  system_->SetParticleActive(p, true);
+  p->position.Set(x, y, z);
+  p->size = size;
+  p->color = color;
+  p->rotation = rotation;
+  if (const CMultiSprite* atlas = system_->atlas) {
+    CheckText(sprite >= 0 && sprite < atlas->Count(), "spriteIndex>=0 && spriteIndex<MultiSpr->GetSpriteCount()");
+    atlas->GetSpriteMinMax(sprite, &p->rect[0], &p->rect[2]);
+  }
+  if (p->kind == PARTICLE_DYNAMIC) {
+    CParticleDynamic* d = static_cast<CParticleDynamic*>(p);
+    d->age = 0;
+    d->delay = 0;
+    d->held = 1;
+  }
+}
+
+void CEngParticles::KillParticle(int index) {
+  if (!system_) return;
+  CheckText(index >= 0 && index < system_->GetNParticles(), "index<SistPart->GetNParticles()");
+  CParticle* p = system_->GetParticle(index);
+  CheckText(p, "Particle");
+  system_->SetParticleActive(p, false);
+  if (p->kind == PARTICLE_DYNAMIC) {
+    CParticleDynamic* d = static_cast<CParticleDynamic*>(p);
+    d->age = 1.0f;
+    d->held = 0;
+  }
+}
+
+void CEngParticles::KillParticles(int from, int to) {
+  if (!system_) return;
+  CheckText(from >= 0 && to >= from && to <= system_->GetNParticles(),
+            "index_from>=0 && index_to>=index_from && index_to<=SistPart->GetNParticles()");
+  for (int i = from; i < to; ++i) KillParticle(i);
+}
+
+void CEngParticles::KillAll() {
+  if (!system_) return;
+  KillParticles(0, system_->GetNParticles());
+  system_->activeCount = 0;
+}
+
+int CEngParticles::GetNParticles() const { return system_ ? system_->GetNParticles() : 0; }
+int CEngParticles::GetActiveCount() const { return system_ ? system_->activeCount : 0; }
+
+void CEngParticles::Emit(int count, bool reuse) {
+  if (system_) system_->Emit(count, reuse, Frame());
+}
+
+void CEngParticles::EmitStaggered(int count, bool reuse, float step) {
+  if (system_) system_->EmitStaggered(count, reuse, step, Frame());
+}
+
+void CEngParticles::EmitAt(int count, bool reuse, const Matrix4& frame) {
+  if (system_) system_->Emit(count, reuse, frame);
+}
+
+void CEngParticles::EmitStaggeredAt(int count, bool reuse, float step, const Matrix4& frame) {
+  if (system_) system_->EmitStaggered(count, reuse, step, frame);
+}
+
+void CEngParticles::SetEmitEnabled(bool on) {
+  if (system_) system_->emitting = on;
+}
+
+void CEngParticles::SetVisible(bool on) {
+  if (system_) system_->visible = on;
+}
+
+bool CEngParticles::IsVisible() const { return system_ && system_->visible; }
+
+void CEngParticles::SetAlpha(float alpha) {
+  if (system_) system_->SetAlpha(alpha);
+}

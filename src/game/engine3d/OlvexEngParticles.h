@@ -1,0 +1,90 @@
+#pragma once
+
+// The particle handle through which game code drives a particle system that
+// sits on a node of a model: its public parameter block, copied into the
+// system by ApplyParams, emission in the system's frame or a given one, and
+// single particles read, placed and killed by index.
+
+#include "game/global/Maths3D.h"
+
+class CEngModel;
+class CModelo;
+class NodoR;
+class SistPart;
+
+class CEngParticles {
+ public:
+  CEngParticles() = default;
+  ~CEngParticles() { Detach(); }
+  CEngParticles(const CEngParticles&) = delete;
+  CEngParticles& operator=(const CEngParticles&) = delete;
+
+  // Binds to the particle system of the model's render node `node`; the
+  // handle must be unbound. A node that is missing or carries no particle
+  // system (model data) is reported and leaves the handle unbound: false.
+  bool Attach(CEngModel* model, int node);
+  // Gives the node back and forgets node and system.
+  void Detach();
+  bool IsAttached() const { return system_ != nullptr; }
+
+  // The operations below do nothing on an unbound handle (reads answer
+  // nothing and 0).
+  void ApplyParams();
+  // A nine-colour table used while the colour-ramp flag is on (null: the
+  // system's own ramp).
+  void SetColorRampTable(const unsigned* table);
+  // Birth positions taken in turn from the table (count 1 to 255); null or
+  // 0 returns to random positions.
+  void SetEmitPositions(const Vector3* table, int count);
+  void SetColorRamp(bool on);
+  void SetSparks(bool on);
+  // Whether the particle is active; velocity and age only for moving ones.
+  bool GetParticle(int index, Vector3* position, Vector3* velocity, float* age, unsigned* color, float* size);
+  // Activates the particle at a place of game code's choosing (it is then
+  // held there: not moved or aged); a moving one starts a new life.
+  void SetParticle(int index, float x, float y, float z, float size, unsigned color, int sprite, float rotation);
+  void KillParticle(int index);
+  // Every index in [from, to).
+  void KillParticles(int from, int to);
+  void KillAll();
+  int GetNParticles() const;
+  int GetActiveCount() const;
+  void Emit(int count, bool reuse);
+  // The i-th new particle (from 1) waits i x step seconds before it starts.
+  void EmitStaggered(int count, bool reuse, float step);
+  void EmitAt(int count, bool reuse, const Matrix4& frame);
+  void EmitStaggeredAt(int count, bool reuse, float step, const Matrix4& frame);
+  void SetEmitEnabled(bool on);
+  void SetVisible(bool on);
+  bool IsVisible() const;
+  void SetAlpha(float alpha);
+
+  // The parameter block, named after the keys of "particles.ini".
+  unsigned ColorIni = 0xFFFFFF;
+  unsigned ColorEnd = 0xFFFFFF;
+  float SizeIni = 1.0f;
+  float SizeEnd = 1.0f;
+  float SizeVar = 0.0f;
+  float SizeLife = 1.0f;
+  int BirthRate = 100;
+  float LifeTime = 1.0f;
+  Vector3 InitPos{0, 0, 0}, InitPosMin{0, 0, 0}, InitPosMax{0, 0, 0};
+  Vector3 InitVel{0, 0, 0}, InitVelMin{0, 0, 0}, InitVelMax{0, 0, 0};
+  Vector3 InitAcc{0, 0, 0}, InitAccMin{0, 0, 0}, InitAccMax{0, 0, 0};
+  float RotIni = 0.0f, RotEnd = 0.0f, RotVar = 0.0f; // radians
+  unsigned char SpriteIni = 1, SpriteEnd = 1;
+  float SparkVelScale = 1.0f;
+  float SparkMaxSize = 3.4028235e38f;
+  bool Bounce = false;
+
+ private:
+  // The system's own frame: its render node's matrix.
+  const Matrix4& Frame() const;
+  static void ReleaseNodesOf(const CModelo* model);
+
+  NodoR* node_ = nullptr;
+  SistPart* system_ = nullptr;
+  // The bound handles, so that a model can free them before its nodes go.
+  CEngParticles* prevBound_ = nullptr;
+  CEngParticles* nextBound_ = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "launchers/disc/LauncherApp.h"
+
+int main() { return RunLauncher(); }

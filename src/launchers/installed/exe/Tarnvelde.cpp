@@ -1,0 +1,3 @@
+#include "launchers/installed/InstalledLauncher.h"
+
+int main() { return RunInstalledLauncher(); }

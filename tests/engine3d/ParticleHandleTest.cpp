@@ -1,0 +1,100 @@
+// The particle handle on the sample brazier's particle node: binding,
+// parameters, emission, single particles, and letting go when the model goes.
+#include "M3DFixture.h"
+
+#include "game/engine3d/OlvexEngModel.h"
+#include "game/engine3d/OlvexEngParticles.h"
+#include "game/engine3d/fx/ParticleDefinitions.h"
+#include "game/engine3d/fx/SistPart.h"
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/model/Modelo.h"
+#include "game/engine3d/scene/NodoR.h"
+
+#include <memory>
+
+namespace {
+
+class ParticleHandleTest : public RenderTest {
+protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (HasFatalFailure()) return;
+    sample_ = std::make_unique<SampleModelsFolder>();
+    OpenParticlesIni("bmp/particles.ini", nullptr);
+    brazier_ = std::make_unique<CEngModel>("Models/Misc/Brazier.M3D");
+  }
+  void TearDown() override {
+    brazier_.reset();
+    models_delete_all();
+    OpenParticlesIni(nullptr, nullptr);
+    sample_.reset();
+    RenderTest::TearDown();
+  }
+  std::unique_ptr<SampleModelsFolder> sample_;
+  std::unique_ptr<CEngModel> brazier_;
+  ScopedGVar<GVarInt, int> debug_{gvDebug, 3};
+  LogLines log_;
+};
+
+} // namespace
+
+TEST_F(ParticleHandleTest, BindsToTheNodesSystemAndDrivesIt) {
+  const int node = brazier_->FindNode("Particles");
+  ASSERT_GE(node, 0);
+  CEngParticles fire;
+  ASSERT_TRUE(fire.Attach(brazier_.get(), node));
+  EXPECT_EQ(fire.GetNParticles(), 64) << "the BrazierFire type";
+  EXPECT_EQ(brazier_->Model->tabNodoR->p[node].Refs, 1);
+
+  fire.SetEmitEnabled(false);
+  fire.Emit(2, false);
+  EXPECT_EQ(fire.GetActiveCount(), 0) << "no births while emission is off";
+  fire.SetEmitEnabled(true);
+  fire.InitVel = fire.InitVelMin = fire.InitVelMax = {0, 7, 0};
+  fire.ApplyParams();
+  fire.EmitStaggered(3, false, 0.1f);
+  EXPECT_EQ(fire.GetActiveCount(), 3);
+  Vector3 position, velocity;
+  float age = -1;
+  EXPECT_TRUE(fire.GetParticle(2, &position, &velocity, &age, nullptr, nullptr));
+  EXPECT_EQ(velocity.y, 7);
+  EXPECT_EQ(age, 0);
+  SistPart* system = obj3D_cast<SistPart>(brazier_->Model->tabNodoR->p[node].obj3D);
+  EXPECT_NEAR(static_cast<CParticleDynamic*>(system->GetParticle(2))->delay, 0.3f, 1e-6);
+
+  fire.SetParticle(10, 1, 2, 3, 5, 0x00FF0000, 0, 0);
+  unsigned color = 0;
+  float size = 0;
+  EXPECT_TRUE(fire.GetParticle(10, &position, nullptr, nullptr, &color, &size));
+  EXPECT_EQ(position.z, 3);
+  EXPECT_EQ(color, 0x00FF0000u);
+  EXPECT_EQ(size, 5);
+  EXPECT_EQ(fire.GetActiveCount(), 4);
+  fire.KillParticles(5, 5);
+  EXPECT_EQ(fire.GetActiveCount(), 4);
+  fire.KillParticle(10);
+  EXPECT_FALSE(fire.GetParticle(10, nullptr, nullptr, &age, nullptr, nullptr));
+  EXPECT_EQ(age, 1.0f);
+  fire.KillAll();
+  EXPECT_EQ(fire.GetActiveCount(), 0);
+  fire.SetSparks(true);
+  EXPECT_TRUE(system->type.flags & PART_SPARKS);
+  fire.SetVisible(false);
+  EXPECT_FALSE(fire.IsVisible());
+  fire.Detach();
+  EXPECT_EQ(brazier_->Model->tabNodoR->p[node].Refs, 0);
+}
+
+TEST_F(ParticleHandleTest, NodesWithoutASystemAndModelsThatGoAreReported) {
+  CEngParticles handle;
+  EXPECT_FALSE(handle.Attach(brazier_.get(), brazier_->FindNode("Brazier")));
+  EXPECT_FALSE(handle.Attach(brazier_.get(), -1));
+  EXPECT_EQ(LogLines::Count("has no particle system"), 1);
+  EXPECT_EQ(LogLines::Count("not found in model"), 1);
+  handle.Emit(5, true); // unbound: nothing happens
+  EXPECT_EQ(handle.GetActiveCount(), 0);
+  ASSERT_TRUE(handle.Attach(brazier_.get(), brazier_->FindNode("Particles_Embers")));
+  brazier_.reset();
+  EXPECT_FALSE(handle.IsAttached()) << "released before the model's nodes went";
+  EXPECT_EQ(LogLines::Count("Particles released from a node of a model that goes"), 1);
+}
