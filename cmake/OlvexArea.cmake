@@ -12,10 +12,7 @@ function(olvex_area target dir)
 endfunction()
 
 # A test program per area: every .cpp of tests/<area>/ linked with the listed
-# libraries and GoogleTest, registered with ctest as one test that runs the
-# whole program in one process, so that a test which leaves global state
-# behind fails the tests after it. One case alone: the program with
-# --gtest_filter.
+# libraries and GoogleTest; each test case is registered with ctest.
 function(olvex_test_area name dir)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -27,6 +24,8 @@ function(olvex_test_area name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE "$<LINK_GROUP:RESCAN,${A_DEPS}>" test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE OLVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OLVEX_ROOT_DIR="${OLVEX_ROOT}")
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything with the sanitizers and runs every
-# test headless, each test program whole in one process.
+# test headless.
 #
 # CI builds with clang (OLVEX_TEST_COMPILER=clang): its fuzz targets are then
 # libFuzzer programs whose seeds run as tests, and a second compiler's checks

@@ -132,11 +132,9 @@ def room(x0, x1, height, depth, door_wall_x, door):
     submaterial 0, walls 1."""
     z0d, z1d, top = door
     floor = [((x0, 0, 0), (x0, 0, depth), (x1, 0, depth), (x1, 0, 0), (0, 1, 0))]
-    # Corners from the bottom up first: a quad's texture runs along its
-    # second edge (u) and up its first (v), so bricks lie flat.
     walls = [
-        ((x0, 0, 0), (x0, height, 0), (x1, height, 0), (x1, 0, 0), (0, 0, 1)),
-        ((x1, 0, depth), (x1, height, depth), (x0, height, depth), (x0, 0, depth), (0, 0, -1)),
+        ((x0, 0, 0), (x1, 0, 0), (x1, height, 0), (x0, height, 0), (0, 0, 1)),
+        ((x1, 0, depth), (x0, 0, depth), (x0, height, depth), (x1, height, depth), (0, 0, -1)),
     ]
     for x in (x0, x1):
         inward = (1, 0, 0) if x == x0 else (-1, 0, 0)
@@ -145,7 +143,7 @@ def room(x0, x1, height, depth, door_wall_x, door):
         else:
             panels = [(0, depth, 0, height)]
         for za, zb, ya, yb in panels:
-            walls.append(((x, ya, za), (x, yb, za), (x, yb, zb), (x, ya, zb), inward))
+            walls.append(((x, ya, za), (x, ya, zb), (x, yb, zb), (x, yb, za), inward))
     return [quads(floor, 8.0, CELL), quads(walls, 4.0, CELL)]
 
 
