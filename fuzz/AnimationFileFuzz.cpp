@@ -22,20 +22,23 @@
 
 namespace {
 
-// Every track of every node at every frame of the range, and between frames.
+// Every track of every node at every frame of the range, and between frames:
+// colour and field of view only where the node has them, as the engine asks.
 void SampleAll(const AnimM3D& set) {
   if (!(set.fps > 0.0f) || !std::isfinite(float(set.numFrames) / set.fps)) std::abort();
   for (int i = 0; i < set.numNodos(); ++i) {
     const AnimNodo* node = set.obtAnimNodo(i);
     if (!node) continue;
+    const unsigned tracks = node->obtFlags();
+    const bool colour = (tracks & (ANIM_COLOR | ANIM_INTENS)) == (ANIM_COLOR | ANIM_INTENS);
     for (int f = set.primerFrame; f < set.primerFrame + set.numFrames; ++f) {
       Vector3 p;
       Quaternion q;
       float color[3], intens, fov;
       unsigned char visible;
       node->SamplePosRot(&p, &q, f, 0.5f);
-      node->SampleColor(color, &intens, f, 0.5f);
-      node->SampleFOV(&fov, f, 0.5f);
+      if (colour) node->SampleColor(color, &intens, f, 0.5f);
+      if (tracks & ANIM_FOV) node->SampleFOV(&fov, f, 0.5f);
       node->SampleVisible(&visible, f, 0.5f);
     }
   }

@@ -1,9 +1,12 @@
-// The sample level's sky: drawn behind the map, turned by SkyRotation, and
-// never in front of the map, with or without a depth test of its own.
+// The sample sky behind the sample level's map: drawn behind the map, turned
+// by SkyRotation, and never in front of the map, with or without a depth test
+// of its own.
 #include "EngineFixture.h"
 #include "game/engine3d/world/Mundo.h"
 #include "game/entities/Cam.h"
 #include "game/world/World.h"
+
+#include <fstream>
 
 namespace {
 
@@ -16,6 +19,8 @@ protected:
   void SetUp() override {
     EngineTest::SetUp();
     if (HasFatalFailure()) return;
+    // The sample sky beside the map, named by the level settings.
+    std::ofstream(std::filesystem::path(root_.Path()) / "Levels/Menu/Map/Map3D.m3d.ini", std::ios::app) << "\n[cielo]\nruta_rel = Sky.m3d\n";
     InitEngine3D();
     g_World = new World();
     cam_ = static_cast<Cam*>(g_World->CreateEntity("View", 0, 0, 0, "Cam"));
@@ -47,18 +52,26 @@ protected:
     for (int x = 0; x < kWidth; x += 8) n += Sky(At(x, 12));
     return n;
   }
+  // Where sun-coloured pixels lie in the upper half of the picture (the
+  // lamps of the map are sun-coloured too).
+  std::vector<bool> SunColoured() {
+    std::vector<bool> mask(size_t(kWidth) * kHeight / 2);
+    for (int y = 0; y < kHeight / 2; ++y)
+      for (int x = 0; x < kWidth; ++x) mask[size_t(y) * kWidth + x] = Sun(At(x, y));
+    return mask;
+  }
   struct SunSpot {
     int count = 0;
     double x = 0;
   };
-  SunSpot FindSun() {
+  // The pixels sun-coloured in `view` and not in `without`: the sun's own.
+  static SunSpot SunOnly(const std::vector<bool>& view, const std::vector<bool>& without) {
     SunSpot s;
-    for (int y = 0; y < kHeight / 2; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        if (Sun(At(x, y))) {
-          ++s.count;
-          s.x += x;
-        }
+    for (size_t i = 0; i < view.size(); ++i)
+      if (view[i] && !without[i]) {
+        ++s.count;
+        s.x += double(i % kWidth);
+      }
     if (s.count) s.x /= s.count;
     return s;
   }
@@ -69,18 +82,26 @@ protected:
 TEST_F(SkyDrawTest, TheSkyShowsAboveTheWallsWithItsSunAndTurns) {
   Look(90);
   EXPECT_EQ(SkyAbove(), kWidth / 8) << "sky above the walls";
-  const SunSpot ahead = FindSun();
-  EXPECT_GT(ahead.count, 30) << "the sun low on the +X side";
-  EXPECT_NEAR(ahead.x, kWidth / 2, 12) << "straight ahead";
+  const std::vector<bool> ahead = SunColoured();
+  std::vector<bool> behind, farAhead, farBehind;
   {
     ScopedGVar<GVarFloat, float> turned(gvSkyRotation, 180.0f);
     Look(90);
-    EXPECT_EQ(FindSun().count, 0) << "turned behind the camera";
+    behind = SunColoured();
     EXPECT_EQ(SkyAbove(), kWidth / 8);
     // From the far side of the room, whose near wall would hide a low sun.
     Look(-90, 750);
-    EXPECT_NEAR(FindSun().x, kWidth / 2, 12) << "and found there";
+    farAhead = SunColoured();
   }
+  const SunSpot sun = SunOnly(ahead, behind);
+  EXPECT_GT(sun.count, 30) << "the sun low on the +X side";
+  EXPECT_NEAR(sun.x, kWidth / 2, 12) << "straight ahead";
+  EXPECT_EQ(SunOnly(behind, ahead).count, 0) << "turned behind the camera, it shows nowhere else";
+  Look(-90, 750);
+  farBehind = SunColoured();
+  const SunSpot far = SunOnly(farAhead, farBehind);
+  EXPECT_GT(far.count, 30) << "turned, found from the far side";
+  EXPECT_NEAR(far.x, kWidth / 2, 12) << "and found there";
 }
 
 TEST_F(SkyDrawTest, TheMapStaysInFrontOfTheSkyWithOrWithoutItsDepthTest) {

@@ -147,7 +147,7 @@ void CmdAddAnim() {
     lex_message(LEX_ERROR, "Animation not found: %s", path);
     return;
   }
-  crear_animacion(model, path, kAnimFlags);
+  if (!crear_animacion(model, path, kAnimFlags)) return;
   LoopAndPlay(model, model->animGrupo.Count() - 1);
 }
 
