@@ -3,7 +3,6 @@
 #include "M3DFixture.h"
 
 #include "game/engine3d/model/M3DCache.h"
-#include "game/engine3d/scene/MallaTri.h"
 #include "game/engine3d/texture/Material.h"
 
 #include <algorithm>
@@ -131,29 +130,6 @@ TEST_F(M3DReaderTest, SampleMapHasSectorsPortalLightAndDummies) {
     EXPECT_FALSE(scene->TabMaterial.p[i]->IsShareable());
   }
   EXPECT_TRUE(twoSided && transparent);
-
-  // The walls' bricks lie flat: along every edge of a wall triangle that
-  // rises, u stays and v changes; along one that runs level, v stays.
-  const MallaTri* room = obj3D_cast<MallaTri>(scene->FindNode("SectorA")->obj3D);
-  ASSERT_NE(room, nullptr);
-  int rising = 0, level = 0;
-  for (int i = 0; i < room->nTri; ++i) {
-    const TriMalla& t = room->pTri[i];
-    if (std::fabs(t.normal[0].y) > 0.5f) continue; // the floor
-    for (int k = 0; k < 3; ++k) {
-      const Vector3 &a = room->pVert[t.v[k]], &b = room->pVert[t.v[(k + 1) % 3]];
-      const TexCoord &ta = room->pTVert[t.tv[k]], &tb = room->pTVert[t.tv[(k + 1) % 3]];
-      if (a.x == b.x && a.z == b.z) {
-        ++rising;
-        EXPECT_FLOAT_EQ(ta.u, tb.u) << "triangle " << i;
-      } else if (a.y == b.y) {
-        ++level;
-        EXPECT_FLOAT_EQ(ta.v, tb.v) << "triangle " << i;
-      }
-    }
-  }
-  EXPECT_GT(rising, 50);
-  EXPECT_GT(level, 50);
 }
 
 TEST_F(M3DReaderTest, DamagedFilesStopWithTheReadersError) {

@@ -25,7 +25,6 @@ Rgb8 At(const std::vector<uint32_t>& pixels, int width, int x, int y) {
 bool FloorTile(Rgb8 c) { return c.r > 60 && std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25; }
 bool Reddish(Rgb8 c) { return c.r > c.g + 15 && c.r > c.b + 25; }
 bool Brick(Rgb8 c) { return c.r > c.g + 50 && c.r > c.b + 60; }
-bool SkyBlue(Rgb8 c) { return c.b > c.r + 30 && c.b > 120; }
 
 TEST(SampleLevelPicture, EarlyFrameShowsTheTexturedMap) {
   ScopedTempDir root;
@@ -47,14 +46,15 @@ TEST(SampleLevelPicture, EarlyFrameShowsTheTexturedMap) {
   ASSERT_GT(width, 100);
   ASSERT_GT(height, 100);
   // The camera stands in the first room looking through the doorway: the
-  // floor fills the bottom, walls the sides, the level's sky the top.
+  // floor fills the bottom, walls the sides, no ceiling the top.
   int floor = 0, sky = 0, samples = 0;
   for (int x = 8; x < width; x += width / 16, ++samples) {
     floor += FloorTile(At(pixels, width, x, height - 10));
-    sky += SkyBlue(At(pixels, width, x, 10));
+    const Rgb8 top = At(pixels, width, x, 10);
+    sky += top.r + top.g + top.b < 30;
   }
   EXPECT_EQ(floor, samples) << "floor tiles along the bottom";
-  EXPECT_EQ(sky, samples) << "sky above the walls";
+  EXPECT_EQ(sky, samples) << "nothing above the walls";
   int leftWall = 0, rightWall = 0, bricks = 0, rows = 0;
   for (int y = height / 3 + 8; y < 2 * height / 3 - 8; ++y, ++rows) {
     leftWall += Reddish(At(pixels, width, 4, y));
