@@ -13,8 +13,6 @@
 namespace {
 
 std::string Bin() { return "bin/Olvex"; }
-// The console output is written at once; the log file is flushed only at error lines.
-const char* kConsole = ".process-output";
 
 // Asserts that each line appears after the one before it.
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines) {
@@ -29,8 +27,9 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& line
 TEST(ProgramRun, StartsHeadlessAndEndsInOrderOnSigterm) {
   ScopedTempDir root;
   MakeGameRoot(root.Path());
+  // Readiness is seen on the console, written at once; the log file is flushed only at error lines.
   ProcessResult run = RunProgram(root.File(Bin()), {"-FullScreen:0", "-debug:3", "-iMap:Levels/Menu"}, root.Path(),
-                                 kConsole, "Olvex engine initialized!");
+                                 kProgramOutput, "Olvex engine initialized!");
   ASSERT_TRUE(run.started);
   ASSERT_FALSE(run.timedOut) << run.output;
   EXPECT_EQ(run.exitStatus, 0) << run.output;
@@ -54,7 +53,7 @@ TEST(ProgramRun, StartsHeadlessAndEndsInOrderOnSigterm) {
   EXPECT_NE(cfg.find("FullScreen"), std::string::npos);
   WriteWholeFile(root.File("Olvex.cfg"), cfg + "\ndebug = 3\n");
   std::filesystem::remove(root.File("log.html"));
-  ProcessResult second = RunProgram(root.File(Bin()), {}, root.Path(), kConsole, "Olvex engine initialized!");
+  ProcessResult second = RunProgram(root.File(Bin()), {}, root.Path(), kProgramOutput, "Olvex engine initialized!");
   EXPECT_EQ(second.exitStatus, 0) << second.output;
   EXPECT_NE(ReadWholeFile(root.File("log.html")).find("World initialized."), std::string::npos)
       << "debug 3 from the configuration file";

@@ -20,7 +20,7 @@ TEST(SampleSaveGame, LevelStartsCountOnFromTheAutomaticSave) {
   ASSERT_TRUE(WriteSaveGame("Save0.sav", "Level starts: 41"));
 
   ProcessResult result = RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-debug:3", "-iMap:Levels/Menu"},
-                                    root.Path(), ".process-output", "Olvex engine initialized!");
+                                    root.Path(), kProgramOutput, "Olvex engine initialized!");
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   std::smatch match;

@@ -31,16 +31,24 @@ ProcessResult RunWatched(const std::string& exe, const std::vector<std::string>&
                          int input, const std::function<bool(const std::string&, double)>& watch,
                          double limitSeconds) {
   ProcessResult result;
-  std::string outPath = workDir + "/.process-output";
-  ::unlink(outPath.c_str()); // a previous run's output must not count as ready
+  // The output goes to a file of this run's own: tests running side by side
+  // may start their programs in one shared folder.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string outPath = std::string(tmp && *tmp ? tmp : "/tmp") + "/olvex-run-XXXXXX";
+  int fd = ::mkstemp(outPath.data());
+  if (fd < 0) return result;
   pid_t pid = ::fork();
-  if (pid < 0) return result;
+  if (pid < 0) {
+    ::close(fd);
+    ::unlink(outPath.c_str());
+    return result;
+  }
   if (pid == 0) {
     if (::chdir(workDir.c_str()) != 0) ::_exit(127);
-    int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(input, 0);
     ::dup2(fd, 1);
     ::dup2(fd, 2);
+    ::close(fd);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -69,7 +77,9 @@ ProcessResult RunWatched(const std::string& exe, const std::vector<std::string>&
   }
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.termSignal = WTERMSIG(status);
+  ::close(fd);
   result.output = ReadWholeFile(outPath);
+  ::unlink(outPath.c_str());
   return result;
 }
 
@@ -82,10 +92,10 @@ ProcessResult RunProgram(const std::string& exe, const std::vector<std::string>&
   int input = ::open("/dev/null", O_RDONLY);
   ProcessResult result = RunWatched(
       exe, args, workDir, input,
-      [&](const std::string&, double seconds) {
+      [&](const std::string& output, double seconds) {
         if (readyFile.empty()) return false;
-        return ReadWholeFile(workDir + "/" + readyFile).find(readyText) != std::string::npos ||
-               seconds > readySeconds;
+        const std::string watched = readyFile == kProgramOutput ? output : ReadWholeFile(workDir + "/" + readyFile);
+        return watched.find(readyText) != std::string::npos || seconds > readySeconds;
       },
       limitSeconds);
   ::close(input);

@@ -11,8 +11,11 @@ struct ProcessResult {
   std::string output;    // standard output and error
 };
 
+// Names the program's own output (standard output and error) as the file to watch.
+inline constexpr const char* kProgramOutput = "<program output>";
+
 // Starts `exe` with `args` in `workDir`, reading nothing (/dev/null). When `readyFile` is given, waits until
-// that file holds `readyText` (at most `readySeconds`) and then sends SIGTERM;
+// that file (in `workDir`, or kProgramOutput) holds `readyText` (at most `readySeconds`) and then sends SIGTERM;
 // otherwise lets it end by itself. Anything still running after
 // `limitSeconds` is killed.
 ProcessResult RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
