@@ -305,6 +305,17 @@ TEST_F(EngineWorldTest, UnreadableModelFilesAreRefusedWithAMessage) {
   EXPECT_TRUE(good.HasModel());
 }
 
+// A level's settings file names its sky: a name leading out of the game's
+// folder is refused with a logged error and the level goes on without a sky.
+TEST_F(EngineWorldTest, ASkyOutsideTheGameFolderIsRefusedWithAMessage) {
+  gMundo = new CMundo;
+  for (const char* name : {"../Sky.m3d", "/tmp/Sky.m3d", "Levels/../../Sky.m3d"}) {
+    gMundo->LoadSky(name);
+    EXPECT_EQ(gMundo->GetSkyScene(), nullptr) << name;
+    EXPECT_TRUE(log_.Contains((std::string("ERROR: Sky is no name inside the game's folder: ") + name).c_str())) << name;
+  }
+}
+
 TEST_F(EngineWorldTest, ModelsPastTheShownLimitAreLeftOutWithAMessage) {
   gMundo = new CMundo;
   std::vector<std::unique_ptr<CEngModel>> models;

@@ -18,6 +18,7 @@
 #include "game/engine3d/scene/Luz.h"
 #include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/texture/LevelIni.h"
+#include "game/engine3d/util/ArchFile.h"
 #include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EngineFileExists.h"
 #include "game/engine3d/util/EngineLog.h"
@@ -169,6 +170,11 @@ void CMundo::LoadSkyScaled(const char* path, const Vector3& scale) {
   ENG_CHECK(!ini_D3D);
   CheckText(!skyModel, "!Cielo");
   if (!gvSkyInit.value || !path || !*path) return;
+  // The path comes from a level's settings file: only the game's folder is read.
+  if (!IsRelativeDataPath(path)) {
+    CEngineLog::Error("ERROR: Sky is no name inside the game's folder: %s", path);
+    return;
+  }
   if (!M3DOrCacheExists(path)) {
     CEngineLog::Error("ERROR: Sky not found: %s", path);
     return;
