@@ -305,14 +305,18 @@ TEST_F(EngineWorldTest, UnreadableModelFilesAreRefusedWithAMessage) {
   EXPECT_TRUE(good.HasModel());
 }
 
-// A level's settings file names its sky: a name leading out of the game's
-// folder is refused with a logged error and the level goes on without a sky.
-TEST_F(EngineWorldTest, ASkyOutsideTheGameFolderIsRefusedWithAMessage) {
-  gMundo = new CMundo;
-  for (const char* name : {"../Sky.m3d", "/tmp/Sky.m3d", "Levels/../../Sky.m3d"}) {
+// A level's settings file names its map and sky: a name leading out of the
+// game's folder is refused with a logged error and the level goes on without.
+TEST_F(EngineWorldTest, AMapOrSkyOutsideTheGameFolderIsRefusedWithAMessage) {
+  for (const char* name : {"../Sky.m3d", "/etc/hosts", "Levels/../../Sky.m3d"}) {
+    delete gMundo;
+    gMundo = new CMundo;
     gMundo->LoadSky(name);
     EXPECT_EQ(gMundo->GetSkyScene(), nullptr) << name;
     EXPECT_TRUE(log_.Contains((std::string("ERROR: Sky is no name inside the game's folder: ") + name).c_str())) << name;
+    gMundo->LoadFloor(name, Vector3{1, 1, 1});
+    EXPECT_EQ(gMundo->GetFloorScene(), nullptr) << name;
+    EXPECT_TRUE(log_.Contains((std::string("ERROR: Map is no name inside the game's folder: ") + name).c_str())) << name;
   }
 }
 
