@@ -313,10 +313,10 @@ TEST_F(EngineWorldTest, AMapOrSkyOutsideTheGameFolderIsRefusedWithAMessage) {
     gMundo = new CMundo;
     gMundo->LoadSky(name);
     EXPECT_EQ(gMundo->GetSkyScene(), nullptr) << name;
-    EXPECT_TRUE(log_.Contains((std::string("ERROR: Sky is no name inside the game's folder: ") + name).c_str())) << name;
+    EXPECT_TRUE(log_.Contains(("ERROR: Sky: '" + std::string(name) + "' is no name inside the game's folder").c_str())) << name;
     gMundo->LoadFloor(name, Vector3{1, 1, 1});
     EXPECT_EQ(gMundo->GetFloorScene(), nullptr) << name;
-    EXPECT_TRUE(log_.Contains((std::string("ERROR: Map is no name inside the game's folder: ") + name).c_str())) << name;
+    EXPECT_TRUE(log_.Contains(("ERROR: Map: '" + std::string(name) + "' is no name inside the game's folder").c_str())) << name;
   }
 }
 

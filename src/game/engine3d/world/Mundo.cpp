@@ -166,21 +166,12 @@ Nodo3D* CMundo::FindFloorModelNode(const char* name) {
   return nullptr;
 }
 
-namespace {
-// Map and sky names come from a level's settings file: only the game's
-// folder is read, any other name is refused with a logged error.
-bool InsideGameFolder(const char* what, const char* path) {
-  if (IsRelativeDataPath(path)) return true;
-  CEngineLog::Error("ERROR: %s is no name inside the game's folder: %s", what, path);
-  return false;
-}
-} // namespace
-
 void CMundo::LoadSkyScaled(const char* path, const Vector3& scale) {
   ENG_CHECK(!ini_D3D);
   CheckText(!skyModel, "!Cielo");
   if (!gvSkyInit.value || !path || !*path) return;
-  if (!InsideGameFolder("Sky", path)) return;
+  // Map and sky names come from a level's settings file.
+  if (!DataPathOrLogged("Sky", path)) return;
   if (!M3DOrCacheExists(path)) {
     CEngineLog::Error("ERROR: Sky not found: %s", path);
     return;
@@ -256,7 +247,7 @@ void CMundo::LoadFloor(const char* path, const Vector3& scale) {
   ENG_CHECK(!ini_D3D);
   CheckText(!suelo && !floorModel, "!Suelo");
   if (!path || !*path) return;
-  if (!InsideGameFolder("Map", path)) {
+  if (!DataPathOrLogged("Map", path)) {
     LoadMoreDummies("MoreDummies.ini");
     return;
   }
