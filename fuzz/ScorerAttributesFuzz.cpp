@@ -3,6 +3,7 @@
 // random attribute names with texts, numbers and ints of every size, each
 // answer checked against the types offered.
 
+#include "FuzzByteReader.h"
 #include "FuzzTarget.h"
 
 #include "game/menu/Scorer.h"
@@ -40,31 +41,6 @@ const char* const kNames[] = {
 const char* const kTexts[] = {"", "Left", "Center", "Right", "Outline", "Horatio", "NoFont", "2D/white.tga",
                               "Name: value", "a: b\nc: d", "one two three four five six seven", "x:y:z", "\n\n"};
 
-class ByteReader {
-public:
-  ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Done() const { return pos_ >= size_; }
-  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  template <typename T> T Value() {
-    T v{};
-    const size_t n = std::min(sizeof v, size_ - std::min(pos_, size_));
-    std::memcpy(&v, data_ + pos_, n);
-    pos_ += sizeof v;
-    return v;
-  }
-  std::string Text() {
-    const size_t n = std::min<size_t>(Byte() % 64, size_ - std::min(pos_, size_));
-    std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
-    pos_ += n;
-    return s;
-  }
-
-private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
-
 template <typename T, size_t N> const T& Pick(const T (&table)[N], uint8_t b) { return table[b % N]; }
 
 } // namespace
@@ -80,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!in.Done()) {
     ScorerItem* item = scorer->FindItem(std::to_string(in.Byte() % items).c_str());
     const uint8_t op = in.Byte();
-    const std::string name = (op & 0x80) ? in.Text() : Pick(kNames, in.Byte());
+    const std::string name = (op & 0x80) ? in.Text(64) : Pick(kNames, in.Byte());
     const bool set = (op & 1) != 0;
-    std::string textValue = (op & 2) ? in.Text() : Pick(kTexts, in.Byte());
+    std::string textValue = (op & 2) ? in.Text(64) : Pick(kTexts, in.Byte());
     const char* text = textValue.c_str();
     double number = (op & 4) ? in.Value<double>() : in.Value<int8_t>() * 0.5;
     int integer = (op & 8) ? in.Value<int32_t>() : in.Value<int8_t>();

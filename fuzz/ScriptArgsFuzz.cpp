@@ -3,6 +3,7 @@
 // from the input (numbers of every size, texts in both encodings, sequences,
 // other objects).
 
+#include "FuzzByteReader.h"
 #include "FuzzTarget.h"
 
 #include "game/pyinterface/ScriptPython.h"
@@ -15,32 +16,6 @@
 
 namespace {
 
-// Reads the input front to back; past its end every read gives zeros.
-class ByteReader {
-public:
-  ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Done() const { return pos_ >= size_; }
-  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  template <typename T> T Value() {
-    T v{};
-    const size_t n = std::min(sizeof v, size_ - std::min(pos_, size_));
-    std::memcpy(&v, data_ + pos_, n);
-    pos_ += sizeof v;
-    return v;
-  }
-  std::string Text() {
-    const size_t n = std::min<size_t>(Byte() % 48, size_ - std::min(pos_, size_));
-    std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
-    pos_ += n;
-    return s;
-  }
-
-private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
-
 // A new reference; never null.
 PyObject* MakeObject(ByteReader& in, int depth) {
   PyObject* o = nullptr;
@@ -48,9 +23,9 @@ PyObject* MakeObject(ByteReader& in, int depth) {
   case 0: o = PyLong_FromLongLong(in.Value<int64_t>()); break;
   case 1: o = PyLong_FromString(std::to_string(in.Value<uint64_t>()).append(in.Byte() % 30, '9').c_str(), nullptr, 10); break;
   case 2: o = PyFloat_FromDouble(in.Value<double>()); break;
-  case 3: o = PyFromText(in.Text().c_str()); break;
+  case 3: o = PyFromText(in.Text(48).c_str()); break;
   case 4: {
-    const std::string utf8 = in.Text();
+    const std::string utf8 = in.Text(48);
     o = PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()), "surrogatepass");
     break;
   }
@@ -66,7 +41,7 @@ PyObject* MakeObject(ByteReader& in, int depth) {
     break;
   }
   case 7: {
-    const std::string raw = in.Text();
+    const std::string raw = in.Text(48);
     o = PyBytes_FromStringAndSize(raw.data(), static_cast<Py_ssize_t>(raw.size()));
     break;
   }
