@@ -8,6 +8,7 @@
 #include "game/menu/Scorers.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
+#include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
 #include <algorithm>
@@ -272,6 +273,7 @@ bool RenderScorers() {
     if (Scorer* scorer = GetScorer(view)) scorer->Draw(view);
   }
   if (split) ResetViewport2D();
+  if (g_World) g_World->ShowObjPools(10, 120);
   if (SoundSys) {
     SoundSys->UpdateVolumes();
     SoundSys->DebugPage(10, 120);
