@@ -96,7 +96,7 @@ void ObjPool::FreeList(PoolObject*& head) {
 
 void ObjPool::SetName(const char* name) {
   CheckText(name_.Str() == nullptr, "Name.String()==NULL");
-  name_.AssignCopy(name);
+  name_.Assign(name);
 }
 
 PoolObject* ObjPool::NewObject() {

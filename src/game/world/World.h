@@ -70,6 +70,7 @@ public:
   // Where the player's camera was last seen (set only while it is the
   // player's camera).
   void SetPlayerCamPos(int player, const Vector3& p) { camPos_[player] = p; }
+  const Vector3& GetPlayerCamPos(int player) const { return camPos_[player]; }
   int GetSplitScreenPlayer() const { return splitPlayer_; }
 
   // Queries of the entities through the collision grid; masks are the bits of
