@@ -8,6 +8,7 @@ import Olvex
 import OSound
 import SampleMenu
 import SampleShip
+import SampleWeapons
 import SampleSound
 
 
@@ -184,6 +185,7 @@ def Init(level):
     TrailWhileTouring()
     PlaceEffects()
     SampleShip.PlaceShip()
+    SampleWeapons.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)
