@@ -4,17 +4,21 @@
 
 namespace {
 
-// The shooter at the origin with both laser mounts and a target ship of the
-// same mass 2000 units in front of it.
+// The shooter at the origin with both laser mounts, a target ship of the
+// same mass 2000 units in front of it (ships look along -z) and a camera
+// near, so that the beams are shown.
 class LaserTest : public WeaponManagerTest {
 protected:
   void SetUp() override {
     WeaponManagerTest::SetUp();
     weapons().SetWeaponFlags(0, 3);
-    target = MakeShip("Target", Vector3{0, 0, 2000});
+    g_World->CreateEntity("View", 0, 0, 0, "Cam");
+    g_World->SetCam(0, "View");
+    target = MakeShip("Target", Vector3{0, 0, -2000});
     ASSERT_NE(target, nullptr);
     target->SetModel("S", 1, 1, 1, 1);
     target->Life = 100;
+    g_World->Grid().Insert(target);
   }
   static void Run(const char* callback, const char* ship, std::initializer_list<float> point = {},
                   const char* targetName = nullptr) {
@@ -55,13 +59,13 @@ TEST_F(LaserTest, ShotTakesLifePerMountAndSpendsTheLastAmmo) {
 }
 
 TEST_F(LaserTest, ReplayShowsBeamsAndPushesTheTarget) {
-  Run("!LaserCreate", "Ship", {0, 0, 2000}, "Target");
+  Run("!LaserCreate", "Ship", {0, 0, -2000}, "Target");
   EXPECT_EQ(Active(gvLaserShootFile.Str()), 2) << "a beam per mount";
   Vector3 v;
   target->GetVel(v);
-  EXPECT_NEAR(v.z, 2000000.0f / 2800 * 2, 1) << "pushed away from the shooter";
+  EXPECT_NEAR(v.z, -2000000.0f / 2800 * 2, 1) << "pushed away from the shooter";
   // A target that has gone since the hit is shown as a ricochet.
-  Run("!LaserCreate", "Ship", {0, 0, 2000}, "Gone");
+  Run("!LaserCreate", "Ship", {0, 0, -2000}, "Gone");
   EXPECT_EQ(Active(gvLaserShootFile.Str()), 4);
 }
 
@@ -89,13 +93,13 @@ TEST_F(LaserTest, HookPullsEqualMassesTogetherWithinTheirCaps) {
   Vector3 a, b;
   ship->GetVel(a);
   target->GetVel(b);
-  EXPECT_NEAR(a.z, 500, 0.01f);
-  EXPECT_NEAR(b.z, -500, 0.01f);
+  EXPECT_NEAR(a.z, -500, 0.01f);
+  EXPECT_NEAR(b.z, 500, 0.01f);
   EXPECT_FLOAT_EQ(weapons().GetAmmo(0), 96) << "2 per mount and step";
   EXPECT_FLOAT_EQ(weapons().CMStamp, -0.05f);
   EXPECT_GT(target->EMICounter, 0);
 
-  ship->SetVel(Vector3{0, 0, 16800});
+  ship->SetVel(Vector3{0, 0, -16800});
   weapons().CMStamp = 0;
   Run("!HookFire", "Ship");
   ship->GetVel(a);

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kDebrisDegToRad = 0.017453292519943295;
 
-World& TheWorld() {
+World& DebrisWorld() {
   Check(g_World);
   return *g_World;
 }
@@ -23,10 +23,10 @@ PyObject* OlvexSetDebrisSys(PyObject*, PyObject* args) {
   ScriptArgs a(args);
   if (!a.Parse("s|iddddii", &name, &count, &maxDist, &friction, &scale, &gravity, &bounce, &typeId)) return nullptr;
   if (count <= 0) {
-    TheWorld().RemoveObjPool(name);
+    DebrisWorld().RemoveObjPool(name);
     return PyNone();
   }
-  ObjPool* pool = TheWorld().GetObjPool(name);
+  ObjPool* pool = DebrisWorld().GetObjPool(name);
   pool->cullDistSq = static_cast<float>(maxDist * maxDist);
   pool->friction = static_cast<float>(friction);
   pool->scale = static_cast<float>(scale);
@@ -41,7 +41,7 @@ PyObject* OlvexDropDebris(PyObject*, PyObject* args) {
   double life;
   ScriptArgs a(args);
   if (!a.Parse("sd", &name, &life)) return nullptr;
-  ObjPool* pool = TheWorld().GetObjPool(name);
+  ObjPool* pool = DebrisWorld().GetObjPool(name);
   PoolObject* o = pool->NewObject();
   const DebrisTemplate& staged = Debris();
   o->pos = staged.pos;
@@ -65,7 +65,7 @@ PyObject* OlvexSetDebrisValue(PyObject*, PyObject* args) {
     LogWarning("WARNING SetDebrisValue: %d not found\n", which);
     return PyNone();
   }
-  const double k = which == 1 || which == 3 ? kDegToRad : 1.0;
+  const double k = which == 1 || which == 3 ? kDebrisDegToRad : 1.0;
   target->Set(static_cast<float>(x * k), static_cast<float>(y * k), static_cast<float>(z * k));
   return PyNone();
 }

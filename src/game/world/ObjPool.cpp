@@ -95,12 +95,12 @@ void ObjPool::FreeList(PoolObject*& head) {
 }
 
 void ObjPool::SetName(const char* name) {
-  CheckText(name_.Str() == nullptr, "Name.String()==NULL");
+  CheckText(*name_.Str() == 0, "Name.String()==NULL");
   name_.Assign(name);
 }
 
 PoolObject* ObjPool::NewObject() {
-  CheckText(name_.Str() != nullptr, "Name.String()");
+  CheckText(*name_.Str() != 0, "Name.String()");
   if (PoolObject* o = idle_) {
     idle_ = o->next;
     --idleCount_;
