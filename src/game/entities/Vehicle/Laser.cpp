@@ -197,11 +197,6 @@ void LaserCreate(cAbstractFile* params) {
 
 // --- Hook -------------------------------------------------------------------
 
-void StopHookLoopSound(Car* ship) {
-  EntitySound* s = ship->GetSndInterface().GetSound(kHookLoopSlot);
-  if (s && s->playing) s->volume = s->pitch = 0;
-}
-
 void StartHookSounds(Car* ship) {
   SndInterface& sounds = ship->GetSndInterface();
   if (!sounds.GetSound(kHookLoopSlot) || SlotPlays(ship, kHookLoopSlot)) return;
@@ -377,6 +372,11 @@ NativeCallback g_laserCallbacks[] = {
 };
 
 } // namespace
+
+void StopHookLoopSound(Car* ship) {
+  EntitySound* s = ship->GetSndInterface().GetSound(kHookLoopSlot);
+  if (s && s->playing) s->volume = s->pitch = 0;
+}
 
 Vector3 LaserBeamVelocity(const Vector3& from, const Vector3& to, float* flight) {
   Vector3 d, v;

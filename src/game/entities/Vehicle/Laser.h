@@ -25,6 +25,8 @@ extern GVarFloat gvHookAccel;           // "HookAccel"
 // a beam whose every signed component is below LaserMinSpeed flies at that
 // speed instead, and *flight becomes its time.
 Vector3 LaserBeamVelocity(const Vector3& from, const Vector3& to, float* flight);
+// Silences the hook's loop (sound slot 24) while it plays.
+void StopHookLoopSound(Car* ship);
 // Pushes a life-bearing target (not a walking character) away from the
 // shooter by n shots.
 void LaserPush(Car* shooter, Entity* target, int n);

@@ -1,6 +1,7 @@
 #include "game/entities/Vehicle/WeaponManager.h"
 
 #include "game/entities/Vehicle/Car.h"
+#include "game/entities/Vehicle/Laser.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
@@ -130,7 +131,7 @@ void cWeaponManager::Slot(float dt) {
     gvHookPlugFunc.value.AddParamInt(hookSet_ ? 1 : 0);
     gvHookPlugFunc.value.Execute();
   }
-  if (!(AcWeap == gvLaserIDWeap.value && control.trigger2)) SilenceSlot(kHookLoopSlot);
+  if (!(AcWeap == gvLaserIDWeap.value && control.trigger2)) StopHookLoopSound(ship_);
   lastHookSet_ = hookSet_;
   if (IsSingleOfflineGame())
     for (int i = 0; i < nWeapons_; ++i) weapons_[i].upgradeTime = kMaxUpgradeTime;
@@ -174,11 +175,6 @@ int cWeaponManager::GetFixedWeapon(int i) const {
 }
 
 // --- Sounds of the "snd" slots ------------------------------------------------
-
-void cWeaponManager::SilenceSlot(int n) {
-  EntitySound* s = ship_->GetSndInterface().GetSound(n);
-  if (s && s->playing) s->volume = s->pitch = 0;
-}
 
 void cWeaponManager::StartSlot(int n) {
   EntitySound* s = ship_->GetSndInterface().GetSound(n);

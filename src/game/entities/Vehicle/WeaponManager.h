@@ -113,7 +113,6 @@ private:
   void Run(cPy_Function& callback);
   void RunWeapon(int i, cPy_Function WeaponDesc::*slot);
   void SwitchWeapon(bool switched, bool ready);
-  void SilenceSlot(int n);
   void StartSlot(int n);
   int Walk(int i, bool forward) const;
 
