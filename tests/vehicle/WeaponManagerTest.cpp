@@ -97,6 +97,13 @@ TEST_F(WeaponManagerTest, MountsAndTheWeaponList) {
   EXPECT_TRUE(log.Contains("WARNING:GetNumWeaps Laser = No Slot"));
 }
 
+TEST_F(WeaponManagerTest, UnknownNativeCallbacksAreLogged) {
+  WeaponDesc& laser = *g_World->Weapons().Weap(0);
+  EXPECT_FALSE(laser.OnFire.SetFunc("!NoSuchFire"));
+  EXPECT_TRUE(log.Contains("no native callback 'NoSuchFire'"));
+  EXPECT_FALSE(laser.OnFire.IsSet());
+}
+
 TEST_F(WeaponManagerTest, WeaponWalksEndOnTheirOwn) {
   weapons().SetWeaponFlags(2, 1);
   weapons().SetAmmo(0, 10);
