@@ -92,6 +92,11 @@ void cWeaponManager::Slot(float dt) {
   if (!ship_->GetModel()->HasModel()) return;
   VehicleControl& control = ship_->Control();
   const WeaponTables* t = Tables();
+  if (nWeapons_ == 0) {
+    // A level without weapons: the guns still aim.
+    ship_->Cannon().Update(*ship_, dt);
+    return;
+  }
   const bool switched = control.GetAcWeap() != AcWeap;
   if (switched) control.trigger1 = control.trigger2 = false;
   if (!InWeapons(AcWeap)) {
