@@ -10,6 +10,7 @@ import OSound
 import QuickConsole
 import SampleMenu
 import SampleShip
+import SampleWeapons
 import SampleSound
 
 # The interpreter runs without its site module, which would give the console
@@ -190,6 +191,7 @@ def Init(level):
     TrailWhileTouring()
     PlaceEffects()
     SampleShip.PlaceShip()
+    SampleWeapons.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

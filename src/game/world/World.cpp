@@ -23,6 +23,7 @@
 #include "game/sound/SoundSystem.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/NamedEntityList.h"
+#include "game/world/ObjPool.h"
 
 #include <cfloat>
 #include <cmath>
@@ -108,6 +109,7 @@ void World::Clear() {
   for (char* name : camName_) *name = 0;
   while (Entity* e = GetFirstEntity()) DestroyEntity(e);
   ClearPlayers();
+  DeleteObjPools();
   DeleteEntityLists();
 }
 
@@ -123,6 +125,7 @@ void World::Update(float dt) {
       if (e->IsActive()) e->Update();
       else e->UpdateInactive();
     }
+    for (ObjPool* pool = pools_; pool; pool = pool->nextPool) pool->Update(step);
     grid_.ResetWalk();
     DeleteQueued();
     RebuildPlayers();

@@ -83,7 +83,8 @@ void Car::Step(float dt) {
   UpdateEMI(dt);
   UpdateStopTimer(dt);
   UpdateTrust();
-  weapons_.Step(dt);
+  weapons_.Slot(dt);
+  weapons_.UpdateWeaponSound();
   if (UsrControl != -1) targets_.Update(dt);
   UpdateBoostWait(dt);
   FireAtenuationFactor = Speed / 16800.0f;
@@ -95,7 +96,7 @@ void Car::SetActive(bool on) {
   if (on == active) return;
   if (!on) {
     control_.Reset();
-    weapons_.Step(kReleaseStep);
+    weapons_.Slot(kReleaseStep);
   }
   WithLife::SetActive(on);
 }
