@@ -15,6 +15,7 @@
 #include "game/entities/WithLife.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/World.h"
+#include "game/world/WorldGVars.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,6 +77,9 @@ void BM_DoorPassVersusSphereQuery(benchmark::State& state) {
     const float a = 2 * kPi * i / kWalkers, r = 40.0f + 30.0f * (i % 8);
     new BenchWalker(("W" + std::to_string(i)).c_str(), Vector3{r * std::sin(a), 0, r * std::cos(a)});
   }
+  // Indoors a door works without a player 0.
+  const int outdoor = gvIsMapOutDoor.value;
+  gvIsMapOutDoor = 0;
   cPy_Function slot, query;
   slot.SetFunc("!AutoDoorSlot");
   query.SetNative(NoVisit);
@@ -96,6 +100,7 @@ void BM_DoorPassVersusSphereQuery(benchmark::State& state) {
   }
   state.counters["us_per_door_pass"] = pass * 1e6;
   state.counters["door_vs_query"] = pass / bare;
+  gvIsMapOutDoor = outdoor;
   delete g_World;
   g_World = nullptr;
   DoneActClassList();
