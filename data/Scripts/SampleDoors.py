@@ -41,10 +41,18 @@ def OnPad(name):
     if name in on_pad or entering is None:
         return
     on_pad.add(name)
+    speed = Speed(entering)
     Olvex.SetCallFunc("!AcceleratorOnEnter")
     Olvex.AddParams(PAD)
     Olvex.AddParams(name)
     Olvex.Execute()
+    if Speed(entering) != speed:
+        Olvex.Print("SampleDoors: %s flung by %s at %.0f\n" % (name, PAD, Speed(entering)))
+
+
+def Speed(entity):
+    x, y, z = entity.Vel
+    return (x * x + y * y + z * z) ** 0.5
 
 
 # The pad has no trigger volume of its own: the level looks for ships on it

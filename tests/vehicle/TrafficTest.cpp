@@ -165,7 +165,6 @@ TEST_F(AcceleratorTest, FlingsAThrustingShipAlongTheAxisItWasGoing) {
       {{0, 0, 100}, 0.4f, 0.4f, 100}, // no thrust, no strafe: no fling
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(Enter(c.velocity, c.acc, c.str).z, c.flungZ) << c.acc << " " << c.str;
-  EXPECT_TRUE(log.Contains("Lane flung by Pad"));
 
   ship->Traffic().SetActive(true);
   ship->SetVel(Vector3{0, 0, 100});

@@ -6,7 +6,6 @@
 #include "game/entities/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/filesys/AbstractFile.h"
-#include "game/global/Log.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/World.h"
 
@@ -39,7 +38,6 @@ void AcceleratorOnEnter(cAbstractFile* params) {
   if (Vector3::Dot(fling, velocity) <= 0) fling.Scale(fling, -1);
   ship.SetVel(fling);
   ship.AvoidCrash();
-  LogPrint("%s flung by %s at %g\n", ship.GetName(), pad->GetName(), speed);
   FCam* camera = ship.followCam;
   if (ship.GetUserIndex() != -1 && camera && camera->QuakeTime <= 0) {
     camera->QuakeFactor = kFlingQuakeFactor;
