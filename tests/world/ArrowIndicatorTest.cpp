@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> used;
+std::vector<std::string> arrowUses;
 
 NativeCallback recordUse("TestRecordArrowUse", [](cAbstractFile* params) {
   std::string line;
@@ -19,7 +19,7 @@ NativeCallback recordUse("TestRecordArrowUse", [](cAbstractFile* params) {
     params->ReadString(text, sizeof text);
     line += std::string(i ? "|" : "") + text;
   }
-  used.push_back(line);
+  arrowUses.push_back(line);
 });
 
 class ArrowTest : public WorldTest {
@@ -83,7 +83,7 @@ TEST_F(ArrowTest, OptionsAreLabelValueTextsUpToEight) {
 
 TEST_F(ArrowTest, UseCallsUseOrViewWithTheCurrentOptionSplit) {
   WithLife* user = new WithLife("User", 0, 0, 0);
-  used.clear();
+  arrowUses.clear();
   SetText("UseFunc", "!TestRecordArrowUse");
   arrow().ArrowCanUse = true;
   arrow().Use(user);
@@ -91,10 +91,10 @@ TEST_F(ArrowTest, UseCallsUseOrViewWithTheCurrentOptionSplit) {
   arrow().Use(user);
   arrow().ArrowCanUse = false;
   arrow().Use(user) /* ViewFunc is unbound */;
-  ASSERT_EQ(used.size(), 2u);
-  EXPECT_EQ(used[0], "User|Owner||");
-  EXPECT_EQ(used[1], "User|Owner|Buy|Laser:2");
-  used.clear();
+  ASSERT_EQ(arrowUses.size(), 2u);
+  EXPECT_EQ(arrowUses[0], "User|Owner||");
+  EXPECT_EQ(arrowUses[1], "User|Owner|Buy|Laser:2");
+  arrowUses.clear();
 }
 
 TEST_F(ArrowTest, TeamsAndConesByName) {

@@ -17,7 +17,7 @@ struct ElementSeen {
   std::string kind;
   float values[5];
 };
-std::vector<ElementSeen> seen;
+std::vector<ElementSeen> recordedElements;
 
 void RecordElement(cAbstractFile* params) {
   ElementSeen e;
@@ -25,7 +25,7 @@ void RecordElement(cAbstractFile* params) {
   params->ReadString(kind, sizeof kind);
   e.kind = kind;
   params->Read(e.values, sizeof e.values);
-  seen.push_back(e);
+  recordedElements.push_back(e);
 }
 NativeCallback recordElement("TestRecordElement", RecordElement);
 
@@ -135,15 +135,15 @@ TEST_F(MapElementsTest, OnlySeenElementsAnimate) {
 
 TEST_F(MapElementsTest, CallElementsPassesKindPositionAndAnglesInDegrees) {
   ASSERT_TRUE(world().Elements().CreateElements());
-  seen.clear();
+  recordedElements.clear();
   world().Elements().CallElements("!TestRecordElement");
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[2].kind, "Fan");
-  EXPECT_FLOAT_EQ(seen[2].values[0], 0);
-  EXPECT_NEAR(seen[2].values[4], 0.5f * 57.29578f, 1e-3f) << "yaw in degrees";
-  EXPECT_EQ(seen[1].kind, "Fan");
-  EXPECT_FLOAT_EQ(seen[1].values[0], 1000);
-  seen.clear();
+  ASSERT_EQ(recordedElements.size(), 3u);
+  EXPECT_EQ(recordedElements[2].kind, "Fan");
+  EXPECT_FLOAT_EQ(recordedElements[2].values[0], 0);
+  EXPECT_NEAR(recordedElements[2].values[4], 0.5f * 57.29578f, 1e-3f) << "yaw in degrees";
+  EXPECT_EQ(recordedElements[1].kind, "Fan");
+  EXPECT_FLOAT_EQ(recordedElements[1].values[0], 1000);
+  recordedElements.clear();
 }
 
 } // namespace
