@@ -8,6 +8,7 @@ import OAct
 import Olvex
 import OSound
 import QuickConsole
+import SampleDoors
 import SampleMenu
 import SampleShip
 import SampleWeapons
@@ -192,6 +193,7 @@ def Init(level):
     PlaceEffects()
     SampleShip.PlaceShip()
     SampleWeapons.Start()
+    SampleDoors.Place()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

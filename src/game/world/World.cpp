@@ -6,10 +6,13 @@
 #include "game/engine3d/frame/Motor.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/world/EngCamera.h"
+#include "game/entities/ArrowIndicator.h"
 #include "game/entities/Cam.h"
+#include "game/entities/Doors.h"
 #include "game/entities/Entity.h"
 #include "game/entities/FCam.h"
 #include "game/entities/Obj.h"
+#include "game/entities/Vehicle/Accelerator.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
@@ -71,6 +74,9 @@ World::World() {
   entityList_.InitHead(this);
   deletionQueue_.InitHead(this);
   floors_.Init();
+  RegisterMapElementCallbacks();
+  RegisterDoorCallbacks();
+  RegisterAcceleratorCallback();
   float box[6];
   GetWorldFloorBox(box);
   const Vector3 lo{box[0], box[1], box[2]}, hi{box[3], box[4], box[5]};
@@ -84,7 +90,11 @@ World::World() {
   ResetLevelSettings();
 }
 
-World::~World() { Clear(); }
+World::~World() {
+  Clear();
+  elements_.DeleteAll();
+  ReleaseArrowModelPool();
+}
 
 void World::ResetLevelSettings() {
   SetGVarNumber("VehicleEditingMode", 0);
@@ -135,6 +145,7 @@ void World::Update(float dt) {
     money_.Update(step);
     AdvanceAIGroupTimers(step);
     logic_.Update(step);
+    elements_.Update(step);
   } else {
     SilenceAllSounds();
   }

@@ -4,6 +4,7 @@
 #include "game/global/Timer.h"
 #include "game/logic/LogicManager.h"
 #include "game/world/CollisionGrid.h"
+#include "game/world/MapElement.h"
 #include "game/world/MapFloors.h"
 #include "game/world/ScheduledFunctions.h"
 #include "game/world/WeaponTables.h"
@@ -45,6 +46,7 @@ public:
   cAlarmStatus& Alarm() { return alarm_; }
   CollisionGrid& Grid() { return grid_; }
   const MapFloors& Floors() const { return floors_; }
+  MapElements& Elements() { return elements_; }
   // The level's weapon and ammo definitions, made by its scripts.
   WeaponTables& Weapons() { return weapons_; }
 
@@ -145,6 +147,7 @@ private:
   ObjPool* pools_ = nullptr;
   cTimer clock_;
   MapFloors floors_;
+  MapElements elements_;
   WeaponTables weapons_;
   CollisionGrid grid_;
   cAlarmStatus alarm_;

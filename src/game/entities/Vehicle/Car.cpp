@@ -23,6 +23,7 @@ constexpr float kReleaseStep = 0.005f;
 
 Car::Car(const char* name, float x, float y, float z) : WithLife(name, x, y, z) {
   cMask |= CMASK_VEHICLE;
+  traffic_.Init(this);
   Mass = 2800;
   UpdateTrust();
   sphere_.SetRadius(kDefaultVRadius);
