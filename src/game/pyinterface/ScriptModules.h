@@ -24,6 +24,7 @@ extern PyMethodDef OlvexNativeCallFunctions[];
 extern PyMethodDef OlvexSaveFunctions[];
 extern PyMethodDef OlvexToolsFunctions[];
 extern PyMethodDef OlvexScreenFunctions[];
+extern PyMethodDef OlvexLogicFunctions[];
 bool AddModuleFunctions(PyObject* module, PyMethodDef* functions);
 
 // Adds the modules to the interpreter's built-in table, once, before its first

@@ -42,6 +42,8 @@ public:
   float GetTime() const { return clock_.GetTime(); }
   ScheduledFunctions& Scheduled() { return scheduled_; }
   cAlarmStatus& Alarm() { return alarm_; }
+  cMoneyCounter& Money() { return money_; }
+  cLogicManager& Logic() { return logic_; }
   CollisionGrid& Grid() { return grid_; }
   const MapFloors& Floors() const { return floors_; }
   // The level's weapon and ammo definitions, made by its scripts.
