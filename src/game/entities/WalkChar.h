@@ -12,7 +12,7 @@ public:
   bool IsType(const char* type) const override;
   bool GetSetFloat(const char* name, double* value, bool set) override;
   // The name of the action class it acts as; "" without one.
-  const char* GetActiveClassName();
+  virtual const char* GetActiveClassName();
 
   float FloorHeight = 0;
 };

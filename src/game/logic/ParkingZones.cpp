@@ -25,16 +25,17 @@ constexpr int kVehicleAndItemMask = 5;
 constexpr float kFloorDepth = 10000.0f;
 
 // What the last zone query found; each report replaces the one of its class.
-EntityLink foundShip(nullptr);
-EntityLink foundItem(nullptr);
+// Read only right after the query, before any entity can go.
+Entity* foundShip = nullptr;
+Entity* foundItem = nullptr;
 
 void ParkingZoneCollect(cAbstractFile* params) {
   char name[Entity::kMaxNameLength + 1];
   params->ReadString(name, sizeof(name));
   Entity* e = g_World ? g_World->FindEntity(name) : nullptr;
   if (!e) return;
-  if (e->IsType("Car")) foundShip.Set(e);
-  else foundItem.Set(e);
+  if (e->IsType("Car")) foundShip = e;
+  else foundItem = e;
 }
 NativeCallback parkingZoneCollect("ParkingZoneCollect", ParkingZoneCollect);
 
@@ -44,8 +45,8 @@ float DistSq(const Vector3& a, const Vector3& b) {
 }
 
 const char* FoundName() {
-  if (Entity* ship = foundShip.Get()) return ship->GetName();
-  Entity* item = foundItem.Get();
+  if (Entity* ship = foundShip) return ship->GetName();
+  Entity* item = foundItem;
   return item && item->IsType("item") ? item->GetName() : nullptr;
 }
 
@@ -69,8 +70,8 @@ void cParkingZones::AddZone(bool occupied, const Vector3& position, const char* 
 }
 
 void cParkingZones::Query(const Vector3& position) {
-  foundShip.Unlink();
-  foundItem.Unlink();
+  foundShip = nullptr;
+  foundItem = nullptr;
   if (!g_World) return;
   SharedCallback.SetNative(ParkingZoneCollect);
   g_World->SphereQuery(kVehicleAndItemMask, position, gvParkingCheckRadius.value, SharedCallback, true);
@@ -120,14 +121,14 @@ bool cParkingZones::CheckZones() {
     ParkingZone* zone = Advance(occupied_);
     if (zone && DistSq(zone->position, at) > distanceSq) {
       Query(zone->position);
-      Entity* item = foundItem.Get();
-      if (!foundShip.Get() && item && item->IsType("item")) RunCallback(gvOnParkedOut.value, item->GetName(), *zone);
+      Entity* item = foundItem;
+      if (!foundShip && item && item->IsType("item")) RunCallback(gvOnParkedOut.value, item->GetName(), *zone);
     }
   }
   ParkingZone* zone = Advance(free_);
   if (zone && DistSq(zone->position, at) > distanceSq) {
     Query(zone->position);
-    if (!foundItem.Get() && foundShip.Get()) RunCallback(gvOnParkingOccupied.value, foundShip.Get()->GetName(), *zone);
+    if (!foundItem && foundShip) RunCallback(gvOnParkingOccupied.value, foundShip->GetName(), *zone);
   }
   return !driving;
 }
