@@ -6,6 +6,7 @@ import math
 import OAct
 import Olvex
 import OSound
+import SampleLogic
 import SampleMenu
 import SampleShip
 import SampleSound
@@ -184,6 +185,7 @@ def Init(level):
     TrailWhileTouring()
     PlaceEffects()
     SampleShip.PlaceShip()
+    SampleLogic.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

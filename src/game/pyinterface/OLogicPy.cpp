@@ -72,7 +72,9 @@ PyObject* OLogicUpdateTauntEndTime(PyObject*, PyObject*) {
   return PyNone();
 }
 
-PyMethodDef OLogicMethods[] = {
+} // namespace
+
+PyMethodDef OLogicFunctions[] = {
     {"IsEnemyActive", OLogicIsEnemyActive, METH_VARARGS, nullptr},
     {"GetNearestShip", OLogicGetNearestShip, METH_VARARGS, nullptr},
     {"SetOnFloor", OLogicSetOnFloor, METH_VARARGS, nullptr},
@@ -81,6 +83,4 @@ PyMethodDef OLogicMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-} // namespace
-
-OLVEX_SCRIPT_MODULE(OLogic, OLogicMethods)
+OLVEX_SCRIPT_MODULE(OLogic, OLogicFunctions)
