@@ -4,8 +4,13 @@
 
 #include "game/actions/ActClass.h"
 #include "game/actions/ActCtrl.h"
+#include "game/ai/AIChar.h"
 
 #include <cstring>
+
+WalkChar::WalkChar(const char* name, float x, float y, float z) : WithLife(name, x, y, z) { SetAI(new cAIChar(this)); }
+
+cAIChar* WalkChar::GetCharAI() { return static_cast<cAIChar*>(GetAI()); }
 
 bool WalkChar::IsType(const char* type) const {
   return (type && std::strcmp(type, "WalkChar") == 0) || WithLife::IsType(type);
