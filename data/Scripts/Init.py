@@ -9,6 +9,7 @@ import Olvex
 import OSound
 import QuickConsole
 import SampleDoors
+import SampleLogic
 import SampleMenu
 import SampleShip
 import SampleWeapons
@@ -194,6 +195,7 @@ def Init(level):
     SampleShip.PlaceShip()
     SampleWeapons.Start()
     SampleDoors.Place()
+    SampleLogic.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

@@ -408,5 +408,6 @@ PyObject* InitOlvexModule() {
   if (!AddModuleFunctions(module, OlvexToolsFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexScreenFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexDebrisFunctions)) Py_CLEAR(module);
+  if (!AddModuleFunctions(module, OlvexLogicFunctions)) Py_CLEAR(module);
   return module;
 }

@@ -108,7 +108,7 @@ void World::ResetLevelSettings() {
   SaveVarCreate("Player.NumLives", "99");
 }
 
-void World::BindGroupLogics() { logic_.BindGroupLogics(); }
+void World::BindGroupLogics() { logic_.BindGroupLogics(*this); }
 
 void World::Clear() {
   scheduled_.Clear();

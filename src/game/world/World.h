@@ -44,6 +44,8 @@ public:
   float GetTime() const { return clock_.GetTime(); }
   ScheduledFunctions& Scheduled() { return scheduled_; }
   cAlarmStatus& Alarm() { return alarm_; }
+  cMoneyCounter& Money() { return money_; }
+  cLogicManager& Logic() { return logic_; }
   CollisionGrid& Grid() { return grid_; }
   const MapFloors& Floors() const { return floors_; }
   MapElements& Elements() { return elements_; }
