@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 
-// A level folder of its own with an "AI" folder, an indoor level, the map's
+// A level folder "Level" of its own with an "AI" folder, an indoor level, the map's
 // line test standing in as "never blocked" unless a test says otherwise,
 // and the log captured.
 class GraphTest : public ::testing::Test {
@@ -17,7 +17,8 @@ protected:
     savedOutdoor = gvIsMapOutDoor.value;
     gvIsMapOutDoor = 0;
     savedLineTest = CNodesWorld::SetLineTest(NeverBlocked);
-    mkdir((dir.Path() + "/AI").c_str(), 0755);
+    mkdir((dir.Path() + "/Level").c_str(), 0755);
+    mkdir((dir.Path() + "/Level/AI").c_str(), 0755);
   }
   void TearDown() override {
     CNodesWorld::SetLineTest(savedLineTest);
@@ -26,9 +27,10 @@ protected:
   static bool NeverBlocked(const Vector3&, const Vector3&) { return false; }
 
   void WriteGraph(const std::string& name, const std::vector<PathGraphRecord>& records) {
-    ASSERT_TRUE(WriteFileReplacing((dir.Path() + "/AI/" + name).c_str(), EncodePathGraphFile(records)));
+    ASSERT_TRUE(WriteFileReplacing((dir.Path() + "/Level/AI/" + name).c_str(), EncodePathGraphFile(records)));
   }
-  void Load(CNodesWorld& g) { g.IniNodesWorld(-1, dir.Path().c_str(), Vector3{0, 0, 0}); }
+  // The file layer takes names relative to the working folder.
+  void Load(CNodesWorld& g) { g.IniNodesWorld(-1, "Level", Vector3{0, 0, 0}); }
 
   ScopedTempDir dir;
   LogCapture log;

@@ -3,6 +3,7 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/OlvexEngWorld.h"
 #include "game/filesys/FilePack.h"
+#include "game/filesys/Packs.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/world/MapFloors.h"
@@ -47,8 +48,12 @@ bool FindDummy(const char* name, Vector3& position) {
   return NextDummySearch(found, sizeof(found), &position, angles, &flag);
 }
 
+// Through the packs when the game has opened them (then the disk), else
+// straight from the disk.
 bool ReadWholeFile(const char* name, std::vector<uint8_t>& bytes) {
-  cFilePack file;
+  cFilePack packed;
+  cFileType plain;
+  cAbstractFile& file = GetOpenPackCount() > 0 ? static_cast<cAbstractFile&>(packed) : plain;
   if (!file.Open(name, FILE_MODE_READ)) return false;
   const int size = file.Size();
   bytes.resize(size > 0 ? size_t(size) : 0);
@@ -133,7 +138,9 @@ bool CNodesWorld::LoadPathAI() {
   created = false;
   graph.Clear();
   std::vector<uint8_t> bytes;
-  cFilePack probe;
+  cFilePack packed;
+  cFileType plain;
+  cAbstractFile& probe = GetOpenPackCount() > 0 ? static_cast<cAbstractFile&>(packed) : plain;
   for (int part = 0;; ++part) {
     char name[256];
     if (part == 0)
