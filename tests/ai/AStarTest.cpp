@@ -1,3 +1,4 @@
+#include "ai/GraphPoints.h"
 #include "game/ai/AStar.h"
 
 #include <cmath>
@@ -5,8 +6,6 @@
 #include <vector>
 
 namespace {
-
-Vector3 V(float x, float y, float z) { return Vector3{x, y, z}; }
 
 // A chain p0-p1-p2-p3 around a square; a mover passes between two positions
 // when they are at most 150 apart or are linked points.

@@ -1,16 +1,9 @@
+#include "ai/GraphPoints.h"
 #include "ai/GraphFixture.h"
 
 #include <cmath>
 
 namespace {
-
-Vector3 V(float x, float y, float z) { return Vector3{x, y, z}; }
-
-std::vector<PathGraphRecord> Chain() {
-  return {{V(0, 0, 0), {V(1000, 0, 0)}},
-          {V(1000, 0, 0), {V(0, 0, 0), V(1000, 0, 1000)}},
-          {V(1000, 0, 1000), {V(1000, 0, 0)}}};
-}
 
 using NodesWorldTest = GraphTest;
 
@@ -93,6 +86,26 @@ TEST_F(NodesWorldTest, PointSearchesKeepStrictlyInsideTheirWindow) {
   EXPECT_EQ(count, 0) << "a position that is not a number finds nothing";
   g.GetPointsVis(V(1e9f, 0, 0), found, 7, count, 0, 0, 600, true, 3);
   EXPECT_EQ(count, 0) << "a position outside the grid finds nothing";
+}
+
+TEST_F(NodesWorldTest, AWanderingRouteTurnsBackAtADeadEnd) {
+  WriteGraph("PathAI.pth", Chain());
+  CNodesWorld g;
+  Load(g);
+  ASSERT_TRUE(g.IsCreated());
+  std::list<Vector3> path;
+  int current = -1;
+  ASSERT_TRUE(g.GetPath(path, 4, V(-1, 0, 0), V(10, 0, 0), false, current, 50, false));
+  const std::vector<Vector3> got(path.begin(), path.end());
+  const std::vector<Vector3> expected = {V(1000, 0, 0), V(1000, 0, 1000), V(1000, 0, 0), V(0, 0, 0)};
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(Vector3::Equal(got[i], expected[i])) << i;
+  EXPECT_EQ(current, 1);
+
+  ASSERT_TRUE(g.GetPath(path, 1, V(-1, 0, 0), V(10, 0, 0), false, current, 50, false));
+  EXPECT_EQ(path.size(), 1u);
+  EXPECT_FALSE(g.GetPath(path, 21, V(-1, 0, 0), V(10, 0, 0), false, current, 50, false));
+  EXPECT_TRUE(path.empty());
 }
 
 TEST(GridElementsTest, APositionOnTheMaximumFaceFilesInTheLastCell) {

@@ -1,18 +1,10 @@
+#include "ai/GraphPoints.h"
 #include "game/ai/PathGraphFile.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
-
-Vector3 V(float x, float y, float z) { return Vector3{x, y, z}; }
-
-// A(0,0,0) - B(1000,0,0) - C(1000,0,1000), each link stored both ways.
-std::vector<PathGraphRecord> Chain() {
-  return {{V(0, 0, 0), {V(1000, 0, 0)}},
-          {V(1000, 0, 0), {V(0, 0, 0), V(1000, 0, 1000)}},
-          {V(1000, 0, 1000), {V(1000, 0, 0)}}};
-}
 
 bool Append(const std::vector<uint8_t>& bytes, PathGraphPoints& g) {
   std::string why;

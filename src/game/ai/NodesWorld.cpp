@@ -11,6 +11,7 @@
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,25 @@ CNodesWorld::LineTestFn g_lineTest = MapLineTest;
 float SquaredDistance(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return dx * dx + dy * dy + dz * dz;
+}
+
+Vector3 Normalised(const Vector3& v) {
+  const float length = std::sqrt(Vector3::Dot(v, v));
+  Vector3 out{0, 0, 0};
+  if (length > 0) out.Scale(v, 1.0f / length);
+  return out;
+}
+
+// The angle between two directions (a zero direction is square to all).
+float AngleBetween(const Vector3& a, const Vector3& b) {
+  const float dot = Vector3::Dot(Normalised(a), Normalised(b));
+  return std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot)));
+}
+
+// A wanted direction stays level unless it is nearly vertical.
+Vector3 Level(Vector3 v) {
+  if (std::fabs(v.x) > 0.1f || std::fabs(v.z) > 0.1f) v.y = 0;
+  return v;
 }
 
 bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -427,4 +447,116 @@ int CNodesWorld::GetCommonPart(const int* points, int n) const {
   for (int i = 1; i < n; ++i)
     if (GetPartPointVis(points[i]) != part) return -1;
   return part;
+}
+
+bool CNodesWorld::CanTurnCorner(const Vector3& previous, const Vector3& corner, const Vector3& next, float radius,
+                                float, int side, std::vector<Vector3>* segments) const {
+  const bool record = segments && gvShowTestCanGoAI.value;
+  struct Frame {
+    Vector3 s, sumN, diffN;
+  };
+  auto frameOf = [side](const Vector3& d) {
+    Vector3 s = Normalised(Vector3{-d.z, 0, d.x});
+    if (Vector3::Dot(s, s) == 0) s.Set(1, 0, 0);
+    if (side == 0) s.Negate(s);
+    Vector3 n;
+    n.Cross(d, s);
+    n = Normalised(n);
+    Vector3 sum, diff;
+    sum.Add(s, n);
+    diff.Sub(s, n);
+    return Frame{s, Normalised(sum), Normalised(diff)};
+  };
+  Vector3 d1, d0;
+  d1.Sub(next, corner);
+  d0.Sub(corner, previous);
+  const Frame f1 = frameOf(Normalised(d1)), f0 = frameOf(Normalised(d0));
+  const Vector3* pairs[3][2] = {{&f1.s, &f0.s}, {&f1.sumN, &f0.sumN}, {&f1.diffN, &f0.diffN}};
+  for (auto& pair : pairs) {
+    Vector3 from, to;
+    from.Scale(*pair[0], radius).AddTo(corner);
+    to.Scale(*pair[1], radius).AddTo(corner);
+    if (record) {
+      segments->push_back(from);
+      segments->push_back(to);
+    }
+    if (g_lineTest(from, to)) return false;
+  }
+  return true;
+}
+
+bool CNodesWorld::GetPath(std::list<Vector3>& path, int depth, const Vector3& direction, const Vector3& position,
+                          bool useCurrent, int& current, float radius, bool follow) const {
+  path.clear();
+  if (depth > kMaxPointsPath || depth < 1) return false;
+  int candidates[7], count = 0;
+  if (useCurrent && GetPointVis(current) &&
+      CanGo(position, graph.points[size_t(current)].position, radius, radius, nullptr, 0)) {
+    candidates[0] = current;
+    count = 1;
+  } else {
+    GetPointsVis(position, candidates, 7, count, radius, 0, DistPathPointVis, true, 0);
+  }
+  if (count == 0) return false;
+  // The first candidate within 45 degrees of the wanted direction, else the
+  // one nearest it.
+  auto choose = [this](const Vector3& from, const int* options, int n, const Vector3& wanted) {
+    if (n == 1) return options[0];
+    int best = options[0];
+    float bestAngle = FLT_MAX;
+    for (int i = 0; i < n; ++i) {
+      Vector3 to;
+      to.Sub(graph.points[size_t(options[i])].position, from);
+      const float a = AngleBetween(wanted, to);
+      if (a < float(M_PI) / 4) return options[i];
+      if (a < bestAngle) bestAngle = a, best = options[i];
+    }
+    return best;
+  };
+  Vector3 wanted = Level(direction);
+  int chosen = choose(position, candidates, count, wanted);
+  path.push_front(graph.points[size_t(chosen)].position);
+  std::vector<int> visited{chosen};
+  for (int steps = 1; steps < depth; ++steps) {
+    const int cur = chosen;
+    const PointOfVisibility& p = graph.points[size_t(cur)];
+    if (p.numLinks == 0) break;
+    if (p.numLinks == 1) visited.assign(1, cur); // a dead end turns back
+    std::vector<int> open;
+    for (int i = 0; i < p.numLinks; ++i) {
+      const int link = graph.LinksOf(p)[i];
+      if (std::find(visited.begin(), visited.end(), link) == visited.end()) open.push_back(link);
+    }
+    if (open.empty()) break;
+    chosen = choose(p.position, open.data(), int(open.size()), wanted);
+    path.push_front(graph.points[size_t(chosen)].position);
+    visited.push_back(chosen);
+    if (follow) {
+      Vector3 along;
+      along.Sub(graph.points[size_t(chosen)].position, p.position);
+      wanted = Level(along);
+    }
+  }
+  current = chosen;
+  return true;
+}
+
+bool CNodesWorld::GetPointVisInCone(Vector3& out, const Vector3& from, float distMin, float distMax, float,
+                                    const Vector3& direction, float maxAngle) const {
+  if (GetNumPointVis() == 0 || !(distMin <= distMax)) return false;
+  int found[15], count;
+  GetPointsVis(from, found, 15, count, 0, distMin, distMax, false, 2);
+  if (count == 0) return false;
+  int index = Random15() % count;
+  const int step = (Random15() & 1) ? 1 : -1;
+  for (int i = 0; i < count; ++i, index = (index + step + count) % count) {
+    const Vector3& candidate = graph.points[size_t(found[index])].position;
+    Vector3 to;
+    to.Sub(candidate, from);
+    if (AngleBetween(direction, to) < maxAngle) {
+      out = candidate;
+      return true;
+    }
+  }
+  return false;
 }

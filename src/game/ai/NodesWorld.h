@@ -5,6 +5,7 @@
 #include "game/global/GVar.h"
 #include "game/global/Maths3D.h"
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,20 @@ public:
   // The nearest point a line from the point reaches, else the nearest
   // point; false when the search finds none.
   bool GetNearestPointVis(const Vector3& position, Vector3& out) const;
+  // Whether a mover of `radius` turns round `corner` from `previous` towards
+  // `next` on the given side (0 left, else right).
+  bool CanTurnCorner(const Vector3& previous, const Vector3& corner, const Vector3& next, float radius,
+                     float secondRadius, int side, std::vector<Vector3>* segments) const;
+  // A wandering route of up to `depth` (at most 20) points along links, the
+  // first chosen nearest `direction` from `position`; `path` runs from the
+  // last point back to the first and `current` gets the last point. False
+  // (and an empty path) when no start point is found or depth is past 20.
+  bool GetPath(std::list<Vector3>& path, int depth, const Vector3& direction, const Vector3& position,
+               bool useCurrent, int& current, float radius, bool follow) const;
+  // A random point between the distances whose direction from `from` lies
+  // within maxAngle of `direction`.
+  bool GetPointVisInCone(Vector3& out, const Vector3& from, float distMin, float distMax, float unused,
+                         const Vector3& direction, float maxAngle) const;
   bool GetNextRacePoint(Vector3& out, const Vector3& from, float distMin, float distMax) const;
   // A random position on a random link of the point; false without links.
   bool RandomPointOnLinks(int point, float maxDistance, Vector3& out) const;
