@@ -173,18 +173,23 @@ void BM_AStarLattice(benchmark::State& state) {
   constexpr int kPlainRuns = 5;
   for (int i = 0; i < kPlainRuns; ++i) benchmark::DoNotOptimize(PlainAStar(lattice, 0, goalIndex));
   const double plainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kPlainRuns;
+  double ourSeconds = 0;
   for (auto _ : state) {
+    const auto s = std::chrono::steady_clock::now();
     search.FindPath(path, start, goal, 0, 0, 0, found, ok, pass);
     benchmark::DoNotOptimize(path);
+    ourSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - s).count();
   }
   state.counters["points"] = double(lattice.positions.size());
-  state.counters["plain_s"] = plainSeconds;
+  // Time per search against the plain search's: searches per second of the
+  // plain search over ours.
+  state.counters["vs_plain"] = ourSeconds / double(state.iterations()) / plainSeconds;
   state.counters["searches_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AStarLattice)->Arg(10)->Arg(22)->Arg(37)->Unit(benchmark::kMillisecond);
 
-// Loading a 50k-point part against reading the same numbers without
-// resolving any link.
+// Loading a 50k-point part against reading the same numbers into arrays
+// without resolving any link.
 void BM_PathFileLoad(benchmark::State& state) {
   const Lattice lattice(37);
   std::vector<PathGraphRecord> records(lattice.positions.size());
@@ -195,12 +200,39 @@ void BM_PathFileLoad(benchmark::State& state) {
     for (int j = 0; j < k; ++j) records[i].links.push_back(lattice.positions[size_t(nb[j])]);
   }
   const std::vector<uint8_t> bytes = EncodePathGraphFile(records);
-  std::vector<float> plain(bytes.size() / 4);
+  // The plain read: every count and position decoded into arrays, no link
+  // resolved and nothing checked.
+  auto plainRead = [&bytes](std::vector<Vector3>& positions, std::vector<Vector3>& links, std::vector<int>& counts) {
+    const uint8_t* p = bytes.data();
+    auto word = [&p]() {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      p += 4;
+      return v;
+    };
+    auto position = [&p]() {
+      Vector3 v;
+      std::memcpy(&v, p, 12);
+      p += 12;
+      return v;
+    };
+    const int n = int(word());
+    positions.clear();
+    links.clear();
+    counts.clear();
+    for (int i = 0; i < n; ++i) positions.push_back(position());
+    for (int i = 0; i < n; ++i) {
+      counts.push_back(int(word()));
+      for (int j = 0; j < counts.back(); ++j) links.push_back(position());
+    }
+  };
+  std::vector<Vector3> positions, links;
+  std::vector<int> counts;
   const auto t0 = std::chrono::steady_clock::now();
   constexpr int kPlainRuns = 20;
   for (int i = 0; i < kPlainRuns; ++i) {
-    std::memcpy(plain.data(), bytes.data(), plain.size() * 4);
-    benchmark::DoNotOptimize(plain.data());
+    plainRead(positions, links, counts);
+    benchmark::DoNotOptimize(links.data());
   }
   const double plainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kPlainRuns;
   double loadSeconds = 0;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
@@ -40,26 +39,64 @@ private:
   size_t pos_ = 0;
 };
 
-// Exact positions as keys: links name their targets by the very bits written.
+// Exact positions as keys: links name their targets by the very bits
+// written. +0 and -0 compare equal as floats; so must their keys.
 struct PositionKey {
   uint32_t w[3];
-  bool operator==(const PositionKey& o) const { return w[0] == o.w[0] && w[1] == o.w[1] && w[2] == o.w[2]; }
-};
-struct PositionKeyHash {
-  size_t operator()(const PositionKey& k) const {
-    uint64_t h = k.w[0] * 0x9E3779B97F4A7C15ull;
-    h ^= (h >> 29) + k.w[1] * 0xBF58476D1CE4E5B9ull;
-    h ^= (h >> 31) + k.w[2] * 0x94D049BB133111EBull;
-    return size_t(h ^ (h >> 32));
-  }
 };
 PositionKey KeyOf(const Vector3& v) {
-  // +0 and -0 compare equal as floats; so must their keys.
   PositionKey k;
   const float f[3] = {v.x == 0 ? 0.0f : v.x, v.y == 0 ? 0.0f : v.y, v.z == 0 ? 0.0f : v.z};
   std::memcpy(k.w, f, 12);
   return k;
 }
+
+// The first point at each position of one part: an open-addressing table
+// of point indices, twice as large as the part, probed linearly.
+class PositionIndex {
+public:
+  PositionIndex(size_t count, const std::vector<PointOfVisibility>& points, size_t first)
+      : points_(points), first_(first) {
+    size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, -1);
+    mask_ = size - 1;
+  }
+  // Files point i unless an earlier point holds its position.
+  void Add(int32_t i) {
+    const PositionKey k = KeyOf(points_[size_t(i)].position);
+    for (size_t s = Hash(k);; s = (s + 1) & mask_) {
+      if (slots_[s] < 0) {
+        slots_[s] = i;
+        return;
+      }
+      if (Same(k, slots_[s])) return;
+    }
+  }
+  int32_t Find(const Vector3& position) const {
+    const PositionKey k = KeyOf(position);
+    for (size_t s = Hash(k);; s = (s + 1) & mask_) {
+      if (slots_[s] < 0) return -1;
+      if (Same(k, slots_[s])) return int32_t(first_) + slots_[s];
+    }
+  }
+
+private:
+  size_t Hash(const PositionKey& k) const {
+    uint64_t h = k.w[0] * 0x9E3779B97F4A7C15ull;
+    h ^= (h >> 29) + k.w[1] * 0xBF58476D1CE4E5B9ull;
+    h ^= (h >> 31) + k.w[2] * 0x94D049BB133111EBull;
+    return size_t(h ^ (h >> 32)) & mask_;
+  }
+  bool Same(const PositionKey& k, int32_t slot) const {
+    const PositionKey o = KeyOf(points_[first_ + size_t(slot)].position);
+    return k.w[0] == o.w[0] && k.w[1] == o.w[1] && k.w[2] == o.w[2];
+  }
+  const std::vector<PointOfVisibility>& points_;
+  size_t first_;
+  std::vector<int32_t> slots_;
+  size_t mask_;
+};
 
 void PutWord(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -100,17 +137,17 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
     error = why;
     return false;
   };
-  std::unordered_map<PositionKey, int32_t, PositionKeyHash> byPosition;
-  byPosition.reserve(size_t(n));
   graph.points.reserve(first + size_t(n));
   for (int32_t i = 0; i < n; ++i) {
     PointOfVisibility p{};
     in.Position(p.position);
     if (!std::isfinite(p.position.x) || !std::isfinite(p.position.y) || !std::isfinite(p.position.z))
       return undo("a point position is not a number");
-    byPosition.emplace(KeyOf(p.position), int32_t(first) + i); // the first point at a position wins
     graph.points.push_back(p);
   }
+  PositionIndex byPosition(size_t(n), graph.points, first);
+  for (int32_t i = 0; i < n; ++i) byPosition.Add(i);
+  graph.links.reserve(firstLink + (in.Left() - 4 * size_t(n)) / 12);
   for (int32_t i = 0; i < n; ++i) {
     int32_t k;
     if (!in.Int(k) || k < 0 || size_t(k) > in.Left() / 12) return undo("link count past the end of the file");
@@ -120,9 +157,9 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
     for (int32_t j = 0; j < k; ++j) {
       Vector3 target;
       in.Position(target);
-      auto found = byPosition.find(KeyOf(target));
-      if (found == byPosition.end()) return undo("a link names no point of its part");
-      graph.links.push_back(found->second);
+      const int32_t found = byPosition.Find(target);
+      if (found < 0) return undo("a link names no point of its part");
+      graph.links.push_back(found);
     }
   }
   if (in.Left() != 0) return undo("bytes after the last link block");
