@@ -1,12 +1,15 @@
-// Collision queries on the sample map: random line checks and sphere sweeps
+// Collision queries on two maps, the sample map and a generated map of about
+// 100,000 triangles in 25 sectors: random line checks and sphere sweeps
 // through the collision grid, against a test of every collision triangle in
-// the same run. Prints queries per second and "grid_vs_all"; the line checks
-// must be at least 20 times faster through the grid.
+// the same run.
+// Prints queries per second and "grid_vs_all"; both kinds of query must be at
+// least 20 times faster through the grid on both maps.
 #include "GameRoot.h"
-#include "SampleFloor.h"
+#include "SectorMaps.h"
 #include "Timing.h"
 
 #include "game/engine3d/collision/CollisionSphere.h"
+#include "game/engine3d/collision/Sectors.h"
 #include "game/engine3d/collision/Suelo.h"
 #include "game/engine3d/model/M3DReader.h"
 #include "game/engine3d/scene/Escena.h"
@@ -22,11 +25,90 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int kQueries = 100000;
+constexpr char kFolder[] = "Levels/Menu/Map";
+constexpr char kMap[] = "Levels/Menu/Map/Map3D.m3d";
+// The maps: the sample map and a generated map of 25 rooms.
+constexpr int kSampleMap = 0, kRooms = 1;
+
+// Queries a run: fewer on the big map, where a test of every triangle is slow.
+int QueriesOn(int map) { return map == kSampleMap ? 100000 : 2000; }
+
+// A map's floor in the engine world, read or built in a folder of its own so
+// that nothing is written beside the sample data: the sample map from a copy
+// of its folder, or the generated rooms.
+class BenchMapFloor {
+public:
+  // False, with the benchmark skipped, when the map gives no floor.
+  bool Open(benchmark::State& state, int map) {
+    if (map == kSampleMap ? ReadSample() : BuildRooms()) return true;
+    state.SkipWithError("the map gives no floor");
+    return false;
+  }
+  ~BenchMapFloor() {
+    gMundo = nullptr;
+    world_.suelo = nullptr;
+    if (scene_) scene_->Release();
+    if (sectors_) DeleteSectors();
+    ClosePacks();
+    if (folder_.empty()) return;
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+  Suelo* floor() const { return world_.suelo; }
+
+private:
+  bool EnterFolder() {
+    gvDebug = 0;
+    previous_ = std::filesystem::current_path();
+    folder_ = std::filesystem::temp_directory_path() / ("olvex-bench-collision-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    return true;
+  }
+  bool ReadSample() {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    if (!EnterGameRoot()) return false;
+    const std::filesystem::path source = std::filesystem::current_path() / kFolder;
+    std::filesystem::current_path(previous);
+    EnterFolder();
+    std::filesystem::create_directories(folder_ / kFolder);
+    std::filesystem::copy(source, folder_ / kFolder, std::filesystem::copy_options::recursive);
+    std::filesystem::current_path(folder_);
+    OpenPackFile("Data", "", 0);
+    scene_ = lee_M3D(kMap, nullptr);
+    if (!scene_) return false;
+    scene_->AddRef();
+    return MakeFloor();
+  }
+  // 5 x 5 rooms, each a sector of 45 x 45 tiles: 101,250 triangles.
+  bool BuildRooms() {
+    EnterFolder();
+    std::filesystem::current_path(folder_);
+    OpenPackFile("Data", "", 0);
+    scene_ = BenchRooms(5, 45, "city.m3d");
+    BuildSectors(scene_);
+    sectors_ = true;
+    return MakeFloor();
+  }
+  bool MakeFloor() {
+    if (!scene_->convertir_a_suelo()) return false;
+
+    Nodo3D* node = scene_->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO);
+    world_.suelo = static_cast<Suelo*>(node->obj3D);
+    gMundo = &world_;
+    return true;
+  }
+
+  std::filesystem::path previous_, folder_;
+  CEscena* scene_ = nullptr;
+  bool sectors_ = false;
+  CMundo world_;
+};
 
 // Every collidable triangle of the floor's map meshes, with its plane.
 struct FlatTriangle {
@@ -53,11 +135,11 @@ struct Segment {
 
 // Segments as movers ask them: a start anywhere over the map, a direction
 // anywhere and a length up to `reach`.
-std::vector<Segment> RandomSegments(const BoundingBox& box, float reach, unsigned seed) {
+std::vector<Segment> RandomSegments(const BoundingBox& box, float reach, unsigned seed, int count) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> x(box.min.x, box.max.x), y(box.min.y, box.max.y), z(box.min.z, box.max.z),
       unit(-1, 1), length(0, reach);
-  std::vector<Segment> segments(kQueries);
+  std::vector<Segment> segments(static_cast<size_t>(count));
   for (Segment& s : segments) {
     s.from = {x(random), y(random), z(random)};
     Vector3 d{unit(random), unit(random), unit(random)};
@@ -105,7 +187,7 @@ void Compare(benchmark::State& state, const std::vector<Segment>& segments, Grid
     allSeconds += CpuSeconds() - start;
     state.SetIterationTime(seconds);
   }
-  const double runs = static_cast<double>(state.iterations()) * kQueries;
+  const double runs = static_cast<double>(state.iterations()) * static_cast<double>(segments.size());
   state.counters["triangle_tests_per_query"] =
       static_cast<double>(gCollisionQuery.totalTests + gCollisionQuery.tests - testsBefore) / runs;
   state.counters["grid_queries_per_s"] = runs / gridSeconds;
@@ -115,12 +197,14 @@ void Compare(benchmark::State& state, const std::vector<Segment>& segments, Grid
   state.counters["all_hits"] = allHits;
 }
 
+// Arguments: the longest segment, the map.
 void BM_LineChecks(benchmark::State& state) {
-  SampleFloor map;
-  if (!map.Open(state)) return;
+  BenchMapFloor map;
+  if (!map.Open(state, static_cast<int>(state.range(1)))) return;
   Suelo* floor = map.floor();
   const std::vector<FlatTriangle> all = AllTriangles(floor);
-  const std::vector<Segment> segments = RandomSegments(floor->Extens, static_cast<float>(state.range(0)), 18);
+  const std::vector<Segment> segments = RandomSegments(floor->Extens, static_cast<float>(state.range(0)), 18,
+                                                       QueriesOn(static_cast<int>(state.range(1))));
   Vector3 point;
   Compare(
       state, segments, [&](const Segment& s) { return floor->LineHitNearest(&s.from, &s.to, &point); },
@@ -128,20 +212,30 @@ void BM_LineChecks(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(all.size());
   state.counters["quads"] = floor->alturas.NumX * floor->alturas.NumZ;
 }
-BENCHMARK(BM_LineChecks)->Arg(250)->Arg(2500)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineChecks)
+    ->ArgsProduct({{250, 2500}, {kSampleMap, kRooms}})
+    ->ArgNames({"reach", "map"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SphereSweeps(benchmark::State& state) {
-  SampleFloor map;
-  if (!map.Open(state)) return;
+  BenchMapFloor map;
+  if (!map.Open(state, static_cast<int>(state.range(1)))) return;
   Suelo* floor = map.floor();
   const std::vector<FlatTriangle> all = AllTriangles(floor);
-  const std::vector<Segment> segments = RandomSegments(floor->Extens, static_cast<float>(state.range(0)), 19);
+  const std::vector<Segment> segments = RandomSegments(floor->Extens, static_cast<float>(state.range(0)), 19,
+                                                       QueriesOn(static_cast<int>(state.range(1))));
   constexpr float kRadius = 20;
   Vector3 out;
   Compare(
       state, segments, [&](const Segment& s) { return floor->SphereSweep(&s.from, &s.to, kRadius, &out, nullptr, nullptr); },
       [&](const Segment& s) { return SweepOfAll(all, s, kRadius); });
+  state.counters["triangles"] = static_cast<double>(all.size());
 }
-BENCHMARK(BM_SphereSweeps)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SphereSweeps)
+    ->ArgsProduct({{50}, {kSampleMap, kRooms}})
+    ->ArgNames({"reach", "map"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,12 +1,8 @@
 // Command scripts: the lexer (numbers, identifiers, strings and escapes,
-// nested comments, the #inc directive with its loop check) and the command
-// layer's value conversions and expectations on top of it.
-//
-// The lexer ends the program at its 21st error, as the game wants for its
-// scripts. The input is therefore cut into pieces that cannot give more than
-// half of that, each lexed as a file of its own; the other half is left for
-// the expectation errors this target provokes. Includes reach only two files
-// of the work folder, which include each other.
+// nested comments, the #inc directive with its loop check, the error limit
+// that cancels the rest of a file) and the command layer's value conversions
+// and expectations on top of it. Includes reach only two files of the work
+// folder, which include each other.
 
 #include "FuzzTarget.h"
 
@@ -18,22 +14,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kPieceErrorBudget = 10;
-
-// The most errors lexing this character can cause.
-int ErrorWeight(unsigned char c) {
-  switch (c) {
-  case '\\': return 2; // an octal escape can be too long and too large
-  case '/':
-  case '#':
-  case '"':
-  case '.':
-  case 'e':
-  case 'E': return 1;
-  default: return c >= '0' && c <= '9' ? 1 : 0;
-  }
-}
 
 // A directive could name any file of the machine; only names without a
 // folder are let through.
@@ -51,15 +31,11 @@ bool IncludesStayInFolder(const std::string& text) {
 
 void Silent(const char*) {}
 
-void LexPiece(const std::string& piece, int escapes) {
-  lex_open_text("fuzz.cmd", piece.data(), static_cast<int>(piece.size()), escapes);
+void LexText(const std::string& text, int escapes) {
+  lex_open_text("fuzz.cmd", text.data(), static_cast<int>(text.size()), escapes);
   cl.tipo = CLEX_IDENT;
   cmd_lex_next();
   for (int step = 0; cl.tipo != CLEX_ERR; ++step) {
-    if (lex_error_count() >= kPieceErrorBudget) {
-      cmd_lex_next();
-      continue;
-    }
     switch (step % 3) {
     case 0:
       if (cmd_lex_number(nullptr) != 0 && cl.tipo != CLEX_ERR) cmd_lex_next();
@@ -82,16 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFuzzFile("b.cmd", std::string("beta 0x1F 017 'c'\n#inc \"a.cmd\"\n"));
   lex_set_output(Silent);
   lex_set_base_folder("here");
-  const int escapes = size > 0 && (data[0] & 1);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = start;
-    for (int weight = 1; end < text.size() && weight + ErrorWeight(text[end]) <= kPieceErrorBudget; ++end)
-      weight += ErrorWeight(text[end]);
-    if (end == start) ++end; // never: no character weighs more than the budget
-    LexPiece(text.substr(start, end - start), escapes);
-    start = end;
-  }
+  LexText(text, size > 0 && (data[0] & 1));
   lex_set_output(nullptr);
   return 0;
 }

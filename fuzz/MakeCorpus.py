@@ -324,6 +324,9 @@ def video_seeds():
         write('video_file', name + '_cut.avi', video[:len(video) * 2 // 3])
         write('video_file', name + '_header_only.avi', video[:300])
         write('video_file', name + '_damaged.avi', damaged(damaged(video, 60, 0xFF), len(video) // 2, 0))
+    # Two pictures, the second larger than the first.
+    with open(os.path.join(root, 'tests/data/GrowingPicture.mjpeg'), 'rb') as f:
+        write('video_file', 'growing_picture.mjpeg', f.read())
 
 
 def text(data):
@@ -567,6 +570,9 @@ def amc_seeds():
     write('collision_file', 'truncated', b'\1' + two[:len(two) - 30])
     write('collision_file', 'vertex_out_of_range', b'\0' + plain.replace(struct.pack('<6H', 0xFFFF, 0, 0, 1, 2, 0),
                                                                        struct.pack('<6H', 0xFFFF, 0, 0, 9, 2, 0)))
+    write('collision_file', 'stale_cache_slot', b'\0' + plain.replace(
+        struct.pack('<6H', 0xFFFF, 0, 0, 1, 2, 0) + struct.pack('<6H', 0xFFFF, 0, 0, 2, 3, 0),
+        struct.pack('<6H', 0xFFFF, 0, 0, 9, 2, 0) + struct.pack('<6H', 0x7000, 0, 0, 2, 3, 0)))
     write('collision_file', 'huge_quad_count', b'\0' + plain.replace(i32(2) + i32(1) + struct.pack('<4f', 5, 10, 0.2, 0.1) + i32(2),
                                                                      i32(2) + i32(1) + struct.pack('<4f', 5, 10, 0.2, 0.1) + i32(0x7FFFFFFF)))
 
@@ -613,6 +619,107 @@ def emi_seeds():
     write('map_file', 'index_beyond_vertices', b'\1' + emi(lists=[emi_list(0, b'RoomA', 7, 3, [0, 1, 9], 3)]))
     write('map_file', 'unknown_material', b'\1' + emi(lists=[emi_list(0, b'RoomA', 8, 3, [0, 1, 2], 3)]))
     write('map_file', 'huge_list_count', b'\1' + good.replace(i32(2) + b'TRI', i32(0x7FFFFFFF) + b'TRI', 1))
+
+
+# Animation files for a model: form byte (bit 0: a CM3 cache), the model's
+# length in two bytes, the model, the animation.
+def animation_seeds():
+    import sys
+    sys.path.insert(0, os.path.join(HERE, '..', 'tools', 'datagen'))
+    from m3d_writer import AnimNode, anim_bytes
+
+    def read(path):
+        with open(os.path.join(DATA, path), 'rb') as f:
+            return f.read()
+
+    def seed(name, model, anim, form=0):
+        write('animation_file', name, bytes([form]) + struct.pack('<H', len(model)) + model + anim)
+
+    char, blob = read('Models/Chars/Sample/SampleChar.M3D'), read('Models/Misc/Blob.M3D')
+    seed('walk', char, read('Models/Chars/Sample/SampleChar_walk.M3D'))
+    seed('morph', blob, read('Models/Misc/Blob_morph.M3D'))
+    still = [AnimNode('Blob', positions=[(0, 0, 0)] * 4)]
+    seed('still_rate', blob, anim_bytes(still, 0, 4, 0))
+    for name, v in (('visibility_huge', 8.4e6), ('visibility_nan', float('nan')), ('visibility_below', -3.0)):
+        seed(name, blob, anim_bytes([AnimNode('Blob', visibility=[1.0, v, 0.5, 1.0])], 0, 4, 25))
+    seed('cache_damaged', blob, b'CM3\0' + i32(40) + i32(6624760) + i32(0) + i32(0) + b'ANI\0' + i32(12) + i32(1), 1)
+
+
+# The map's dummies: file byte (0 the .dum cache, 1 MoreDummies.ini), file.
+def dummy_seeds():
+    def record(name, values, props=None):
+        r = i32(1) + cstring(name) + struct.pack('<6f', *values)
+        if props is None:
+            return r + i32(0)
+        lines = b''.join(cstring(line) for line in props)
+        return r + i32(1) + block(b'INI', i32(1) + i32(len(props)) + lines)
+
+    def dum(records, count=None, version=1):
+        body = i32(version) + i32(len(records) if count is None else count) + b''.join(records) + i32(0)
+        return block(b'DUM', body)
+
+    good = dum([record(b'DM_Start', (1, 2, 3, 0, 1.5, 0)), record(b'DM_Exit', (4, 5, 6, 0, 0, 0), [b'[Door]', b'Open = 1'])])
+    write('world_dummies', 'dum_two', b'\0' + good)
+    write('world_dummies', 'dum_count_differs', b'\0' + dum([record(b'DM_Start', (0, 0, 0, 0, 0, 0))], count=3))
+    write('world_dummies', 'dum_version', b'\0' + dum([], version=2))
+    write('world_dummies', 'dum_truncated', b'\0' + good[:len(good) - 9])
+    write('world_dummies', 'dum_long_name', b'\0' + dum([record(b'D' * 300, (0, 0, 0, 0, 0, 0))]))
+    write('world_dummies', 'more_dummies', b'\1' + b'[DM_Camera_01]\nPos = 250 150 500\nRot = 0 90 0\n[Extra]\n'
+                                                   b'Pos = 1e39 nan -1\n[' + b'x' * 200 + b']\nRot = 1 2\n')
+
+
+# engine.txt: commands over the work folder's crate and the dummy DM_Start.
+def engine_command_seeds():
+    write('engine_commands', 'commands', 'Load Box "crate.m3d" $DM_Start\nLoad Big "crate.m3d" (1, 2, -3) 2 false\n'
+                                         'PivotPos Box Crate\nFUNDIR_NODOS Big\nEFEC_MALLA modelo Big\n'
+                                         'PlayAnim Box idle 0\nAddAnim Box "crate.m3d"\n')
+    write('engine_commands', 'mistakes', 'Bogus 12\nLoad Lost "none.m3d" (0,0,0)\nLoad Away "/etc/hosts" (0,0,0)\n'
+                                         'Load Box "crate.m3d" $DM_Nowhere\nLoad Box "crate.m3d" (0,0,0) 1 yes\n'
+                                         'PlayAnim Box idle 99\nEFEC_MALLA raro Box\n')
+    write('engine_commands', 'error_limit', 'Load "\nEFEC_MALLA 7 8\n' * 15 + 'Load Late "crate.m3d" (0,0,0)\n')
+
+
+# Level INI files: map, sky, fog, lightmaps, stencil shadows, flares, textures.
+def level_ini_seeds():
+    write('level_ini', 'sample', '[suelo]\nmodel_ambient = 255 245 230 0.9\n[mapa_sombras]\nusar = yes\ndlg = no\n'
+                                 'calcular = no\n[cielo]\nruta_rel = Sky.m3d\npos_scale = 90\nrotation = 45\n'
+                                 '[niebla]\nactiva = 1\nrango_ini = 0.2\nrango_fin = 0.9\ncolor = 10 20 30 1\n'
+                                 '[texturas]\nruta1 = bmp\nextens1 = &U&D&N.dds\n')
+    write('level_ini', 'outside', '[suelo]\nruta_m3d = /etc/hosts\n[cielo]\npath = ../../sky.m3d\n'
+                                  '[texturas]\nruta1 = /etc\nruta2 = ..\nextens1 = /&N&E\n')
+    write('level_ini', 'numbers', '[camara]\nforzar_clipNear = nan\nforzar_clipFar = -1e39\n[cielo]\n'
+                                  'pos_scale = 1e30\nrotation = inf\n[flares]\ntam_def = -5\n')
+
+
+# .txa timing files of a three-picture sequence.
+def texture_animation_seeds():
+    write('texture_animation', 'loop', '[anim]\nfps = 12\nciclo = 1\n')
+    write('texture_animation', 'stop', '[anim]\nfps = 5\nciclo = -1\n')
+    write('texture_animation', 'loop_beyond', '[anim]\nfps = 25\nciclo = 2147483647\n')
+    write('texture_animation', 'fast', '[anim]\nfps = 1000\nciclo = 2\n')
+    write('texture_animation', 'bad_rate', '[anim]\nfps = nan\nciclo = 0\n')
+
+
+# Font tables over the work folder's three-glyph sheet.
+def font_table_seeds():
+    write('font_table', 'fonts', '[Terminal8]\ntexture = sheet.tga\nfirst = 65\nlast = 67\nbres = 320\n'
+                                 '[Terminal8Fixed]\ntexture = sheet.tga\nfirst = 65\nlast = 67\nincx = 6\n'
+                                 '[Horatio]\ntexture = sheet.tga\nfirst = 65\nlast = 67\nUnifont_Scale = 0.9 0.9\n')
+    write('font_table', 'refused', '[Terminal8]\nfirst = 32\n[Horatio]\ntexture = sheet.tga\nfirst = 70\nlast = 60\n'
+                                   '[BigNumbers]\ntexture = /etc/hosts\n[OlvexBig]\ntexture = sheet.tga\nbres = 0\n'
+                                   '[OlvexMedium]\ntexture = missing.tga\n[HoratioSmall]\ntexture = sheet.tga\n'
+                                   'first = 0\nlast = 255\n')
+
+
+# Particle settings: the user properties' length in two bytes, the user
+# properties, then model_particles.ini.
+def particle_seeds():
+    def seed(name, props, definitions):
+        write('particle_settings', name, struct.pack('<H', len(props)) + props + definitions)
+    seed('smoke', b'[Particles]\nType = Smoke\nScale = 2\nAlpha = 0.5',
+         b'[Smoke]\nTexture = smoke.tga\nCount = 50\nLife = 2\n')
+    seed('no_type', b'[Particles]\nScale = nan', b'')
+    seed('long_type', b'[Particles]\nType = ' + b'S' * 100, b'[' + b'S' * 100 + b']\n')
 
 
 # TXF float images: "TXF" 0x1A, version, width, height, extra count, 12 zero
@@ -693,6 +800,13 @@ if __name__ == '__main__':
     m3d_token_seeds()
     amc_seeds()
     emi_seeds()
+    animation_seeds()
+    dummy_seeds()
+    engine_command_seeds()
+    level_ini_seeds()
+    texture_animation_seeds()
+    font_table_seeds()
+    particle_seeds()
     txf_seeds()
     radiosity_seeds()
     particle_type_seeds()

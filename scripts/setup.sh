@@ -12,6 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-pil fonts-dejavu-core ffmpeg
+  xvfb xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,14 +1,20 @@
 # The level script of the sample data. The game imports it when a level
 # starts, calls Init with the level's path, and calls Close when the level
 # unloads.
+import builtins
 import math
 
 import OAct
 import Olvex
 import OSound
+import QuickConsole
 import SampleMenu
 import SampleShip
 import SampleSound
+
+# The interpreter runs without its site module, which would give the console
+# quit() and exit(): here they leave the game.
+builtins.quit = builtins.exit = QuickConsole.quit
 
 
 def PlaceMarkers():

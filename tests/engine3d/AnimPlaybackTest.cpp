@@ -233,7 +233,8 @@ TEST(AnimGroups, MorphRecordsWanderByDefaultOrAsTheModelIniSays) {
 
   s.model->FileINI = new CArchINI;
   for (const char* line : {"[Morphing:Face]", "00_Data = 1 2 30 0 3 50", "00_Tag = Smile", "01_Data = 2 0 10 1 1 100",
-                           "02_Data = 9 0 10 1 1 100", "03_Data = 1 0 10 1 12 100"})
+                           "02_Data = 9 0 10 1 1 100", "03_Data = 1 0 10 1 12 100",
+                           "04_Data = 0 0 30 3 1 100"})
     s.model->FileINI->AddLine(line, -1);
   std::unique_ptr<AnimGrupoEntry> ini(anim_entry_create(s.model, four, "Face"));
   const MorphData& r0 = ini->morphData[0];
@@ -246,6 +247,8 @@ TEST(AnimGroups, MorphRecordsWanderByDefaultOrAsTheModelIniSays) {
   EXPECT_EQ(ini->morphData[1].Tag[0], 'S'); // a record without a tag takes the one before
   EXPECT_EQ(ini->morphData[2].Target, 2);   // target 9 of 4 frames: refused, the default stays
   EXPECT_EQ(ini->morphData[3].NextMax, 0);  // next 12 of ten records: refused
+  EXPECT_EQ(ini->morphData[4].NextMin, 1);  // next 3 to 1: refused, the default stays
+  EXPECT_EQ(ini->morphData[4].NextMax, 1);
   delete s.model->FileINI;
   s.model->FileINI = nullptr;
 }

@@ -141,3 +141,39 @@ TEST_F(CollisionFileTest, ADamagedFileIsRebuiltNotFatal) {
   }
   EXPECT_GT(LogLines::Count("it is built again"), static_cast<int>(good.size() / 7));
 }
+
+// A triangle whose corner lies past the mesh's vertices refuses the file; the
+// triangles after it, whose stored cache slots mean nothing to this run, are
+// freed without touching the cache.
+TEST_F(CollisionFileTest, ATriangleOutsideItsMeshIsRefusedAndFreedCleanly) {
+  Finish();
+  std::string bytes = ReadWholeFile(Amc());
+  DropBuiltCollision();
+  auto word = [&](size_t at) {
+    int32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return static_cast<size_t>(v);
+  };
+  // A mesh block with two triangles or more: id, size, version, record size,
+  // sector name, the fixed fields and the box, then the vertex and triangle
+  // tables (count, element size, elements).
+  size_t at = 0;
+  for (size_t mesh = bytes.find("CMSH"); mesh != std::string::npos; mesh = bytes.find("CMSH", mesh + 4)) {
+    size_t p = mesh + 16;
+    p += 4 + word(p) + 8 + 24;
+    p += 8 + 12 * word(p);
+    if (word(p + 4) == 12 && word(p) >= 2) {
+      at = p + 8;
+      break;
+    }
+  }
+  ASSERT_NE(at, 0u) << "a mesh with triangles";
+  const uint16_t outside = 0xFFFE, slot = 0x7000;
+  std::memcpy(&bytes[at + 4], &outside, 2);    // triangle 0, corner 0
+  std::memcpy(&bytes[at + 12], &slot, 2);      // triangle 1's stored cache slot
+  WriteWholeFile(Amc(), bytes);
+  Suelo floor;
+  EXPECT_EQ(LoadCollision(&floor, "map.m3d"), -1);
+  EXPECT_EQ(floor.alturas.cuads.n, 0);
+  EXPECT_EQ(gCollisionQuadCount, 0);
+}

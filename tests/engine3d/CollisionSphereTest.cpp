@@ -1,10 +1,12 @@
 // Spheres against triangles: the primitives, and the floor's push-out,
 // horizontal push-out and sweep.
 #include "CollisionFixture.h"
+#include "CollisionMaps.h"
 
 #include "game/engine3d/collision/CollisionSphere.h"
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -129,4 +131,47 @@ TEST_F(CollisionTest, SwitchedOffModelMeshTakesNoPart) {
   floor->RemoveMesh(&model);
   EXPECT_FALSE(floor->SphereTest(&at, &at, 1, nullptr, nullptr, nullptr));
   delete source;
+}
+
+// Sweeps through the grid, long and short, in every direction over a city:
+// the nearest contact is the one a sweep against every triangle finds.
+TEST_F(CollisionTest, SweepsThroughTheGridFindWhatEveryTriangleGives) {
+  Suelo* floor = Build(MakeCity(24, 10, 120, 7));
+  std::mt19937 random(31);
+  std::uniform_real_distribution<float> place(-20, 260), height(-5, 140), unit(-1, 1), length(0, 120), size(0, 4);
+  int hits = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const Vector3 from{place(random), height(random), place(random)};
+    Vector3 d{unit(random), unit(random) * (i % 3 ? 1.0f : 0.0f), unit(random)};
+    d.Scale(d, length(random) / std::max(1e-6f, std::sqrt(d.LengthSq())));
+    Vector3 to;
+    to.Add(from, d);
+    const float radius = size(random);
+    Vector3 best{0, 0, 0};
+    float bestDistance = -1;
+    for (const CCollideMesh& mesh : floor->alturas._CollideMesh1) {
+      if (mesh.Flags & TRI_ALT_NO_COLISIONES) continue;
+      for (int t = 0; t < mesh.Tri.n; ++t) {
+        if (mesh.Tri.p[t].flags & TRI_ALT_NO_COLISIONES) continue;
+        TriCache entry{};
+        std::copy(mesh.Tri.p[t].v, mesh.Tri.p[t].v + 3, entry.v);
+        entry.plane = mesh.CalcTriPlane(t);
+        Vector3 out, gap;
+        if (!SweepSphereTri(from, to, radius, &entry, &mesh, &out)) continue;
+        const float distance = std::sqrt(gap.Sub(out, from).LengthSq());
+        if (bestDistance < 0 || distance < bestDistance) {
+          bestDistance = distance;
+          best = out;
+        }
+      }
+    }
+    Vector3 out;
+    const bool hit = floor->SphereSweep(&from, &to, radius, &out, nullptr, nullptr);
+    ASSERT_EQ(hit, bestDistance >= 0) << "sweep " << i;
+    if (!hit) continue;
+    ++hits;
+    Vector3 gap;
+    EXPECT_NEAR(std::sqrt(gap.Sub(out, from).LengthSq()), bestDistance, 1e-3f) << "sweep " << i;
+  }
+  EXPECT_GT(hits, 300);
 }

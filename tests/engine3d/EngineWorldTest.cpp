@@ -10,6 +10,7 @@
 #include "game/engine3d/texture/LevelIni.h"
 #include "game/engine3d/texture/Material.h"
 #include "game/engine3d/util/ArchINI.h"
+#include "game/engine3d/util/EngineDebugConsole.h"
 #include "game/engine3d/world/EngineCommandFile.h"
 #include "game/engine3d/world/Mundo.h"
 #include "game/engine3d/world/WorldDummy.h"
@@ -304,6 +305,21 @@ TEST_F(EngineWorldTest, UnreadableModelFilesAreRefusedWithAMessage) {
   EXPECT_TRUE(good.HasModel());
 }
 
+// A level's settings file names its map and sky: a name leading out of the
+// game's folder is refused with a logged error and the level goes on without.
+TEST_F(EngineWorldTest, AMapOrSkyOutsideTheGameFolderIsRefusedWithAMessage) {
+  for (const char* name : {"../Sky.m3d", "/etc/hosts", "Levels/../../Sky.m3d"}) {
+    delete gMundo;
+    gMundo = new CMundo;
+    gMundo->LoadSky(name);
+    EXPECT_EQ(gMundo->GetSkyScene(), nullptr) << name;
+    EXPECT_TRUE(log_.Contains(("ERROR: Sky: '" + std::string(name) + "' is no name inside the game's folder").c_str())) << name;
+    gMundo->LoadFloor(name, Vector3{1, 1, 1});
+    EXPECT_EQ(gMundo->GetFloorScene(), nullptr) << name;
+    EXPECT_TRUE(log_.Contains(("ERROR: Map: '" + std::string(name) + "' is no name inside the game's folder").c_str())) << name;
+  }
+}
+
 TEST_F(EngineWorldTest, ModelsPastTheShownLimitAreLeftOutWithAMessage) {
   gMundo = new CMundo;
   std::vector<std::unique_ptr<CEngModel>> models;
@@ -367,6 +383,38 @@ TEST_F(EngineWorldTest, CommandFilePlacesModelsAndReportsMistakes) {
   lee_cmd("missing.txt");
   EXPECT_FALSE(quiet.Contains("lee_cmd"));
   efec_malla_clear();
+}
+
+// What the command file says about a text, as the engine's debug output
+// shows it.
+std::string CommandFileMessages(const std::string& text) {
+  WriteWholeFile("engine.txt", text);
+  eng_debug_set_options(true, false);
+  eng_debug_init(nullptr);
+  eng_debug_dialog_open(nullptr);
+  lee_cmd("engine.txt");
+  std::string all;
+  for (int i = 0; i < eng_debug_dialog_line_count(); ++i) all += std::string(eng_debug_dialog_line(i)) + "\n";
+  eng_debug_reset();
+  return all;
+}
+
+TEST_F(EngineWorldTest, CommandFileMistakesAreReportedAndNotRun) {
+  LoadMap();
+  // A word where a boolean may stand is that boolean, unless it begins the
+  // next command: anything but true or false is reported, not run. Files
+  // outside the game's folder are not opened.
+  std::string said = CommandFileMessages("Load Sure \"Models/Misc/Crate.M3D\" (0,0,0) 1 yes\n"
+                                         "Load Plain \"Models/Misc/Crate.M3D\" (5,0,0) 1 FALSE\n"
+                                         "Load Last \"Models/Misc/Crate.M3D\" (9,0,0)\n"
+                                         "Load Away \"/etc/passwd\" (0,0,0)\n"
+                                         "AddAnim Last \"../walk.M3D\"\n");
+  EXPECT_NE(said.find("Invalid boolean: yes"), std::string::npos) << said;
+  EXPECT_EQ(said.find("comando desconocido: 'yes'"), std::string::npos) << said;
+  EXPECT_NE(said.find("El path debe ser relativo: /etc/passwd"), std::string::npos) << said;
+  EXPECT_NE(said.find("El path debe ser relativo: ../walk.M3D"), std::string::npos) << said;
+  for (const char* name : {"Sure", "Plain", "Last"}) EXPECT_NE(find_model_by_name(name), nullptr) << name;
+  EXPECT_EQ(find_model_by_name("Away"), nullptr);
 }
 
 }  // namespace

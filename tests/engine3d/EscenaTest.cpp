@@ -150,9 +150,11 @@ TEST(EscenaTest, CommandsConvertAndSetCameraClipping) {
 class EscenaBlockTest : public BlockFileTest {
 protected:
   void TearDown() override {
-    EXPECT_EQ(ListaMat.Count(), 0); // scenes take their materials out again
+    EXPECT_EQ(ListaMat.Count(), materials_); // scenes take their materials out again
     BlockFileTest::TearDown();
   }
+  // The shared materials that earlier users keep.
+  const int materials_ = ListaMat.Count();
 
   // A material of the scene's table (the scene's materials are kept in the
   // engine's list of materials).
@@ -226,7 +228,7 @@ TEST_F(EscenaBlockTest, ScenesRoundTripByteForByte) {
   EXPECT_STREQ(back->TabMaterial.p[1]->Nombre.Get(), "eyes.tga");
   EXPECT_EQ(mesh->Material, back->TabMaterial.p[1]); // the groups sort by texture name
   EXPECT_EQ(mesh->sig->Material, back->TabMaterial.p[0]);
-  EXPECT_EQ(ListaMat.Count(), 4);
+  EXPECT_EQ(ListaMat.Count(), materials_ + 4);
   EXPECT_EQ(obj3D_cast<Camara>(back->FindNode("cam")->obj3D)->fov, 1.25f);
   EXPECT_EQ(back->primero->sig->sig->sig->Nombre.Get(), nullptr);
   EXPECT_FLOAT_EQ(back->ambient.intensity, 0.5f);

@@ -110,9 +110,13 @@ TEST_F(Fonts, TextIsMeasuredGlyphByGlyphWithUnicodeCharacters) {
   EXPECT_FLOAT_EQ(Width(horatio, "Hi"), h + i);
 
   // 0x01 and four hex digits draw one Unicode glyph and advance its width + 1.
+  // Its height is that of the glyph at the table position of the first
+  // character's code (here '@'), whatever the first glyph's own height.
   int glyph = 0;
   ASSERT_TRUE(gUnicodeFont.Decode("\x01" "0416", &glyph));
-  const float height = horatio->GlyphHeight(0);
+  horatio->Glyphs[0].bottom = horatio->Glyphs[0].top;
+  const float height = horatio->GlyphHeight(horatio->First);
+  EXPECT_GT(height, 0.0f);
   const float unicode = gUnicodeFont.GlyphWidth(glyph, height);
   EXPECT_GT(unicode, 0.0f);
   EXPECT_FLOAT_EQ(Width(horatio, "H\x01" "0416i"), h + unicode + 1 + i);

@@ -220,21 +220,25 @@ TEST_F(LexTest, OperandReaders) {
   lex_close_file(0);
 }
 
-TEST_F(LexTest, TheTwentyFirstErrorEndsTheProgram) {
+// Past twenty errors the analysis is cancelled: the rest of the file is not
+// read, later messages are not counted, and the program goes on.
+TEST_F(LexTest, TheTwentyFirstErrorCancelsTheRestOfTheFile) {
   std::string text;
   for (int i = 0; i < 21; ++i) text += "\"\n";
-  EXPECT_EXIT(
-      {
-        Open(text);
-        while (lex_next_token() != CLEX_ERR) {
-        }
-      },
-      ::testing::ExitedWithCode(255), "");
-  Open(text.substr(0, 40)); // twenty are only reported
-  while (lex_next_token() != CLEX_ERR) {
-  }
+  Open(text + "after");
+  std::vector<std::string> tokens;
+  while (lex_next_token() != CLEX_ERR) tokens.push_back(lex_token_text());
+  EXPECT_EQ(lex_next_token(), CLEX_ERR);
   EXPECT_EQ(lex_error_count(), 20);
+  EXPECT_TRUE(PrintedHas("Too many errors: analysis cancelled"));
+  EXPECT_TRUE(tokens.empty() || tokens.back() != "after");
+  lex_message(LEX_ERROR, "said after the end");
+  EXPECT_EQ(lex_error_count(), 20);
+  EXPECT_FALSE(PrintedHas("said after the end"));
   lex_close_file(0);
+  // The next file starts afresh.
+  EXPECT_EQ(All("one two").size(), 2u);
+  EXPECT_EQ(lex_error_count(), 0);
 }
 
 TEST_F(LexTest, RandomAndTruncatedTextsNeverReadOutside) {

@@ -4,6 +4,7 @@
 #include "M3DFixture.h"
 
 #include "game/engine3d/collision/CheckLine3D.h"
+#include "game/engine3d/scene/LightTrace.h"
 #include "game/engine3d/texture/Material.h"
 
 #include <limits>
@@ -168,6 +169,17 @@ TEST_F(CollisionTest, OcclusionTestHasItsOwnRules) {
   const Vector3 behind{2, -0.05f, 2}, up{2, 3, 2};
   EXPECT_TRUE(check_line_world(&behind, &up, nullptr, 0, nullptr));
   EXPECT_FALSE(check_line_world(&behind, &up, nullptr, 0.1f, nullptr));
+}
+
+// The light choice's ray test: the floor between an object and a light hides
+// it; without a running world nothing does.
+TEST_F(CollisionTest, LightsBehindTheFloorAreHidden) {
+  Build({UpTriangle(0), Square(20, 20, 30, 30, 0)});
+  const Vector3 object{2, -1, 2}, light{2, 10, 2}, beside{-30, 10, 2};
+  EXPECT_TRUE(light_line_blocked(object, light));
+  EXPECT_FALSE(light_line_blocked(object, beside));
+  gMundo = nullptr;
+  EXPECT_FALSE(light_line_blocked(object, light));
 }
 
 TEST_F(CollisionTest, OcclusionTestRemembersItsBlocker) {

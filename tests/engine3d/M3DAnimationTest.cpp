@@ -148,6 +148,25 @@ TEST_F(M3DAnimationTest, MorphFilesGiveTheMeshAVertexAnimation) {
   EXPECT_NE(std::string(error_).find("NumVerts"), std::string::npos);
 }
 
+// Visibility keys are fractions of 255: one far outside 0..1 is held at its
+// end.
+TEST_F(M3DAnimationTest, VisibilityKeysOutsideTheirRangeAreHeldAtItsEnds) {
+  CEscena* model = Model();
+  ASSERT_TRUE(model) << error_;
+  AnimNodeSpec root{"DC_Root"};
+  root.vis = {1e10f, -3e9f, 0.5f, 1.0f};
+  CEscena* fade = Anim(model, AnimFile({root}), "fade.m3d");
+  ASSERT_TRUE(fade) << error_;
+  const AnimNodo* a = fade->animM3D->GetNodeForObject(model->FindNode("DC_Root")->iObjeto);
+  ASSERT_TRUE(a);
+  const unsigned char expected[] = {255, 0, 128, 255};
+  for (int i = 0; i < 4; ++i) {
+    unsigned char v = 77;
+    ASSERT_TRUE(a->SampleVisible(&v, 10 + i, 0.0f)) << i;
+    EXPECT_EQ(v, expected[i]) << "frame " << i;
+  }
+}
+
 TEST_F(M3DAnimationTest, DamagedAnimationFilesAreRefused) {
   CEscena* model = Model();
   ASSERT_TRUE(model) << error_;
@@ -159,6 +178,11 @@ TEST_F(M3DAnimationTest, DamagedAnimationFilesAreRefused) {
   text.replace(text.find("Animacion: PosY"), 15, "Animacion: PosQ");
   EXPECT_FALSE(Anim(model, text, "label.m3d"));
   EXPECT_FALSE(Anim(model, AnimFile({root}, 70000), "long.m3d"));
+  // No rate, no times: a still rate is refused with the reader's error.
+  text = AnimFile({bad});
+  text.replace(text.find("Frames_por_segundo: 30"), 22, "Frames_por_segundo: 0");
+  EXPECT_FALSE(Anim(model, text, "still.m3d"));
+  EXPECT_NE(std::string(error_).find("Frames_por_segundo"), std::string::npos);
 }
 
 TEST_F(M3DAnimationTest, SampleAnimationsAndEffectsRead) {

@@ -201,6 +201,9 @@ TEST_F(M3DReaderTest, TextFilesAndLabelledBinaryFilesAreReportedAsTextMode) {
   ASSERT_NE(ReadFile("Models/Misc/Crate.M3D"), nullptr) << error_;
   EXPECT_TRUE(ReportCapture::Reports().empty());
   ASSERT_NE(ReadFile("Models/Chars/Sample/SampleChar.lod1.M3D"), nullptr) << error_;
+  EXPECT_TRUE(ReportCapture::Reports().empty());
+  // Labels in a binary file are reported too.
+  ASSERT_NE(ReadFile("Models/Misc/Crate_lbl.M3D"), nullptr) << error_;
   EXPECT_EQ(ReportCapture::Reports().size(), 1u);
 }
 

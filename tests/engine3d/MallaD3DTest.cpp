@@ -120,6 +120,39 @@ TEST(MallaD3DTest, FormatFollowsReflectionMapsAndBlendWeights) {
   gRenderSettings = saved;
 }
 
+// The blend-weight pass over a part under its parent part, weld threshold
+// 0.5: a corner on a parent corner is welded onto it and bound to the parent
+// (weight 0), one 0.4 away is moved onto its parent corner, one 0.6 away
+// stays bound to its own node (weight 1).
+TEST(MallaD3DTest, BlendWeightsWeldTheSeamOntoTheParentPart) {
+  CMaterial m;
+  for (float threshold : {0.5f, 0.0f}) {
+    SceneRef scene;
+    scene->UmbralUnirVert = threshold;
+    Nodo3D* upper = AddNode(scene.get(), "Upper", nullptr, MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, &m));
+    Nodo3D* lower = AddNode(scene.get(), "Lower", upper,
+                            MakeMesh({{-10, 0, 0}, {-8.6f, 0, 0}, {-10, 1.6f, 0}}, {{0, 1, 2}}, &m));
+    lower->pos = {10, 0, 0};
+    ASSERT_EQ(scene->Command(ESC_TO_D3D, 0, 0, 0, 0), 2);
+    scene->Command(ESC_BLEND_WEIGHTS, 0, 0, 0, 0);
+    auto* parent = static_cast<MallaD3D*>(upper->obj3D);
+    auto* child = static_cast<MallaD3D*>(lower->obj3D);
+    ASSERT_EQ(child->Vert.obt_frmt(), VERT_TEX1_B1);
+    for (int i = 0; i < parent->Vert.nVert(); ++i) EXPECT_EQ(parent->Vert.VertTEX1_B1(i)->weight, 1.0f);
+    int welded = 0;
+    for (int i = 0; i < child->Vert.nVert(); ++i) {
+      const VerticeTEX1_B1& v = *child->Vert.VertTEX1_B1(i);
+      const bool onSeam = v.pos.y == 0;
+      EXPECT_EQ(v.weight, onSeam && (threshold > 0 || v.pos.x == -10) ? 0.0f : 1.0f) << i << " " << threshold;
+      if (v.weight == 0.0f) {
+        ++welded;
+        EXPECT_TRUE(v.pos.x == -10 || v.pos.x == -9) << v.pos.x << ": on a parent corner";
+      }
+    }
+    EXPECT_EQ(welded, threshold > 0 ? 2 : 1) << "an exact threshold welds only coinciding corners";
+  }
+}
+
 TEST(MallaD3DTest, KeptTriangleFlagsAndSourcePositions) {
   MallaTri* source = MakeTetrahedron(nullptr);
   source->SetTriFlags(2, 0x55);

@@ -81,6 +81,29 @@ TEST(MapGeometryTest, ListsMergeOnlyWhileTheyStayBelowTheLimit) {
   }
 }
 
+// A list numbers its vertices in 16 bits: one too long for that is cut into
+// lists of the same material and sector, and no index wraps.
+TEST(MapGeometryTest, AListTooLongForItsIndicesIsCut) {
+  CMaterial a;
+  a.Nombre.Set("a");
+  CBspMap map("m.m3d");
+  CTriLMap* l = ListOf(30000, &a, -1);
+  for (size_t t = 0; t < l->tris.size(); ++t)
+    for (int k = 0; k < 3; ++k) l->tris[t].c[k].pos.y = static_cast<float>(3 * t + k); // no corner shared
+  map.lists = {l};
+  map.crear_buffers();
+  ASSERT_EQ(map.lists.size(), 2u);
+  int triangles = 0;
+  for (const CTriLMap* list : map.lists) {
+    EXPECT_EQ(list->Mat, &a);
+    EXPECT_EQ(list->Vert.nVert(), 3 * list->nTri);
+    EXPECT_EQ(*std::max_element(list->pTri, list->pTri + 3 * list->nTri), 3 * list->nTri - 1);
+    triangles += list->nTri;
+  }
+  EXPECT_EQ(triangles, 30000);
+  EXPECT_EQ(map.lists[0]->nTri, 0xFFFF / 3);
+}
+
 TEST(MapGeometryTest, VerticesAreSharedByExactKeysAndTakeTheListFormat) {
   CMaterial plain, shiny;
   shiny.SetMapFile(MAPA_ENTORNO, "env.bmp");
@@ -213,6 +236,7 @@ protected:
   bool folder_ = std::filesystem::create_directory(dir_.File("maps"));
   CMaterial material_;
   LightingOn lighting_;
+  ScopedGVar<GVarInt, int> noPortals_{gvR_UsePortals, 0};
 };
 
 TEST_F(MapEmiTest, WriteReadWriteGivesTheSameBytes) {
@@ -298,7 +322,6 @@ protected:
     if (HasFatalFailure()) return;
     RenderSetView(kIdentityMatrix);
     RenderSetProjection(kIdentityMatrix);
-    gvR_UsePortals.value = 0;
   }
   void TearDown() override {
     delete gBspMap;
@@ -324,6 +347,7 @@ protected:
     return l;
   }
   LightingOn lighting_;
+  ScopedGVar<GVarInt, int> noPortals_{gvR_UsePortals, 0};
 };
 
 TEST_F(MapRenderTest, ListsDrawWithTheirLightmapStageAndClass) {

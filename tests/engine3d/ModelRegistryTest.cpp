@@ -6,6 +6,8 @@
 #include "game/engine3d/render/RenderPass.h"
 #include "game/engine3d/scene/NodoR.h"
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -259,6 +261,42 @@ TEST_F(ModelRegistryTest, RenderNodesFollowTheSceneNodes) {
   EXPECT_NE(n->FindNodeR("BipHead", nullptr, false, false), head); // each model its own
   EXPECT_EQ(head->Flags & RNODE_UNIQUE, RNODE_UNIQUE);
   EXPECT_EQ(head->modelo, m);
+}
+
+} // namespace
+
+namespace {
+
+// An animation read for a model is cached beside it; the cache is read
+// instead of the file while current, and is stale once the model changes.
+TEST_F(ModelRegistryTest, AnimationsAreCachedAndTheCacheIsReadUntilTheModelChanges) {
+  namespace fs = std::filesystem;
+  CopySample("Models");
+  constexpr char kChar[] = "Models/Chars/Sample/SampleChar.M3D";
+  constexpr char kWalk[] = "Models/Chars/Sample/SampleChar_walk.M3D";
+  constexpr char kCache[] = "Models/Chars/Sample/SampleChar_walk.CM3";
+  CModelo* model = Make(kShared, {1, 1, 1}, nullptr, kChar);
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(crear_animacion(model, kWalk, ESCENA_AUTOINIC), nullptr);
+  ASSERT_TRUE(fs::exists(kCache));
+  EXPECT_EQ(ReadWholeFile(kCache).substr(0, 4), std::string("CM3\0", 4));
+
+  // The file emptied with its time kept: the cache is read instead.
+  const std::string walk = ReadWholeFile(kWalk);
+  const auto walkTime = fs::last_write_time(kWalk);
+  WriteWholeFile(kWalk, "not an animation");
+  fs::last_write_time(kWalk, walkTime);
+  AnimGrupoEntry* cached = crear_animacion(model, kWalk, ESCENA_AUTOINIC);
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ(cached->control.numFrames, 16);
+
+  // A newer model makes the cache stale: the file itself is read again.
+  fs::last_write_time(kChar, fs::last_write_time(kChar) + std::chrono::seconds(5));
+  EXPECT_EQ(crear_animacion(model, kWalk, ESCENA_AUTOINIC), nullptr) << "the emptied file is refused";
+  WriteWholeFile(kWalk, walk);
+  const std::string stale = ReadWholeFile(kCache);
+  ASSERT_NE(crear_animacion(model, kWalk, ESCENA_AUTOINIC), nullptr);
+  EXPECT_NE(ReadWholeFile(kCache), stale) << "and cached anew";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "game/engine3d/collision/CollisionMesh.h"
 #include "game/engine3d/frame/EngineServices.h"
 #include "game/engine3d/screen/EngineFonts.h"
 
@@ -75,6 +76,48 @@ TEST_F(RenderStatsTest, TheCounterLineShowsTheFramesCounters) {
   for (int y = 17; y < 27; ++y)
     for (int x = 10; x < 400; ++x) expected.push_back(Pixel(x, y));
   EXPECT_EQ(shown, expected);
+}
+
+// The collision cache's counters as the profile page shows them: set before
+// the statistics, or printed in the same place with the same format.
+bool SetOrPrintCacheCounters() {
+  if (!g_printCounters) {
+    gCollisionQuery.stamp = 4321;
+    gCollisionQuery.cacheHits = 17;
+    gCollisionQuery.cacheMisses = 5;
+    gCollisionQuery.maxTests = 9;
+    gCollisionQuery.totalTests = 60;
+  } else {
+    EngineDebugText(2, 10, 310, 0, 0xFFFFFFFF, "ncomp: %-5d  hit: %-5d  miss: %-5d  peak: %-5d  total: %-5d", 4321, 17, 5,
+                    9, 60);
+  }
+  return true;
+}
+
+TEST_F(RenderStatsTest, TheProfilePageShowsTheCollisionCacheAndClearsItsCounts) {
+  const CollisionQueryCounters saved = gCollisionQuery;
+  InitEngine3D();
+  Motor3D->EscenaGlobal->background = {0x20, 0x40, 0x60, 0xFF, 1.0f};
+  SetEngineCallback(SetOrPrintCacheCounters, 1);
+  std::vector<uint32_t> shown, expected;
+  {
+    ScopedGVar<GVarInt, int> level(gvR_ShowInfo, 5);
+    g_printCounters = false;
+    DrawFrame();
+    for (int y = 311; y < 321; ++y)
+      for (int x = 10; x < 500; ++x) shown.push_back(Pixel(x, y));
+  }
+  EXPECT_EQ(gCollisionQuery.stamp, 4321u) << "the stamp runs on";
+  EXPECT_EQ(gCollisionQuery.cacheHits + gCollisionQuery.cacheMisses + gCollisionQuery.maxTests, 0u);
+  EXPECT_EQ(gCollisionQuery.totalTests, 0u);
+  g_printCounters = true;
+  DrawFrame();
+  SetEngineCallback(nullptr, 1);
+  g_printCounters = false;
+  for (int y = 311; y < 321; ++y)
+    for (int x = 10; x < 500; ++x) expected.push_back(Pixel(x, y));
+  EXPECT_EQ(shown, expected);
+  gCollisionQuery = saved;
 }
 
 TEST_F(RenderStatsTest, TheGraphPageDrawsTheFrameTimesAboveItsScale) {

@@ -5,6 +5,8 @@
 #include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/Fuente3.h"
 #include "game/engine3d/screen/Sprite2D.h"
+#include "game/engine3d/texture/FrameCounter.h"
+#include "game/engine3d/texture/MapaMat.h"
 #include "game/engine3d/texture/Material.h"
 #include "game/engine3d/texture/MultiSprite.h"
 #include "game/sound/SoundDebugText.h"
@@ -93,7 +95,20 @@ TEST_F(Screen2DTest, ShadowOutlineAndWobbleDrawAroundTheText) {
   EXPECT_GT(wobble.bottom - wobble.top, plain.bottom - plain.top + 2) << "stretched glyphs stand taller";
   font->ResetEffects();
   font->Effects = 0;
-  EXPECT_FLOAT_EQ(font->Font->Quad->ScaleX, 1.0f) << "the font's own scale is back";
+  EXPECT_FLOAT_EQ(font->Font->Quad->ScaleX, 1.0f);
+
+  // The wobble sets the glyph's scales itself, whatever the font's own, and
+  // leaves the quad at scale (1, 1): a glyph at an even place stands 1.5
+  // times its height.
+  CFuente3* f = font->Font;
+  Frame([&] { f->PrintColor(100, 100, 0xFFFFFF, "H"); });
+  const Box plainH = Find(Screen(), bright);
+  f->SetScale(2, 2);
+  Frame([&] { f->PrintWobble(100, 100, 0xFFFFFF, 1.5f, "H"); });
+  const Box one = Find(Screen(), bright);
+  EXPECT_FLOAT_EQ(f->Quad->ScaleX, 1.0f);
+  EXPECT_FLOAT_EQ(f->Quad->ScaleY, 1.0f);
+  EXPECT_NEAR(float(one.bottom - one.top + 1), 1.5f * float(plainH.bottom - plainH.top + 1), 2.0f);
 }
 
 TEST_F(Screen2DTest, TextStopsAtTheScreenEdgeIsBatchedAndKeepsItsOrder) {
@@ -233,6 +248,23 @@ TEST_F(Screen2DTest, EachQuadAnimatesOnItsOwnClock) {
   EXPECT_TRUE(Near(Pixel(110, 10), 0xFF0000, 4)) << std::hex << Pixel(110, 10) << ": the second starts at its first";
 }
 
+// A loop frame beyond the sequence would run the counter past every number
+// it can hold: it is refused with a warning and the sequence loops to its
+// first picture.
+TEST_F(Screen2DTest, ALoopFrameOutsideTheSequenceLoopsToTheFirst) {
+  for (int i = 0; i < 2; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "2D/wrap.%03d.tga", i);
+    WriteData(name, Tga32(4, 4, std::vector<uint32_t>(16, i ? 0xFF00FF00 : 0xFFFF0000)));
+  }
+  WriteData("2D/wrap.000.txa", "[anim]\nfps = 20\nciclo = 2147483647\n");
+  Grafico2D g("2D/wrap.000.tga", nullptr, 0);
+  const CFrameCounter* counter = g.Mat->obt_mapa(MAPA_TEXTURA)->AnimMat;
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->loopFrame, 0);
+  EXPECT_EQ(LogLines::Count("Invalid ciclo 2147483647 of 2 frames"), 1);
+}
+
 TEST_F(Screen2DTest, QuadsShareMaterialsUnlessTheyOwnOne) {
   Grafico2D a("2D/white.tga", nullptr, 3), b("2D/white.tga", nullptr, 3);
   Grafico2D own("2D/white.tga", nullptr, GRF2D_OWN_MATERIAL), other("2D/white.tga", nullptr, GRF2D_OWN_MATERIAL);
@@ -244,6 +276,14 @@ TEST_F(Screen2DTest, QuadsShareMaterialsUnlessTheyOwnOne) {
   EXPECT_EQ(ListaMat.Count(), materials - 1);
   a.Free();
   EXPECT_EQ(ListaMat.Count(), materials - 1) << "a shared material stays for the next user";
+  // The loading option keeps the image uncompressed, in a material of its own
+  // kind; a sprite asks for it with its flag 0x100.
+  Grafico2D exact("2D/white.tga", nullptr, 3 | GRF2D_LOAD_OPTION);
+  EXPECT_EQ(exact.Mat->obt_mapa(MAPA_TEXTURA)->uncompressed, 1);
+  EXPECT_EQ(b.Mat->obt_mapa(MAPA_TEXTURA)->uncompressed, 0);
+  EXPECT_NE(exact.Mat, b.Mat);
+  CSprite2D sprite("2D/white.tga", 0x100);
+  EXPECT_EQ(sprite.Sprite->Mat->obt_mapa(MAPA_TEXTURA)->uncompressed, 1);
 }
 
 } // namespace

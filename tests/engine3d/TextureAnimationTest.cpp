@@ -44,6 +44,25 @@ TEST(FrameCounter, StopsOrLoopsAfterTheLastFrame) {
   EXPECT_EQ(std::vector<int>(frames.begin() + 8, frames.end()), (std::vector<int>{9, 3, 4, 5}));
   EXPECT_EQ(loop.GetFrame(), 5); // once per rendered frame
 
+  // Rates that pass the whole loop in one step, and loop frames beyond the
+  // sequence, still show one of its frames.
+  struct Fast {
+    float fps;
+    int loopFrame;
+  };
+  for (const Fast& f : {Fast{1000, 2}, Fast{25, 2147483647}, Fast{300, 9}}) {
+    CFrameCounter fast;
+    fast.fps = f.fps;
+    fast.nFrames = 10;
+    fast.loopFrame = f.loopFrame;
+    fast.Start();
+    for (int i = 0; i < 50; ++i) {
+      Advance(100);
+      const int frame = fast.GetFrame();
+      EXPECT_TRUE(frame >= 0 && frame < 10) << frame << " at " << f.fps << " fps, loop " << f.loopFrame;
+    }
+  }
+
   CFrameCounter pause;
   pause.fps = 10;
   pause.nFrames = 100;

@@ -1,3 +1,4 @@
+#include "game/engine3d/texture/Material.h"
 #include "game/global/Language.h"
 #include "game/main/App.h"
 #include "game/main/AppGVars.h"
@@ -115,6 +116,7 @@ TEST(LoadingAnimation, RunsOnlyInTheConsoleCase) {
   StopLoadingAnimation();
   EXPECT_FALSE(IsLoadingAnimationOn());
   gvIsXbox = 0;
+  ListaMat.DeleteAll(); // the icon's material, kept for the next screen
 
   struct Case {
     double seconds;

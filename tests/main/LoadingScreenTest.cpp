@@ -1,5 +1,6 @@
 #include "engine3d/Screen2DFixture.h"
 
+#include "game/engine3d/collision/Sectors.h"
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/global/Language.h"
 #include "game/main/AppGVars.h"
@@ -17,6 +18,7 @@ protected:
   void TearDown() override {
     FreeLanguage();
     Screen2DTest::TearDown();
+    DeleteSectors(); // those of the level a test starts
   }
   static bool TipColour(uint32_t c) { return Near(c, 0xD7E7FF, 40) && c != 0xFFFFFF; }
   ScopedGVar<GVarInt, int> console_{gvIsXbox, 1};

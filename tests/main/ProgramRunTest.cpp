@@ -115,6 +115,24 @@ TEST(ProgramRun, LinesTypedAtTheTerminalReachTheConsole) {
                              "ShowSplashScreen"});
 }
 
+// The sample game's console: "/" lines call its QuickConsole commands, and
+// quit() leaves the game as an interpreter's console would.
+TEST(ProgramRun, TheSampleConsoleHasItsCommandsAndQuits) {
+  ScopedTempDir root;
+  MakeGameRoot(root.Path());
+  PseudoTerminal terminal;
+  ASSERT_GE(terminal.slave, 0);
+  ProcessResult run = RunProgramTyping(root.File(Bin()), {"-FullScreen:0", "-debug:3"}, root.Path(), terminal.slave,
+                                       terminal.master, "Olvex engine initialized!", "/help\n/gvars 'ShowSplash'\nquit()\n",
+                                       "Input devices closed.");
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  ExpectInOrder(run.output, {"/help(): lists the console's commands.", "/quit(): leaves the game.", "ShowSplashScreen",
+                             "Input devices closed."});
+  EXPECT_EQ(run.output.find("NameError"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("No module named"), std::string::npos) << run.output;
+}
+
 TEST(ProgramRun, NothingIsReadFromAPipe) {
   ScopedTempDir root;
   MakeGameRoot(root.Path());

@@ -3,7 +3,10 @@
 // "Start" and photographs the screen gone black.
 #include "SampleLevelRunFixture.h"
 #include "support/ImageFiles.h"
+#include "support/XServer.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,6 +76,30 @@ TEST(SampleMenuDefaultRun, TheDefaultLevelOpensOnTheMenu) {
   ASSERT_FALSE(run.timedOut) << run.output;
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_NE(run.output.find("SampleMenu: the menu is shown"), std::string::npos) << run.output;
+}
+
+// A player's keys, pressed in the game's window: the first Down focuses the
+// first button, the second moves to "Options", Enter accepts it.
+TEST(SampleMenuKeysRun, DownDownEnterAcceptsTheSecondButton) {
+  ScopedXServer display;
+  ASSERT_TRUE(display.Running()) << "Xvfb is needed (scripts/setup.sh installs it)";
+  ScopedTempDir root;
+  MakeGameRoot(root.Path());
+  bool pressed = false;
+  ProcessResult run = RunProgramActing(
+      root.File("bin/Olvex"), {"-FullScreen:0"}, root.Path(), display.WindowEnvironment(), "Olvex engine initialized!",
+      [&] {
+        // The first frames of a level take the keys only after they settle.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        pressed = display.PressKeys("Olvex", {"Down", "Down", "Return"});
+      },
+      " accepted", 20);
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_TRUE(pressed) << "xdotool is needed (scripts/setup.sh installs it)";
+  const size_t focus = run.output.find("SampleMenu: focus on Options");
+  ASSERT_NE(focus, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("SampleMenu: Options accepted", focus), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("SampleMenu: focus on Quit"), std::string::npos) << run.output;
 }
 
 } // namespace

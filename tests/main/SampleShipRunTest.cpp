@@ -1,9 +1,11 @@
-// The built program on the sample level: the level's ship, made the view,
-// flies forward and turns for a while; a script started after the level's
-// own samples where it is and takes a picture before and after. The ship
-// moves, stays inside the rooms and the two pictures differ.
+// The built program on the sample level, in a window of its own: the level's
+// ship, made the view, flies while a player holds the forward and turn keys;
+// a script started after the level's own samples where it is and takes a
+// picture before and after. The ship moves, stays inside the rooms and the
+// two pictures differ.
 #include "main/SampleLevelRunFixture.h"
 #include "support/ImageFiles.h"
+#include "support/XServer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,48 +15,59 @@
 
 namespace {
 
-const char kFlight[] = R"(import Olvex
+const char kFlight[] = R"(import OInput
+import Olvex
 
+# The player's keys drive the ship through the Racer actions.
+OInput.SetActionSet("Racer")
 ship = Olvex.GetEntity("PlayerShip")
 Olvex.Print("CHECK model %s radius %.0f\n" % (ship.Model, ship.WRadius))
 Olvex.SetCam(0, "ShipCam")
-# Steered here as the AI would: the keys reach the ship through the input.
-ship.UsrControl = -1
 state = {"samples": 0}
 
 def Sample():
-    ship = Olvex.GetEntity("PlayerShip")
-    ship.InCtrl_Acc = 0.6
-    ship.InCtrl_HRot = 0.4
-    x, y, z = ship.Pos
+    x, y, z = Olvex.GetEntity("PlayerShip").Pos
     Olvex.Print("SHIP %.1f %.1f %.1f\n" % (x, y, z))
     state["samples"] += 1
-    if state["samples"] == 40:
+    if state["samples"] == 1:
+        Olvex.ScreenShot("ShipA")
+        Olvex.Print("SHIP READY\n")
+    if state["samples"] == 80:
         Olvex.ScreenShot("ShipB")
         Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Olvex.Exit, ())
         return
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.05, Sample, ())
 
-Olvex.ScreenShot("ShipA")
 Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Sample, ())
 )";
 
 class SampleShipRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("ShipFlight", kFlight); }
+  static void SetUpTestSuite() {
+    ScopedXServer display;
+    root_ = new ScopedTempDir;
+    MakeGameRoot(root_->Path());
+    WriteWholeFile(root_->File("Scripts/ShipFlight.py"), kFlight);
+    run_ = new ProcessResult(RunProgramActing(
+        root_->File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import ShipFlight"}, root_->Path(),
+        display.WindowEnvironment(), "SHIP READY",
+        [&] { keysHeld_ = display.HoldKeys("Olvex", {"w", "Right"}, 2.5); }, "", 60));
+  }
+  static inline bool keysHeld_ = false;
 };
 
 TEST_F(SampleShipRun, TheShipFliesInsideTheRoomsAndTheViewChanges) {
   EXPECT_NE(run_->output.find("SampleShip: PlayerShip flies model S with 7 weapons"), std::string::npos)
       << run_->output;
   EXPECT_NE(run_->output.find("CHECK model S radius 90"), std::string::npos);
+  EXPECT_TRUE(keysHeld_) << "Xvfb and xdotool are needed (scripts/setup.sh installs them)";
   std::vector<std::vector<float>> samples;
   std::istringstream lines(run_->output);
   for (std::string line; std::getline(lines, line);) {
     float x, y, z;
     if (std::sscanf(line.c_str(), "SHIP %f %f %f", &x, &y, &z) == 3) samples.push_back({x, y, z});
   }
-  ASSERT_EQ(samples.size(), 40u) << run_->output;
+  ASSERT_EQ(samples.size(), 80u) << run_->output;
   float travelled = 0;
   for (size_t i = 0; i < samples.size(); ++i) {
     const std::vector<float>& s = samples[i];

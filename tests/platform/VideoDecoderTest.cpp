@@ -100,4 +100,20 @@ TEST(VideoDecoder, WhatIsNoVideoIsRefusedWithAReason) {
   }
 }
 
+// A stream whose second picture declares a larger size than the first: the
+// pixel buffer was made for the first, so the second is refused, not copied.
+TEST(VideoDecoder, APictureThatChangesItsSizeIsRefused) {
+  VideoDecoder video;
+  std::string error;
+  ASSERT_TRUE(video.Open(std::make_unique<TextSource>(Sample("tests/data/GrowingPicture.mjpeg")), "g.mjpeg", error))
+      << error;
+  EXPECT_EQ(video.Width(), 16);
+  EXPECT_EQ(video.Height(), 16);
+  double time;
+  EXPECT_EQ(video.Next(time, error), VideoDecoder::Step::Frame) << error;
+  EXPECT_EQ(video.Next(time, error), VideoDecoder::Step::Error);
+  EXPECT_EQ(error, "the picture changes its size");
+  EXPECT_EQ(video.Width(), 16);
+}
+
 } // namespace

@@ -75,6 +75,14 @@ TEST_F(OSoundModule, BadArgumentsFailTheCall) {
   EXPECT_EQ(Eval("OSound.Play('Beep', float('nan'), 1e300)"), "None") << "silent, not a crash";
   EXPECT_EQ(Eval("OSound.LoadSound('Sounds/NoSuch.wav')"), "None");
   EXPECT_TRUE(log.Contains("File not found: 'Sounds/NoSuch.wav'")) << log.All();
+  // Only names inside the game's folder are opened.
+  WriteWholeFile(dir.File("Beep2.wav"), MakeWav({}, Pcm16(3000, 22050)));
+  for (const std::string& outside : {dir.File("Beep2.wav"), std::string("Sounds/../../Beep2.wav")}) {
+    EXPECT_EQ(Eval("OSound.LoadSound('" + outside + "')"), "None") << outside;
+    EXPECT_TRUE(log.Contains("LoadSound: '" + outside + "' is no name inside the game's folder")) << log.All();
+  }
+  EXPECT_EQ(Eval("OSound.Play('Beep2')"), "None");
+  EXPECT_TRUE(log.Contains("Sound not found: Beep2")) << log.All();
 }
 
 TEST_F(OSoundModule, PositionalSoundsAndVoicesAnswerByRow) {

@@ -29,7 +29,7 @@ namespace {
 // asked to end (SIGTERM).
 ProcessResult RunWatched(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
                          int input, const std::function<bool(const std::string&, double)>& watch,
-                         double limitSeconds) {
+                         double limitSeconds, const ProgramEnvironment& environment = {}) {
   ProcessResult result;
   // The output goes to a file of this run's own: tests running side by side
   // may start their programs in one shared folder.
@@ -45,6 +45,7 @@ ProcessResult RunWatched(const std::string& exe, const std::vector<std::string>&
   }
   if (pid == 0) {
     if (::chdir(workDir.c_str()) != 0) ::_exit(127);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     ::dup2(input, 0);
     ::dup2(fd, 1);
     ::dup2(fd, 2);
@@ -118,6 +119,29 @@ ProcessResult RunProgramTyping(const std::string& exe, const std::vector<std::st
         return output.find(doneText, ready) != std::string::npos || elapsed - typedAt > waitSeconds;
       },
       120);
+}
+
+ProcessResult RunProgramActing(const std::string& exe, const std::vector<std::string>& args,
+                               const std::string& workDir, const ProgramEnvironment& environment,
+                               const std::string& readyText, const std::function<void()>& act,
+                               const std::string& doneText, double waitSeconds) {
+  int input = ::open("/dev/null", O_RDONLY);
+  double actedAt = -1;
+  ProcessResult result = RunWatched(
+      exe, args, workDir, input,
+      [&](const std::string& output, double elapsed) {
+        const size_t ready = output.find(readyText);
+        if (actedAt < 0) {
+          if (ready == std::string::npos) return elapsed > 90;
+          act();
+          actedAt = elapsed;
+        }
+        const bool done = !doneText.empty() && output.find(doneText, ready) != std::string::npos;
+        return done || elapsed - actedAt > waitSeconds;
+      },
+      150, environment);
+  ::close(input);
+  return result;
 }
 
 void MakeGameRoot(const std::string& root) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs a program and stops it: the test never waits longer than its limits.
@@ -29,6 +31,18 @@ ProcessResult RunProgram(const std::string& exe, const std::vector<std::string>&
 ProcessResult RunProgramTyping(const std::string& exe, const std::vector<std::string>& args,
                                const std::string& workDir, int input, int keyboard, const std::string& readyText,
                                const std::string& typed, const std::string& doneText, double waitSeconds = 60);
+
+// Settings added to a started program's environment.
+using ProgramEnvironment = std::vector<std::pair<std::string, std::string>>;
+
+// Runs `exe` with `environment` added to its own. Once its output holds
+// `readyText`, `act` runs (for example pressing keys in its window); once the
+// output holds `doneText` after that (an empty one waits for the program to
+// end by itself), or `waitSeconds` after acting, the program gets SIGTERM.
+ProcessResult RunProgramActing(const std::string& exe, const std::vector<std::string>& args,
+                               const std::string& workDir, const ProgramEnvironment& environment,
+                               const std::string& readyText, const std::function<void()>& act,
+                               const std::string& doneText, double waitSeconds = 60);
 
 // Makes a runnable game root in `root`: the sample data and a copy of the
 // built program (a copy, since the program finds its root from its own path).

@@ -48,8 +48,12 @@ TEST_F(CollisionGridTest, CellsAndTheOutsideRing) {
   new Ball("Far", Vector3{5e30f, 0, 0});
   new Ball("Lost", Vector3{NAN, 0, 0});
   EXPECT_EQ(InBox(Vector3{0, 0, 0}, Vector3{1, 1, 1}), "InFirst");
-  // A box reaching outside on many cells meets the outside ring once.
-  EXPECT_EQ(InBox(Vector3{-100000, -100000, -100000}, Vector3{1, 1, 1}), "Lost Far Outside InFirst");
+  // A box walk meets the outside ring once for each index triple outside the
+  // grid: of the 2 x 2 x 2 triples from (-1, -1, -1), seven lie outside.
+  std::string sevenTimes;
+  for (int i = 0; i < 7; ++i) sevenTimes += "Lost Far Outside ";
+  EXPECT_EQ(InBox(Vector3{-100000, -100000, -100000}, Vector3{1, 1, 1}), sevenTimes + "InFirst");
+  EXPECT_EQ(InBox(Vector3{-20500, 100, 100}, Vector3{-20400, 100, 100}), "Lost Far Outside");
   EXPECT_EQ(OnSegment(Vector3{-50000, 100, 100}, Vector3{10, 100, 100}, 10), "InFirst")
       << "a segment walk never meets the outside ring";
 
@@ -65,7 +69,10 @@ TEST_F(CollisionGridTest, CellsAndTheOutsideRing) {
   // Rebuilding unlinks the entities of the cells; the outside ring stays.
   ASSERT_TRUE(grid().Rebuild(Vector3{10000, 10000, 10000}));
   EXPECT_EQ(grid().CountX(), 20);
-  EXPECT_EQ(InBox(Vector3{-100000, -100000, -100000}, Vector3{200000, 200000, 200000}), "Lost Far Outside");
+  // 22 x 6 x 22 triples, 20 x 4 x 20 of them inside: the outside ring 1304 times.
+  const std::string all = InBox(Vector3{-100000, -100000, -100000}, Vector3{200000, 200000, 200000});
+  EXPECT_EQ(all.size(), 1304 * std::string("Lost Far Outside ").size() - 1);
+  EXPECT_EQ(all.find("InFirst"), std::string::npos);
 
   const Vector3 clamped = grid().ClampToBox(Vector3{-5, 99999, 250000});
   EXPECT_EQ(clamped.x, 0);
@@ -122,6 +129,37 @@ TEST_F(CollisionGridTest, LayoutsThatMakeNoGridAreRefused) {
   EXPECT_FALSE(CollisionGrid::IsValidLayout(hi, lo, Vector3{1000, 1000, 1000}));
   EXPECT_FALSE(grid().Rebuild(Vector3{0, 0, 0}));
   EXPECT_EQ(grid().CountX(), 10) << "a refused rebuild keeps the grid";
+}
+
+// Every cell a wire box inset by a twentieth of the cell, x outermost, then
+// y, then z, in the colour of its stamp + 1: red for a cell never visited by
+// a segment walk, green once visited at stamp 1.
+TEST_F(CollisionGridTest, DebugViewBoxesEveryCellInTheColourOfItsStamp) {
+  grid().FirstOnSegment(Vector3{1, 1, 1}, Vector3{2, 2, 2}, Vector3{1, 1, 1});
+  DebugLines lines;
+  grid().DrawDebug();
+  const auto& all = DebugLines::All();
+  ASSERT_EQ(all.size(), 10u * 2 * 10 * 12);
+  auto boxOf = [&](size_t box, Vector3& lo, Vector3& hi) {
+    lo = hi = all[box * 12].from;
+    for (size_t i = box * 12; i < box * 12 + 12; ++i)
+      for (const Vector3& p : {all[i].from, all[i].to}) {
+        lo.Set(std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z));
+        hi.Set(std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z));
+      }
+  };
+  Vector3 lo, hi;
+  boxOf(0, lo, hi);
+  EXPECT_EQ(lo.x, 1000);
+  EXPECT_EQ(lo.y, 1000);
+  EXPECT_EQ(hi.z, 19000);
+  EXPECT_EQ(all[0].color & 0xFFFFFF, 0x008000u) << "the visited cell";
+  boxOf(1, lo, hi);
+  EXPECT_EQ(lo.z, 21000) << "z changes fastest";
+  EXPECT_EQ(lo.x, 1000);
+  EXPECT_EQ(all[12].color & 0xFFFFFF, 0x800000u);
+  boxOf(20, lo, hi);
+  EXPECT_EQ(lo.x, 21000) << "x slowest: 2 x 10 boxes per column";
 }
 
 } // namespace

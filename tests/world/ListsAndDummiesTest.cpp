@@ -2,6 +2,7 @@
 #include "game/engine3d/world/WorldDummy.h"
 #include "game/filesys/Packs.h"
 #include "game/world/NamedEntityList.h"
+#include "game/world/WorldGVars.h"
 #include "support/TempDir.h"
 #include "world/WorldFixture.h"
 
@@ -72,6 +73,39 @@ TEST_F(DummyWorldTest, DummySearchInMapOrder) {
   delete gMundo;
   gMundo = new CMundo;
   EXPECT_FALSE(NextDummySearch(name, sizeof name, &p, angles, &flag));
+}
+
+// ShowDummy names the dummies to show: a red wire sphere each (wider
+// outdoors) and a red line up to the top of the floor's box (a map without a
+// floor: the wide box around the origin, 10000 high).
+TEST_F(DummyWorldTest, ShowDummyDrawsTheMatchingDummies) {
+  DebugLines lines;
+  DrawDummies();
+  EXPECT_TRUE(DebugLines::All().empty()) << "nothing while the pattern is empty";
+  gvShowDummy.value.Assign("dm_spawn*");
+  for (int outdoor : {1, 0}) {
+    const int saved = gvIsMapOutDoor.value;
+    gvIsMapOutDoor.value = outdoor;
+    DebugLines::All().clear();
+    DrawDummies();
+    gvIsMapOutDoor.value = saved;
+    int up = 0;
+    float farthest = 0;
+    int red = 0;
+    for (const auto& l : DebugLines::All()) {
+      red += (l.color & 0xFFFFFF) == 0xFF0000u;
+      if (l.to.y == 10000 && l.from.x == l.to.x && l.from.z == l.to.z) {
+        ++up;
+        EXPECT_EQ(l.color & 0xFFFFFF, 0xFF0000u);
+      }
+      const float dx = l.to.x - 4, dy = l.to.y - 5, dz = l.to.z - 6;
+      if (l.to.y != 10000) farthest = std::fmax(farthest, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    EXPECT_EQ(up, 2) << "one line for each of the two spawn dummies";
+    EXPECT_GT(red, 40) << "red wire spheres (their axes in the axis colours)";
+    EXPECT_NEAR(farthest, outdoor ? 750 + 6 : 130 + 6, 8) << outdoor;
+  }
+  gvShowDummy.value.Assign("");
 }
 
 TEST_F(DummyWorldTest, FloorsFromTheMapsSwitchDummies) {

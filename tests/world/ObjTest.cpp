@@ -1,3 +1,5 @@
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/entities/Obj.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/filesys/Packs.h"
@@ -229,6 +231,9 @@ TEST_F(ObjTest, ModelAttributes) {
   EXPECT_FALSE(o->GetModel()->IsEnabled());
   o->SetModel("", 1, 1, 1, 1);
   EXPECT_FALSE(o->GetModel()->HasModel());
+  // The crate's scene and materials stay cached for the next user: gone.
+  models_delete_all();
+  ListaMat.DeleteAll();
   ClosePacks();
 }
 

@@ -1,5 +1,6 @@
 // The script's line and sphere tests on the sample map: the map's floor and
 // walls first, then the entities of the mask through the collision grid.
+#include "game/engine3d/collision/Sectors.h"
 #include "game/engine3d/world/Mundo.h"
 #include "game/filesys/Packs.h"
 #include "pyinterface/ScriptFixture.h"
@@ -32,6 +33,7 @@ protected:
     ScriptFixture::TearDown();
     delete gMundo;
     gMundo = nullptr;
+    DeleteSectors();  // the map's, built with its floor
     ClosePacks();
   }
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/engine3d/DebugUtils.h"
 #include "game/entities/Entity.h"
 #include "game/world/World.h"
 #include "support/LogCapture.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 // A world of its own for each test, with the log captured.
 class WorldTest : public ::testing::Test {
@@ -64,3 +66,21 @@ std::string Walk(First first, Next next) {
   for (Entity* e = first(); e; e = next()) names += std::string(names.empty() ? "" : " ") + e->GetName();
   return names;
 }
+
+// The lines the debug views draw while it lives, taken from the renderer.
+class DebugLines {
+public:
+  struct Line {
+    Vector3 from, to;
+    D3DCOLOR color;
+  };
+  DebugLines() {
+    All().clear();
+    SetDebugLineSink([](const Vector3& a, const Vector3& b, D3DCOLOR c) { All().push_back({a, b, c}); });
+  }
+  ~DebugLines() { SetDebugLineSink(nullptr); }
+  static std::vector<Line>& All() {
+    static std::vector<Line> lines;
+    return lines;
+  }
+};

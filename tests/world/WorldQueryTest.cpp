@@ -106,4 +106,23 @@ TEST_F(WorldQueryTest, BadNumbersAnswerWithoutHarm) {
   SUCCEED();
 }
 
+// A floor box the grid refuses leaves the world without cells: every query
+// answers as in an empty world, and entities still move.
+TEST_F(WorldQueryTest, AWorldWithoutAGridAnswersAsAnEmptyOne) {
+  world().Grid().Init(Vector3{0, 0, 0}, Vector3{NAN, 1, 1}, Vector3{1000, 1000, 1000});
+  ASSERT_FALSE(world().Grid().GridOk());
+  auto* ball = new Ball("Late", Vector3{1000, 0, 0});
+  ball->MoveTo(Vector3{1100, 0, 0});
+  EXPECT_EQ(LineHit(nullptr, "L", Vector3{5000, 0, 0}), "-");
+  Entity* hit = world().FindEntity("Near");
+  world().AddQueryIgnore(hit);
+  EXPECT_FALSE(world().TestSphere(nullptr, CMASK_LIFE, Vector3{1000, 0, 0}, 100, &hit, true, nullptr));
+  EXPECT_EQ(hit, nullptr);
+  EXPECT_FALSE(world().IsQueryIgnored(world().FindEntity("Near")));
+  g_called.clear();
+  EXPECT_FALSE(world().SphereCall(CMASK_LIFE, Vector3{1000, 0, 0}, 1000, "!TestQueryCallback", true));
+  EXPECT_FALSE(world().LineCall(CMASK_LIFE, Vector3{0, 0, 0}, Vector3{5000, 0, 0}, 60, "!TestQueryCallback"));
+  EXPECT_TRUE(g_called.empty());
+}
+
 } // namespace

@@ -17,6 +17,8 @@ their textures (BMP: the model reader names every texture ".bmp"):
   real-time shadows over the crate markers, a hidden area-light panel over
   room B whose material names the area light "Lamp01", and dummies
   "DM_Start" and "DM_Exit";
+- Levels/Menu/Map/Sky.m3d: the level's sky: a box seen from inside, blue
+  fading to a pale horizon, with a sun low on its +X side;
 - Models/Chars/Sample/SampleChar_walk.M3D: the character's walk cycle
   (16 frames: the root moves forward, the pelvis bobs, the thighs swing);
 - Models/Chars/Sample/SampleChar_idle.M3D: the character standing (26
@@ -174,6 +176,7 @@ def textures(rng):
     mortar = ((y % 8) == 0) | (((x + 8 * (row % 2)) % 16) == 0)
     bricks = np.where(mortar[..., None], (200, 200, 190), (150, 60, 40))
     save_bmp("Levels/Menu/Map/wall.bmp", bricks)
+    sky_textures()
     save_bmp("Levels/Menu/Map/glass.bmp", np.stack([150 + 0 * x, 200 + 10 * ((x + y) % 4 == 0), 230 + 0 * x], 2))
     # The lamp: a white-hot centre fading to a warm rim, bright enough to bloom.
     lamp = np.clip(1.0 - 0.35 * r, 0, 1)
@@ -183,6 +186,33 @@ def textures(rng):
     wave_u = 0.5 + 0.5 * np.sin(x * 0.3 + 2.0 * np.sin(y * 0.15))
     wave_v = 0.5 + 0.5 * np.sin(y * 0.25 + 2.0 * np.sin(x * 0.2))
     save_bmp("Models/Misc/haze.bmp", np.stack([0 * x, 10 * wave_u, 10 * wave_v], 2))
+
+
+SKY_HALF = 1500.0
+SUN_ELEVATION = 0.3  # radians above the horizon, on the +X side
+SUN_RADIUS = 120.0   # world units on the sky's side
+
+
+def sky_textures():
+    """Sides: deep blue above fading to a pale horizon at the middle row and
+    a hazy grey-blue below; the +X side also holds the sun."""
+    size = 256
+    y, x = np.mgrid[0:size, 0:size].astype(float)
+    above = np.clip(1.0 - y / (size / 2), 0, 1)[..., None]  # 1 at the top, 0 at the horizon
+    below = np.clip(y / (size / 2) - 1.0, 0, 1)[..., None]
+    zenith, horizon, haze = np.array([40, 90, 190]), np.array([190, 215, 240]), np.array([120, 135, 160])
+    side = horizon + above * (zenith - horizon) + below * (haze - horizon)
+    save_bmp("Levels/Menu/Map/sky_side.bmp", side)
+    # The sun's centre on the +X side: u along +Z from -Z, v down from the top.
+    scale = size / (2 * SKY_HALF)
+    cu = size / 2
+    cv = (SKY_HALF - SKY_HALF * math.tan(SUN_ELEVATION)) * scale
+    r = np.hypot(x - cu, y - cv) / (SUN_RADIUS * scale)
+    disc = np.clip(1.5 - r, 0, 1)[..., None]
+    glow = np.clip(1.0 - r / 3, 0, 1)[..., None] ** 2 * 0.5
+    sun = side + (np.array([255, 250, 200]) - side) * np.clip(disc + glow, 0, 1)
+    save_bmp("Levels/Menu/Map/sky_sun.bmp", sun)
+    save_bmp("Levels/Menu/Map/sky_top.bmp", np.broadcast_to(zenith, (size, size, 3)))
 
 
 # -- scenes -------------------------------------------------------------------
@@ -350,6 +380,31 @@ def sample_map():
     return s
 
 
+def sky():
+    """A box around the camera, seen from inside: four sides (the +X side with
+    the sun), a top and a bottom, lit by themselves."""
+    h = SKY_HALF
+    s = Scene(name="sky.max")
+    s.ambient = (1, 1, 1)
+    for name, bitmap in (("SkySide", "sky_side.bmp"), ("SkySun", "sky_sun.bmp"), ("SkyTop", "sky_top.bmp")):
+        s.materials.append(Material(name, diffuse=(1, 1, 1), self_illum=1.0, maps=[BitmapMap("diffuse", bitmap)]))
+    # Each face: corners from the bottom up first (the texture's v runs down
+    # the first edge), normals inward.
+    sides = {
+        "+X": ((h, -h, -h), (h, h, -h), (h, h, h), (h, -h, h), (-1, 0, 0)),
+        "+Z": ((h, -h, h), (h, h, h), (-h, h, h), (-h, -h, h), (0, 0, -1)),
+        "-X": ((-h, -h, h), (-h, h, h), (-h, h, -h), (-h, -h, -h), (1, 0, 0)),
+        "-Z": ((-h, -h, -h), (-h, h, -h), (h, h, -h), (h, -h, -h), (0, 0, 1)),
+    }
+    top = ((-h, h, -h), (-h, h, h), (h, h, h), (h, h, -h), (0, -1, 0))
+    bottom = ((-h, -h, h), (-h, -h, -h), (h, -h, -h), (h, -h, h), (0, 1, 0))
+    for name, face in sides.items():
+        s.nodes.append(Node("Sky" + name, geometry=mesh([quads([face])], material=1 if name == "+X" else 0)))
+    s.nodes.append(Node("SkyTop", geometry=mesh([quads([top])], material=2)))
+    s.nodes.append(Node("SkyBottom", geometry=mesh([quads([bottom])], material=0)))
+    return s
+
+
 WALK_FRAMES = 16
 
 
@@ -453,13 +508,15 @@ def main():
     textures(np.random.RandomState(14))
     write_model("Models/Misc/Crate.M3D", crate())
     write_model("Models/Misc/Crate_txt.M3D", crate(), binary=False, labels=True)
+    write_model("Models/Misc/Crate_lbl.M3D", crate(), binary=True, labels=True)
     write_model("Models/Chars/Sample/SampleChar.M3D", character())
     write_model("Models/Chars/Sample/SampleChar_txt.M3D", character(), binary=False, labels=False)
-    write_model("Models/Chars/Sample/SampleChar.lod1.M3D", character_lod(), binary=True, labels=True)
+    write_model("Models/Chars/Sample/SampleChar.lod1.M3D", character_lod())
     for name in ("SampleChar.ini", "SampleChar_txt.ini"):
         save("Models/Chars/Sample/" + name, CHARACTER_INI.encode())
     write_model("Levels/Menu/Map/Map3D.m3d", sample_map())
     write_model("Levels/Menu/Map/Map3D_txt.m3d", sample_map(), binary=False, labels=True)
+    write_model("Levels/Menu/Map/Sky.m3d", sky())
     save("Models/Chars/Sample/SampleChar_walk.M3D", walk_cycle())
     save("Models/Chars/Sample/SampleChar_idle.M3D", idle_cycle())
     write_model("Models/Misc/Blob.M3D", blob())

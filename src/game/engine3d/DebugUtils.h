@@ -19,3 +19,8 @@ void DebugBoxM(const Matrix4& m, const Vector3& min, const Vector3& max, D3DCOLO
 void DebugSphere(const Vector3& centre, float radius, D3DCOLOR color, int vertical, int horizontal);
 void DebugSphereM(const Matrix4& m, const Vector3& centre, float radius, D3DCOLOR color, int vertical,
                   int horizontal);
+
+// Every line of these shapes goes to the sink instead of the renderer while
+// one is set (null gives them back); tests read what a debug view draws.
+using DebugLineSink = void (*)(const Vector3& from, const Vector3& to, D3DCOLOR color);
+void SetDebugLineSink(DebugLineSink sink);

@@ -8,6 +8,8 @@
 #include "game/menu/Scorers.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
+#include "game/world/NamedEntityList.h"
+#include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@ GVarInt gvScorerMarkerColor("ScorerMarkerColor", 0, 11853055, "Menu focus marker
 GVarFloat gvScorerMarkerSpeed("ScorerMarkerSpeed", 0, 6.0f, "Menu focus marker speed");
 GVarInt gvScorerMarginH("ScorerMarginH", 0, 48, "Horizontal scorer margin");
 GVarInt gvScorerMarginV("ScorerMarginV", 0, 36, "Vertical scorer margin");
+GVarInt gvCShow("CShow", 4, 0, "Debug overlay (1: the collision grid)");
 
 namespace {
 
@@ -265,6 +268,9 @@ void Scorer::Draw(int player) {
 }
 
 bool RenderScorers() {
+  // The debug views lie under every scorer.
+  if (g_World && gvCShow.value == 1) g_World->Grid().DrawDebug();
+  DrawDummies();
   const bool split = gvSplitScreen.value != 0;
   const int views = split ? 2 : 1;
   for (int view = 0; view < views; ++view) {

@@ -2,10 +2,12 @@
 // a position, stopping or unloading all of them; the positional ambient
 // sounds; the music and the voice channels.
 #include "game/pyinterface/ScriptModules.h"
+#include "game/engine3d/util/ArchFile.h"
 #include "game/global/Check.h"
 #include "game/pyinterface/ScriptPython.h"
 #include "game/sound/MusicStreams.h"
 #include "game/sound/PositionalSounds.h"
+#include "game/global/Log.h"
 #include "game/sound/SoundSystem.h"
 
 namespace {
@@ -19,6 +21,11 @@ PyObject* OSoundLoadSound(PyObject*, PyObject* args) {
   const char* file;
   ScriptArgs a(args);
   if (!a.Parse("s", &file)) return nullptr;
+  // Samples are data of the game's folder, like every file a script names.
+  if (!IsRelativeDataPath(file)) {
+    LogError("ERROR: LoadSound: '%s' is no name inside the game's folder\n", file);
+    return PyNone();
+  }
   Sound().LoadPackedSample(file);
   return PyNone();
 }

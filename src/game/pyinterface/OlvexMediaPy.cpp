@@ -1,10 +1,11 @@
 // The Olvex module's engine tools for developers and media: the console's
-// input box, the model listings, and the video and music players.
+// input box, the model listings and preloads, and the video and music players.
 #include "game/engine3d/frame/EngineInspector.h"
 #include "game/engine3d/frame/Video.h"
 #include "game/main/App.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/sound/Music.h"
+#include "game/world/ModelPreload.h"
 
 namespace {
 
@@ -27,6 +28,24 @@ PyObject* OlvexModelInfo(PyObject*, PyObject* args) {
 PyObject* OlvexListModels(PyObject*, PyObject* args) {
   if (!NoArguments(args)) return nullptr;
   ListModels();
+  return PyNone();
+}
+
+PyObject* OlvexPreload3DObject(PyObject*, PyObject* args) {
+  const char* file;
+  double x = 1.0, y = 1.0, z = 1.0;
+  ScriptArgs a(args);
+  if (!a.Parse("s|ddd", &file, &x, &y, &z)) return nullptr;
+  PreloadModel(file, Vector3{float(x), float(y), float(z)});
+  return PyNone();
+}
+
+PyObject* OlvexPreloadAnm(PyObject*, PyObject* args) {
+  const char* file;
+  const char* animation;
+  ScriptArgs a(args);
+  if (!a.Parse("ss", &file, &animation)) return nullptr;
+  PreloadAnim(file, animation);
   return PyNone();
 }
 
@@ -55,6 +74,9 @@ PyMethodDef OlvexMediaFunctions[] = {
     {"DebugInput", OlvexDebugInput, METH_VARARGS, "DebugInput(prompt): the text typed in the console's box."},
     {"ModelInfo", OlvexModelInfo, METH_VARARGS, "ModelInfo(name[,n]): logs the n-th loaded scene of the name."},
     {"ListModels", OlvexListModels, METH_VARARGS, "ListModels(): logs the loaded models and scenes."},
+    {"Preload3DObject", OlvexPreload3DObject, METH_VARARGS,
+     "Preload3DObject(file[,x,y,z]): loads and drops a model, leaving its caches."},
+    {"PreloadAnm", OlvexPreloadAnm, METH_VARARGS, "PreloadAnm(model,anim): loads and drops a model's animation."},
     {"VideoPlayer", OlvexVideoPlayer, METH_VARARGS, "VideoPlayer(file[,cmd]): plays a video full screen."},
     {"MusicPlayer", OlvexMusicPlayer, METH_VARARGS, "MusicPlayer(file[,cmd,value]): the music stream's commands."},
     {nullptr, nullptr, 0, nullptr},

@@ -1,5 +1,8 @@
 #include "game/world/CollisionGrid.h"
 
+#include "game/engine3d/DebugUtils.h"
+#include "game/engine3d/screen/Font.h"
+#include "game/engine3d/screen/Fonts.h"
 #include "game/entities/Entity.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
@@ -97,7 +100,8 @@ Nto1Link* CollisionGrid::RingAt(int x, int y, int z) {
 }
 
 void CollisionGrid::Insert(Entity* e) {
-  CheckText(Grid, "Grid");
+  // A grid refused at creation (logged then) files no one.
+  if (!Grid) return;
   Nto1Link* target = nullptr;
   if (e->IsActive()) {
     const Vector3& p = e->GetPosition();
@@ -155,11 +159,9 @@ void CollisionGrid::Visit() {
   walk = nullptr;
   Nto1Link* ring = RingAt(ix, iy, iz);
   if (!ring) {
-    // Every triple outside the grid stands for the same ring: it is walked
-    // once per box walk and never by a segment walk.
-    if (segmentMode || outsideVisited) return;
-    outsideVisited = true;
-    walk = &outside;
+    // Every triple outside the grid stands for the outside ring: a box walk
+    // meets it once per such triple, a segment walk never.
+    if (!segmentMode) walk = &outside;
     return;
   }
   if (segmentMode) {
@@ -210,7 +212,6 @@ Entity* CollisionGrid::Continue() {
 Entity* CollisionGrid::FirstInBox(const Vector3& lo, const Vector3& hi) {
   if (!Grid) return nullptr;
   segmentMode = false;
-  outsideVisited = false;
   walking = true;
   StartBox(lo, hi);
   return Continue();
@@ -274,4 +275,23 @@ int ParseCollisionMask(const char* text) {
     }
   }
   return mask;
+}
+
+void CollisionGrid::DrawDebug() const {
+  // Between levels there are no fonts to write with.
+  if (fntTerminal8) fntTerminal8->Print(20, 20, "HiValidCollide : %d", HiValidCollide);
+  if (!Grid) return;
+  const Vector3 inset{cellSize.x * 0.05f, cellSize.y * 0.05f, cellSize.z * 0.05f};
+  for (int x = 0; x < nx; ++x)
+    for (int y = 0; y < ny; ++y)
+      for (int z = 0; z < nz; ++z) {
+        // The cell's visit stamp + 1 in its low three bits: red, green, blue.
+        const uint32_t s = Collide[x + static_cast<long>(nx) * (y + static_cast<long>(ny) * z)] + 1u;
+        const D3DCOLOR color = (s << 23) | ((s << 14) & 0x8000) | ((s << 5) & 0x80);
+        const Vector3 lo{boxMin.x + x * cellSize.x + inset.x, boxMin.y + y * cellSize.y + inset.y,
+                         boxMin.z + z * cellSize.z + inset.z};
+        const Vector3 hi{lo.x + cellSize.x - 2 * inset.x, lo.y + cellSize.y - 2 * inset.y,
+                         lo.z + cellSize.z - 2 * inset.z};
+        DebugBox(lo, hi, color);
+      }
 }

@@ -47,7 +47,8 @@ public:
   Vector3 ClampToBox(const Vector3& p) const;
 
   // Box walk: every entity of the cells the box touches; the entities outside
-  // the grid come once when the box reaches outside it.
+  // the grid come once for every index triple of the box outside it (indices
+  // beyond the grid count as the first one past its edge).
   Entity* FirstInBox(const Vector3& lo, const Vector3& hi);
   Entity* NextInBox() { return Continue(); }
   // Segment walk: boxes of `boxSize` centred on points one cell apart along
@@ -64,6 +65,9 @@ public:
   int CountY() const { return ny; }
   int CountZ() const { return nz; }
   uint8_t GetStamp() const { return HiValidCollide; }
+  // The debug view: the visit stamp as text and every cell as a wire box,
+  // coloured by the low bits of its stamp + 1.
+  void DrawDebug() const;
 
 private:
   // The index of a coordinate on one axis, truncated toward zero; anything
@@ -89,7 +93,6 @@ private:
   Nto1Link* walk = nullptr;
   bool walking = false;
   bool segmentMode = false;
-  bool outsideVisited = false;
   int ix0 = 0, iy0 = 0, iz0 = 0, ix1 = 0, iy1 = 0, iz1 = 0, ix = 0, iy = 0, iz = 0;
   // Segment walk: the boxes k = segK .. segLast stand at segStart + k * segStep.
   Vector3 segStart{0, 0, 0}, segStep{0, 0, 0}, segSize{0, 0, 0};

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/global/GVar.h"
 #include "game/global/HeapString.h"
 #include "game/global/Maths3D.h"
 #include "game/global/Nto1Links.h"
@@ -55,3 +56,7 @@ void StartDummySearch(const char* pattern, bool wildcards);
 bool NextDummySearch(char* name, int nameSize, Vector3* position, float angles[2], bool* flag);
 // The same with the three Euler angles of the dummy and no flag.
 bool NextDummySearchEuler(char* name, int nameSize, Vector3* position, Vector3* angles);
+extern GVarString gvShowDummy; // "ShowDummy"
+// The debug view of the GVar ShowDummy: every dummy whose name matches its
+// pattern as a red wire sphere with a red line up to the top of the floor.
+void DrawDummies();

@@ -303,6 +303,11 @@ void World::AddQueryIgnore(Entity* entity) {
   Check(0);
 }
 
+bool World::ForgetIgnored() {
+  for (Entity*& slot : ignore_) slot = nullptr;
+  return false;
+}
+
 bool World::IsQueryIgnored(const Entity* entity) const {
   for (const Entity* slot : ignore_)
     if (slot == entity) return true;
@@ -314,7 +319,8 @@ bool World::TestLine(Entity* asker, int mask, const Vector3& from, const Vector3
   quickQuery_ = quick;
   out = to;
   if (hit) *hit = nullptr;
-  CheckText(grid_.GridOk(), "CGrid.GridOk()");
+  // A world whose floor box made no grid answers as an empty one.
+  if (!grid_.GridOk()) return ForgetIgnored();
   const float margin = 2.0f * gvMaxRadObj.value;
   bool result = false;
   for (Entity* e = grid_.FirstOnSegment(from, to, Vector3{2 * margin, 2 * margin, 2 * margin}); e;
@@ -333,7 +339,7 @@ bool World::TestSphere(Entity* asker, int mask, const Vector3& centre, float rad
                        const Vector3* end) {
   quickQuery_ = quick;
   if (hit) *hit = nullptr;
-  CheckText(grid_.GridOk(), "CGrid.GridOk()");
+  if (!grid_.GridOk()) return ForgetIgnored();
   const float reach = gvMaxRadObj.value + radius;
   const Vector3 lo{centre.x - reach, centre.y - reach, centre.z - reach};
   const Vector3 hi{centre.x + reach, centre.y + reach, centre.z + reach};
@@ -351,7 +357,7 @@ bool World::TestSphere(Entity* asker, int mask, const Vector3& centre, float rad
 
 bool World::SphereQuery(int mask, const Vector3& centre, float radius, cPy_Function& callback, bool ignoreGeometry) {
   quickQuery_ = true;
-  CheckText(grid_.GridOk(), "CGrid.GridOk()");
+  if (!grid_.GridOk()) return false;
   const float reach = gvMaxRadObj.value + radius;
   const Vector3 lo{centre.x - reach, centre.y - reach, centre.z - reach};
   const Vector3 hi{centre.x + reach, centre.y + reach, centre.z + reach};
@@ -380,7 +386,7 @@ bool World::SphereCall(int mask, const Vector3& centre, float radius, const char
 
 bool World::LineQuery(int mask, const Vector3& from, const Vector3& to, float radius, cPy_Function& callback) {
   quickQuery_ = true;
-  CheckText(grid_.GridOk(), "CGrid.GridOk()");
+  if (!grid_.GridOk()) return false;
   const float size = 2.0f * (gvMaxRadObj.value + radius);
   const size_t first = found_.size();
   for (Entity* e = grid_.FirstOnSegment(from, to, Vector3{size, size, size}); e; e = grid_.NextOnSegment()) {

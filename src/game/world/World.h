@@ -107,6 +107,9 @@ protected:
   Entity* players_[kPlayers] = {};
 
 private:
+  // Empties the ignore list; false, the answer of a query that meets nothing.
+  bool ForgetIgnored();
+
   void ResetLevelSettings();
   void DestroyEntity(Entity* entity);
   void DeleteQueued();

@@ -124,6 +124,9 @@ struct VideoDecoder::State {
   bool flushed = false;
   int decoded = 0;
   std::vector<uint8_t> pixels;
+  // The picture size the pixel buffer was made for: the codec's own size
+  // follows a later header, the buffer does not.
+  int width = 0, height = 0;
   int pitch = 0;
   SoundTrack sound;
 
@@ -195,14 +198,16 @@ bool VideoDecoder::Open(std::unique_ptr<VideoSource> source, const char* name, s
     error = "out of memory";
     return false;
   }
-  s.pitch = s.codec->width * 4;
-  s.pixels.assign(size_t(s.pitch) * size_t(s.codec->height), 0);
+  s.width = s.codec->width;
+  s.height = s.codec->height;
+  s.pitch = s.width * 4;
+  s.pixels.assign(size_t(s.pitch) * size_t(s.height), 0);
   s.sound.Open(s.format);
   return true;
 }
 
-int VideoDecoder::Width() const { return state_ && state_->codec ? state_->codec->width : 0; }
-int VideoDecoder::Height() const { return state_ && state_->codec ? state_->codec->height : 0; }
+int VideoDecoder::Width() const { return state_ ? state_->width : 0; }
+int VideoDecoder::Height() const { return state_ ? state_->height : 0; }
 
 int VideoDecoder::DeclaredFrames() const {
   if (!state_ || !state_->format || state_->stream < 0) return 0;
@@ -250,7 +255,7 @@ VideoDecoder::Step VideoDecoder::Next(double& time, std::string& error) {
     }
   }
   AVFrame* f = s.frame;
-  if (f->width != s.codec->width || f->height != s.codec->height) {
+  if (f->width != s.width || f->height != s.height) {
     error = "the picture changes its size";
     return Step::Error;
   }

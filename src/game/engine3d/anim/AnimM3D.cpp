@@ -104,7 +104,7 @@ bool AnimM3D::Read(CArchIO* f) {
   if (!blk_floats(f, &fps, 1) || !blk_int(f, &first) || !blk_int(f, &frames) || !blk_int(f, &count) ||
       !blk_int(f, &morph))
     return false;
-  BLOCK_CHECK(f, std::isfinite(fps) && fps >= 0.0f, "AnimM3D: frames per second");
+  BLOCK_CHECK(f, std::isfinite(fps) && fps > 0.0f, "AnimM3D: frames per second");
   BLOCK_CHECK(f, frames > 0 && frames <= 0xFFFF && first >= 0 && first <= 0xFFFF, "AnimM3D: frame range");
   // Every node takes at least an empty block header.
   BLOCK_CHECK(f, count >= 0 && count <= f->restante() / 8, "nobjetos >= 0");

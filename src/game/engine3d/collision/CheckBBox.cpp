@@ -88,11 +88,10 @@ bool Suelo::CheckBBox(const CollisionBoxQuery* query) {
         if (mesh->Flags & TRI_ALT_NO_COLISIONES) continue;
         if (!(min.y <= max.y)) CheckFailed("miny <= maxy", __FILE__, __TIMESTAMP__, __LINE__);
         if (max.y < l->MinY || min.y > l->MaxY) continue;
-        for (int i = 0; i < l->tri.n; ++i) {
-          TriCache* e = mesh->GetCachedTri(l->tri.p[i]);
-          if (!TestOnce(e) || (e->flags & TRI_ALT_NO_COLISIONES)) continue;
-          if (TriangleBoxOverlap(min, max, *e, mesh->Vert.p)) return true;
-        }
+        if (VisitUntestedTris(l, 0, [&](TriCache* e, int) {
+              return !(e->flags & TRI_ALT_NO_COLISIONES) && TriangleBoxOverlap(min, max, *e, mesh->Vert.p);
+            }))
+          return true;
       }
   return false;
 }

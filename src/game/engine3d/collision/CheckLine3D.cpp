@@ -130,16 +130,14 @@ bool CrossingsInCell(CuadColision* chain, float enterY, float exitY, const Vecto
                      const Vector3& delta, const float* before, Found&& found) {
   for (CuadColision* l = chain; l; l = l->Next) {
     if (!ListReaches(l, enterY, exitY)) continue;
-    CCollideMesh* mesh = l->Mesh;
-    const Vector3* v = mesh->Vert.p;
-    for (int i = 0; i < l->tri.n; ++i) {
-      TriCache* e = mesh->GetCachedTri(l->tri.p[i]);
-      if (!TestOnce(e) || (e->flags & TRI_ALT_NO_COLISIONES)) continue;
-      float t;
-      if (SegmentCrossesTriangle(from, to, delta, e->plane, v[e->v[0]], v[e->v[1]], v[e->v[2]], &t, *before) &&
-          found(t, l, i))
-        return true;
-    }
+    const Vector3* v = l->Mesh->Vert.p;
+    if (VisitUntestedTris(l, 0, [&](TriCache* e, int i) {
+          float t;
+          return !(e->flags & TRI_ALT_NO_COLISIONES) &&
+                 SegmentCrossesTriangle(from, to, delta, e->plane, v[e->v[0]], v[e->v[1]], v[e->v[2]], &t, *before) &&
+                 found(t, l, i);
+        }))
+      return true;
   }
   return false;
 }
@@ -234,15 +232,15 @@ bool check_line_world(const Vector3* from, const Vector3* to, Vector3* result, f
   }
   return WalkLine(floor->alturas, a, b, [&](CuadColision* chain, float, float, float) {
     for (CuadColision* l = chain; l; l = l->Next) {
-      CCollideMesh* mesh = l->Mesh;
-      for (int i = 0; i < l->tri.n; ++i) {
-        TriCache* e = mesh->GetCachedTri(l->tri.p[i]);
-        if (!TestOnce(e) || (e->flags & (TRI_NOT_DRAWN | TRI_TRANSPARENT))) continue;
-        ++floor->occlusionCompared;
-        if (!blocks(*e, mesh->Vert.p)) continue;
-        *ref = {QuadTriCache_ValidID, i, l};
+      const Vector3* v = l->Mesh->Vert.p;
+      if (VisitUntestedTris(l, 0, [&](TriCache* e, int i) {
+            if (e->flags & (TRI_NOT_DRAWN | TRI_TRANSPARENT)) return false;
+            ++floor->occlusionCompared;
+            if (!blocks(*e, v)) return false;
+            *ref = {QuadTriCache_ValidID, i, l};
+            return true;
+          }))
         return true;
-      }
     }
     return false;
   });

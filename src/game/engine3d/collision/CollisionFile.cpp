@@ -144,13 +144,14 @@ struct AmcReader {
     if (!blk_table(f, static_cast<int>(sizeof(TriColision)), &count, "f->lee_int() == sizeof(T)")) return false;
     mesh->AllocTri(count);
     if (!blk_bytes(f, mesh->Tri.p, count * static_cast<int>(sizeof(TriColision)))) return false;
+    // A stored cache slot means nothing to this run's cache: every triangle
+    // forgets it before any is checked, so a refused mesh frees cleanly.
     for (int i = 0; i < count; ++i) {
-      TriColision& t = mesh->Tri.p[i];
-      // A stored cache slot means nothing to this run's cache.
-      t.index = kTriNotCached;
-      t.zero = 0;
-      for (uint16_t v : t.v) BLOCK_CHECK(f, v < mesh->Vert.n, "tri->v[k] < Vert.n");
+      mesh->Tri.p[i].index = kTriNotCached;
+      mesh->Tri.p[i].zero = 0;
     }
+    for (int i = 0; i < count; ++i)
+      for (uint16_t v : mesh->Tri.p[i].v) BLOCK_CHECK(f, v < mesh->Vert.n, "tri->v[k] < Vert.n");
     return blk_end(f, "CMSH", end);
   }
 

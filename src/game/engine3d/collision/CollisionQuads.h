@@ -31,6 +31,40 @@ struct CuadColision {
   }
 };
 
+// The triangles of a quad's list that the running query has not tested yet,
+// and whose flags hold none of `skip`: each is marked as tested and counted,
+// then visit(entry, index in the list) runs. Stops when visit answers true,
+// and answers whether it did. The query's counters are added once, after the
+// list.
+template <class Visit>
+bool VisitUntestedTris(const CuadColision* list, unsigned skip, Visit&& visit) {
+  CCollideMesh* mesh = list->Mesh;
+  const uint32_t stamp = gCollisionQuery.stamp;
+  const bool recalc = gvMapTriCacheRecalc.value != 0;
+  uint32_t hits = 0, tests = 0;
+  bool stopped = false;
+  for (int i = 0; i < list->tri.n && !stopped; ++i) {
+    const int t = list->tri.p[i];
+    TriColision* tri = &mesh->Tri.p[t];
+    TriCache* e;
+    if (tri->index == kTriNotCached || recalc) {
+      e = mesh->CacheTri(t);
+    } else {
+      ++hits;
+      e = &CollisionCache[tri->index];
+      if (e->TriRef != tri) CollisionCacheBroken();
+    }
+    if ((e->flags & skip) || e->stamp == stamp) continue;
+    e->stamp = stamp;
+    e->flags |= TRI_MARK_TESTED;
+    ++tests;
+    stopped = visit(e, i);
+  }
+  gCollisionQuery.cacheHits += hits;
+  gCollisionQuery.tests += tests;
+  return stopped;
+}
+
 // A quad index of `offset` x inverse quad size: truncated towards zero, -1
 // for what no int holds (NaN, huge values), so that unsigned compares miss.
 inline int CollisionCellIndex(float scaled) {

@@ -313,6 +313,12 @@ void CalcVisibleSectorsFrom(int cameraSector, const SectorView& view) {
   }
 }
 
+const ZonaPintar* SkyPaintEntry() {
+  static const ZonaPintar kWholeScreen{-1, kFullScreen, 1};
+  const bool walked = gvR_UsePortals.value && num_zonas > 0 && RunningWorldFloor();
+  return walked ? &SkyRect : &kWholeScreen;
+}
+
 bool SetSectorViewport(const ZonaPintar* entry) {
   if (!gvR_PortalClip.value) return true;
   if (!entry) {

@@ -80,6 +80,10 @@ SectorView SectorViewFromRenderer();
 // The per-frame walk from the camera's sector, seen as the renderer sees.
 void CalcVisibleSectors(int cameraSector);
 void CalcVisibleSectorsFrom(int cameraSector, const SectorView& view);
+// Where the sky shows this frame: the union of the sky sectors the walk
+// reached (none reached: a count of 0), or the whole screen when no walk
+// runs (no sectors, portals off, no world).
+const ZonaPintar* SkyPaintEntry();
 // Clips drawing to a paint-list entry's rectangle (null: the full screen);
 // false when nothing of the sector is on screen.
 bool SetSectorViewport(const ZonaPintar* entry);

@@ -22,26 +22,62 @@ Vector3 UnitOrSelf(const Vector3& k) {
 }
 
 // Calls `test` (entry, mesh, triangle) for every collidable triangle of the
-// lists that reach the box [low, high] and the height range [lo, hi], once
-// each; stops early when `test` answers true.
+// quad's lists that reach the height range [lo, hi], once each a query;
+// answers true when `test` did (the walk stops).
+template <class Test>
+bool TestQuad(CuadColision* quad, float lo, float hi, Test& test) {
+  for (CuadColision* l = quad; l; l = l->Next) {
+    CCollideMesh* mesh = l->Mesh;
+    if ((mesh->Flags & TRI_ALT_NO_COLISIONES) || (lo < l->MinY && hi < l->MinY) || (lo > l->MaxY && hi > l->MaxY) ||
+        l->InGap(lo, hi) || !l->tri.n)
+      continue;
+    if (VisitUntestedTris(l, TRI_ALT_NO_COLISIONES,
+                          [&](TriCache* e, int i) { return test(e, mesh, &mesh->Tri.p[l->tri.p[i]]); }))
+      return true;
+  }
+  return false;
+}
+
+// TestQuad over every quad under the box [low, high].
 template <class Test>
 void WalkQuads(Alturas& grid, const Vector3& low, const Vector3& high, float lo, float hi, Test&& test) {
   const CollisionCellRange rx = CollisionCellRange::Of(low.x, high.x, grid.Min.x, grid.InvX, grid.NumX);
   const CollisionCellRange rz = CollisionCellRange::Of(low.z, high.z, grid.Min.z, grid.InvZ, grid.NumZ);
   for (int z = rz.first; z <= rz.last; ++z)
     for (int x = rx.first; x <= rx.last; ++x)
-      for (CuadColision* l = grid.GetCuad(x, z); l; l = l->Next) {
-        CCollideMesh* mesh = l->Mesh;
-        if ((mesh->Flags & TRI_ALT_NO_COLISIONES) || (lo < l->MinY && hi < l->MinY) ||
-            (lo > l->MaxY && hi > l->MaxY) || l->InGap(lo, hi) || !l->tri.n)
-          continue;
-        for (int i = 0; i < l->tri.n; ++i) {
-          const int t = l->tri.p[i];
-          TriCache* e = mesh->GetCachedTri(t);
-          if ((e->flags & TRI_ALT_NO_COLISIONES) || !TestOnce(e)) continue;
-          if (test(e, mesh, &mesh->Tri.p[t])) return;
-        }
-      }
+      if (TestQuad(grid.GetCuad(x, z), lo, hi, test)) return;
+}
+
+// TestQuad over the quads that a sphere of `radius` swept from s0 to s1
+// passes over: row by row, only the stretch of the row within reach of the
+// part of the segment that comes within reach of the row. A long diagonal
+// sweep so visits a band of quads, not the whole box around it.
+template <class Test>
+void WalkSweptQuads(Alturas& grid, const Vector3& s0, const Vector3& s1, float radius, float lo, float hi,
+                    Test&& test) {
+  const float dx = s1.x - s0.x, dz = s1.z - s0.z;
+  // A little more than the radius: rounding never loses a quad at a border.
+  radius += CollisionEpsilon + 0.001f * std::max(grid.TamX, grid.TamZ);
+  const CollisionCellRange rz = CollisionCellRange::Of(std::min(s0.z, s1.z) - radius, std::max(s0.z, s1.z) + radius,
+                                                       grid.Min.z, grid.InvZ, grid.NumZ);
+  for (int z = rz.first; z <= rz.last; ++z) {
+    // The segment's parameters that bring it within reach of the row.
+    float t0 = 0, t1 = 1;
+    if (dz != 0) {
+      const float rowLow = grid.Min.z + static_cast<float>(z) * grid.TamZ - radius;
+      const float rowHigh = rowLow + grid.TamZ + 2 * radius;
+      float ta = (rowLow - s0.z) / dz, tb = (rowHigh - s0.z) / dz;
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (!(t0 <= t1)) continue;
+    }
+    const float x0 = s0.x + dx * t0, x1 = s0.x + dx * t1;
+    const CollisionCellRange rx = CollisionCellRange::Of(std::min(x0, x1) - radius, std::max(x0, x1) + radius,
+                                                         grid.Min.x, grid.InvX, grid.NumX);
+    for (int x = rx.first; x <= rx.last; ++x)
+      if (TestQuad(grid.GetCuad(x, z), lo, hi, test)) return;
+  }
 }
 
 // The box and height range that a sphere at `centre`, which came from
@@ -145,17 +181,15 @@ bool Suelo::SphereSweep(const Vector3* from, const Vector3* to, float radius, Ve
   if (!IsFinite(*from) || !IsFinite(*to) || !(radius >= 0 && std::isfinite(radius))) return false;
   const Vector3 s0 = *from, s1 = *to;
   const bool firstWins = !outPos && !outPos2 && !outDir;
-  const Vector3 low{std::min(s0.x, s1.x) - radius, 0, std::min(s0.z, s1.z) - radius};
-  const Vector3 high{std::max(s0.x, s1.x) + radius, 0, std::max(s0.z, s1.z) + radius};
   Contact best;
-  WalkQuads(alturas, low, high, std::min(s0.y, s1.y) - radius, std::max(s0.y, s1.y) + radius,
-            [&](TriCache* e, CCollideMesh* mesh, TriColision* tri) {
-              Vector3 out;
-              if (!SweepSphereTri(s0, s1, radius, e, mesh, &out)) return false;
-              const float distance = Distance(out, s0);
-              if (distance < best.distance || !best.tri) best = {tri, out, distance};
-              return firstWins;
-            });
+  WalkSweptQuads(alturas, s0, s1, radius, std::min(s0.y, s1.y) - radius, std::max(s0.y, s1.y) + radius,
+                 [&](TriCache* e, CCollideMesh* mesh, TriColision* tri) {
+                   Vector3 out;
+                   if (!SweepSphereTri(s0, s1, radius, e, mesh, &out)) return false;
+                   const float distance = Distance(out, s0);
+                   if (distance < best.distance || !best.tri) best = {tri, out, distance};
+                   return firstWins;
+                 });
   if (!best.tri) return false;
   MarkTriHit(best.tri);
   if (outPos) *outPos = best.point;

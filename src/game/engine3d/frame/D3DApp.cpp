@@ -298,12 +298,19 @@ void CD3DApp::BuildPresentParams() {
   }
 }
 
+unsigned& CD3DApp::SurfaceDescReadsOfEveryApp() {
+  static unsigned reads = 0;
+  return reads;
+}
+
 void CD3DApp::PublishDevice() {
   gRenderFramework.device = m_pd3dDevice;
   if (!m_pd3dDevice) return;
   gRenderFramework.caps = m_d3dCaps;
   gRenderFramework.adapter = CurrentAdapter().d3dAdapterIdentifier;
-  gRenderFramework.surfaceDescReads = m_dwSurfaceDescReads;
+  // The count of every framework of the process, so that the renderer tells
+  // the device of a new engine from the last one of an engine before it.
+  gRenderFramework.surfaceDescReads = SurfaceDescReadsOfEveryApp();
   StrCopy(gRenderFramework.deviceStats, m_strDeviceStats, sizeof gRenderFramework.deviceStats);
   gRenderFramework.backBuffer = m_d3dsdBackBuffer;
   gRenderFramework.depthBuffer = m_d3dsdDepthBuffer;
@@ -333,9 +340,11 @@ void CD3DApp::ReadSurfaceDescriptions() {
     surface->GetDesc(&m_d3dsdDepthBuffer);
     surface->Release();
   }
-  // The count goes on from the last application's, so that the renderer
-  // reports the device of a new application as new.
-  m_dwSurfaceDescReads = std::max(m_dwSurfaceDescReads, gRenderFramework.surfaceDescReads) + 1;
+  ++m_dwSurfaceDescReads;
+  // The count goes on from every earlier application's and from the last
+  // device published, so that the renderer reports a new device as new.
+  unsigned& every = SurfaceDescReadsOfEveryApp();
+  every = std::max(every, gRenderFramework.surfaceDescReads) + 1;
   PublishDevice();
 }
 

@@ -135,6 +135,7 @@ class CD3DApp {
   char m_strDeviceStats[90] = "";
   char m_strFrameStats[90] = "";
   unsigned m_dwSurfaceDescReads = 0;
+  static unsigned& SurfaceDescReadsOfEveryApp();
   unsigned m_dwFrames = 0;
   float m_fLastStatsTime = 0;
 

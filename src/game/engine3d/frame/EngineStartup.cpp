@@ -15,6 +15,7 @@
 #include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/engine3d/screen/TimedTexts.h"
+#include "game/engine3d/texture/LevelIni.h"
 #include "game/engine3d/texture/Material.h"
 #include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EngineLog.h"
@@ -45,6 +46,30 @@ const char* HostLevel(const char* (*source)()) {
 }
 
 LevelNames LoadingNames() { return {HostLevel(gEngineHost.currentLevel), HostLevel(gEngineHost.requestedLevel)}; }
+
+// The process-wide settings the engine sets from its GVars and level files
+// while it runs, as its start found them: its end puts them back, so that
+// whatever runs after it in the process finds them as it left them.
+struct FoundSettings {
+  float collisionEpsilon = 0;
+  MapRenderSettingsData map;
+  RenderEngineSettings render;
+  LevelSettingsData level;
+
+  void Take() {
+    collisionEpsilon = CollisionEpsilon;
+    map = MapRenderSettings;
+    render = gRenderSettings;
+    level = LevelSettings();
+  }
+  void Restore() const {
+    CollisionEpsilon = collisionEpsilon;
+    MapRenderSettings = map;
+    gRenderSettings = render;
+    SetLevelSettings(level);
+  }
+};
+FoundSettings gFoundSettings;
 
 void ReportFatal(const char* text) { report_error(kErrPlainText, 1, "%s", text); }
 
@@ -93,6 +118,7 @@ bool IsFullScreen() {
 
 void InitEngine3D() {
   Check(!g_pD3DApp);
+  gFoundSettings.Take();
   LogPrint("Engine 3D initializing (Version %d)\n", kEngineVersion);
   set_error_handler(engine_error_handler);
   bEngineDedicated = gEngineHost.dedicated;
@@ -122,6 +148,7 @@ void EndEngine3D() {
   CreateMotor3D(nullptr, nullptr, nullptr, nullptr, nullptr, true);
   ResetDebugPoints();
   texto_clear();
+  gFoundSettings.Restore();
   bEngineDedicated = gRenderFramework.dedicated = false;
   LogPrint("Engine 3D closed\n");
 }

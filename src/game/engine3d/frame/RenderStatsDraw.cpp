@@ -3,6 +3,7 @@
 // the camera and lights (2), texture memory (3), the frame-time graph with
 // throughput and texture use (4), or the profiling counters and the collision
 // cache (5).
+#include "game/engine3d/collision/CollisionMesh.h"
 #include "game/engine3d/core/RenderGVars.h"
 #include "game/engine3d/frame/D3DApp.h"
 #include "game/engine3d/frame/EngineGVars.h"
@@ -104,10 +105,12 @@ void DrawProfile(bool newSecond) {
     y += 16;
   }
   tsc_section_begin(31);
-  CollisionCacheStatsData& c = CollisionCacheStats;
+  // The collision cache since the last display; the query stamp runs on.
+  CollisionQueryCounters& c = gCollisionQuery;
   EngineDebugText(kStatsFont, 10, 310, 0, kWhite, "ncomp: %-5d  hit: %-5d  miss: %-5d  peak: %-5d  total: %-5d",
-                  c.ncomp, c.hit, c.miss, c.peak, c.total);
-  c.hit = c.miss = c.peak = c.total = 0;
+                  int(c.stamp), int(c.cacheHits), int(c.cacheMisses), int(c.maxTests), int(c.totalTests));
+  c.cacheHits = c.cacheMisses = c.maxTests = 0;
+  c.totalTests = 0;
 }
 
 }  // namespace

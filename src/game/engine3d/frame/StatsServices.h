@@ -1,14 +1,7 @@
 #pragma once
 
-// Counters of the lights and the collision cache that the statistics pages
-// show. The page that shows a counter set clears the parts that count since
-// the last display.
-
-struct CollisionCacheStatsData {
-  int ncomp = 0;  // the cache's running query stamp
-  int hit = 0, miss = 0, peak = 0, total = 0;
-};
-extern CollisionCacheStatsData CollisionCacheStats;
+// Counters of the lights that the statistics pages show (the collision
+// cache's counters are its own, `gCollisionQuery`).
 
 int lights_count();
 int lights_active_count();

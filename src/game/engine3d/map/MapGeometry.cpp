@@ -1,6 +1,8 @@
 #include "game/engine3d/map/MapGeometry.h"
 
 #include "game/engine3d/collision/Sectors.h"
+#include "game/engine3d/core/RenderLog.h"
+#include "game/engine3d/core/RenderSettings.h"
 #include "game/engine3d/render/Render.h"
 #include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/texture/LevelIni.h"
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <unordered_map>
 
 CBspMap* gBspMap = nullptr;
 
@@ -38,6 +42,44 @@ struct MapVertexKey {
   }
 };
 
+// Hashes what operator== compares; -0 and +0 hash alike as they compare equal.
+struct MapVertexKeyHash {
+  size_t operator()(const MapVertexKey& k) const {
+    const float values[] = {k.pos.x,    k.pos.y,    k.pos.z, k.normal.x, k.normal.y, k.normal.z,
+                            k.tex.u,    k.tex.v,    k.lm.u,  k.lm.v};
+    uint64_t h = 1469598103934665603ull ^ k.colour;
+    for (float v : values) {
+      uint32_t bits;
+      const float plain = v + 0.0f;
+      std::memcpy(&bits, &plain, sizeof bits);
+      h = (h ^ bits) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+// A list's vertices are numbered in 16 bits: three per triangle at most.
+constexpr size_t kMaxListTriangles = 0xFFFF / 3;
+
+// Cuts a list whose triangles could need more vertices than 16-bit indices
+// number into lists of the same material, page and sector that each fit.
+void SplitLongList(std::vector<CTriLMap*>& lists, size_t i) {
+  while (lists[i]->tris.size() > kMaxListTriangles) {
+    CTriLMap* a = lists[i];
+    auto* rest = new CTriLMap;
+    rest->flags = a->flags;
+    rest->Mat = a->Mat;
+    rest->LMap = a->LMap;
+    rest->nodo = a->nodo;
+    rest->nodeName = a->nodeName;
+    rest->zona = a->zona;
+    rest->tris.assign(a->tris.begin() + kMaxListTriangles, a->tris.end());
+    a->tris.resize(kMaxListTriangles);
+    lists.insert(lists.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
+    ++i;
+  }
+}
+
 float ThreeDecimals(float v) { return std::round(v * 1000.0f) * 0.001f; }
 
 bool HasReflectionMap(const CMaterial* m) { return m && m->obt_mapa(MAPA_ENTORNO) && m->params.reflection; }
@@ -51,6 +93,8 @@ void BuildListVertices(CTriLMap* list) {
   const bool opaque = !MapMaterialIsTransparent(list->Mat);
   std::vector<MapVertexKey> keys;
   keys.reserve(list->tris.size() * 3);
+  std::unordered_map<MapVertexKey, uint32_t, MapVertexKeyHash> index;
+  index.reserve(list->tris.size() * 3);
   list->nTri = static_cast<int>(list->tris.size());
   list->pTri = new WORD[3 * list->tris.size()];
   for (size_t t = 0; t < list->tris.size(); ++t) {
@@ -62,17 +106,12 @@ void BuildListVertices(CTriLMap* list) {
         key.normal = {ThreeDecimals(tri.c[k].normal.x), ThreeDecimals(tri.c[k].normal.y),
                       ThreeDecimals(tri.c[k].normal.z)};
       if (lightmap) key.lm = tri.lm[k];
-      int found = -1;
-      for (int i = static_cast<int>(keys.size()) - 1; i >= 0; --i)
-        if (keys[i] == key) {
-          found = i;
-          break;
-        }
-      if (found < 0) {
-        found = static_cast<int>(keys.size());
-        keys.push_back(key);
-      }
-      list->pTri[3 * t + k] = static_cast<WORD>(found);
+      // Equal corners are never stored twice, so the one equal key found
+      // is the newest one the format asks for.
+      const auto [at, added] = index.try_emplace(key, static_cast<uint32_t>(keys.size()));
+      if (added) keys.push_back(key);
+      RenderCheck(at->second <= 0xFFFF, "vertex index < 65536");
+      list->pTri[3 * t + k] = static_cast<WORD>(at->second);
     }
   }
   const int format = lightmap ? (reflection ? VERT_LTEX2N : VERT_LTEX2) : (reflection ? VERT_LTEX1N : VERT_LTEX1);
@@ -178,6 +217,7 @@ void CBspMap::crear_buffers() {
       ++j;
     }
   }
+  for (size_t i = 0; i < lists.size(); ++i) SplitLongList(lists, i);
   std::stable_sort(lists.begin(), lists.end(), MapListBefore);
   int triangles = 0, vertices = 0;
   for (size_t i = 0; i < lists.size(); ++i) {

@@ -35,7 +35,8 @@ bool ReadMorphRecord(CArchINI* ini, const char* section, int j, int targets, Mor
     CEngineLog::Error("Invalid parameter: [%s] %s = %s", section, key, value);
     return false;
   }
-  if (r.NextMin >= MAX_MORPHDATA || r.NextMax >= MAX_MORPHDATA || r.Target >= targets || r.Interp == 0) {
+  if (r.NextMin >= MAX_MORPHDATA || r.NextMax >= MAX_MORPHDATA || r.NextMin > r.NextMax || r.Target >= targets ||
+      r.Interp == 0) {
     CEngineLog::Error("Invalid parameter: [%s] %s = %s", section, key, value);
     return false;
   }

@@ -192,8 +192,11 @@ void m3d_read_node_animation(M3DContext& c, M3DNodeRecord& r) {
     if (a->Pos) a->Pos.keys[a->KeyIndex(f, a->Pos.keys, ANIM_POS)] = r.animPos[i];
     if (a->Rot) a->Rot.keys[a->KeyIndex(f, a->Rot.keys, ANIM_ROT)] = r.animRot[i];
     if (a->Visible) {
-      const int v = static_cast<int>(vis[i] * 255.0f + 0.5f);
-      a->Visible.keys[a->KeyIndex(f, a->Visible.keys, ANIM_VISIBLE)] = static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+      // Clamped before the cast, so that a key far outside 0..1 fits; NaN
+      // counts as hidden.
+      const float raw = vis[i] * 255.0f + 0.5f;
+      const float v = raw >= 0.0f ? (raw <= 255.0f ? raw : 255.0f) : 0.0f;
+      a->Visible.keys[a->KeyIndex(f, a->Visible.keys, ANIM_VISIBLE)] = static_cast<unsigned char>(v);
     }
     if (a->Color)
       a->Color.keys[a->KeyIndex(f, a->Color.keys, ANIM_COLOR)] = {static_cast<unsigned char>(red[i]), static_cast<unsigned char>(green[i]),

@@ -108,7 +108,10 @@ void ReadFileFields(M3DContext& c) {
   if (c.hasAnim) {
     c.firstFrame = t.Int("Primer_frame:");
     c.lastFrame = t.Int("Ultimo_frame:");
-    c.fps = static_cast<float>(t.Int("Frames_por_segundo:"));
+    const int fps = t.Int("Frames_por_segundo:");
+    // Times of an animation are frames divided by this rate.
+    if (fps < 1) c.Invalid("Frames_por_segundo no v\xE1lido: %d", fps);
+    c.fps = static_cast<float>(fps);
     const long long count = static_cast<long long>(c.lastFrame) - c.firstFrame + 1;
     if (count < 1 || count > kMaxFrames) c.Invalid("Frames no v\xE1lidos: %d..%d", c.firstFrame, c.lastFrame);
     c.frameCount = static_cast<int>(count);

@@ -223,7 +223,12 @@ AnimGrupoEntry* crear_animacion(CModelo* model, const char* path, int flags) {
   CEscena* anim = acquire_scene(&shared, path, scene->rootNodeName.Get(), model->sceneScale, scene->UmbralUnirVert, flags);
   lee_M3D_Estatica = nullptr;
   if (!anim) return nullptr;
-  ENG_CHECK(anim->animM3D);
+  // Animation files are named by levels and scripts: one without keys is
+  // refused, not a broken invariant.
+  if (!anim->animM3D) {
+    CEngineLog::Error("ERROR: No animation in: %s", path);
+    return nullptr;
+  }
   model->AddAnim(anim, nullptr);
   return model->GetAnim(model->animGrupo.Count() - 1);
 }

@@ -106,6 +106,8 @@ void Grafico2D::SetMaterial(const char* image, const char* opacity, int srcBlend
   if (texture) {
     texture->filter = 0;
     if (!(flags & GRF2D_WRAP)) texture->tiling = 0;
+    // Screen images that must keep every pixel stay out of the DDS build.
+    if (flags & GRF2D_LOAD_OPTION) texture->uncompressed = 1;
   }
   if (flags & GRF2D_OWN_MATERIAL) {
     p.atrib |= MAT_NOT_SHAREABLE;

@@ -27,7 +27,7 @@ constexpr DWORD kVertex2DFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR 
 enum Grafico2DOption : unsigned {
   GRF2D_VIRTUAL_POS = 0x1,   // constructor: position in virtual-screen units
   GRF2D_VIRTUAL_SIZE = 0x2,  // constructor: size scaled from virtual-screen units
-  GRF2D_LOAD_OPTION = 0x4,   // a loading option of the diffuse map
+  GRF2D_LOAD_OPTION = 0x4,   // the image loads uncompressed (never from or into a DDS copy)
   GRF2D_ZWRITE = 0x8,
   GRF2D_ZLESS = 0x10,        // depth comparison LESS (else ALWAYS)
   GRF2D_WRAP = 0x20,         // keep the map's wrap addressing (else clamp)

@@ -51,6 +51,8 @@ public:
 
   // Preparation.
   int convertir_a_D3D(unsigned meshFlags);
+  // The blend weights of every device mesh, in the rest pose.
+  void calcular_pesos();
   // Turns the scene into the map's floor (a node "suelo" holding it); false,
   // with the reason logged, when the floor has no collision.
   bool convertir_a_suelo();

@@ -174,6 +174,9 @@ int CEscena::Command(int command, int a, int b, int, int) {
   case ESC_TO_D3D:
     return convertir_a_D3D(static_cast<unsigned>(a) | MD3D_VERT_ORIG | MD3D_SHADOW |
                            (UmbralUnirVert >= 0.0f ? MD3D_PESOS2 : 0));
+  case ESC_BLEND_WEIGHTS:
+    calcular_pesos();
+    return 0;
   case ESC_CAMERA_CLIP: {
     const float nearClip = IntBitsToFloat(a), farClip = IntBitsToFloat(b);
     for (Nodo3D* n = NextNodeOfClass(nullptr, CLASE_OBJ3D_CAMARA); n; n = NextNodeOfClass(n, CLASE_OBJ3D_CAMARA)) {

@@ -58,6 +58,12 @@ public:
   // Builds the chain from a triangle mesh. With a node, the node's object
   // (the source) is deleted and this mesh takes its place.
   void FromMallaTri(MallaTri* source, unsigned meshFlags, Nodo3D* node);
+  // The blend weights of this mesh and the meshes chained after it on
+  // `node`: a vertex lying on a vertex of the parent node's meshes (within
+  // the scene's weld threshold) is moved onto it and bound to the parent
+  // (weight 0); every other vertex is bound to its own node (weight 1).
+  // False when the mesh asks for no weights.
+  bool calcular_pesos(Nodo3D* node);
   // Every mesh of the chain moves its node reference to `node`.
   void SetNode(Nodo3D* node);
   void AllocTri(int count);

@@ -269,6 +269,11 @@ float CFuente3::GlyphHeight(int glyph) const {
   return (e.bottom - e.top) * (Quad ? Quad->ScaleY : 1.0f) * float(TexHeight);
 }
 
+// The height the Unicode glyphs take after: the glyph stored at the table
+// position of the first character's code (the '@' of a font from the space
+// on), or the first glyph of a range too short for that.
+int CFuente3::UnicodeHeightGlyph() const { return First < GlyphCount() ? First : 0; }
+
 CFuente3::Step CFuente3::Next(const char* p) const {
   const int c = static_cast<unsigned char>(*p);
   if (c >= First && c <= Last && c - First < GlyphCount()) {
@@ -277,7 +282,7 @@ CFuente3::Step CFuente3::Next(const char* p) const {
   }
   int glyph;
   if (GlyphCount() > 0 && gUnicodeFont.Decode(p, &glyph)) {
-    const float h = GlyphHeight(0) * UnicodeHeightFactor;
+    const float h = GlyphHeight(UnicodeHeightGlyph()) * UnicodeHeightFactor;
     return {kUnicodeGlyph, 5, glyph, gUnicodeFont.GlyphWidth(glyph, h) * UnicodeWidthFactor, h};
   }
   return {kSkip, 1, 0, 0.0f, 0.0f};
@@ -347,8 +352,8 @@ void CFuente3::PrintWobble(float x, float y, D3DCOLOR color, float scale, const 
   if (!text || !Quad) return;
   SnapToPixels(x, y);
   Quad->Color = color;
-  // The glyphs stretch against the font's own scale, which comes back after.
-  const float baseX = Quad->ScaleX, baseY = Quad->ScaleY;
+  // Each glyph is stretched one way and squeezed the other, turn about, and
+  // grows about its centre; the quad is left at scale (1, 1).
   bool refused = false;
   for (int i = 0; text[i]; ++i) {
     const int c = static_cast<unsigned char>(text[i]);
@@ -360,18 +365,17 @@ void CFuente3::PrintWobble(float x, float y, D3DCOLOR color, float scale, const 
     Quad->PosY = y;
     if (scale != 1.0f) {
       const bool odd = (i & 1) != 0;
-      const float sx = odd ? scale : 1.0f / scale, sy = odd ? 1.0f / scale : scale;
-      Quad->ScaleX = baseX * sx;
-      Quad->ScaleY = baseY * sy;
-      Quad->PosX -= (sx - 1.0f) * 0.5f * GlyphWidth(g);
-      Quad->PosY -= (sy - 1.0f) * 0.5f * GlyphHeight(g);
+      Quad->ScaleX = odd ? scale : 1.0f / scale;
+      Quad->ScaleY = odd ? 1.0f / scale : scale;
+      Quad->PosX -= (Quad->ScaleX - 1.0f) * 0.5f * GlyphWidth(g);
+      Quad->PosY -= (Quad->ScaleY - 1.0f) * 0.5f * GlyphHeight(g);
     }
     AddToBatch(gFontBatch, Quad, nullptr, refused);
     x += GlyphWidth(g);
   }
   gFontBatch.End();
-  Quad->ScaleX = baseX;
-  Quad->ScaleY = baseY;
+  Quad->ScaleX = 1.0f;
+  Quad->ScaleY = 1.0f;
   Quad->Color = 0xFFFFFF;
 }
 

@@ -94,6 +94,7 @@ private:
     float width, height;
   };
   Step Next(const char* p) const;
+  int UnicodeHeightGlyph() const;
   // One copy of every glyph per stamp, all in one batch per texture.
   struct Stamp {
     float dx, dy;

@@ -3,6 +3,8 @@
 #include "game/engine3d/core/EngineState.h"
 #include "game/engine3d/core/RenderFramework.h"
 
+#include <cmath>
+
 namespace {
 uint32_t NowMs() { return static_cast<uint32_t>(EngineTime.scaledTimeMs); }
 } // namespace
@@ -43,7 +45,7 @@ int CFrameCounter::GetFrame() {
 }
 
 void CFrameCounter::Update() {
-  if (!running) return;
+  if (!running || nFrames <= 0) return;
   const uint32_t now = NowMs();
   float step = static_cast<float>(now - lastTimeMs) * 0.001f;
   if (step > 0.1f) step = 0.1f;
@@ -56,7 +58,11 @@ void CFrameCounter::Update() {
     position = static_cast<float>(nFrames) - 0.0001f;
     running = false;
   } else {
-    position = position - static_cast<float>(nFrames) + static_cast<float>(loopFrame);
+    // Back to the loop frame, as often as the step went round the loop (a
+    // loop frame beyond the sequence loops from the first frame).
+    const int loop = loopFrame < nFrames ? loopFrame : 0;
+    position = static_cast<float>(loop) + std::fmod(position - static_cast<float>(nFrames),
+                                                    static_cast<float>(nFrames - loop));
     frame = static_cast<int>(position);
   }
 }

@@ -86,6 +86,8 @@ const LevelSettingsData& LevelSettings() { return g_level; }
 LightmapSettings& MapLightSettings() { return g_level.lightmap; }
 StencilShadowSettings& LevelStencilSettings() { return g_level.stencil; }
 
+void SetLevelSettings(const LevelSettingsData& settings) { g_level = settings; }
+
 void StartLevelSettings(const char* levelPath, bool stencilShadows) {
   StrCopy(g_level.rutaM3d, levelPath, sizeof g_level.rutaM3d);
   g_level.forceClipNear = g_level.forceClipFar = 0;

@@ -54,6 +54,9 @@ StencilShadowSettings& LevelStencilSettings();
 // colour, model ambient), takes the level's map path and the stencil-shadow
 // switch; every other setting keeps its value until a file sets it.
 void StartLevelSettings(const char* levelPath, bool stencilShadows);
+// Puts back settings taken before (the engine's end restores what its start
+// found).
+void SetLevelSettings(const LevelSettingsData& settings);
 // Reads the level settings keys of the INI file path + extension (missing
 // files and keys change nothing).
 void ReadLevelIni(const char* path, const char* extension);

@@ -68,6 +68,11 @@ void CMapaMat::LoadAnimationFrames(Direct3DDevice8* device, const CMapaMat* opac
     CEngineLog::Warning("WARN: Invalid fps %g in '%s'", static_cast<double>(fps), txa);
     fps = 25.0f;
   }
+  // The loop frame is one of the sequence's frames; negative stops at the end.
+  if (loop >= count) {
+    CEngineLog::Warning("WARN: Invalid ciclo %d of %d frames in '%s'", loop, count, txa);
+    loop = 0;
+  }
   AnimMat = new CFrameCounter;
   AnimMat->fps = fps;
   AnimMat->nFrames = count;

@@ -111,6 +111,12 @@ bool IsRelativeDataPath(const char* path) {
   }
 }
 
+bool DataPathOrLogged(const char* what, const char* path) {
+  if (IsRelativeDataPath(path)) return true;
+  CEngineLog::Error("ERROR: %s: '%s' is no name inside the game's folder", what, path);
+  return false;
+}
+
 char* arch_make_path(char* dest, const char* path) {
   if (!IsRelativeDataPath(path)) FatalError("El path debe ser relativo: %s", path);
   return copy_path(dest, path, MAX_RUTA);

@@ -17,6 +17,9 @@ struct ARCH_FILE;
 // True for a path the file layer takes: no drive, no leading separator and no
 // ".." component (the empty path names the root).
 bool IsRelativeDataPath(const char* path);
+// IsRelativeDataPath for a name from a script or data file: any other name is
+// refused with a logged error naming `what` asked for it.
+bool DataPathOrLogged(const char* what, const char* path);
 
 ARCH_FILE* arch_fopen(const char* path, const char* mode); // "rb" or "wb"; null when missing
 // False in pack mode: the game's data come from the archives, and nothing is

@@ -33,6 +33,7 @@ struct LexFile {
   int savedChar;
   LexFile* parent;
   bool escapes;
+  bool cancelled; // the error or warning limit was passed
 };
 
 LexFile* lex = nullptr;
@@ -461,12 +462,22 @@ void lex_printf(const char* format, ...) {
 }
 
 void lex_message(int kind, const char* format, ...) {
+  // After a cancelled analysis the rest of the input is not read and what the
+  // reader still says about it is not counted.
+  if (lex && lex->cancelled) return;
   if ((kind == LEX_ERROR && lexErrors == kMaxErrors) || (kind == LEX_WARNING && lexWarnings == kMaxWarnings)) {
+    // Too much damage to go on: the file ends here, for its reader as for
+    // the lexer, and the program goes on without the rest of it.
     while (lex && lex->parent) lex_close_file(0);
     if (lex) lex_printf("\n%s (%d): %s: ", lex->name, lex->line, "Error");
     lex_printf("Too many %s: analysis cancelled", kind == LEX_ERROR ? "errors" : "warnings");
-    if (lex) lex_summary();
-    std::exit(-1);
+    if (lex) {
+      lex_summary();
+      lex->cancelled = true;
+      lex->pos = lex->size;
+      lexChar = -1;
+    }
+    return;
   }
   static const char* const kKinds[] = {"Error", "Warning", "Info"};
   if (kind == LEX_ERROR)

@@ -5,6 +5,7 @@
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
 #include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/util/ArchFile.h"
 #include "game/engine3d/util/CmdLex.h"
 #include "game/engine3d/util/EngineDebugConsole.h"
 #include "game/engine3d/util/EngineFileExists.h"
@@ -22,8 +23,8 @@ namespace {
 
 constexpr int kModelFlags = ESCENA_COMPARTIR | ESCENA_AUTOINIC | ESCENA_USARANIM | 0x10 | 0x20;
 constexpr int kAnimFlags = 3;
-// The lexer ends the program at its next error past this count: reading
-// stops before, so a damaged file is only reported.
+// Past this many errors the lexer cancels the rest of the file; reading
+// stops there too.
 constexpr int kMaxErrors = 20;
 
 void ToDebugOutput(const char* text) { eng_debug_printf("%s", text); }
@@ -42,6 +43,14 @@ bool ReadName(char* out, int size) {
   StrCopy(out, cl.texto, size);
   cmd_lex_next();
   return true;
+}
+
+// A file of the game's folder: names that leave it are reported, not opened.
+bool ReadDataPath(char* out, int size) {
+  if (!ReadName(out, size)) return false;
+  if (IsRelativeDataPath(out)) return true;
+  lex_message(LEX_ERROR, "El path debe ser relativo: %s", out);
+  return false;
 }
 
 CModelo* ReadModel() {
@@ -83,15 +92,19 @@ float OptionalNumber(float def) {
   return static_cast<float>(v);
 }
 
-// An optional trailing boolean: present when the next token is true/false.
+bool IsCommandName(const char* word);
+
+// An optional trailing boolean: any word there that does not begin the next
+// command. A word other than true or false is reported and the default kept.
 bool OptionalBool(bool def) {
-  if (!At(CLEX_IDENT)) return def;
-  if (strcasecmp(cl.texto, "true") == 0 || strcasecmp(cl.texto, "false") == 0) {
-    const bool value = strcasecmp(cl.texto, "true") == 0;
-    cmd_lex_next();
-    return value;
-  }
-  return def;
+  if (!At(CLEX_IDENT) || IsCommandName(cl.texto)) return def;
+  bool value = def;
+  if (strcasecmp(cl.texto, "true") == 0 || strcasecmp(cl.texto, "false") == 0)
+    value = strcasecmp(cl.texto, "true") == 0;
+  else
+    lex_message(LEX_ERROR, "Invalid boolean: %s", cl.texto);
+  cmd_lex_next();
+  return value;
 }
 
 void LoopAndPlay(CModelo* model, int index) {
@@ -107,7 +120,7 @@ void LoopAndPlay(CModelo* model, int index) {
 void CmdLoad() {
   char name[64], path[MAX_RUTA];
   Vector3 position;
-  if (!ReadName(name, sizeof name) || !ReadName(path, sizeof path) || !ReadPosition(&position)) return;
+  if (!ReadName(name, sizeof name) || !ReadDataPath(path, sizeof path) || !ReadPosition(&position)) return;
   const float scale = OptionalNumber(1.0f);
   const bool unique = OptionalBool(true);
   if (!M3DOrCacheExists(path)) {
@@ -129,12 +142,12 @@ void CmdLoad() {
 void CmdAddAnim() {
   CModelo* model = ReadModel();
   char path[MAX_RUTA];
-  if (!model || !ReadName(path, sizeof path)) return;
+  if (!model || !ReadDataPath(path, sizeof path)) return;
   if (!EngineFileExists(path)) {
     lex_message(LEX_ERROR, "Animation not found: %s", path);
     return;
   }
-  crear_animacion(model, path, kAnimFlags);
+  if (!crear_animacion(model, path, kAnimFlags)) return;
   LoopAndPlay(model, model->animGrupo.Count() - 1);
 }
 
@@ -189,6 +202,14 @@ const Command kCommands[] = {
     {"PivotPos", CmdPivotPos}, {"FUNDIR_NODOS", CmdMergeNodes}, {"EFEC_MALLA", CmdMeshEffect},
 };
 
+const Command* FindCommand(const char* word) {
+  for (const Command& c : kCommands)
+    if (strcasecmp(c.name, word) == 0) return &c;
+  return nullptr;
+}
+
+bool IsCommandName(const char* word) { return FindCommand(word) != nullptr; }
+
 }  // namespace
 
 void lee_cmd(const char* file) {
@@ -206,9 +227,7 @@ void lee_cmd(const char* file) {
       cmd_lex_next();
       continue;
     }
-    const Command* command = nullptr;
-    for (const Command& c : kCommands)
-      if (strcasecmp(c.name, cl.texto) == 0) command = &c;
+    const Command* command = FindCommand(cl.texto);
     if (!command) {
       lex_message(LEX_ERROR, "comando desconocido: '%s'", cl.texto);
       cmd_lex_next();

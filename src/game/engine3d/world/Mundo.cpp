@@ -1,7 +1,9 @@
 #include "game/engine3d/world/Mundo.h"
 
 #include "game/engine3d/collision/RunningWorld.h"
+#include "game/engine3d/collision/Sectors.h"
 #include "game/engine3d/collision/Suelo.h"
+#include "game/engine3d/core/RenderSettings.h"
 #include "game/engine3d/lightmap/LightmapCompiler.h"
 #include "game/engine3d/map/MapGeometry.h"
 #include "game/engine3d/map/MapRender.h"
@@ -16,6 +18,7 @@
 #include "game/engine3d/scene/Luz.h"
 #include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/texture/LevelIni.h"
+#include "game/engine3d/util/ArchFile.h"
 #include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EngineFileExists.h"
 #include "game/engine3d/util/EngineLog.h"
@@ -167,6 +170,8 @@ void CMundo::LoadSkyScaled(const char* path, const Vector3& scale) {
   ENG_CHECK(!ini_D3D);
   CheckText(!skyModel, "!Cielo");
   if (!gvSkyInit.value || !path || !*path) return;
+  // Map and sky names come from a level's settings file.
+  if (!DataPathOrLogged("Sky", path)) return;
   if (!M3DOrCacheExists(path)) {
     CEngineLog::Error("ERROR: Sky not found: %s", path);
     return;
@@ -242,6 +247,10 @@ void CMundo::LoadFloor(const char* path, const Vector3& scale) {
   ENG_CHECK(!ini_D3D);
   CheckText(!suelo && !floorModel, "!Suelo");
   if (!path || !*path) return;
+  if (!DataPathOrLogged("Map", path)) {
+    LoadMoreDummies("MoreDummies.ini");
+    return;
+  }
   StrCopy(floorPath, path, sizeof floorPath);
   const LightmapSettings& lightmap = LevelSettings().lightmap;
   const bool lightmaps = lightmap.use && !lightmap.compute && !lightmap.dialog;
@@ -333,7 +342,7 @@ void CMundo::DeleteDeviceObjects() {
   bsp_release_device_objects();
 }
 
-void CMundo::RenderSky() {
+void CMundo::RenderSky(const ZonaPintar* clip) {
   const int savedPass = StencilPass;
   if (StencilPass == 11) StencilPass = 1;
   RenderFlush();
@@ -347,15 +356,17 @@ void CMundo::RenderSky() {
   skyModel->AlwaysVisible = 1;
   const float follow = skyFactor * gvSkyPosScale.value;
   skyModel->position.Scale(worldCamera->position, follow);
-  skyModel->rotation = Vector3{0, static_cast<float>(gvSkyRotation.value * kDegToRad + skyRotationOffset), 0};
+  skyModel->rotation = Vector3{0, static_cast<float>(gvSkyRotation.value * kDegToRad) + skyRotationOffset, 0};
   skyModel->Animate(0, -1);
-  skyModel->Render();
+  // Only where the sky sectors are seen.
+  if (SetSectorViewport(clip)) skyModel->Render();
   RenderFlush();
+  SetSectorViewport(nullptr);
   if (gvSkyZBuffer.value) _pd3dDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   RenderFogOn = fog;
   RenderAmbient = ambient;
   _pd3dDevice->SetRenderState(D3DRS_AMBIENT, RenderAmbient);
-  _pd3dDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  _pd3dDevice->SetRenderState(D3DRS_ZENABLE, gRenderSettings.wBuffer ? D3DZB_USEW : D3DZB_TRUE);
   StencilPass = savedPass;
 }
 
@@ -364,7 +375,8 @@ void CMundo::Render() {
   ENG_CHECK(_pd3dDevice);
   RenderFogOn = false;
   niebla.Apply(_pd3dDevice, worldCamera->nearClip, worldCamera->farClip, nullptr);
-  if (skyModel && gvRenderSky.value) RenderSky();
+  const ZonaPintar* sky = SkyPaintEntry();
+  if (skyModel && gvRenderSky.value && sky->visits > 0) RenderSky(sky);
   if (floorModel && gvRenderWorld.value) {
     floorModel->dynamicLighting = 0;
     floorModel->AlwaysVisible = 1;

@@ -16,6 +16,7 @@ class GVarInt;
 class Nodo3D;
 class Suelo;
 class WorldDummy;
+struct ZonaPintar;
 
 extern GVarInt gvRenderWorld, gvRenderSky, gvSkyInit, gvSkyZBuffer, gvWorldPreIllum;
 extern GVarFloat gvSkyPosScale, gvSkyRotation, gvSkyTubeTest;
@@ -87,7 +88,8 @@ class CMundo {
   void TakeDummiesFromScene();
   void DropDummies();
   void AssignLightSectors();
-  void RenderSky();
+  // The sky, clipped to where its sectors are seen this frame.
+  void RenderSky(const ZonaPintar* clip);
 };
 
 extern CMundo* gMundo;

@@ -1,0 +1,120 @@
+// The sample sky behind the sample level's map: drawn behind the map, turned
+// by SkyRotation, and never in front of the map, with or without a depth test
+// of its own.
+#include "EngineFixture.h"
+#include "game/engine3d/world/Mundo.h"
+#include "game/entities/Cam.h"
+#include "game/world/World.h"
+
+#include <fstream>
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class SkyDrawTest : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The sample sky beside the map, named by the level settings.
+    std::ofstream(std::filesystem::path(root_.Path()) / "Levels/Menu/Map/Map3D.m3d.ini", std::ios::app) << "\n[cielo]\nruta_rel = Sky.m3d\n";
+    InitEngine3D();
+    g_World = new World();
+    cam_ = static_cast<Cam*>(g_World->CreateEntity("View", 0, 0, 0, "Cam"));
+    ASSERT_EQ(g_World->SetCam(0, "View"), 0);
+  }
+  void TearDown() override {
+    delete g_World;
+    g_World = nullptr;
+    EngineTest::TearDown();
+  }
+  // The level's camera spot in the first room, turned to `yaw` degrees
+  // (90: through the doorway, towards the sun's side of the sky).
+  void Look(double yaw, double x = 250) {
+    double y = 150, z = 500, pitch = 0, roll = 0;
+    cam_->GetSetVector("camPos", &x, &y, &z, true);
+    cam_->GetSetVector("camAng", &pitch, &yaw, &roll, true);
+    DrawFrame();
+  }
+  Rgb At(int x, int y) {
+    const uint32_t p = Pixel(x, y);
+    return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+  }
+  static bool Sky(Rgb c) { return c.b > c.r + 30 && c.b > 120; }
+  static bool Sun(Rgb c) { return c.r > 230 && c.g > 215 && c.b > 140; }
+  static bool Black(Rgb c) { return c.r + c.g + c.b < 30; }
+  // Sky pixels along the band above the walls, and where the sun's pixels lie.
+  int SkyAbove() {
+    int n = 0;
+    for (int x = 0; x < kWidth; x += 8) n += Sky(At(x, 12));
+    return n;
+  }
+  // Where sun-coloured pixels lie in the upper half of the picture (the
+  // lamps of the map are sun-coloured too).
+  std::vector<bool> SunColoured() {
+    std::vector<bool> mask(size_t(kWidth) * kHeight / 2);
+    for (int y = 0; y < kHeight / 2; ++y)
+      for (int x = 0; x < kWidth; ++x) mask[size_t(y) * kWidth + x] = Sun(At(x, y));
+    return mask;
+  }
+  struct SunSpot {
+    int count = 0;
+    double x = 0;
+  };
+  // The pixels sun-coloured in `view` and not in `without`: the sun's own.
+  static SunSpot SunOnly(const std::vector<bool>& view, const std::vector<bool>& without) {
+    SunSpot s;
+    for (size_t i = 0; i < view.size(); ++i)
+      if (view[i] && !without[i]) {
+        ++s.count;
+        s.x += double(i % kWidth);
+      }
+    if (s.count) s.x /= s.count;
+    return s;
+  }
+
+  Cam* cam_ = nullptr;
+};
+
+TEST_F(SkyDrawTest, TheSkyShowsAboveTheWallsWithItsSunAndTurns) {
+  Look(90);
+  EXPECT_EQ(SkyAbove(), kWidth / 8) << "sky above the walls";
+  const std::vector<bool> ahead = SunColoured();
+  std::vector<bool> behind, farAhead, farBehind;
+  {
+    ScopedGVar<GVarFloat, float> turned(gvSkyRotation, 180.0f);
+    Look(90);
+    behind = SunColoured();
+    EXPECT_EQ(SkyAbove(), kWidth / 8);
+    // From the far side of the room, whose near wall would hide a low sun.
+    Look(-90, 750);
+    farAhead = SunColoured();
+  }
+  const SunSpot sun = SunOnly(ahead, behind);
+  EXPECT_GT(sun.count, 30) << "the sun low on the +X side";
+  EXPECT_NEAR(sun.x, kWidth / 2, 12) << "straight ahead";
+  EXPECT_EQ(SunOnly(behind, ahead).count, 0) << "turned behind the camera, it shows nowhere else";
+  Look(-90, 750);
+  farBehind = SunColoured();
+  const SunSpot far = SunOnly(farAhead, farBehind);
+  EXPECT_GT(far.count, 30) << "turned, found from the far side";
+  EXPECT_NEAR(far.x, kWidth / 2, 12) << "and found there";
+}
+
+TEST_F(SkyDrawTest, TheMapStaysInFrontOfTheSkyWithOrWithoutItsDepthTest) {
+  // Through the doorway the second room's far wall stands beyond the sky's
+  // sides: the sky must neither hide it nor be hidden by what it wrote.
+  for (int depth : {0, 1}) {
+    ScopedGVar<GVarInt, int> zbuffer(gvSkyZBuffer, depth);
+    Look(90);
+    const Rgb door = At(kWidth / 2, kHeight / 2);
+    EXPECT_FALSE(Sky(door)) << "the far wall through the doorway, SkyZBuffer " << depth;
+    EXPECT_FALSE(Black(door));
+    EXPECT_EQ(SkyAbove(), kWidth / 8) << "SkyZBuffer " << depth;
+  }
+}
+
+} // namespace
