@@ -108,6 +108,17 @@ TEST_F(NodesWorldTest, AWanderingRouteTurnsBackAtADeadEnd) {
   EXPECT_TRUE(path.empty());
 }
 
+TEST_F(NodesWorldTest, AConeSearchTakesOnlyPointsWithinItsAngle) {
+  WriteGraph("PathAI.pth", Chain());
+  CNodesWorld g;
+  Load(g);
+  Vector3 out;
+  // From (-100, 0, 0) only C lies within 0.9 rad of +z.
+  ASSERT_TRUE(g.GetPointVisInCone(out, V(-100, 0, 0), 0, 2000, 0, V(0, 0, 1), 0.9f));
+  EXPECT_TRUE(Vector3::Equal(out, V(1000, 0, 1000)));
+  EXPECT_FALSE(g.GetPointVisInCone(out, V(-100, 0, 0), 0, 2000, 0, V(0, -1, 0), 0.9f));
+}
+
 TEST(GridElementsTest, APositionOnTheMaximumFaceFilesInTheLastCell) {
   cGridElements<int> grid(Vector3{300, 300, 300}, Vector3{0, 0, 0}, 3, 3, 3);
   ASSERT_TRUE(grid.Insert(Vector3{300, 300, 300}, 7));
@@ -128,7 +139,7 @@ bool CountingLineTest(const Vector3&, const Vector3&) {
   return false;
 }
 
-TEST_F(NodesWorldTest, PassageTestsMakeNineLinesAndEightWithoutTheDownwardOne) {
+TEST_F(NodesWorldTest, PassageAndCornerTestsMakeTheirLineTests) {
   CNodesWorld g;
   CNodesWorld::SetLineTest(CountingLineTest);
   for (int mode : {0, 1}) {
@@ -139,6 +150,12 @@ TEST_F(NodesWorldTest, PassageTestsMakeNineLinesAndEightWithoutTheDownwardOne) {
   g_lineTests = 0;
   EXPECT_TRUE(g.CanGo(V(5, 5, 5), V(5, 5, 5), 100, 100, nullptr, 0)) << "equal ends fall back to a fixed side";
   EXPECT_EQ(g_lineTests, 9);
+  g_lineTests = 0;
+  EXPECT_TRUE(g.CanTurnCorner(V(0, 0, 0), V(1000, 0, 0), V(1000, 0, 1000), 100, 100, 0, nullptr));
+  EXPECT_EQ(g_lineTests, 3);
+  CNodesWorld::SetLineTest([](const Vector3&, const Vector3&) { return true; });
+  EXPECT_FALSE(g.CanGo(V(0, 0, 0), V(1000, 0, 0), 100, 100, nullptr, 0));
+  EXPECT_FALSE(g.CanTurnCorner(V(0, 0, 0), V(1000, 0, 0), V(1000, 0, 1000), 100, 100, 1, nullptr));
 }
 
 } // namespace
