@@ -1,7 +1,7 @@
 // 100 ships flying over the sample map, each stepping 600 times at 60 Hz with
 // thrust and a turn, against the bare sphere slides of the moves their flight
 // asks for (recorded in an untimed run) in the same run. Prints "ships_vs_slides"; the goal is 3 or less.
-#include "SampleFloor.h"
+#include "BenchMapFloor.h"
 #include "Timing.h"
 
 #include "game/entities/Vehicle/Car.h"
@@ -74,8 +74,8 @@ double SlideSeconds(const std::vector<Move>& moves) {
 }
 
 void BM_ShipsVersusSphereSlides(benchmark::State& state) {
-  SampleFloor floor;
-  if (!floor.Open(state)) return;
+  BenchMapFloor floor;
+  if (!floor.Open(state, kSampleMap)) return;
   const BoundingBox box = floor.floor()->Extens;
   const std::vector<Vector3> starts = Starts(box);
   std::vector<Move> moves;
