@@ -5,7 +5,7 @@
 //   or less;
 // - a traffic ship's moves inside its lane's capsule against bare map slides
 //   of the same moves; prints "lane_vs_slide", goal 0.5 or less.
-#include "SampleFloor.h"
+#include "BenchMapFloor.h"
 #include "Timing.h"
 
 #include "game/actions/ActClass.h"
@@ -113,8 +113,8 @@ struct Move {
 };
 
 void BM_LaneMoveVersusMapSlide(benchmark::State& state) {
-  SampleFloor floor;
-  if (!floor.Open(state)) return;
+  BenchMapFloor floor;
+  if (!floor.Open(state, kSampleMap)) return;
   const BoundingBox box = floor.floor()->Extens;
   const Vector3 lo = box.min, hi = box.max;
   // Moves across the map at mid height, the lane along them.
