@@ -18,20 +18,11 @@
 
 namespace {
 
-struct StandInAI : cAI {
-  void Step(float) override {}
-  void UpdateInactive(float) override {}
-  bool GetSetInt(const char*, int*, bool) override { return false; }
-  bool GetSetFloat(const char*, double*, bool) override { return false; }
-  bool GetSetString(const char*, const char**, bool) override { return false; }
-  bool GetSetVector(const char*, double*, double*, double*, bool) override { return false; }
-};
-
 // A ship that can be given an AI object.
 class TestShip : public Car {
 public:
   using Car::Car;
-  void GiveAI() { SetAI(new StandInAI); }
+  void GiveAI() { SetAI(new cAI(this)); }
 };
 
 class TrafficTest : public ShipTest {

@@ -24,18 +24,15 @@ enum AICharState {
 // keeps the state, and keeps the orders in the order given.
 class cAIChar : public cAI {
 public:
-  explicit cAIChar(Entity* owner) : owner_(owner) {}
+  explicit cAIChar(Entity* owner) : cAI(owner), owner_(owner) {}
   void SetState(int state, ...);
   int GetState() const { return state_; }
   const std::vector<int>& Orders() const { return orders_; }
   Entity* GetOwner() const { return owner_; }
 
-  void Step(float) override {}
-  void UpdateInactive(float) override {}
+  void Update(float) override {}
+  void UpdateTime(float) override {}
   bool GetSetInt(const char* name, int* value, bool set) override;
-  bool GetSetFloat(const char*, double*, bool) override { return false; }
-  bool GetSetString(const char*, const char**, bool) override { return false; }
-  bool GetSetVector(const char*, double*, double*, double*, bool) override { return false; }
 
 private:
   Entity* owner_;
