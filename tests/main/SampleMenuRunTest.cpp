@@ -87,10 +87,12 @@ TEST(SampleMenuKeysRun, DownDownEnterAcceptsTheSecondButton) {
   MakeGameRoot(root.Path());
   bool pressed = false;
   ProcessResult run = RunProgramActing(
-      root.File("bin/Olvex"), {"-FullScreen:0"}, root.Path(), display.WindowEnvironment(), "Olvex engine initialized!",
+      root.File("bin/Olvex"), {"-FullScreen:0"}, root.Path(), display.WindowEnvironment(),
+      "SampleMenu: the menu is shown",
       [&] {
-        // The first frames of a level take the keys only after they settle.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // Keys before the menu is up are lost, and the menu's first frames
+        // take keys only after they settle.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         pressed = display.PressKeys("Olvex", {"Down", "Down", "Return"});
       },
       " accepted", 20);
