@@ -93,7 +93,9 @@ TEST(SampleMenuKeysRun, DownDownEnterAcceptsTheSecondButton) {
         // Keys before the menu is up are lost, and the menu's first frames
         // take keys only after they settle.
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        pressed = display.PressKeys("Olvex", {"Down", "Down", "Return"});
+        // Each key is held across several frames of a slow run, below the
+        // menu's own repeat delay.
+        pressed = display.PressKeys("Olvex", {"Down", "Down", "Return"}, 0.6, 1.0);
       },
       " accepted", 20);
   ASSERT_FALSE(run.timedOut) << run.output;
