@@ -79,3 +79,10 @@ def Place():
 
 def OnUse(user, used, label, value):
     Olvex.Print("SampleWalker: %s uses %s\n" % (user, used))
+
+
+def Take():
+    # The view goes to the walking player and the keys to the Walk actions.
+    import OInput
+    OInput.SetActionSet("Walk")
+    Olvex.SetCam(0, "PlayerCam")

@@ -1,5 +1,7 @@
 #include "character/WalkFixture.h"
 
+#include "game/logic/GenCharGVars.h"
+
 #include <cstring>
 
 namespace {
@@ -37,9 +39,11 @@ TEST_F(WalkAnimTest, TheInputLevelChoosesTheGait) {
 TEST_F(WalkAnimTest, TheAlarmChangesRelaxAndRunAndRelaxReturns) {
   cActClass& cls = WalkerClass();
   Set(cls, "RelaxAlarm", 1);
+  SetCurrentActionSet(SET_WALK);  // the alarm is locked in the menus
+  ScopedGVar<GVarInt, int> attack(gvGenCharAttackActive, gvGenCharAttackActive.value);
   WalkChar* w = MakeWalker("W");
   Run(0.5f, 0.05f);
-  g_World->Alarm().SetAlarm(true);
+  g_World->Alarm().SetLevel(1);
   Run(0.5f, 0.05f);
   EXPECT_STREQ(w->GetActCtrl()->GetDefLoop(), "RelaxAlarm");
   SetFloat(w, "InCtrl_Walk", 1);
@@ -47,7 +51,7 @@ TEST_F(WalkAnimTest, TheAlarmChangesRelaxAndRunAndRelaxReturns) {
   EXPECT_STREQ(w->GetActCtrl()->GetDefLoop(), "Sprint");
   SetFloat(w, "InCtrl_Walk", 0);
   Run(1.0f, 0.05f);
-  g_World->Alarm().SetAlarm(false);
+  g_World->Alarm().SetLevel(0);
   Run(0.5f, 0.05f);
   EXPECT_STREQ(w->GetActCtrl()->GetDefLoop(), "Relax");
   EXPECT_TRUE(w->GetActCtrl()->IsPlaying("Relax"));

@@ -26,7 +26,8 @@ inline std::vector<std::string>& Calls() {
 inline void RecordCall(cAbstractFile* params) {
   std::string call;
   int length = 0;
-  while (params->Read(&length, 4) == 4 && length >= 0 && length < 256) {
+  while (params->Size() - params->GetPos() >= 4 && params->Read(&length, 4) == 4 && length >= 0 &&
+         length <= params->Size() - params->GetPos()) {
     std::string text(static_cast<size_t>(length), '\0');
     params->Read(text.data(), length);
     if (!call.empty()) call += ",";

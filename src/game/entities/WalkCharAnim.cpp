@@ -232,7 +232,8 @@ void WalkChar::UpdateWalkAnim(float dt) {
       ctrl->speedBlend = std::min(v, 1.0f);
       isWalking = true;
     }
-    if (current && current->useDisp) {
+    const cAction* playing = ctrl->GetChannel(0).action;
+    if (playing && playing->useDisp) {
       if (ctrl->rootMotionTime > 0) r.Scale(ctrl->rootMotionSum, 1.0f / ctrl->rootMotionTime);
       ctrl->rootMotionSum.Set(0, 0, 0);
       ctrl->rootMotionTime = 0;
