@@ -1,9 +1,11 @@
 // 200 walking characters on the sample map, each walking and turning for
 // 1,000 fixed steps of 0.05 s (the world updating them frame by frame), the
 // steps' own time against the collision queries those steps ask, called bare
-// on the moves recorded in the same run: the floor probe, the slide along the
-// walls and the sweep against the other characters. Prints
-// "steps_vs_queries"; the goal is 1.5 or less.
+// on the moves recorded in the same run (from where the step began to where
+// the walk asked to go), in a world holding a sphere for every character:
+// the floor probe, the slide along the walls, the sweep against the other
+// characters and, when that meets one, the checks of the separated place.
+// Prints "steps_vs_queries"; the goal is 1.5 or less.
 #include "BenchMapFloor.h"
 #include "Timing.h"
 
@@ -29,25 +31,35 @@ constexpr float kSRadius = 20, kWRadius = 35, kVRadius = 40, kMinFallDist = 40;
 
 struct Move {
   Vector3 from, to;
+  int character;
 };
 
-// A character whose steps are timed and whose moves are recorded.
+// A character whose steps are timed and whose asked moves are recorded.
 class TimedWalker : public WalkChar {
 public:
-  TimedWalker(const char* name, float x, float y, float z, double& seconds, std::vector<Move>& moves)
-      : WalkChar(name, x, y, z), seconds_(seconds), moves_(moves) {}
+  TimedWalker(const char* name, int index, float x, float y, float z, double& seconds, std::vector<Move>& moves)
+      : WalkChar(name, x, y, z), index_(index), seconds_(seconds), moves_(moves) {}
   void Step(float dt) override {
-    const Vector3 from = position;
+    from_ = to_ = position;
     const auto start = std::chrono::steady_clock::now();
     WalkChar::Step(dt);
     seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    moves_.push_back({from, position});
+    moves_.push_back({from_, to_, index_});
+  }
+  // The walk is the last part of the move before the collisions.
+  void UpdateWalkAnim(float dt) override {
+    WalkChar::UpdateWalkAnim(dt);
+    to_ = position;
   }
 
 private:
+  int index_;
+  Vector3 from_, to_;
   double& seconds_;
   std::vector<Move>& moves_;
 };
+
+Vector3 StartOf(int i) { return Vector3{100 + float(i % 20) * 90, kHip, 100 + float(i / 20) * 80}; }
 
 template <class Target>
 void Put(Target& target, const char* name, const char* text, double number = 0) {
@@ -82,9 +94,9 @@ double WalkSeconds(std::vector<Move>& moves) {
   for (int i = 0; i < kCharacters; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "W%d", i);
-    // Twenty rows of ten in the two rooms, each walking a circle of its own.
-    const float x = 100 + float(i % 20) * 90, z = 100 + float(i / 20) * 80;
-    auto* w = new TimedWalker(name, x, kHip, z, seconds, moves);
+    // Ten rows of twenty in the two rooms, each walking a circle of its own.
+    const Vector3 p = StartOf(i);
+    auto* w = new TimedWalker(name, i, p.x, p.y, p.z, seconds, moves);
     w->SetActCtrl("Walker");
     w->Control().Walk = i % 3 == 0 ? 0.5f : 1.0f;
     w->Control().HRot = 0.2f + 0.01f * float(i % 7);
@@ -100,18 +112,32 @@ double WalkSeconds(std::vector<Move>& moves) {
 double QuerySeconds(const std::vector<Move>& moves) {
   g_World = new World();
   g_World->Grid().Init(Vector3{-1000, -1000, -1000}, Vector3{3000, 1000, 2000}, Vector3{500, 500, 500});
-  Entity* asker = g_World->CreateEntity("Asker", 0, 0, 0, "Entity");
+  std::vector<WithLife*> spheres;
+  for (int i = 0; i < kCharacters; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "S%d", i);
+    const Vector3 p = StartOf(i);
+    auto* s = static_cast<WithLife*>(g_World->CreateEntity(name, p.x, p.y, p.z, "WithLife"));
+    s->SetCMask(CMASK_WALKER);
+    s->Sphere().SetRadius(kVRadius);
+    s->SetPos(p);
+    spheres.push_back(s);
+  }
   std::vector<SphereCollisionCache> caches(kCharacters);
   const float reach = kMinFallDist + kHip - kSRadius;
+  const int mask = CMASK_VEHICLE | CMASK_WALKER;
   Vector3 out;
   Entity* hit = nullptr;
   const double seconds = SecondsPer(1, [&] {
-    for (size_t i = 0; i < moves.size(); ++i) {
-      const Move& m = moves[i];
+    for (const Move& m : moves) {
       const Vector3 probe{m.from.x, m.from.y - reach, m.from.z};
       WorldSphereCollisionTest(&m.from, &probe, kSRadius, &out, nullptr);
-      WorldSphereCollisionSlide2D(&m.from, &m.to, kWRadius, &out, &caches[i % kCharacters]);
-      g_World->TestSphere(asker, CMASK_VEHICLE | CMASK_WALKER, m.from, kVRadius, &hit, false, &m.to);
+      if (Vector3().Sub(m.to, m.from).LengthSq() < 0.0025f) continue;
+      WorldSphereCollisionSlide2D(&m.from, &m.to, kWRadius, &out, &caches[m.character]);
+      WithLife* asker = spheres[m.character];
+      if (!g_World->TestSphere(asker, mask, m.from, kVRadius, &hit, false, &out)) continue;
+      if (!WorldSphereCollisionTest(&out, &out, kVRadius, nullptr, nullptr))
+        g_World->TestSphere(asker, mask, out, kVRadius, &hit, true, nullptr);
     }
   });
   delete g_World;

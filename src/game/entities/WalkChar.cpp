@@ -147,12 +147,11 @@ void WalkChar::Step(float dt) {
     UpdateSelection(dt);
     if (!DisableControl) MoveCharacter(dt);
     else UpdateBodyTurnAnim(dt);
-    if (g_World) g_World->Grid().Insert(this);
   } else if (!move.MoveViewAng) {
     UpdateSelection(dt);
     UpdateBodyTurnAnim(dt);
-    if (g_World) g_World->Grid().Insert(this);
   }
+  // The life-bearing step files the character in the collision grid.
   WithLife::Step(dt);
   optionSnapshot = arrow_.CurrentOption();
 }

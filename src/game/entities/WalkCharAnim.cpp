@@ -234,12 +234,16 @@ void WalkChar::UpdateWalkAnim(float dt) {
     }
     const cAction* playing = ctrl->GetChannel(0).action;
     if (playing && playing->useDisp) {
-      if (ctrl->rootMotionTime > 0) r.Scale(ctrl->rootMotionSum, 1.0f / ctrl->rootMotionTime);
+      // The velocity of the motion gathered since the last step; several
+      // steps within one frame all move at the frame's velocity.
+      r = ctrl->rootVelocity;
       ctrl->rootMotionSum.Set(0, 0, 0);
       ctrl->rootMotionTime = 0;
     }
   }
-  RotatePitchYaw(r, 0, isFalling ? -viewAng.y : -angles.y);
+  // The animation's displacement is in the model's own axes (forward along
+  // -Z): turned by the yaw, as the slide's push, it goes where the body faces.
+  RotatePitchYaw(r, 0, isFalling ? viewAng.y : angles.y);
   Vector3 a = r;
   if (isFalling) {
     a.x -= velocity.x * dt * s.flyFric;
@@ -282,18 +286,19 @@ void WalkChar::UpdateFlySound(float) {
 }
 
 void WalkChar::UpdateActionInput(float dt) {
-  cActCtrl* ctrl = GetActCtrl();
-  if (!ctrl) return;
-  cActClass* cls = ctrl->GetClass();
+  // The class's callbacks may give the character another class, or none:
+  // the controller is looked up again after each.
+  if (!GetActCtrl()) return;
   if (!(gvEnergyBarActive.value == 0 && IsUser())) {
-    if (control.ActionWentDown()) Call(cls->ActionPress, GetName());
-    else if (control.ActionWentUp()) Call(cls->ActionRelease, GetName());
+    if (control.ActionWentDown()) Call(GetActCtrl()->GetClass()->ActionPress, GetName());
+    else if (control.ActionWentUp()) Call(GetActCtrl()->GetClass()->ActionRelease, GetName());
   }
   Entity* autoSel = AutoSelectedEntity.Get();
-  if (!control.use && !control.action && control.PossessionWentDown() && CanPossess(false))
-    Call(cls->PossessionPress, GetName(), autoSel ? autoSel->GetName() : "");
-  const cAction* current = ctrl->GetChannel(0).action;
-  if (control.UseWentDown() && (!current || current->priority == 0)) {
+  if (GetActCtrl() && !control.use && !control.action && control.PossessionWentDown() && CanPossess(false))
+    Call(GetActCtrl()->GetClass()->PossessionPress, GetName(), autoSel->GetName());
+  cActCtrl* ctrl = GetActCtrl();
+  const cAction* current = ctrl ? ctrl->GetChannel(0).action : nullptr;
+  if (ctrl && control.UseWentDown() && (!current || current->priority == 0)) {
     WithLife* target = nullptr;
     Entity* selected = SelectedEntity.Get();
     if (AutoSelect && selected) {
@@ -302,7 +307,7 @@ void WalkChar::UpdateActionInput(float dt) {
       target = static_cast<WithLife*>(autoSel);
     }
     if (target) {
-      if (target->Arrow().CanPhoto) Call(cls->PhotoPress, GetName());
+      if (target->Arrow().CanPhoto) Call(ctrl->GetClass()->PhotoPress, GetName());
       else if (!target->GetLocalLogic() || target->GetLocalLogic()->AllowsArrowUse()) target->Arrow().Use(this);
     }
   }

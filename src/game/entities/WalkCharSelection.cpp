@@ -51,7 +51,9 @@ void WalkChar::UpdateSelection(float dt) {
     }
   }
 
-  if (!AbortSelectFunc.IsSet()) return;
+  // The callback may have taken the character's class.
+  ctrl = GetActCtrl();
+  if (!AbortSelectFunc.IsSet() || !ctrl) return;
   abortSelectTime -= dt;
   const char* relax = RelaxName();
   if (arrow_.CurrentOption() != optionSnapshot || !ctrl->IsPlaying(relax)) abortSelectTime = gvTimeToAbortSelectChar.value;
