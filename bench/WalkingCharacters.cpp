@@ -5,6 +5,8 @@
 // the walk asked to go), in a world holding a sphere for every character:
 // the floor probe, the slide along the walls, the sweep against the other
 // characters and, when that meets one, the checks of the separated place.
+// The steps are timed one by one with the steady clock (the thread's
+// processor clock costs a system call, as much as a part of a step).
 // Prints "steps_vs_queries"; the goal is 1.5 or less.
 #include "BenchMapFloor.h"
 #include "Timing.h"
@@ -161,9 +163,9 @@ void BM_WalkingCharactersVersusQueries(benchmark::State& state) {
   double steps = 0, queries = 0;
   size_t walked = 0;
   for (auto _ : state) {
-    // The best of three runs: the machine is shared.
+    // The best of five runs: the machine is shared.
     steps = queries = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
       std::vector<Move> moves;
       steps = std::min(steps, WalkSeconds(moves));
       queries = std::min(queries, QuerySeconds(moves));
