@@ -6,6 +6,8 @@
 int PlayerUserIndex(Entity* entity) {
   if (!entity) return -1;
   if (entity->IsType("Car")) return static_cast<Car*>(entity)->GetUserIndex();
-  if (entity->IsType("WalkChar")) return static_cast<WalkChar*>(entity)->GetUserIndex();
+  // Another life-bearing class may answer to the walking character's type
+  // name without being one: only a walking character has a user.
+  if (auto* walker = dynamic_cast<WalkChar*>(entity)) return walker->GetUserIndex();
   return -1;
 }
