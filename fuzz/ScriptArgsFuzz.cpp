@@ -6,6 +6,7 @@
 #include "FuzzByteReader.h"
 #include "FuzzTarget.h"
 
+#include "game/entities/Obj.h"
 #include "game/input/ActionSet.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/pyinterface/ScriptPython.h"
@@ -99,6 +100,46 @@ void CallGameLogicFunctions(PyObject* args) {
     }
 }
 
+// The walking character's attributes take every number, text and triple the
+// tuple holds: whatever the value, it answers without breaking.
+void SetWalkCharAttributes(PyObject* args) {
+  static const char* const kInts[] = {"Money", "MoneyReward", "UsrControl", "IgnoreUsrControl", "DisableControl",
+                                      "AutoSelect", "isFalling"};
+  static const char* const kFloats[] = {"EnergyBarDecr", "EnergyBarConstantDecr", "TimeToExtraRelax",
+                                        "EnergyToRecharge", "Energy", "FloorDist", "DisplAng", "YModelDisp",
+                                        "InCtrl_Walk", "InCtrl_Str", "InCtrl_HRot", "InCtrl_VRot", "InCtrl_Act"};
+  static const char* const kTexts[] = {"CollideEntity", "SelectedEntity"};
+  static const char* const kVectors[] = {"ViewPos", "ViewAng"};
+  Entity* walker = g_World->FindEntity("A");
+  if (!walker) std::abort();
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(args); ++i) {
+    PyObject* o = PyTuple_GET_ITEM(args, i);
+    if (PyLong_Check(o)) {
+      int v = static_cast<int>(PyLong_AsLong(o) & 0xff) - 2;
+      PyErr_Clear();
+      for (const char* name : kInts) walker->GetSetInt(name, &v, true);
+    } else if (PyFloat_Check(o)) {
+      for (const char* name : kFloats) {
+        double v = PyFloat_AS_DOUBLE(o);
+        walker->GetSetFloat(name, &v, true);
+      }
+    } else if (PyTuple_Check(o) && PyTuple_GET_SIZE(o) == 3) {
+      double v[3];
+      for (int k = 0; k < 3; ++k) v[k] = PyFloat_AsDouble(PyTuple_GET_ITEM(o, k));
+      if (!PyErr_Occurred())
+        for (const char* name : kVectors) walker->GetSetVector(name, &v[0], &v[1], &v[2], true);
+    } else if (std::string text; TextFromPy(o, text)) {
+      for (const char* name : kTexts) {
+        const char* t = text.c_str();
+        walker->GetSetString(name, &t, true);
+      }
+    }
+    PyErr_Clear();
+  }
+  // A few steps with whatever was set.
+  for (int step = 0; step < 3; ++step) static_cast<Obj*>(walker)->Step(0.05f);
+}
+
 // A world whose alarm runs, with a ship and a walking character to name.
 void MakeLogicWorld() {
   g_World = new World();
@@ -135,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < count; ++i) PyTuple_SET_ITEM(args, i, MakeObject(in, 0));
   ParseWithEveryFormat(args);
   CallGameLogicFunctions(args);
+  SetWalkCharAttributes(args);
   for (int i = 0; i < count; ++i) {
     std::string text;
     if (!TextFromPy(PyTuple_GET_ITEM(args, i), text)) PyErr_Clear();

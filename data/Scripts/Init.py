@@ -12,6 +12,7 @@ import SampleDoors
 import SampleLogic
 import SampleMenu
 import SampleShip
+import SampleWalker
 import SampleWeapons
 import SampleSound
 
@@ -195,6 +196,7 @@ def Init(level):
     SampleShip.PlaceShip()
     SampleWeapons.Start()
     SampleDoors.Place()
+    SampleWalker.Place()
     SampleLogic.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/entities/Vehicle/Car.h"
+#include "game/ai/AIChar.h"
 #include "game/entities/WalkChar.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/input/ActionSet.h"
@@ -81,8 +82,12 @@ protected:
                             &gvOnParkedOut})
       c->value.SetFunc("");
   }
+  // A walking character with the character AI its agent gives it.
   WalkChar* MakeWalker(const char* name, const Vector3& p = Vector3{0, 0, 0}) {
-    return static_cast<WalkChar*>(world->CreateEntity(name, p.x, p.y, p.z, "WalkChar"));
+    struct AIWalker : WalkChar {
+      AIWalker(const char* n, const Vector3& at) : WalkChar(n, at.x, at.y, at.z) { SetAI(new cAIChar(this)); }
+    };
+    return new AIWalker(name, p);
   }
   // A ship of radius 100 filed in the collision grid.
   Car* MakeShip(const char* name, const Vector3& p = Vector3{0, 0, 0}) {

@@ -117,4 +117,30 @@ TEST_F(OActModule, AClassInUseStaysAndADeletedClassIsCurrentNoMore) {
   EXPECT_EQ(AuxAction, nullptr);
 }
 
+TEST_F(OActModule, TheAISwitchOfAWalkingCharacterOfAClass) {
+  Run("import OAct, OAI, Olvex");
+  Run("OAct.CreateClass('Hero'); OAct.SetCls('ModelFilePath', 'Models/Hero.M3D')");
+  Run("OAct.CreateAction('Relax'); OAct.SetAct('AnmFilePath', 'Models/Idle.M3D'); OAct.SetCls('DefAction', 'Relax')");
+  Run("w = Olvex.CreateEntity('W', 0, 0, 0, 'WalkChar'); w.ActCtrl = 'Hero'");
+  Run("u = Olvex.CreateEntity('U', 0, 0, 0, 'WalkChar'); u.ActCtrl = 'Hero'; u.UsrControl = 0");
+  Run("bare = Olvex.CreateEntity('Bare', 0, 0, 0, 'WalkChar')");
+  const struct {
+    const char* call;
+    const char* answer;
+  } rows[] = {
+      {"OAI.EnableAIChar('Nobody', 1, 0)", "<error>"},
+      {"OAI.EnableAIChar('w', 1, 0)", "<error>"},  // names match exactly
+      {"OAI.EnableAIChar('U', 1, 0)", "<error>"},  // a user's body has no AI
+      {"OAI.EnableAIChar('W', 1, 3)", "None"},     // logged, nothing made
+      {"OAI.EnableAIChar('Bare', 1, 0)", "None"},  // no class: nothing made
+      {"w.AIState", "<error>"},
+      {"OAI.EnableAIChar('W', 1, 0)", "None"},
+      {"w.AIState", "0"},
+      {"OAI.EnableAIChar('W', 0, 0)", "None"},
+      {"w.AIState", "<error>"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(Eval(row.call), row.answer) << row.call;
+  EXPECT_TRUE(log.Contains("ERROR PARAM.: W\n"));
+}
+
 } // namespace

@@ -23,6 +23,9 @@ their textures (BMP: the model reader names every texture ".bmp"):
   (16 frames: the root moves forward, the pelvis bobs, the thighs swing);
 - Models/Chars/Sample/SampleChar_idle.M3D: the character standing (26
   frames: the root stays, the body breathes and sways);
+- Models/Chars/Walker/Walker.M3D: the walking sample character (the sample
+  body with DC_Root at its hip, DC_Floor and DC_Camera) and its cycles
+  Walker_<Relax, Look, Walk, Run, Turn, Fall>.M3D;
 - Models/Misc/Blob.M3D, its morph animation Blob_morph.M3D (4 targets)
   and its INI with the morphing sequence;
 - Models/Misc/NodeFX.M3D: a cart with a node of each effect: four wheels,
@@ -259,33 +262,35 @@ BONES = {  # name: (parent, position)
 }
 
 
-def skeleton():
+def skeleton(lift=0):
     nodes = [Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"])]
     for name, (parent, pos) in BONES.items():
-        nodes.append(Node(name, parent=parent, transform=Transform(pos), renderable=False))
+        nodes.append(Node(name, parent=parent, transform=Transform((pos[0], pos[1] + lift, pos[2])),
+                          renderable=False))
     return nodes
 
 
-def leg_weights(bone, v):
+def leg_weights(bone, v, lift=0):
     """Vertices at the hip share the leg with the pelvis (and a trace of the
     spine, which the reader drops and shares out)."""
-    if v[1] >= 80:
+    if v[1] >= 80 + lift:
         return [(bone, 0.6), ("Bip_Pelvis", 0.395), ("Bip_Spine", 0.005)]
     return [(bone, 1.0)]
 
 
-def body(detail):
-    parts = [box((-20, 95, -10), (20, 155, 10))]
-    weights = [lambda v: [("Bip_Spine", 1.0)] if v[1] > 125 else [("Bip_Pelvis", 0.5), ("Bip_Spine", 0.5)]]
+def body(detail, lift=0):
+    y = lift
+    parts = [box((-20, y + 95, -10), (20, y + 155, 10))]
+    weights = [lambda v: [("Bip_Spine", 1.0)] if v[1] > y + 125 else [("Bip_Pelvis", 0.5), ("Bip_Spine", 0.5)]]
     for side, bone in ((-1, "Bip_LThigh"), (1, "Bip_RThigh")):
         if detail:
-            parts.append(box((side * 12 - 7, 50, -7), (side * 12 + 7, 95, 7)))
-            weights.append(lambda v, b=bone: leg_weights(b, v))
-            parts.append(box((side * 12 - 6, 0, -6), (side * 12 + 6, 50, 6)))
+            parts.append(box((side * 12 - 7, y + 50, -7), (side * 12 + 7, y + 95, 7)))
+            weights.append(lambda v, b=bone: leg_weights(b, v, lift))
+            parts.append(box((side * 12 - 6, y, -6), (side * 12 + 6, y + 50, 6)))
             weights.append(lambda v, b=bone: [(b, 1.0)])
         else:
-            parts.append(box((side * 12 - 7, 0, -7), (side * 12 + 7, 95, 7)))
-            weights.append(lambda v, b=bone: leg_weights(b, v))
+            parts.append(box((side * 12 - 7, y, -7), (side * 12 + 7, y + 95, 7)))
+            weights.append(lambda v, b=bone: leg_weights(b, v, lift))
     skin = []
     for (verts, *_), weigh in zip(parts, weights):
         skin += [weigh(v) for v in verts]
@@ -451,6 +456,60 @@ def idle_cycle():
     return anim_bytes(nodes, 0, IDLE_FRAMES, 25, "samplechar_idle.max")
 
 
+# The walking sample character: the sample body with its origin (DC_Root) at
+# the hip, DC_Floor under its feet and DC_Camera at its eyes, and the actions
+# its class plays: relax, walk, run, turn and fall cycles whose root moves
+# forward (-Z) as fast as the character walks.
+WALKER_HIP = 95
+WALKER_FOLDER = "Models/Chars/Walker/"
+
+
+def walker():
+    s = Scene(name="walker.max")
+    character_materials(s)
+    s.materials = s.materials[:2]
+    s.nodes += skeleton(-WALKER_HIP)
+    s.nodes.append(Node("Body", parent="DC_Root", geometry=body(True, -WALKER_HIP)))
+    head = mesh([box((-15, -15, -15), (15, 15, 15))], material=1)
+    s.nodes.append(Node("HeadMesh", parent="Bip_Head", transform=Transform((0, 160 - WALKER_HIP, 0)), geometry=head))
+    s.nodes.append(Node("DC_Floor", parent="DC_Root", transform=Transform((0, -WALKER_HIP, 0))))
+    s.nodes.append(Node("DC_Camera", parent="DC_Root", transform=Transform((0, 170 - WALKER_HIP, 0))))
+    return s
+
+
+def walker_cycle(name, frames, stride, swing, bob, turn=0.0, lean=0.0):
+    """The bones of one cycle: the root goes `stride` forward a frame, the
+    thighs swing, the pelvis bobs, the whole body turns by `turn` radians over
+    the cycle and the spine leans by `lean`."""
+    phase = [2 * math.pi * f / (frames - 1) for f in range(frames)]
+    nodes = [AnimNode("DC_Root", positions=[(0, 0, -stride * f) for f in range(frames)],
+                      rotations=[((0, 1, 0), turn * f / (frames - 1)) for f in range(frames)])]
+    for bone, (parent, pos) in BONES.items():
+        amount = {"Bip_LThigh": swing, "Bip_RThigh": -swing}.get(bone, lean if bone == "Bip_Spine" else 0.0)
+        nodes.append(AnimNode(bone, parent=parent,
+                              positions=[(pos[0], pos[1] - WALKER_HIP + bob * math.sin(2 * p), -stride * f)
+                                         for f, p in enumerate(phase)],
+                              rotations=[((1, 0, 0), amount * (math.sin(p) if bone != "Bip_Spine" else 1.0))
+                                         for p in phase]))
+    return anim_bytes(nodes, 0, frames, 25, "walker_%s.max" % name.lower())
+
+
+WALKER_CYCLES = {  # file: frames, stride a frame, thigh swing, bob, turn, lean
+    "Relax": (26, 0, 0.0, 1.0, 0.0, 0.0),
+    "Look": (26, 0, 0.1, 0.5, 0.0, 0.15),
+    "Walk": (16, 6, 0.5, 2.0, 0.0, 0.0),
+    "Run": (12, 14, 0.9, 4.0, 0.0, 0.2),
+    "Turn": (13, 0, 0.3, 1.0, 1.5707964, 0.0),
+    "Fall": (8, 0, 0.6, 0.0, 0.0, -0.3),
+}
+
+
+def write_walker():
+    write_model(WALKER_FOLDER + "Walker.M3D", walker())
+    for name, (frames, stride, swing, bob, turn, lean) in WALKER_CYCLES.items():
+        save(WALKER_FOLDER + "Walker_%s.M3D" % name, walker_cycle(name, frames, stride, swing, bob, turn, lean))
+
+
 def blob():
     s = Scene(name="blob.max")
     s.materials.append(Material("Blob", diffuse=(0.4, 0.8, 0.4)))
@@ -601,6 +660,7 @@ def main():
     write_model("Levels/Menu/Map/Sky.m3d", sky())
     save("Models/Chars/Sample/SampleChar_walk.M3D", walk_cycle())
     save("Models/Chars/Sample/SampleChar_idle.M3D", idle_cycle())
+    write_walker()
     write_model("Models/Misc/Blob.M3D", blob())
     save("Models/Misc/Blob_morph.M3D", blob_morph())
     save("Models/Misc/Blob.ini", BLOB_INI.encode())

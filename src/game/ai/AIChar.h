@@ -4,6 +4,7 @@
 #include <vector>
 
 class Entity;
+class WalkChar;
 
 // States of the character AI, as the game logic orders them.
 enum AICharState {
@@ -39,3 +40,7 @@ private:
   int state_ = STATIC_CHAR;
   std::vector<int> orders_;
 };
+
+// The AI of a walking character of the action class named `className`,
+// constructed with the character and its parameter.
+cAIChar* CreateKindAI(WalkChar* character, const char* className, int* parameters);

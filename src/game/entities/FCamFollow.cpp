@@ -4,7 +4,7 @@
 
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Obj.h"
-#include "game/entities/WalkCharSettings.h"
+#include "game/entities/WalkCharControl.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/world/World.h"

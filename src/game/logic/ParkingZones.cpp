@@ -163,7 +163,7 @@ bool PutOnFloor(Entity* entity) {
       LogError("B R U T A L    E R R O R : %s was created in an invalid position.\n", walker->GetName());
       return false;
     }
-    hit.y += walker->FloorHeight;
+    hit.y += walker->FloorDist;
     walker->SetPos(hit);
   } else if (entity->IsType("Car")) {
     Car* ship = static_cast<Car*>(entity);

@@ -5,6 +5,7 @@
 #include "game/ai/AStar.h"
 #include "game/ai/NodesWorld.h"
 #include "game/entities/Entity.h"
+#include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/pyinterface/ScriptModules.h"
@@ -92,7 +93,32 @@ PyObject* OAIAddVehicleRace(PyObject*, PyObject* args) {
   return PyNone();
 }
 
+// The record the character AIs read their movement behaviour from.
+int behavMove = 0;
+
+PyObject* OAIEnableAIChar(PyObject*, PyObject* args) {
+  const char* name;
+  int on, pathfinding;
+  ScriptArgs a(args);
+  if (!a.Parse("sii", &name, &on, &pathfinding)) return nullptr;
+  Entity* e = g_World ? g_World->FindEntity(name) : nullptr;
+  WalkChar* character = e && e->IsActive() && e->IsType("WalkChar") ? static_cast<WalkChar*>(e) : nullptr;
+  if (!character || character->GetUserIndex() != -1) {
+    PyErr_SetString(PyExc_SystemError, "error return without exception set");
+    return nullptr;
+  }
+  // Only the plain path finding exists: another one is refused.
+  if (on && pathfinding != 0) {
+    LogColor(kLogError, "ERROR PARAM.: %s\n", character->GetName());
+    return PyNone();
+  }
+  behavMove = pathfinding;
+  character->WalkCharCreateKindAI(on != 0, &behavMove);
+  return PyNone();
+}
+
 PyMethodDef OAIMethods[] = {
+    {"EnableAIChar", OAIEnableAIChar, METH_VARARGS, nullptr},
     {"IniAI", OAIIniAI, METH_VARARGS, nullptr},
     {"GetRandomVisibilityPoint", OAIGetRandomVisibilityPoint, METH_VARARGS, nullptr},
     {"GetNextRacePoint", OAIGetNextRacePoint, METH_VARARGS, nullptr},

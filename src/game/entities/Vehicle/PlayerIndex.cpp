@@ -1,9 +1,13 @@
-// Ships are the entities a local player controls here; walking characters
-// join when they exist.
+// The entities a local player controls: ships and walking characters.
 #include "game/entities/Vehicle/Car.h"
+#include "game/entities/WalkChar.h"
 #include "game/world/World.h"
 
 int PlayerUserIndex(Entity* entity) {
-  if (!entity || !entity->IsType("Car")) return -1;
-  return static_cast<Car*>(entity)->GetUserIndex();
+  if (!entity) return -1;
+  if (entity->IsType("Car")) return static_cast<Car*>(entity)->GetUserIndex();
+  // Another life-bearing class may answer to the walking character's type
+  // name without being one: only a walking character has a user.
+  if (auto* walker = dynamic_cast<WalkChar*>(entity)) return walker->GetUserIndex();
+  return -1;
 }
