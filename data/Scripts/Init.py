@@ -9,6 +9,7 @@ import Olvex
 import OSound
 import QuickConsole
 import SampleDoors
+import SampleEffects
 import SampleLogic
 import SampleMenu
 import SampleShip
@@ -194,6 +195,7 @@ def Init(level):
     PlaceEffects()
     SampleShip.PlaceShip()
     SampleWeapons.Start()
+    SampleEffects.Start()
     SampleDoors.Place()
     SampleLogic.Start()
     # The level greets the player with a chime.
