@@ -112,8 +112,6 @@ AdditiveAlpha = yes
 Particles = 16
 BirthRate = 0
 LifeTime = 1
-MultiSprite = yes
-Texture = bmp/FXSprites.bmp
 AdditiveAlpha = yes
 
 [FXImpact]

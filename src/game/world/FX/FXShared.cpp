@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-
 // The angle between two vectors, each normalised unless it is zero.
 float AngleBetween(const Vector3& a, const Vector3& b) {
   Vector3 na = a, nb = b;
@@ -72,7 +70,7 @@ Vector3& RandomDirection(Vector3& out) {
   const float f1 = RandomFraction();
   const float f2 = RandomFraction();
   const float f3 = RandomFraction();
-  rotate_euler(out, Vector3{1, 1, 1}, Vector3{f2 * kTwoPi, f1 * kTwoPi, f3 * kTwoPi});
+  rotate_euler(out, Vector3{1, 1, 1}, Vector3{f2 * kFXTwoPi, f1 * kFXTwoPi, f3 * kFXTwoPi});
   return out;
 }
 

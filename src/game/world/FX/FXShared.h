@@ -23,6 +23,12 @@ Vector3& RandomDirection(Vector3& out);
 Vector3& RandomBetween(Vector3& out, const Vector3& a, const Vector3& b);
 // The world timer's frame time, which every effect clock advances by.
 float FXFrameTime();
+constexpr float kFXTwoPi = 6.2831855f;
+// The model render effect that dissolves a model by its parameter 0.
+constexpr int kRenderDissolve = 2;
+
+// A colour word from its transparency, red, green and blue bytes.
+constexpr unsigned ColorWord(unsigned t, unsigned r, unsigned g, unsigned b) { return t << 24 | r << 16 | g << 8 | b; }
 // A colour word with its top byte (the transparency) replaced.
 inline unsigned WithTransparency(unsigned color, int transparency) {
   return (color & 0x00FFFFFFu) | (static_cast<unsigned>(transparency & 0xFF) << 24);

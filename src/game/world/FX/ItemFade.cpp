@@ -16,26 +16,22 @@ GVarString gvFXItemBlinkFile("FXItemBlinkFile", 0, "Models/GFX/ItemBlink.M3D", "
 
 namespace {
 
-constexpr int kDissolve = 2;
-constexpr float kTwoPi = 6.2831855f;
 constexpr unsigned kFlashFrom = 0x40C0C0FF, kFlashTo = 0x002020FF;
 constexpr float kFlashTime = 0.22f;
 
-constexpr unsigned Word(unsigned t, unsigned r, unsigned g, unsigned b) { return t << 24 | r << 16 | g << 8 | b; }
-
 constexpr unsigned kFadeRamps[3][9] = {
-    {Word(32, 67, 105, 109), Word(48, 67, 105, 114), Word(64, 67, 105, 118), Word(92, 66, 104, 123),
-     Word(128, 66, 104, 127), Word(164, 66, 104, 133), Word(192, 66, 104, 134), Word(255, 66, 104, 134),
-     Word(255, 66, 104, 134)},
-    {Word(32, 0, 0, 0), Word(48, 0, 0, 0), Word(64, 16, 37, 52), Word(92, 32, 70, 209), Word(128, 32, 90, 255),
-     Word(164, 32, 72, 255), Word(192, 16, 68, 137), Word(255, 0, 0, 0), Word(255, 0, 0, 0)},
-    {Word(48, 200, 200, 255), Word(64, 240, 240, 255), Word(32, 196, 196, 196), Word(128, 128, 128, 255),
-     Word(164, 64, 64, 255), Word(192, 32, 32, 255), Word(225, 0, 0, 255), Word(255, 0, 0, 255),
-     Word(255, 0, 0, 255)},
+    {ColorWord(32, 67, 105, 109), ColorWord(48, 67, 105, 114), ColorWord(64, 67, 105, 118), ColorWord(92, 66, 104, 123),
+     ColorWord(128, 66, 104, 127), ColorWord(164, 66, 104, 133), ColorWord(192, 66, 104, 134), ColorWord(255, 66, 104, 134),
+     ColorWord(255, 66, 104, 134)},
+    {ColorWord(32, 0, 0, 0), ColorWord(48, 0, 0, 0), ColorWord(64, 16, 37, 52), ColorWord(92, 32, 70, 209), ColorWord(128, 32, 90, 255),
+     ColorWord(164, 32, 72, 255), ColorWord(192, 16, 68, 137), ColorWord(255, 0, 0, 0), ColorWord(255, 0, 0, 0)},
+    {ColorWord(48, 200, 200, 255), ColorWord(64, 240, 240, 255), ColorWord(32, 196, 196, 196), ColorWord(128, 128, 128, 255),
+     ColorWord(164, 64, 64, 255), ColorWord(192, 32, 32, 255), ColorWord(225, 0, 0, 255), ColorWord(255, 0, 0, 255),
+     ColorWord(255, 0, 0, 255)},
 };
-constexpr unsigned kBlinkRamp[9] = {Word(128, 102, 158, 255), Word(132, 102, 158, 255), Word(148, 102, 158, 255),
-                                    Word(164, 102, 158, 255), Word(185, 102, 158, 255), Word(205, 102, 158, 255),
-                                    Word(232, 102, 158, 255), Word(255, 102, 158, 255), Word(255, 102, 158, 255)};
+constexpr unsigned kBlinkRamp[9] = {ColorWord(128, 102, 158, 255), ColorWord(132, 102, 158, 255), ColorWord(148, 102, 158, 255),
+                                    ColorWord(164, 102, 158, 255), ColorWord(185, 102, 158, 255), ColorWord(205, 102, 158, 255),
+                                    ColorWord(232, 102, 158, 255), ColorWord(255, 102, 158, 255), ColorWord(255, 102, 158, 255)};
 
 // The corners of a cube around the item, in the order they are emitted.
 constexpr Vector3 kCorners[8] = {{-1, -1, -1}, {-1, 1, -1}, {1, -1, -1}, {1, 1, -1},
@@ -92,21 +88,21 @@ void cFXItemFade::SetEntity(Obj* target) {
   if (!target) return;
   CEngModel* m = target->GetModel();
   if (!m->HasModel()) return;
-  m->SetRenderEffect(mode == 2 ? kDissolve : 0);
+  m->SetRenderEffect(mode == 2 ? kRenderDissolve : 0);
   if (mode == 2) m->SetRenderEffectParam(0, 0);
   m->Enable();
   Vector3 c;
   target->GetCenterPos(c);
   const float r = m->GetRadius();
   {
-    const float rot = RandomFraction() * kTwoPi;
+    const float rot = RandomFraction() * kFXTwoPi;
     const float life = 0.38f + RandomFraction() * 0.06f;
     const float ini = (0.3f + RandomFraction() * 0.1f) * r * 2;
     const float end = (1 + RandomFraction() * 0.2f) * r * 2;
     EmitStill(particles, c, life, ini, end, 0.2f, 1, rot);
   }
   {
-    const float rot = RandomFraction() * kTwoPi;
+    const float rot = RandomFraction() * kFXTwoPi;
     const float life = 0.38f + RandomFraction() * 0.06f;
     const float ini = (0.4f + RandomFraction() * 0.1f) * r * 2;
     const float end = (1.3f + RandomFraction() * 0.5f) * r * 2;
@@ -116,7 +112,7 @@ void cFXItemFade::SetEntity(Obj* target) {
   for (const Vector3& corner : kCorners) {
     Vector3 at;
     at.Add(c, at.Scale(corner, k + RandomFraction() * (r * 0.4f - k)));
-    const float rot = RandomFraction() * kTwoPi;
+    const float rot = RandomFraction() * kFXTwoPi;
     const float life = 0.4f + RandomFraction() * 0.05f;
     const float ini = (1 + RandomFraction()) * 0.1f * r * 1.8f;
     const float end = (1.2f + RandomFraction() * 0.4f) * r * 1.8f;
@@ -145,7 +141,7 @@ void cFXItemFade::Update(PoolObject* object, float) {
   if (!done) {
     if (elapsed < kDissolveTime) {
       if (!m->IsEnabled()) m->Enable();
-      m->SetRenderEffect(kDissolve);
+      m->SetRenderEffect(kRenderDissolve);
       m->SetRenderEffectParam(0, f);
     } else {
       FinalLook(target);
@@ -203,7 +199,7 @@ void StartItemBlink(Obj* item) {
   p.SpriteIni = p.SpriteEnd = 5;
   p.SizeIni = r * 0.5f;
   p.InitVelMin = p.InitVelMax = p.InitAccMin = p.InitAccMax = Vector3{0, 0, 0};
-  p.RotIni = p.RotEnd = RandomFraction() * kTwoPi;
+  p.RotIni = p.RotEnd = RandomFraction() * kFXTwoPi;
   p.RotVar = RandomFraction() * 3.1415927f - 1.5707964f;
   Vector3 c;
   item->GetCenterPos(c);

@@ -9,21 +9,18 @@ GVarString gvFXItemTakeFile("FXItemTakeFile", 0, "Models/GFX/ItemTake.M3D", "Def
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr int kControlPoints = 7;
 // The guide trail when nothing else gave it a capacity.
 constexpr int kGuidePoints = 16;
 
-constexpr unsigned Word(unsigned t, unsigned r, unsigned g, unsigned b) { return t << 24 | r << 16 | g << 8 | b; }
-
 constexpr unsigned kSparkleRamps[3][9] = {
-    {Word(32, 64, 64, 109), Word(48, 64, 64, 114), Word(64, 39, 52, 118), Word(92, 35, 48, 123),
-     Word(128, 28, 42, 127), Word(164, 22, 34, 133), Word(192, 16, 25, 134), Word(255, 12, 16, 134),
-     Word(255, 8, 8, 134)},
-    {Word(32, 5, 5, 64), Word(48, 16, 16, 128), Word(64, 32, 32, 180), Word(92, 48, 48, 209), Word(128, 64, 64, 255),
-     Word(164, 64, 64, 255), Word(192, 32, 32, 137), Word(255, 0, 0, 0), Word(255, 0, 0, 0)},
-    {Word(48, 100, 100, 255), Word(64, 80, 80, 255), Word(32, 66, 66, 196), Word(128, 48, 48, 255),
-     Word(164, 24, 24, 255), Word(192, 6, 6, 255), Word(225, 0, 0, 255), Word(255, 0, 0, 255), Word(255, 0, 0, 255)},
+    {ColorWord(32, 64, 64, 109), ColorWord(48, 64, 64, 114), ColorWord(64, 39, 52, 118), ColorWord(92, 35, 48, 123),
+     ColorWord(128, 28, 42, 127), ColorWord(164, 22, 34, 133), ColorWord(192, 16, 25, 134), ColorWord(255, 12, 16, 134),
+     ColorWord(255, 8, 8, 134)},
+    {ColorWord(32, 5, 5, 64), ColorWord(48, 16, 16, 128), ColorWord(64, 32, 32, 180), ColorWord(92, 48, 48, 209), ColorWord(128, 64, 64, 255),
+     ColorWord(164, 64, 64, 255), ColorWord(192, 32, 32, 137), ColorWord(255, 0, 0, 0), ColorWord(255, 0, 0, 0)},
+    {ColorWord(48, 100, 100, 255), ColorWord(64, 80, 80, 255), ColorWord(32, 66, 66, 196), ColorWord(128, 48, 48, 255),
+     ColorWord(164, 24, 24, 255), ColorWord(192, 6, 6, 255), ColorWord(225, 0, 0, 255), ColorWord(255, 0, 0, 255), ColorWord(255, 0, 0, 255)},
 };
 
 // Sprite frame and size factor of a stream particle by its slot.
@@ -135,7 +132,7 @@ void cFXItemTake::Update(PoolObject* object, float) {
       float factor;
       SpriteOf(slot, &sprite, &factor);
       SetParticleChecked(particles, slot, p, factor * scale * 35, WithTransparency(st.color, StreamTransparency(st.u)),
-                         sprite, static_cast<float>(i) / kPerStream * kTwoPi);
+                         sprite, static_cast<float>(i) / kPerStream * kFXTwoPi);
     }
   }
   if (haveHead && sparkleTimer > 0.032f) {
@@ -155,7 +152,7 @@ void cFXItemTake::Sparkles(const Vector3& head) {
     p.InitVelMin = p.InitVelMax = Vector3{scale * (4 * f3 - 2), scale * (15 + 10 * f2), scale * (4 * f1 - 2)};
     p.InitAccMin = p.InitAccMax = Vector3{0, -2180 * scale, 0};
     p.LifeTime = 0.28f + RandomFraction() * 0.17f;
-    p.RotIni = p.RotEnd = RandomFraction() * kTwoPi;
+    p.RotIni = p.RotEnd = RandomFraction() * kFXTwoPi;
     p.RotVar = RandomFraction() * 3.1415927f - 1.5707964f;
     p.SizeIni = (0.65f + RandomFraction() * 0.45f) * scale * 32;
     p.SizeLife = 1.0f;

@@ -2,10 +2,6 @@
 
 #include "game/world/FX/FXShared.h"
 
-namespace {
-constexpr int kDissolve = 2;
-}
-
 void cFXModelFade::Update(PoolObject* object, float t) {
   if (!object->model.HasModel()) return;
   elapsed += FXFrameTime();
@@ -16,7 +12,7 @@ void cFXModelFade::Update(PoolObject* object, float t) {
     const float left = object->life - t;
     shown = left <= 0 ? 0 : left < fadeOut ? left / fadeOut : 1;
   }
-  object->model.SetRenderEffect(kDissolve);
+  object->model.SetRenderEffect(kRenderDissolve);
   object->model.SetRenderEffectParam(0, 1 - shown);
   object->Move(t);
 }

@@ -74,7 +74,8 @@ void cFXSparks::AddSparks(const SparkBurst& b) {
     s.delay = Between(b.delayMin, b.delayMax);
     s.color = b.color;
     s.jitter = Between(b.jitterMin, b.jitterMax);
-    s.points = std::min(kTrailPoints, static_cast<int>(Between(b.pointsMin, b.pointsMax)));
+    const float points = Between(b.pointsMin, b.pointsMax);
+    s.points = points > 0 ? static_cast<int>(std::min(points, float(kTrailPoints))) : 0;
     trails_[i].SetVisibleSegments(s.points);
     trails_[i].SetWidth(b.tailWidth, b.headWidth);
     s.sprite = b.sprite;
@@ -97,7 +98,7 @@ void cFXSparks::Fly(int i, float dt) {
       trail.SetHeadPos(s.pos);
     }
     const float f = s.fadeLife != 0 ? s.life / s.fadeLife : 2.0f;
-    const int transparency = f > 1 ? 0 : f < 0 ? 255 : static_cast<int>(255 * (1 - f));
+    const int transparency = f > 1 ? 0 : f >= 0 ? static_cast<int>(255 * (1 - f)) : 255;
     trail.SetTransparency(transparency);
     if (s.sprite >= 0)
       SetParticleChecked(particles, i, s.pos, s.width, WithTransparency(s.color, transparency), s.sprite, 0);
