@@ -14,6 +14,7 @@
 #include "game/engine3d/fx/ParticleDefinitions.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
+#include "game/filesys/Packs.h"
 #include "game/world/FX/LaserBeam.h"
 #include "game/world/FX/Sparks.h"
 #include "game/world/World.h"
@@ -198,6 +199,7 @@ void BM_PooledEffectsVersusHandleLoop(benchmark::State& state) {
     renderer.Close();
     return;
   }
+  OpenPackFile("Data", "", 0); // loose files
   OpenParticlesIni("bmp/particles.ini", nullptr);
   const int savedSeen = gvR_SplitScreen.value;
   gvR_SplitScreen = 1; // every bolt counts as seen
@@ -214,6 +216,7 @@ void BM_PooledEffectsVersusHandleLoop(benchmark::State& state) {
   gvR_SplitScreen = savedSeen;
   models_delete_all();
   OpenParticlesIni(nullptr, nullptr);
+  ClosePacks();
   renderer.Close();
   state.counters["us_per_frame"] = pooled * 1e6 / kFrames;
   state.counters["pool_vs_plain"] = pooled / plain;

@@ -80,10 +80,12 @@ void cFXLaserBeam::Update(PoolObject* object, float) {
     // A single glow sits at the rear point.
     const float spacing = count > 1 ? length / (count - 1) : 0;
     particles.KillParticles(count, n);
+    // Slots 0 .. count-1 lie in the system and sprite 0 in any atlas.
+    const float glowSize = height * 2.25f;
     for (int i = 0; i < count; ++i) {
-      Vector3 at;
-      at.Add(rear, d.Scale(direction, spacing * i));
-      SetParticleChecked(particles, i, at, height * 2.25f, kGlowColor, 0, 0);
+      const float k = spacing * static_cast<float>(i);
+      particles.SetParticle(i, rear.x + direction.x * k, rear.y + direction.y * k, rear.z + direction.z * k, glowSize,
+                            kGlowColor, 0, 0);
     }
   }
   rear.AddTo(d.Scale(velocity, dt));
