@@ -91,7 +91,7 @@ void CheckTextRoundTrip(const std::string& text) {
 // The game-logic functions answer every argument tuple, or refuse it with a
 // reason; none may leave an error pending with an answer.
 void CallGameLogicFunctions(PyObject* args) {
-  for (PyMethodDef* table : {OlvexLogicFunctions, OLogicFunctions})
+  for (PyMethodDef* table : {OlvexLogicFunctions, OLogicFunctions, OFXFunctions})
     for (PyMethodDef* f = table; f->ml_name; ++f) {
       PyObject* answer = f->ml_meth(nullptr, args);
       if ((answer != nullptr) == (PyErr_Occurred() != nullptr)) std::abort();

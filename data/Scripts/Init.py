@@ -9,6 +9,7 @@ import Olvex
 import OSound
 import QuickConsole
 import SampleDoors
+import SampleEffects
 import SampleLogic
 import SampleMenu
 import SampleShip
@@ -195,6 +196,7 @@ def Init(level):
     PlaceEffects()
     SampleShip.PlaceShip()
     SampleWeapons.Start()
+    SampleEffects.Start()
     SampleDoors.Place()
     SampleWalker.Place()
     SampleLogic.Start()

@@ -68,4 +68,13 @@ TEST_F(LogicModule, ItemsParkingAndOrdersTakeBadNamesQuietly) {
   EXPECT_EQ(Eval("OLogic.IsEnemyActive()"), "1");
 }
 
+TEST_F(LogicModule, EmbeddedSetNamesAnEntityThatExists) {
+  EXPECT_EQ(Eval("OFX.EmbeddedSet('Nobody', 'ShipEditBuild')"), "<error>");
+  EXPECT_TRUE(log.Contains("OFX.EmbeddedSet: no entity 'Nobody'"));
+  EXPECT_EQ(Eval("OFX.EmbeddedSet('', 'ShipEditBuild')"), "<error>");
+  Run("Olvex.CreateEntity('Box', 0, 0, 0, 'Obj')");
+  EXPECT_EQ(Eval("OFX.EmbeddedSet('Box', 'ShipEditBuild')"), "None");
+  EXPECT_EQ(Eval("OFX.EmbeddedSet('Box')"), "<error>");
+}
+
 } // namespace

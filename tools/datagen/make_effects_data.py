@@ -117,6 +117,52 @@ ColorRamp = yes
 AdditiveAlpha = yes
 Texture = bmp/partic1.bmp
 
+[FXLaserGlow]
+Particles = 16
+BirthRate = 0
+LifeTime = 1
+AdditiveAlpha = yes
+
+[FXImpact]
+Particles = 96
+BirthRate = 0
+LifeTime = 0.5
+MultiSprite = yes
+Texture = bmp/FXSprites.bmp
+AdditiveAlpha = yes
+
+[FXItemBurst]
+Particles = 32
+BirthRate = 0
+LifeTime = 0.5
+MultiSprite = yes
+Texture = bmp/FXSprites.bmp
+AdditiveAlpha = yes
+
+[FXItemStream]
+Particles = 96
+BirthRate = 0
+LifeTime = 0.5
+MultiSprite = yes
+Texture = bmp/FXSprites.bmp
+AdditiveAlpha = yes
+
+[FXMotorGlow]
+Particles = 4
+BirthRate = 0
+LifeTime = 1
+MultiSprite = yes
+Texture = bmp/FXSprites.bmp
+AdditiveAlpha = yes
+
+[FXSparks]
+Particles = 32
+BirthRate = 0
+LifeTime = 1
+MultiSprite = yes
+Texture = bmp/FXSprites.bmp
+AdditiveAlpha = yes
+
 [Smoke]
 Particles = 32
 BirthRate = 8

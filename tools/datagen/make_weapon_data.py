@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the sample game's laser and hook data: the pooled models of
-Models/Weapons/Laser/ (Shoot.M3D the beam, Hit.M3D the holder of the impact
-sparks, Hook.M3D the cable, HookSparks.M3D its sparks) and the weapon sounds
-of data/Sounds/FX/Weapons/ that the sample ship's sound slots 20 to 26 and
-its impacts play. Deterministic: the same files every run.
+Models/Weapons/Laser/ (Shoot.M3D the beam with its row of glows, Hit.M3D
+the holder of the impact sparks, both with a "Dummy01" particle node,
+Hook.M3D the cable, HookSparks.M3D its sparks) and the weapon sounds of
+data/Sounds/FX/Weapons/ that the sample ship's sound slots 20 to 26 and its
+impacts play. Deterministic: the same files every run.
 
     /usr/bin/python3 tools/datagen/make_weapon_data.py
 """
@@ -12,21 +13,25 @@ import os
 
 from make_models import DATA, box, mesh, write_model
 from make_sounds import envelope, noise, write
-from m3d_writer import Material, Node, Scene
+from m3d_writer import Material, Node, Scene, Transform
 
 
-def bar(name, lo, hi, colour):
-    """A one-box model with its root dummy, in a self-lit colour."""
+def bar(name, lo, hi, colour, particle_type=None):
+    """A one-box model with its root dummy, in a self-lit colour; with a
+    particle type, a "Dummy01" node holds a system of that type."""
     s = Scene(name=name.lower() + ".max")
     s.materials.append(Material(name, diffuse=colour, self_illum=1.0))
     s.nodes.append(Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"]))
     s.nodes.append(Node(name, parent="DC_Root", geometry=mesh([box(lo, hi)], material=0, color=colour)))
+    if particle_type:
+        s.nodes.append(Node("Dummy01", parent="DC_Root", transform=Transform((0, 0, 0)),
+                            user_props=["[Particles]", "Type = %s" % particle_type]))
     return s
 
 
 MODELS = (
-    ("Shoot.M3D", bar("Beam", (-4, -4, -120), (4, 4, 120), (1.0, 0.35, 0.1))),
-    ("Hit.M3D", bar("Spark", (-6, -6, -6), (6, 6, 6), (1.0, 0.8, 0.2))),
+    ("Shoot.M3D", bar("Beam", (-4, -4, -20), (4, 4, 20), (1.0, 0.35, 0.1), "FXLaserGlow")),
+    ("Hit.M3D", bar("Spark", (-2, -2, -2), (2, 2, 2), (1.0, 0.8, 0.2), "FXImpact")),
     ("Hook.M3D", bar("Cable", (-2, -2, -60), (2, 2, 60), (0.4, 0.7, 1.0))),
     ("HookSparks.M3D", bar("HookSpark", (-5, -5, -5), (5, 5, 5), (0.6, 0.9, 1.0))),
 )

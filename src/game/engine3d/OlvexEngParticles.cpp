@@ -182,6 +182,7 @@ void CEngParticles::KillAll() {
 }
 
 int CEngParticles::GetNParticles() const { return system_ ? system_->GetNParticles() : 0; }
+int CEngParticles::GetSpriteCount() const { return system_ && system_->atlas ? system_->atlas->Count() : 0; }
 int CEngParticles::GetActiveCount() const { return system_ ? system_->activeCount : 0; }
 
 void CEngParticles::Emit(int count, bool reuse) {

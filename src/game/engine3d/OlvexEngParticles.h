@@ -48,6 +48,8 @@ class CEngParticles {
   void KillParticles(int from, int to);
   void KillAll();
   int GetNParticles() const;
+  // The sprites of the system's atlas; 0 without one (any sprite draws whole).
+  int GetSpriteCount() const;
   int GetActiveCount() const;
   void Emit(int count, bool reuse);
   // The i-th new particle (from 1) waits i x step seconds before it starts.

@@ -11,7 +11,7 @@
 #include "game/entities/ScriptNumbers.h"
 #include "game/global/Log.h"
 #include "game/net/Net.h"
-#include "game/world/MiscFX.h"
+#include "game/world/FX/MiscFX.h"
 #include "game/world/World.h"
 
 #include <cmath>

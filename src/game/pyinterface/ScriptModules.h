@@ -26,8 +26,9 @@ extern PyMethodDef OlvexToolsFunctions[];
 extern PyMethodDef OlvexScreenFunctions[];
 extern PyMethodDef OlvexDebrisFunctions[];
 extern PyMethodDef OlvexLogicFunctions[];
-// The OLogic module's table.
+// The OLogic and OFX modules' tables.
 extern PyMethodDef OLogicFunctions[];
+extern PyMethodDef OFXFunctions[];
 bool AddModuleFunctions(PyObject* module, PyMethodDef* functions);
 
 // Adds the modules to the interpreter's built-in table, once, before its first

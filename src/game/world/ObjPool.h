@@ -22,6 +22,9 @@ public:
   virtual void Attach(PoolObject* object) = 0;
   // When the object goes back to the idle list; the behaviour stays with it.
   virtual void Release(PoolObject* object) = 0;
+  // False when Attach found the pooled model unfit for the behaviour; the
+  // factory then drops it and the object flies bare.
+  virtual bool Attached() const { return true; }
 };
 
 // A short-lived model instance of a pool: debris, sparks, shots, trails.
@@ -102,6 +105,8 @@ public:
   int idleLimit = kIdleLimit;
   unsigned typeId = 0;
   ObjPool* nextPool = nullptr;
+  // A starter met an object of another effect class (noted once).
+  bool foreignEffectNoted = false;
 
 private:
   void FreeList(PoolObject*& head);

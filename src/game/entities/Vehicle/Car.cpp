@@ -4,7 +4,7 @@
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
-#include "game/world/MiscFX.h"
+#include "game/world/FX/MiscFX.h"
 #include "game/world/World.h"
 
 #include <cmath>

@@ -12,6 +12,9 @@
 #include "game/pyinterface/PyFunction.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
+#include "game/world/FX/FXShared.h"
+#include "game/world/FX/LaserBeam.h"
+#include "game/world/FX/ParticleHolder.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 
@@ -38,8 +41,6 @@ GVarFloat gvLaserRicSoundVol("LaserRicSoundVol", 0, 1.0f, "First Laser puchuing 
 GVarFloat gvHookEMITime("HookEMITime", 0, 3.0f, "Time of electromagetic interference of the Hook");
 GVarFloat gvHookRange("HookRange", 0, 20000.0f, "The maximun range that have the Hook");
 GVarFloat gvHookAccel("HookAccel", 0, 20000.0f, "Acceleration when the hook is plugged at the world.");
-GVarFloat gvFXLaserBeamSize("FXLaserBeamSize", 0, 2200.0f, "The size of the laser beam");
-GVarFloat gvFXLaserBeamHeight("FXLaserBeamHeight", 0, 120.0f, "The height of the laser beam");
 GVarFloat gvFXHookFadeTime("FXHookFadeTime", 0, 0.2f, "Time of Hook Release Fade");
 // The described range "(0...1)" would clamp the default of 7 to 1 on the
 // first read-back of a saved value, so the description states none.
@@ -145,9 +146,22 @@ void LaserFire(cAbstractFile* params) {
   ship->Control().SetRumble2(1.0f, 0.2f);
 }
 
-// Keeps the one holder of the impact sparks at the player's camera; the
-// sparks themselves come with the particle effect of its pool.
-void KeepSparkHolder() {
+// The three glowing layers of an impact, each one particle born `delay`
+// seconds late.
+struct SparkLayer {
+  unsigned colorIni, colorEnd;
+  float sizeEnd, sizeSpread, sizeLife, life, depth;
+};
+constexpr SparkLayer kSparkLayers[] = {
+    {0x00FFC400, 0xFFFF8000, 200, 50, 0.2f, 0.25f, 75},
+    {0x40C48000, 0xFFC48000, 300, 50, 0.25f, 0.4f, 90},
+    {0x80C44000, 0xFFC44000, 400, 100, 0.3f, 0.55f, 105},
+};
+
+// The one holder of the impact sparks of all shots: its model stays at the
+// player's camera so that it is never culled; the sparks are emitted in a
+// frame of their own at the impact.
+cFXParticles* SparkHolder() {
   ObjPool* pool = g_World->GetObjPool(gvLaserHitFile.Str());
   PoolObject* holder = pool->GetFirstOrNew();
   const Vector3& camera = g_World->GetPlayerCamPos(g_World->GetSplitScreenPlayer());
@@ -155,6 +169,49 @@ void KeepSparkHolder() {
   if (holder->model.HasModel()) holder->model.SetPos(camera);
   holder->life = 1.0f;
   if (!pool->IsFirstActive(holder)) pool->Activate(holder);
+  cFXParticles* fx = EffectAs<cFXParticles>(holder, pool);
+  if (fx && !fx->started) {
+    fx->started = true;
+    fx->follow = false;
+    holder->model.SetSortBias(-0.01f, 0);
+  }
+  return fx;
+}
+
+void ImpactSparks(Car* ship, Vector3 h, WithLife* target, float delay) {
+  float size = 1, spread = 1;
+  if (target) {
+    Vector3 c, d;
+    ship->GetCenterPos(c);
+    d.Sub(c, h);
+    if (d.LengthSq() > 0) d.Normalize(d);
+    h.AddTo(d.Scale(d, (0.1f + 0.3f * RandomFraction()) * target->GetRadius()));
+    spread = 0.5f;
+    if (PlayerUserIndex(target) == 0 && target->followCam) size = 2;
+  }
+  cFXParticles* holder = SparkHolder();
+  if (!holder) return;
+  Vector3 angles;
+  ship->GetCenterAng(angles);
+  Matrix4 frame;
+  frame.SetIdentity().RotateEuler(angles);
+  frame.m[3][0] = h.x;
+  frame.m[3][1] = h.y;
+  frame.m[3][2] = h.z;
+  CEngParticles& p = holder->particles;
+  for (const SparkLayer& layer : kSparkLayers) {
+    p.ColorIni = layer.colorIni;
+    p.ColorEnd = layer.colorEnd;
+    p.SizeIni = 10 * size;
+    p.SizeEnd = (layer.sizeEnd + layer.sizeSpread * RandomFraction()) * size;
+    p.SizeLife = layer.sizeLife;
+    p.BirthRate = 0;
+    p.LifeTime = layer.life + 0.05f * RandomFraction();
+    p.InitPosMin = p.InitPosMax = Vector3{0, 0, layer.depth * spread};
+    p.InitVelMin = p.InitVelMax = p.InitAccMin = p.InitAccMax = Vector3{0, 0, 0};
+    p.ApplyParams();
+    p.EmitStaggeredAt(1, true, delay, frame);
+  }
 }
 
 void LaserCreate(cAbstractFile* params) {
@@ -182,10 +239,14 @@ void LaserCreate(cAbstractFile* params) {
     beam->life = flight;
     beams->Activate(beam);
     ++count;
+    if (cFXLaserBeam* fx = EffectAs<cFXLaserBeam>(beam, beams)) {
+      fx->started = true;
+      fx->SetShot(m, h, flight);
+    }
   }
   // A replayed hit whose target has gone since is shown as a ricochet.
   WithLife* target = *targetName ? AsLife(g_World->FindEntity(targetName)) : nullptr;
-  if (g_World->MinCamDistSq(h) <= gvLaserDistLimit.value * gvLaserDistLimit.value) KeepSparkHolder();
+  if (FXIsVisible(h, 500, gvLaserDistLimit.value, nullptr, false)) ImpactSparks(ship, h, target, flight);
   if (target) {
     const int k = Random15() % 2 + 2 * ((count - 1) / 2);
     StartSound(target->DamageSounds(), ship, k);

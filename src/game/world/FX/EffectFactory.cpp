@@ -1,0 +1,72 @@
+// The effect factory: the type id of a pool names the behaviour class of its
+// objects. The classes are listed here by id; a registration may add a
+// behaviour for an id without class. Ids without either make objects
+// without effect.
+#include "game/world/EffectFactory.h"
+
+#include "game/world/FX/EntityFade.h"
+#include "game/world/FX/FadeTrail.h"
+#include "game/world/FX/ItemFade.h"
+#include "game/world/FX/ItemTake.h"
+#include "game/world/FX/LaserBeam.h"
+#include "game/world/FX/MissileMotor.h"
+#include "game/world/FX/ModelFade.h"
+#include "game/world/FX/ParticleHolder.h"
+#include "game/world/FX/PathTrail.h"
+#include "game/world/FX/Sparks.h"
+#include "game/world/ObjPool.h"
+
+namespace {
+
+constexpr unsigned kMaxEffectId = 107;
+
+template <class T>
+FXController* Make() {
+  return new T;
+}
+
+struct EffectClass {
+  unsigned id;
+  EffectMaker make;
+};
+
+// The classes built so far; the others join their rows as they come.
+constexpr EffectClass kClasses[] = {
+    {1, Make<cFXParticles>},   {2, Make<cFXPathTrail>},      {3, Make<cFXFadingTrail>}, {4, Make<cFXSparks>},
+    {5, Make<cFXModelFade>},   {6, Make<cFXItemFade>},       {7, Make<cFXItemTake>},    {8, Make<cFXParticlesDuDv>},
+    {32, Make<cFXMissileMotor>}, {41, Make<cFXLaserBeam>},   {46, Make<cFXWeaponTrail>}, {51, Make<cFXEntityFade>},
+};
+
+EffectMaker* Added() {
+  static EffectMaker makers[kMaxEffectId + 1] = {};
+  return makers;
+}
+
+EffectMaker MakerOf(unsigned id) {
+  if (id > kMaxEffectId) return nullptr;
+  for (const EffectClass& c : kClasses)
+    if (c.id == id) return c.make;
+  return Added()[id];
+}
+
+} // namespace
+
+EffectRegistration::EffectRegistration(unsigned id, EffectMaker maker) {
+  if (id <= kMaxEffectId) Added()[id] = maker;
+}
+
+bool CreateFX(unsigned id, PoolObject* object) {
+  if (!object) return false;
+  delete object->effect;
+  object->effect = nullptr;
+  if (id == 0) return false;
+  EffectMaker make = MakerOf(id);
+  if (!make) return false;
+  object->effect = make();
+  object->effect->Attach(object);
+  if (object->effect->Attached()) return true;
+  // A model unfit for the class: the object flies bare.
+  delete object->effect;
+  object->effect = nullptr;
+  return false;
+}
