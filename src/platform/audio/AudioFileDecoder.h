@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 // Error codes of the stream layer, numbered as the game's error texts.
@@ -38,6 +39,29 @@ private:
 // What a file holds: Ogg Vorbis, RIFF WAV or something else.
 enum class AudioFileKind { Vorbis, Wave, Unknown };
 AudioFileKind SniffAudioFile(const AudioFileRange& range);
+
+// Reads the PCM of a sound file a piece at a time: 16-bit (or 8-bit, for
+// 8-bit WAV files) interleaved frames, mono or stereo.
+class AudioDecoder {
+public:
+  // The decoder of what the range holds (which must stay open); null, with
+  // the error code, when it is no sound file this layer reads.
+  static std::unique_ptr<AudioDecoder> Open(const AudioFileRange& range, int* error);
+  virtual ~AudioDecoder() = default;
+
+  const AudioFormat& Format() const { return format_; }
+  // The frames the file says it holds (it may hold fewer).
+  int64_t StatedFrames() const { return stated_; }
+  // Reads up to `frames` whole frames into `out`: the frames read, 0 at the
+  // end, -1 when the file is damaged there.
+  virtual int Read(uint8_t* out, int frames) = 0;
+  // Back to the first frame; false when that fails.
+  virtual bool Rewind() = 0;
+
+protected:
+  AudioFormat format_;
+  int64_t stated_ = 0;
+};
 
 // 16-bit (or 8-bit, for 8-bit WAV files) interleaved PCM of a whole file.
 struct DecodedAudio {
