@@ -87,7 +87,7 @@ double StreamsPlay(std::vector<Decoded>* decoded) {
       // The music opens once; a voice opens again when its line has ended.
       finish(i);
       mixer.Stop(i);
-      streams[i] = std::make_unique<Stream>();
+      streams[i].reset(new Stream); // the file's read buffer need not be cleared
       if (!streams[i]->Open(i ? kVoice : kMusic, i == 0)) return -1;
       streams[i]->Start(mixer, i);
     }

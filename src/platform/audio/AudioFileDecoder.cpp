@@ -5,21 +5,25 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool AudioFileRange::Open(const char* path, int64_t rangeOffset, int64_t rangeSize) {
   Close();
   if (!path || rangeOffset < 0 || rangeSize < 0) return false;
-  file = OpenFileResolved(path, "rb");
+  // A name as it stands on disk needs no search for its letter case.
+  file = std::fopen(path, "rb");
+  if (!file) file = OpenFileResolved(path, "rb");
   if (!file) return false;
-  int64_t length = 0;
-  if (std::fseek(file, 0, SEEK_END) == 0) length = std::max<int64_t>(ftello(file), 0);
+  struct stat info;
+  const int64_t length = fstat(fileno(file), &info) == 0 ? std::max<int64_t>(info.st_size, 0) : 0;
   // A range that claims more than the file holds is cut to what it holds.
   offset = std::min(rangeOffset, length);
   const int64_t available = length - offset;
   size = rangeSize == 0 && rangeOffset == 0 ? available : std::min(rangeSize, available);
-  filePos_ = -1;
   return true;
 }
 
@@ -27,18 +31,38 @@ void AudioFileRange::Close() {
   if (file) std::fclose(file);
   file = nullptr;
   offset = size = 0;
+  bufferPos_ = 0;
+  bufferFill_ = 0;
 }
 
 size_t AudioFileRange::ReadAt(int64_t pos, void* out, size_t bytes) const {
   if (!file || pos < 0 || pos >= size) return 0;
   const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes), size - pos));
-  if (filePos_ != offset + pos && fseeko(file, offset + pos, SEEK_SET) != 0) {
-    filePos_ = -1;
-    return 0;
+  auto* to = static_cast<uint8_t*>(out);
+  size_t done = 0;
+  while (done < n) {
+    const int64_t at = pos + static_cast<int64_t>(done);
+    if (at >= bufferPos_ && at < bufferPos_ + static_cast<int64_t>(bufferFill_)) {
+      const size_t from = static_cast<size_t>(at - bufferPos_);
+      const size_t take = std::min(n - done, bufferFill_ - from);
+      std::memcpy(to + done, buffer_ + from, take);
+      done += take;
+      continue;
+    }
+    // A large read goes straight to its destination.
+    const bool direct = n - done >= kBufferBytes;
+    const size_t want = direct ? n - done : static_cast<size_t>(std::min<int64_t>(kBufferBytes, size - at));
+    const ssize_t got = pread(fileno(file), direct ? to + done : buffer_, want, offset + at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    if (direct) {
+      done += static_cast<size_t>(got);
+    } else {
+      bufferPos_ = at;
+      bufferFill_ = static_cast<size_t>(got);
+    }
   }
-  const size_t got = std::fread(out, 1, n, file);
-  filePos_ = got == n ? offset + pos + static_cast<int64_t>(got) : -1;
-  return got;
+  return done;
 }
 
 AudioFileKind SniffAudioFile(const AudioFileRange& range) {

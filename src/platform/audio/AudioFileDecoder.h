@@ -17,7 +17,9 @@ enum AudioStreamError : int {
 };
 
 // A byte range of an open file: a file on disk (offset 0, its whole size) or
-// one file inside a pack. Reads never leave the range nor the real file.
+// one file inside a pack. Reads never leave the range nor the real file; they
+// go through a buffer of their own, so that small reads near each other (as
+// the decoders make them) cost no system call each.
 struct AudioFileRange {
   FILE* file = nullptr;
   int64_t offset = 0;
@@ -31,9 +33,10 @@ struct AudioFileRange {
   size_t ReadAt(int64_t pos, void* out, size_t bytes) const;
 
 private:
-  // Where the file stands: reads that follow each other need no seek (a
-  // seek would drop the stream's buffer).
-  mutable int64_t filePos_ = -1;
+  static constexpr size_t kBufferBytes = 16384;
+  mutable uint8_t buffer_[kBufferBytes];
+  mutable int64_t bufferPos_ = 0; // the range position of buffer_[0]
+  mutable size_t bufferFill_ = 0;
 };
 
 // What a file holds: Ogg Vorbis, RIFF WAV or something else.
