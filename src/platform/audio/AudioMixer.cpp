@@ -57,6 +57,21 @@ using MixFn = void (*)(const uint8_t*, uint32_t, bool, uint64_t&, uint64_t, floa
 // Indexed by the layout's stereo and 16-bit bits.
 constexpr MixFn kMixers[4] = {MixFrames<1, false>, MixFrames<2, false>, MixFrames<1, true>, MixFrames<2, true>};
 
+// What one pass over a voice mixes with: the gains scaled to the samples'
+// range, the 32.32 step between two output frames and the mixing function.
+struct MixPass {
+  float left, right;
+  uint64_t step;
+  MixFn mix;
+};
+
+MixPass PassOf(uint8_t layout, float gainLeft, float gainRight, int32_t hz, int outputRate) {
+  const float scale = (layout & kSixteen) ? 1.0f / 32768.0f : 1.0f / 128.0f;
+  const uint64_t step =
+      std::max<uint64_t>((static_cast<uint64_t>(std::max(hz, 1)) << 32) / static_cast<uint64_t>(outputRate), 1);
+  return {gainLeft * scale, gainRight * scale, step, kMixers[layout & (kStereo | kSixteen)]};
+}
+
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Writes `frames` frames of the stereo scratch in the output layout, clipped.
@@ -235,22 +250,19 @@ int AudioMixer::PlayedFrame(int voice) const { return voices_[voice].played.load
 
 void AudioMixer::MixVoice(Voice& v, int frames) {
   const bool loop = (v.mixLayout & kLoop) != 0;
-  const float scale = (v.mixLayout & kSixteen) ? 1.0f / 32768.0f : 1.0f / 128.0f;
-  const float gl = v.gainLeft.load(std::memory_order_relaxed) * scale;
-  const float gr = v.gainRight.load(std::memory_order_relaxed) * scale;
-  const int32_t hz = std::max(v.frequency.load(std::memory_order_relaxed), 1);
-  const uint64_t step = std::max<uint64_t>((static_cast<uint64_t>(hz) << 32) / static_cast<uint64_t>(output_.rate), 1);
+  const MixPass p = PassOf(v.mixLayout, v.gainLeft.load(std::memory_order_relaxed),
+                           v.gainRight.load(std::memory_order_relaxed), v.frequency.load(std::memory_order_relaxed),
+                           output_.rate);
   const uint64_t end = static_cast<uint64_t>(v.mixFrames) << 32;
-  const MixFn mix = kMixers[v.mixLayout & (kStereo | kSixteen)];
   float* out = mix_.get();
   while (frames > 0) {
     if (v.position >= end) {
       if (!loop) break;
       v.position %= end;
     }
-    const uint64_t untilEnd = (end - v.position + step - 1) / step;
+    const uint64_t untilEnd = (end - v.position + p.step - 1) / p.step;
     const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(frames), untilEnd));
-    mix(v.mixData, v.mixFrames, loop, v.position, step, gl, gr, out, n);
+    p.mix(v.mixData, v.mixFrames, loop, v.position, p.step, p.left, p.right, out, n);
     out += 2 * n;
     frames -= n;
   }
@@ -268,13 +280,10 @@ void AudioMixer::MixRing(Voice& v, int frames) {
   AudioRing& r = *v.mixRing;
   const int64_t end = r.end.load(std::memory_order_acquire);
   const int64_t written = r.written.load(std::memory_order_acquire);
-  const float scale = (v.mixLayout & kSixteen) ? 1.0f / 32768.0f : 1.0f / 128.0f;
-  const float gl = v.gainLeft.load(std::memory_order_relaxed) * scale;
-  const float gr = v.gainRight.load(std::memory_order_relaxed) * scale;
-  const int32_t hz = std::max(v.frequency.load(std::memory_order_relaxed), 1);
-  const uint64_t step = std::max<uint64_t>((static_cast<uint64_t>(hz) << 32) / static_cast<uint64_t>(output_.rate), 1);
+  const MixPass p = PassOf(v.mixLayout, v.gainLeft.load(std::memory_order_relaxed),
+                           v.gainRight.load(std::memory_order_relaxed), v.frequency.load(std::memory_order_relaxed),
+                           output_.rate);
   const uint64_t ringEnd = static_cast<uint64_t>(v.mixFrames) << 32;
-  const MixFn mix = kMixers[v.mixLayout & (kStereo | kSixteen)];
   float* out = mix_.get();
   while (frames > 0) {
     const int64_t at = v.ringBase + static_cast<int64_t>(v.position >> 32);
@@ -283,10 +292,10 @@ void AudioMixer::MixRing(Voice& v, int frames) {
     if (!last && at + 1 >= written) break;
     const int64_t stop = last ? end : std::min(written, end) - 1;
     const uint64_t boundary = static_cast<uint64_t>(std::min<int64_t>(stop - v.ringBase, v.mixFrames)) << 32;
-    const uint64_t untilStop = (boundary - v.position + step - 1) / step;
+    const uint64_t untilStop = (boundary - v.position + p.step - 1) / p.step;
     const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(frames), untilStop));
     const uint32_t index = static_cast<uint32_t>(v.position >> 32);
-    mix(v.mixData, last ? index + 1 : v.mixFrames, !last, v.position, step, gl, gr, out, n);
+    p.mix(v.mixData, last ? index + 1 : v.mixFrames, !last, v.position, p.step, p.left, p.right, out, n);
     out += 2 * n;
     frames -= n;
     if (v.position >= ringEnd) {
