@@ -280,6 +280,7 @@ bool RenderScorers() {
     if (Scorer* scorer = GetScorer(view)) scorer->Draw(view);
   }
   if (split) ResetViewport2D();
+  if (g_World) g_World->ShowObjPools(10, 120);
   if (SoundSys) {
     SoundSys->UpdateVolumes();
     SoundSys->DebugPage(10, 120);
