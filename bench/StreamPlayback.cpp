@@ -1,20 +1,22 @@
 // Music and voice streams against a plain decode measured in the same run:
 // a music track and eight voices play for 10 s of 44.1 kHz stereo output,
 // the music looping and each voice opened again whenever its line ends. The
-// streams' work is the decode of every open into playable memory (as the
-// open's worker does it) and the mixing of the nine voices; the reference is
-// a plain decode of the same files the same number of times into a scratch
-// buffer ("streams_vs_decode", goal 1.3 or less).
+// streams' work is what their workers and the mixer do: each open (file,
+// decoder, buffer), the filling of every buffer ahead of its play position
+// between two passes of the output, and the mixing of the nine voices. The
+// reference is a plain decode of the same frames of the same files into a
+// scratch buffer ("streams_vs_decode", goal 1.3 or less).
 #include "GameRoot.h"
 
 #include "platform/audio/AudioFileDecoder.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioRingFiller.h"
 
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
 #include <ctime>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -23,6 +25,7 @@ constexpr int kOutputRate = 44100;
 constexpr int kSeconds = 10;
 constexpr int kChunk = 1024;
 constexpr int kVoices = 8;
+constexpr int kBufferMs = 200; // the streams' default
 const char* const kMusic = "Music/Track1.ogg";
 const char* const kVoice = "Sounds/Voices/Line.ogg";
 
@@ -33,61 +36,85 @@ double Now() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-bool DecodeInto(const char* path, DecodedAudio& out) {
+// One open stream: its file, decoder and buffer, as a stream's worker
+// holds them.
+struct Stream {
   AudioFileRange range;
-  if (!range.Open(path, 0, 0)) return false;
-  return DecodeAudioFile(range, out) == kStreamOk;
-}
+  std::unique_ptr<AudioDecoder> decoder;
+  std::vector<uint8_t> data;
+  AudioRing ring;
+  std::unique_ptr<AudioRingFiller> filler;
 
-// The opens the streams make: the music once, each voice as often as its
-// line fits in the ten seconds.
-std::vector<const char*> Opens(int voiceOpens) {
-  std::vector<const char*> files{kMusic};
-  for (int i = 0; i < kVoices * voiceOpens; ++i) files.push_back(kVoice);
-  return files;
-}
-
-double PlainDecode(const std::vector<const char*>& files) {
-  std::vector<char> scratch(1 << 16);
-  const double start = Now();
-  for (const char* f : files) {
-    OggVorbis_File vf;
-    if (ov_fopen(f, &vf) != 0) continue;
-    int section = 0;
-    while (ov_read(&vf, scratch.data(), static_cast<int>(scratch.size()), 0, 2, 1, &section) > 0) {
-    }
-    ov_clear(&vf);
+  bool Open(const char* path, bool loop) {
+    int error = 0;
+    if (!range.Open(path, 0, 0) || !(decoder = AudioDecoder::Open(range, &error))) return false;
+    const AudioFormat& f = decoder->Format();
+    const int frames = f.rate * kBufferMs / 1000;
+    data.resize(static_cast<size_t>(frames) * static_cast<size_t>(f.BlockAlign()));
+    filler = std::make_unique<AudioRingFiller>(*decoder, data.data(), frames, ring, loop);
+    filler->Fill();
+    return true;
   }
+  void Start(AudioMixer& mixer, int voice) {
+    mixer.SetFrequency(voice, decoder->Format().rate);
+    mixer.StartRing(voice, data.data(), static_cast<int>(data.size() / decoder->Format().BlockAlign()),
+                    decoder->Format(), &ring);
+  }
+};
+
+// A file and the frames the streams decoded of it in one open.
+struct Decoded {
+  const char* file;
+  int64_t frames;
+};
+
+double StreamsPlay(std::vector<Decoded>* decoded) {
+  AudioMixer mixer({2, 16, kOutputRate}, 1 + kVoices, kChunk);
+  std::vector<int16_t> out(2 * kChunk);
+  std::vector<std::unique_ptr<Stream>> streams(1 + kVoices);
+  auto finish = [&](int i) {
+    if (streams[i] && decoded) decoded->push_back({i ? kVoice : kMusic, streams[i]->ring.written.load()});
+  };
+  const double start = Now();
+  for (int i = 0; i <= kVoices; ++i) mixer.ClaimVoice();
+  for (int i = 1; i <= kVoices; ++i) mixer.SetGains(i, 0.5f, 0.5f);
+  for (int done = 0; done < kSeconds * kOutputRate; done += kChunk) {
+    for (int i = 0; i <= kVoices; ++i) {
+      if (streams[i] && mixer.IsPlaying(i)) {
+        streams[i]->filler->Fill();
+        continue;
+      }
+      // The music opens once; a voice opens again when its line has ended.
+      finish(i);
+      mixer.Stop(i);
+      streams[i].reset(new Stream); // the file's read buffer need not be cleared
+      if (!streams[i]->Open(i ? kVoice : kMusic, i == 0)) return -1;
+      streams[i]->Start(mixer, i);
+    }
+    mixer.Render(out.data(), static_cast<int>(out.size() * sizeof(int16_t)));
+  }
+  for (int i = 0; i <= kVoices; ++i) finish(i);
   return Now() - start;
 }
 
-double StreamsPlay(int voiceOpens, int voiceFrames) {
-  AudioMixer mixer({2, 16, kOutputRate}, 1 + kVoices, kChunk);
-  std::vector<int16_t> out(2 * kChunk);
+// The same frames of the same files, decoded into scratch memory (a file
+// that ends before them starts over).
+double PlainDecode(const std::vector<Decoded>& decoded) {
+  std::vector<char> scratch(1 << 16);
   const double start = Now();
-  DecodedAudio music;
-  DecodeInto(kMusic, music);
-  const int m = mixer.ClaimVoice();
-  mixer.SetFrequency(m, music.format.rate);
-  mixer.Start(m, music.pcm.data(), music.Frames(), music.format, true, 0);
-  std::vector<DecodedAudio> lines(kVoices);
-  int opened = 0, nextOpen = 0;
-  for (int done = 0; done < kSeconds * kOutputRate; done += kChunk) {
-    // Each voice is opened again when its line has played out.
-    if (done >= nextOpen && opened < voiceOpens) {
-      for (int v = 0; v < kVoices; ++v) {
-        DecodeInto(kVoice, lines[static_cast<size_t>(v)]);
-        const DecodedAudio& line = lines[static_cast<size_t>(v)];
-        const int voice = 1 + v;
-        if (opened == 0) mixer.ClaimVoice();
-        mixer.SetGains(voice, 0.5f, 0.5f);
-        mixer.SetFrequency(voice, line.format.rate);
-        mixer.Start(voice, line.pcm.data(), line.Frames(), line.format, false, 0);
-      }
-      ++opened;
-      nextOpen += voiceFrames;
+  for (const Decoded& d : decoded) {
+    OggVorbis_File vf;
+    if (ov_fopen(d.file, &vf) != 0) continue;
+    const int64_t bytes = d.frames * 2 * ov_info(&vf, -1)->channels;
+    int section = 0;
+    for (int64_t got = 0; got < bytes;) {
+      const long n = ov_read(&vf, scratch.data(), static_cast<int>(std::min<int64_t>(bytes - got, 1 << 16)), 0, 2, 1,
+                             &section);
+      if (n > 0) got += n;
+      else if (n == 0 && ov_pcm_seek(&vf, 0) != 0) break;
+      else if (n < 0) break;
     }
-    mixer.Render(out.data(), static_cast<int>(out.size() * sizeof(int16_t)));
+    ov_clear(&vf);
   }
   return Now() - start;
 }
@@ -97,24 +124,20 @@ void BM_MusicAndEightVoicesFor10Seconds(benchmark::State& state) {
     state.SkipWithError("no game root");
     return;
   }
-  DecodedAudio line;
-  if (!DecodeInto(kVoice, line) || line.format.rate <= 0) {
-    state.SkipWithError("no voice file");
+  std::vector<Decoded> decoded;
+  if (StreamsPlay(&decoded) < 0) {
+    state.SkipWithError("no music or voice file");
     return;
   }
-  // Output frames one line lasts, and the opens of each voice in 10 s.
-  const int voiceFrames = static_cast<int>(static_cast<int64_t>(line.Frames()) * kOutputRate / line.format.rate);
-  const int voiceOpens = (kSeconds * kOutputRate + voiceFrames - 1) / voiceFrames;
-  const std::vector<const char*> files = Opens(voiceOpens);
   double streams = 0, plain = 0;
   for (auto _ : state) {
-    const double s = StreamsPlay(voiceOpens, voiceFrames);
+    const double s = StreamsPlay(nullptr);
     streams += s;
-    plain += PlainDecode(files);
+    plain += PlainDecode(decoded);
     state.SetIterationTime(s);
   }
   state.counters["streams_vs_decode"] = streams / plain;
-  state.counters["opens"] = static_cast<double>(files.size());
+  state.counters["opens"] = static_cast<double>(decoded.size());
 }
 BENCHMARK(BM_MusicAndEightVoicesFor10Seconds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

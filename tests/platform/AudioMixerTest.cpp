@@ -78,4 +78,40 @@ TEST(AudioMixer, TellsTheFrameAVoiceHasPlayedUpTo) {
   EXPECT_EQ(mixer.PlayedFrame(v), 100) << "a loop wraps";
 }
 
+// A ring of four frames written a few frames at a time: the voice plays
+// what is written (each frame waits for the one after it), stays silent when
+// it catches up, goes on where it was after a stop, and ends at the end.
+TEST(AudioMixer, PlaysARingBehindItsWriterUntilItsEnd) {
+  int16_t ring[4] = {};
+  AudioRing counters;
+  int64_t written = 0;
+  auto write = [&](int frames) {
+    for (int i = 0; i < frames; ++i, ++written) ring[written % 4] = static_cast<int16_t>(100 * (written + 1));
+    counters.written.store(written);
+  };
+  auto left = [](const std::vector<int16_t>& out) {
+    std::vector<int> l;
+    for (size_t i = 0; i < out.size(); i += 2) l.push_back((out[i] + 50) / 100 * 100); // 99 is 100 scaled to 32767
+    return l;
+  };
+  const AudioFormat mono{1, 16, 22050};
+  AudioMixer mixer({2, 16, 22050}, 1, 64);
+  const int v = mixer.ClaimVoice();
+  mixer.SetFrequency(v, 22050);
+  write(3);
+  mixer.StartRing(v, reinterpret_cast<const uint8_t*>(ring), 4, mono, &counters);
+  EXPECT_EQ(left(Render(mixer, 4)), (std::vector<int>{100, 200, 0, 0}));
+  EXPECT_EQ(counters.played.load(), 2);
+  write(3); // all the room the ring has
+  mixer.Stop(v);
+  EXPECT_EQ(left(Render(mixer, 2)), (std::vector<int>{0, 0}));
+  mixer.StartRing(v, reinterpret_cast<const uint8_t*>(ring), 4, mono, &counters);
+  EXPECT_EQ(left(Render(mixer, 4)), (std::vector<int>{300, 400, 500, 0}));
+  EXPECT_TRUE(mixer.IsPlaying(v)) << "waiting for the writer";
+  counters.end.store(written);
+  EXPECT_EQ(left(Render(mixer, 3)), (std::vector<int>{600, 0, 0}));
+  EXPECT_EQ(counters.played.load(), 6);
+  EXPECT_FALSE(mixer.IsPlaying(v));
+}
+
 } // namespace

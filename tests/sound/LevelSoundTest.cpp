@@ -1,6 +1,10 @@
 #include "game/input/ActionSet.h"
 #include "sound/LevelSoundFixture.h"
 
+#include "game/engine3d/DebugUtils.h"
+
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,45 @@ TEST_F(PositionalSounds, ANonLoopingSoundReplaysEveryTwoToThreeSecondsWhileEnabl
   EXPECT_TRUE(SetAmbientSoundsEnabled(false));
   for (int i = 0; i < 100; ++i) UpdatePositionalSounds(0.05f);
   EXPECT_EQ(s->sound.GetHandle(), handle) << "no restart while the ambient sounds are off";
+}
+
+// Each sound's spheres: 20 beyond where its attenuation starts, in green
+// turning magenta with its Doppler factor, and 20 beyond where it ends, at
+// half the brightness, once that end is above 3.
+TEST_F(PositionalSounds, TheDebugViewDrawsASphereAtEachReach) {
+  const struct {
+    const char* name;
+    Vector3 at;
+    double ini, end, doppler;
+  } sounds[] = {{"Near", {100, 0, 0}, 50, 3, 0.5}, {"Far", {0, 500, 0}, 200, 900, 1}};
+  for (const auto& c : sounds) {
+    PosSound* s = CreatePositionalSound(c.name);
+    s->position = c.at;
+    for (auto [attr, value] : {std::pair{"AttenIni", c.ini}, {"AttenEnd", c.end}, {"Doppler", c.doppler}})
+      s->Attribute(attr, true, nullptr, &value, nullptr);
+  }
+  // The line ends by colour (a sphere's axes are red, green and blue).
+  static std::map<D3DCOLOR, std::vector<Vector3>> ends;
+  ends.clear();
+  SetDebugLineSink([](const Vector3& a, const Vector3& b, D3DCOLOR color) {
+    color &= 0xFFFFFF;
+    if (color != 0xFF0000 && color != 0x00FF00 && color != 0x0000FF) ends[color].insert(ends[color].end(), {a, b});
+  });
+  DrawPositionalSounds();
+  SetDebugLineSink(nullptr);
+  ASSERT_EQ(ends.size(), 3u) << "Near's end is not above 3";
+  const struct {
+    D3DCOLOR color;
+    Vector3 centre;
+    float radius;
+  } spheres[] = {{0x7F807F, {100, 0, 0}, 70}, {0xFF00FF, {0, 500, 0}, 220}, {0x7F007F, {0, 500, 0}, 920}};
+  for (const auto& sphere : spheres) {
+    ASSERT_FALSE(ends[sphere.color].empty()) << std::hex << sphere.color;
+    for (const Vector3& p : ends[sphere.color]) {
+      const Vector3 d{p.x - sphere.centre.x, p.y - sphere.centre.y, p.z - sphere.centre.z};
+      EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), sphere.radius, 0.5f) << std::hex << sphere.color;
+    }
+  }
 }
 
 class VoiceLines : public LevelSoundTest {

@@ -6,6 +6,7 @@
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/Scorers.h"
+#include "game/sound/PositionalSounds.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/NamedEntityList.h"
@@ -270,6 +271,7 @@ void Scorer::Draw(int player) {
 bool RenderScorers() {
   // The debug views lie under every scorer.
   if (g_World && gvCShow.value == 1) g_World->Grid().DrawDebug();
+  if (gvCShow.value == 3) DrawPositionalSounds();
   DrawDummies();
   const bool split = gvSplitScreen.value != 0;
   const int views = split ? 2 : 1;

@@ -1,11 +1,15 @@
 #include "game/sound/PositionalSounds.h"
 
+#include "game/engine3d/DebugUtils.h"
+#include "game/engine3d/screen/Font.h"
+#include "game/engine3d/screen/Fonts.h"
 #include "game/global/Check.h"
 #include "game/global/HashTable.h"
 #include "game/global/Random.h"
 #include "game/sound/MusicSwitch.h"
 #include "game/sound/VoiceLines.h"
 
+#include <algorithm>
 #include <strings.h>
 
 namespace {
@@ -108,4 +112,18 @@ void ClearPositionalSounds() {
 void UpdatePositionalSounds(float step) {
   if (!g_ambientEnabled) return;
   for (PosSound* s = g_list; s; s = s->next) s->Update(step);
+}
+
+void DrawPositionalSounds() {
+  for (PosSound* s = g_list; s; s = s->next) {
+    const SoundParams& p = s->sound.params;
+    // The Doppler factor shows as magenta, none as green.
+    const uint32_t d = static_cast<uint32_t>(std::clamp(static_cast<int>(p.doppler * 255.0f), 0, 255));
+    DebugSphere(s->position, p.attenIni + 20, d << 16 | (255 - d) << 8 | d, 10, 0);
+    if (p.attenEnd > 3) DebugSphere(s->position, p.attenEnd + 20, (d / 2) << 16 | ((255 - d) / 2) << 8 | d / 2, 10, 0);
+    // Between levels there are no fonts to write with.
+    if (!fntTerminal8) continue;
+    fntTerminal8->Align = 4;
+    fntTerminal8->Print3D(s->position, FONT_USE_ALIGN, "%s (%s)", s->GetName(), s->sound.GetName());
+  }
 }

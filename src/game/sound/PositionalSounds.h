@@ -40,6 +40,9 @@ bool SetAmbientSoundsEnabled(bool enabled);
 // Deletes every positional sound and resets the level's music and voice-line
 // state (start-up, each level load, shut-down).
 void ClearPositionalSounds();
+// The debug view of every positional sound: a wire sphere at its reach
+// where the attenuation starts, another where it ends, and its names.
+void DrawPositionalSounds();
 // Updates every positional sound while the ambient sounds are enabled.
 void UpdatePositionalSounds(float step);
 

@@ -51,6 +51,7 @@ constexpr const char* kErrorTexts[] = {
 } // namespace
 
 void SetStreamDevice(AudioDevice* device) { g_device = device; }
+float StreamMixingLoad() { return g_device ? g_device->MixingLoadPercent() : 0.0f; }
 void SetStreamClock(StreamClock clock) { g_clock = clock; }
 uint32_t StreamNow() { return g_clock ? g_clock() : TickCountMs(); }
 
@@ -105,10 +106,10 @@ AudioStream* OpenStreamFile(const char* path, bool loop, int* error, bool* packe
       *error = 11;
       return nullptr;
     }
-    return AudioStream::Open(g_device, pack, offset, size, loop, error);
+    return AudioStream::Open(g_device, pack, offset, size, loop, gvS_StreamBufferSize.value, error);
   }
   AppendPackList(path);
-  return AudioStream::Open(g_device, path, 0, 0, loop, error);
+  return AudioStream::Open(g_device, path, 0, 0, loop, gvS_StreamBufferSize.value, error);
 }
 
 uint32_t WaitWhileOpening(bool (*opening)()) {

@@ -18,6 +18,8 @@ constexpr int kStreamPathMax = 260;
 constexpr uint32_t kStreamWaitLimitMs = 5000;
 
 uint32_t StreamNow();
+// The output's mixing load in percent.
+float StreamMixingLoad();
 // The text of a stream error code.
 const char* StreamErrorText(int code);
 // Opens `path` from the packs when they hold it (`packed`, when given, is

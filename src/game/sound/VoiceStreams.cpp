@@ -214,8 +214,10 @@ void DrawVoicePage(float x, float y) {
     }
     playing += v.stream && v.stream->IsPlaying();
   }
-  StrFormat(text, sizeof text, "channels: %d/%d  cpu %5.02f%%", playing, MAX_VOICES, 0.0);
+  StrFormat(text, sizeof text, "channels: %d/%d  cpu %5.02f%%", playing, MAX_VOICES, double(StreamMixingLoad()));
   DrawSoundDebugText(x, y += 10, 0xffff00, text);
-  StrFormat(text, sizeof text, "memory: %d %d", 0, 0);
+  int64_t now = 0, most = 0;
+  AudioStream::MemoryUse(&now, &most);
+  StrFormat(text, sizeof text, "memory: %d %d", static_cast<int>(now / 1024), static_cast<int>(most / 1024));
   DrawSoundDebugText(x, y + 10, 0xffff00, text);
 }

@@ -12,6 +12,7 @@ struct AudioDevice::Pcm {
   std::unique_ptr<uint8_t[]> bytes;
   int size = 0;
   int refs = 1;
+  std::unique_ptr<AudioRing> ring;
 };
 
 namespace {
@@ -89,7 +90,15 @@ uint32_t AudioDevice::Start(const AudioFormat& format) {
 
 void AudioDevice::Pull(void* device, uint8_t* stream, int bytes) {
   auto* d = static_cast<AudioDevice*>(device);
+  const uint64_t start = SDL_GetPerformanceCounter();
   d->mixer_->Render(stream, bytes);
+  // The pass's time against the time its sound lasts, averaged.
+  const double took = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+  const double lasts = static_cast<double>(bytes / d->format_.BlockAlign()) / d->format_.rate;
+  const float load = static_cast<float>(100.0 * took / lasts);
+  const float was = d->mixLoad_.load(std::memory_order_relaxed);
+  d->mixLoad_.store(was + (load - was) * 0.05f, std::memory_order_relaxed);
   if (AudioTap* tap = d->tap_.load(std::memory_order_acquire)) tap->OnAudio(stream, bytes);
 }
 
@@ -100,6 +109,14 @@ void AudioDevice::SetTap(AudioTap* tap) {
 }
 
 uint32_t AudioDevice::CreateBuffer(const AudioFormat& format, int bytes, AudioBuffer** out) {
+  return MakeBuffer(format, bytes, false, out);
+}
+
+uint32_t AudioDevice::CreateRingBuffer(const AudioFormat& format, int bytes, AudioBuffer** out) {
+  return MakeBuffer(format, bytes, true, out);
+}
+
+uint32_t AudioDevice::MakeBuffer(const AudioFormat& format, int bytes, bool ring, AudioBuffer** out) {
   *out = nullptr;
   if (!format.IsValidPcm() || format.rate < kAudioFrequencyMin || format.rate > kAudioFrequencyMax ||
       bytes < kAudioBufferMinBytes || bytes > kAudioBufferMaxBytes || bytes % format.BlockAlign() != 0)
@@ -111,17 +128,20 @@ uint32_t AudioDevice::CreateBuffer(const AudioFormat& format, int bytes, AudioBu
     return kAudioErrOutOfMemory;
   }
   pcm->size = bytes;
+  if (ring) pcm->ring = std::make_unique<AudioRing>();
   *out = new AudioBuffer(this, pcm, format);
   return kAudioOk;
 }
 
 void AudioDevice::Link(AudioBuffer* b) {
+  std::lock_guard<std::mutex> hold(buffersLock_);
   b->next_ = buffers_;
   if (buffers_) buffers_->prev_ = b;
   buffers_ = b;
 }
 
 void AudioDevice::Unlink(AudioBuffer* b) {
+  std::lock_guard<std::mutex> hold(buffersLock_);
   if (b->prev_) b->prev_->next_ = b->next_;
   else buffers_ = b->next_;
   if (b->next_) b->next_->prev_ = b->prev_;
@@ -144,7 +164,11 @@ AudioBuffer::AudioBuffer(AudioDevice* device, AudioDevice::Pcm* pcm, const Audio
 
 AudioBuffer::~AudioBuffer() = default;
 
+AudioRing* AudioBuffer::Ring() const { return pcm_->ring.get(); }
+
 uint32_t AudioBuffer::Duplicate(AudioBuffer** out) {
+  *out = nullptr;
+  if (pcm_->ring) return kAudioErrInvalidParam;
   ++pcm_->refs;
   auto* copy = new AudioBuffer(device_, pcm_, format_);
   copy->volume_ = volume_;
@@ -163,7 +187,7 @@ uint8_t* AudioBuffer::Lock(int* bytes) {
 }
 
 uint32_t AudioBuffer::SetCurrentPosition(int byteOffset) {
-  if (byteOffset < 0 || byteOffset >= pcm_->size) return kAudioErrInvalidParam;
+  if (byteOffset < 0 || byteOffset >= pcm_->size || pcm_->ring) return kAudioErrInvalidParam;
   startFrame_ = byteOffset / format_.BlockAlign();
   if (GetStatus() & kAudioStatusPlaying) return Play(loop_);
   return kAudioOk;
@@ -211,7 +235,8 @@ uint32_t AudioBuffer::Play(bool loop) {
   AudioMixer& m = *device_->mixer_;
   m.SetFrequency(voice_, frequency_);
   ApplyGains();
-  m.Start(voice_, pcm_->bytes.get(), pcm_->size / format_.BlockAlign(), format_, loop, startFrame_);
+  if (pcm_->ring) m.StartRing(voice_, pcm_->bytes.get(), pcm_->size / format_.BlockAlign(), format_, pcm_->ring.get());
+  else m.Start(voice_, pcm_->bytes.get(), pcm_->size / format_.BlockAlign(), format_, loop, startFrame_);
   startFrame_ = 0;
   return kAudioOk;
 }

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class AudioBuffer;
 class AudioMixer;
+struct AudioRing;
 
 // What the output can do, in the words the game logs.
 struct AudioDeviceCaps {
@@ -50,7 +52,16 @@ public:
 
   // A buffer of `bytes` bytes of samples in `format`, whose contents are
   // undefined until filled through AudioBuffer::Lock.
+  // Any thread may make and release buffers.
   uint32_t CreateBuffer(const AudioFormat& format, int bytes, AudioBuffer** out);
+  // A buffer that another thread fills ahead of its play position as a ring
+  // (AudioBuffer::Ring); it plays until the ring's end and cannot be
+  // duplicated or repositioned.
+  uint32_t CreateRingBuffer(const AudioFormat& format, int bytes, AudioBuffer** out);
+
+  // The share of the output's time the mixing takes, in percent (a running
+  // average over the last second or so).
+  float MixingLoadPercent() const { return mixLoad_.load(std::memory_order_relaxed); }
 
   // null removes the tap; once this returns the old tap is no longer called.
   void SetTap(AudioTap* tap);
@@ -65,12 +76,15 @@ private:
   void Link(AudioBuffer* buffer);
   void Unlink(AudioBuffer* buffer);
   void DropPcm(Pcm* pcm);
+  uint32_t MakeBuffer(const AudioFormat& format, int bytes, bool ring, AudioBuffer** out);
   static void Pull(void* device, uint8_t* stream, int bytes);
 
   uint32_t output_ = 0; // the system's output id, 0 before Start
   AudioFormat format_;
   std::unique_ptr<AudioMixer> mixer_;
   std::atomic<AudioTap*> tap_{nullptr};
+  std::atomic<float> mixLoad_{0.0f};
+  std::mutex buffersLock_;
   AudioBuffer* buffers_ = nullptr; // every live buffer, newest first
 };
 
@@ -84,6 +98,8 @@ public:
   uint8_t* Lock(int* bytes);
   void Unlock() {}
   const AudioFormat& Format() const { return format_; }
+  // The counters of a ring buffer; null for any other.
+  AudioRing* Ring() const;
 
   // The byte offset the next Play starts from (whole frames).
   uint32_t SetCurrentPosition(int byteOffset);

@@ -14,6 +14,7 @@ constexpr uint32_t Serial(uint32_t command) { return command >> 2; }
 constexpr uint8_t kStereo = 1;
 constexpr uint8_t kSixteen = 2;
 constexpr uint8_t kLoop = 4;
+constexpr uint8_t kRing = 8;
 
 constexpr float kFraction = 1.0f / 4294967296.0f;
 
@@ -56,6 +57,21 @@ using MixFn = void (*)(const uint8_t*, uint32_t, bool, uint64_t&, uint64_t, floa
 // Indexed by the layout's stereo and 16-bit bits.
 constexpr MixFn kMixers[4] = {MixFrames<1, false>, MixFrames<2, false>, MixFrames<1, true>, MixFrames<2, true>};
 
+// What one pass over a voice mixes with: the gains scaled to the samples'
+// range, the 32.32 step between two output frames and the mixing function.
+struct MixPass {
+  float left, right;
+  uint64_t step;
+  MixFn mix;
+};
+
+MixPass PassOf(uint8_t layout, float gainLeft, float gainRight, int32_t hz, int outputRate) {
+  const float scale = (layout & kSixteen) ? 1.0f / 32768.0f : 1.0f / 128.0f;
+  const uint64_t step =
+      std::max<uint64_t>((static_cast<uint64_t>(std::max(hz, 1)) << 32) / static_cast<uint64_t>(outputRate), 1);
+  return {gainLeft * scale, gainRight * scale, step, kMixers[layout & (kStereo | kSixteen)]};
+}
+
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Writes `frames` frames of the stereo scratch in the output layout, clipped.
@@ -88,6 +104,7 @@ struct AudioMixer::Voice {
   std::atomic<int32_t> frames{0};
   std::atomic<int32_t> startFrame{0};
   std::atomic<uint8_t> layout{0};
+  std::atomic<AudioRing*> ring{nullptr};
   std::atomic<float> gainLeft{1.0f};
   std::atomic<float> gainRight{1.0f};
   std::atomic<int32_t> frequency{44100};
@@ -108,6 +125,8 @@ struct AudioMixer::Voice {
   uint32_t mixFrames = 0;
   uint8_t mixLayout = 0;
   uint64_t position = 0; // 32.32 frames
+  AudioRing* mixRing = nullptr;
+  int64_t ringBase = 0; // the frame of the sound at the ring's first frame, this time round
 
   // Takes the latest command; a start whose fields are being rewritten waits
   // for the next pass.
@@ -123,6 +142,7 @@ struct AudioMixer::Voice {
       const int32_t n = frames.load(std::memory_order_relaxed);
       const int32_t start = startFrame.load(std::memory_order_relaxed);
       const uint8_t l = layout.load(std::memory_order_relaxed);
+      AudioRing* r = ring.load(std::memory_order_relaxed);
       std::atomic_thread_fence(std::memory_order_acquire);
       if (command.load(std::memory_order_relaxed) != cmd) {
         active = false;
@@ -131,8 +151,13 @@ struct AudioMixer::Voice {
       mixData = d;
       mixFrames = static_cast<uint32_t>(std::max(n, 0));
       mixLayout = l;
-      position = static_cast<uint64_t>(std::max(start, 0)) << 32;
-      played.store(std::max(start, 0), std::memory_order_relaxed);
+      mixRing = r;
+      int64_t from = std::max(start, 0);
+      // A ring goes on from where it was left.
+      if (r && mixFrames > 0) from = r->played.load(std::memory_order_relaxed) % mixFrames;
+      ringBase = r ? r->played.load(std::memory_order_relaxed) - from : 0;
+      position = static_cast<uint64_t>(from) << 32;
+      played.store(static_cast<int32_t>(from), std::memory_order_relaxed);
       active = d && mixFrames > 0;
       if (!active) finished.store(Serial(cmd), std::memory_order_release);
     } else {
@@ -171,8 +196,15 @@ void AudioMixer::Publish(Voice& v, uint32_t flags) {
   v.command.store(v.lastCommand, std::memory_order_release);
 }
 
-void AudioMixer::Start(int voice, const uint8_t* data, int frames, const AudioFormat& format, bool loop, int startFrame) {
-  Voice& v = voices_[voice];
+namespace {
+
+uint8_t LayoutBits(const AudioFormat& format) {
+  return static_cast<uint8_t>((format.channels == 2 ? kStereo : 0) | (format.bits == 16 ? kSixteen : 0));
+}
+
+} // namespace
+
+void AudioMixer::Write(Voice& v, const uint8_t* data, int frames, uint8_t layout, int startFrame, AudioRing* ring) {
   // Announce the rewrite before touching the fields, so that a reader that
   // catches them half written notices and waits.
   v.command.store(v.lastCommand | kWriting, std::memory_order_relaxed);
@@ -180,11 +212,21 @@ void AudioMixer::Start(int voice, const uint8_t* data, int frames, const AudioFo
   v.data.store(data, std::memory_order_relaxed);
   v.frames.store(frames, std::memory_order_relaxed);
   v.startFrame.store(startFrame, std::memory_order_relaxed);
-  uint8_t layout = (format.channels == 2 ? kStereo : 0) | (format.bits == 16 ? kSixteen : 0) | (loop ? kLoop : 0);
   v.layout.store(layout, std::memory_order_relaxed);
+  v.ring.store(ring, std::memory_order_relaxed);
   // Read back at once, before the audio thread has taken the start.
   v.played.store(std::max(startFrame, 0), std::memory_order_relaxed);
   Publish(v, kPlay);
+}
+
+void AudioMixer::Start(int voice, const uint8_t* data, int frames, const AudioFormat& format, bool loop, int startFrame) {
+  Write(voices_[voice], data, frames, static_cast<uint8_t>(LayoutBits(format) | (loop ? kLoop : 0)), startFrame,
+        nullptr);
+}
+
+void AudioMixer::StartRing(int voice, const uint8_t* data, int frames, const AudioFormat& format, AudioRing* ring) {
+  const int start = frames > 0 ? static_cast<int>(ring->played.load(std::memory_order_relaxed) % frames) : 0;
+  Write(voices_[voice], data, frames, static_cast<uint8_t>(LayoutBits(format) | kRing), start, ring);
 }
 
 void AudioMixer::Stop(int voice) {
@@ -208,27 +250,63 @@ int AudioMixer::PlayedFrame(int voice) const { return voices_[voice].played.load
 
 void AudioMixer::MixVoice(Voice& v, int frames) {
   const bool loop = (v.mixLayout & kLoop) != 0;
-  const float scale = (v.mixLayout & kSixteen) ? 1.0f / 32768.0f : 1.0f / 128.0f;
-  const float gl = v.gainLeft.load(std::memory_order_relaxed) * scale;
-  const float gr = v.gainRight.load(std::memory_order_relaxed) * scale;
-  const int32_t hz = std::max(v.frequency.load(std::memory_order_relaxed), 1);
-  const uint64_t step = std::max<uint64_t>((static_cast<uint64_t>(hz) << 32) / static_cast<uint64_t>(output_.rate), 1);
+  const MixPass p = PassOf(v.mixLayout, v.gainLeft.load(std::memory_order_relaxed),
+                           v.gainRight.load(std::memory_order_relaxed), v.frequency.load(std::memory_order_relaxed),
+                           output_.rate);
   const uint64_t end = static_cast<uint64_t>(v.mixFrames) << 32;
-  const MixFn mix = kMixers[v.mixLayout & (kStereo | kSixteen)];
   float* out = mix_.get();
   while (frames > 0) {
     if (v.position >= end) {
       if (!loop) break;
       v.position %= end;
     }
-    const uint64_t untilEnd = (end - v.position + step - 1) / step;
+    const uint64_t untilEnd = (end - v.position + p.step - 1) / p.step;
     const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(frames), untilEnd));
-    mix(v.mixData, v.mixFrames, loop, v.position, step, gl, gr, out, n);
+    p.mix(v.mixData, v.mixFrames, loop, v.position, p.step, p.left, p.right, out, n);
     out += 2 * n;
     frames -= n;
   }
   v.played.store(static_cast<int32_t>(std::min<uint64_t>(v.position >> 32, v.mixFrames)), std::memory_order_relaxed);
   if (!loop && v.position >= end) {
+    v.active = false;
+    v.finished.store(Serial(v.seen), std::memory_order_release);
+  }
+}
+
+// A ring plays up to the frame before the newest written one (a frame mixes
+// with the one after it), or to its end once the end is written; a frame
+// that has not been written yet leaves the rest of the pass silent.
+void AudioMixer::MixRing(Voice& v, int frames) {
+  AudioRing& r = *v.mixRing;
+  const int64_t end = r.end.load(std::memory_order_acquire);
+  const int64_t written = r.written.load(std::memory_order_acquire);
+  const MixPass p = PassOf(v.mixLayout, v.gainLeft.load(std::memory_order_relaxed),
+                           v.gainRight.load(std::memory_order_relaxed), v.frequency.load(std::memory_order_relaxed),
+                           output_.rate);
+  const uint64_t ringEnd = static_cast<uint64_t>(v.mixFrames) << 32;
+  float* out = mix_.get();
+  while (frames > 0) {
+    const int64_t at = v.ringBase + static_cast<int64_t>(v.position >> 32);
+    if (at >= end) break;
+    const bool last = at == end - 1; // nothing follows: the frame is held
+    if (!last && at + 1 >= written) break;
+    const int64_t stop = last ? end : std::min(written, end) - 1;
+    const uint64_t boundary = static_cast<uint64_t>(std::min<int64_t>(stop - v.ringBase, v.mixFrames)) << 32;
+    const uint64_t untilStop = (boundary - v.position + p.step - 1) / p.step;
+    const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(frames), untilStop));
+    const uint32_t index = static_cast<uint32_t>(v.position >> 32);
+    p.mix(v.mixData, last ? index + 1 : v.mixFrames, !last, v.position, p.step, p.left, p.right, out, n);
+    out += 2 * n;
+    frames -= n;
+    if (v.position >= ringEnd) {
+      v.position -= ringEnd;
+      v.ringBase += v.mixFrames;
+    }
+  }
+  const int64_t at = std::min(v.ringBase + static_cast<int64_t>(v.position >> 32), end);
+  r.played.store(at, std::memory_order_release);
+  v.played.store(static_cast<int32_t>(v.position >> 32), std::memory_order_relaxed);
+  if (at >= end) {
     v.active = false;
     v.finished.store(Serial(v.seen), std::memory_order_release);
   }
@@ -245,7 +323,9 @@ void AudioMixer::Render(void* out, int bytes) {
     for (int i = 0; i < voiceCount_; ++i) {
       Voice& v = voices_[i];
       v.Sync();
-      if (v.active) MixVoice(v, n);
+      if (!v.active) continue;
+      if (v.mixRing) MixRing(v, n);
+      else MixVoice(v, n);
     }
     convert_(mix, n, dst);
     dst += static_cast<size_t>(n) * static_cast<size_t>(block);

@@ -3,7 +3,18 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
+
+// The counters of a sound that another thread writes into a loop of memory
+// ahead of the frame it plays: frame numbers count from the start of the
+// sound, and frame n lives at n modulo the loop's length.
+struct AudioRing {
+  static constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
+  std::atomic<int64_t> written{0}; // frames written (by the writer)
+  std::atomic<int64_t> end{kNoEnd}; // the frame the sound ends at, once known (by the writer)
+  std::atomic<int64_t> played{0};  // frames played (by the mixer)
+};
 
 // Mixes a fixed number of voices into one output stream of 8 or 16 bits,
 // mono or stereo. The game thread claims, starts, retunes and stops voices;
@@ -28,6 +39,10 @@ public:
   // Plays `frames` frames of `data` (which must stay alive until the voice is
   // stopped and one render pass has ended) from `startFrame` on.
   void Start(int voice, const uint8_t* data, int frames, const AudioFormat& format, bool loop, int startFrame);
+  // Plays the written frames of a ring of `frames` frames at `data` (alive
+  // as for Start) from its played frame on, until its end; when it catches
+  // up with the writer it stays silent until more is written.
+  void StartRing(int voice, const uint8_t* data, int frames, const AudioFormat& format, AudioRing* ring);
   void Stop(int voice);
   // Linear gains of the left and right output (1 = unchanged).
   void SetGains(int voice, float left, float right);
@@ -45,7 +60,9 @@ public:
 private:
   struct Voice;
   void MixVoice(Voice& v, int frames);
+  void MixRing(Voice& v, int frames);
   void Publish(Voice& v, uint32_t command);
+  void Write(Voice& v, const uint8_t* data, int frames, uint8_t layout, int startFrame, AudioRing* ring);
 
   AudioFormat output_;
   int voiceCount_;

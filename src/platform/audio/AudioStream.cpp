@@ -3,10 +3,20 @@
 #include "platform/audio/AudioDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstring>
 
 namespace {
+
+std::atomic<int64_t> g_bufferBytes{0};
+std::atomic<int64_t> g_bufferBytesMost{0};
+
+void CountBufferBytes(int64_t bytes) {
+  const int64_t now = g_bufferBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+  int64_t most = g_bufferBytesMost.load(std::memory_order_relaxed);
+  while (now > most && !g_bufferBytesMost.compare_exchange_weak(most, now, std::memory_order_relaxed)) {
+  }
+}
 
 // A linear level 0..1 in hundredths of a decibel.
 int32_t LevelToHundredthsDb(float level) {
@@ -16,9 +26,14 @@ int32_t LevelToHundredthsDb(float level) {
 
 } // namespace
 
+void AudioStream::MemoryUse(int64_t* now, int64_t* most) {
+  *now = g_bufferBytes.load(std::memory_order_relaxed);
+  *most = g_bufferBytesMost.load(std::memory_order_relaxed);
+}
+
 AudioStream* AudioStream::Open(AudioDevice* device, const char* path, int64_t offset, int64_t size, bool loop,
-                               int* error) {
-  auto* s = new AudioStream(device, loop);
+                               int bufferMs, int* error) {
+  auto* s = new AudioStream(device, loop, std::max(bufferMs, kMinBufferMs));
   int code = kStreamOk;
   if (!s->range_.Open(path, offset, size)) code = kStreamFileNotFound;
   else if (SniffAudioFile(s->range_) == AudioFileKind::Unknown) code = kStreamUnknownFormat;
@@ -27,70 +42,98 @@ AudioStream* AudioStream::Open(AudioDevice* device, const char* path, int64_t of
     delete s;
     return nullptr;
   }
-  s->worker_ = std::thread([s] { s->Decode(); });
+  s->worker_ = std::thread([s] { s->Run(); });
   return s;
 }
 
-void AudioStream::Decode() {
-  error_ = DecodeAudioFile(range_, audio_, &cancel_);
-  range_.Close();
+// The decoder, the buffer and its first filling.
+int AudioStream::OpenBuffer() {
+  int error = kStreamOk;
+  decoder_ = AudioDecoder::Open(range_, &error);
+  if (!decoder_) return error;
+  format_ = decoder_->Format();
+  statedFrames_ = decoder_->StatedFrames();
+  const int align = format_.BlockAlign();
+  const int64_t frames = std::clamp<int64_t>(int64_t{format_.rate} * bufferMs_ / 1000, 2, kAudioBufferMaxBytes / align);
+  if (!device_ || device_->CreateRingBuffer(format_, static_cast<int>(frames * align), &buffer_) != kAudioOk)
+    return kStreamNoMemory;
+  bufferBytes_ = frames * align;
+  CountBufferBytes(bufferBytes_);
+  int bytes = 0;
+  uint8_t* data = buffer_->Lock(&bytes);
+  filler_ = std::make_unique<AudioRingFiller>(*decoder_, data, static_cast<int>(frames), *buffer_->Ring(), loop_);
+  filler_->Fill();
+  return buffer_->Ring()->written.load(std::memory_order_relaxed) > 0 ? kStreamOk : kStreamLoadError;
+}
+
+// Opens, then tops the buffer up a few times per buffer length until the end
+// is written or the stream is closed.
+void AudioStream::Run() {
+  error_ = OpenBuffer();
   state_.store(error_ == kStreamOk ? kStreamReady : kStreamFailed, std::memory_order_release);
+  if (error_ != kStreamOk) return;
+  const auto slice = std::chrono::milliseconds(std::clamp(bufferMs_ / 8, 2, 25));
+  std::unique_lock<std::mutex> hold(wakeLock_);
+  while (!cancel_) {
+    hold.unlock();
+    const bool more = filler_->Fill();
+    hold.lock();
+    if (!more) break;
+    wake_.wait_for(hold, slice, [this] { return cancel_; });
+  }
 }
 
 AudioStream::~AudioStream() {
-  cancel_.store(true, std::memory_order_relaxed);
+  {
+    std::lock_guard<std::mutex> hold(wakeLock_);
+    cancel_ = true;
+  }
+  wake_.notify_all();
   if (worker_.joinable()) worker_.join();
-  if (buffer_) buffer_->Release();
+  if (buffer_) {
+    buffer_->Release();
+    CountBufferBytes(-bufferBytes_);
+  }
+  filler_.reset();
+  decoder_.reset();
+  range_.Close();
 }
 
 bool AudioStream::Start(bool paused) {
-  if (buffer_) return true;
-  if (OpenState() != kStreamReady || !device_) return false;
-  AudioBuffer* b = nullptr;
-  if (device_->CreateBuffer(audio_.format, static_cast<int>(audio_.pcm.size()), &b) != kAudioOk) return false;
-  int bytes = 0;
-  std::memcpy(b->Lock(&bytes), audio_.pcm.data(), audio_.pcm.size());
-  b->Unlock();
-  // The samples now live in the device's buffer.
-  audio_.pcm = {};
-  buffer_ = b;
+  if (started_) return true;
+  if (OpenState() != kStreamReady) return false;
+  started_ = true;
   SetVolume(volume_);
   SetPan(pan_);
   paused_ = true;
-  pausedFrame_ = 0;
   SetPaused(paused);
   return true;
 }
 
 void AudioStream::SetPaused(bool paused) {
-  if (!buffer_ || paused == paused_) {
+  if (!started_ || paused == paused_) {
     paused_ = paused;
     return;
   }
   paused_ = paused;
   if (paused) {
-    pausedFrame_ = buffer_->GetPlayFrame();
     buffer_->Stop();
     return;
   }
-  int bytes = 0;
-  buffer_->Lock(&bytes);
-  const int align = buffer_->Format().BlockAlign();
-  const int frames = bytes / align;
-  if (pausedFrame_ >= frames) pausedFrame_ = loop_ ? 0 : frames;
-  if (pausedFrame_ >= frames) return; // a line that had ended stays ended
-  buffer_->SetCurrentPosition(pausedFrame_ * align);
-  buffer_->Play(loop_);
+  const AudioRing& ring = *buffer_->Ring();
+  // A line that had ended stays ended.
+  if (ring.played.load(std::memory_order_acquire) >= ring.end.load(std::memory_order_acquire)) return;
+  buffer_->Play(false);
 }
 
 void AudioStream::SetVolume(int volume) {
   volume_ = std::clamp(volume, 0, 255);
-  if (buffer_) buffer_->SetVolume(LevelToHundredthsDb(static_cast<float>(volume_) / 255.0f));
+  if (started_) buffer_->SetVolume(LevelToHundredthsDb(static_cast<float>(volume_) / 255.0f));
 }
 
 void AudioStream::SetPan(int pan) {
   pan_ = pan < 0 ? -1 : std::min(pan, 255);
-  if (!buffer_) return;
+  if (!started_) return;
   if (pan_ < 0) {
     buffer_->SetPan(0);
   } else if (pan_ < 128) {
@@ -101,23 +144,28 @@ void AudioStream::SetPan(int pan) {
 }
 
 void AudioStream::SetFrequency(int hz) {
-  if (buffer_) buffer_->SetFrequency(std::clamp(hz, kAudioFrequencyMin, kAudioFrequencyMax));
+  if (started_) buffer_->SetFrequency(std::clamp(hz, kAudioFrequencyMin, kAudioFrequencyMax));
 }
 
-int AudioStream::GetFrequency() const { return buffer_ ? buffer_->GetFrequency() : audio_.format.rate; }
+int AudioStream::GetFrequency() const { return started_ ? buffer_->GetFrequency() : format_.rate; }
 
-bool AudioStream::IsPlaying() const { return buffer_ && (buffer_->GetStatus() & kAudioStatusPlaying); }
+bool AudioStream::IsPlaying() const { return started_ && (buffer_->GetStatus() & kAudioStatusPlaying); }
+
+int64_t AudioStream::LengthFrames() const {
+  const int64_t pass = filler_->PassFrames();
+  if (pass >= 0) return pass;
+  return std::max(statedFrames_, buffer_->Ring()->written.load(std::memory_order_acquire));
+}
 
 uint32_t AudioStream::LengthMs() const {
   if (OpenState() != kStreamReady) return 0;
-  int bytes = static_cast<int>(audio_.pcm.size());
-  if (buffer_) buffer_->Lock(&bytes);
-  const int64_t frames = bytes / std::max(audio_.format.BlockAlign(), 1);
-  return static_cast<uint32_t>(frames * 1000 / std::max(audio_.format.rate, 1));
+  return static_cast<uint32_t>(LengthFrames() * 1000 / std::max(format_.rate, 1));
 }
 
 uint32_t AudioStream::TimeMs() const {
-  if (!buffer_) return 0;
-  const int64_t frame = paused_ ? pausedFrame_ : buffer_->GetPlayFrame();
-  return static_cast<uint32_t>(frame * 1000 / std::max(audio_.format.rate, 1));
+  if (!started_) return 0;
+  const int64_t played = buffer_->Ring()->played.load(std::memory_order_acquire);
+  const int64_t pass = filler_->PassFrames();
+  const int64_t at = loop_ && pass > 0 ? played % pass : std::min(played, LengthFrames());
+  return static_cast<uint32_t>(at * 1000 / std::max(format_.rate, 1));
 }
