@@ -8,6 +8,7 @@ import OAct
 import Olvex
 import OSound
 import QuickConsole
+import SampleAI
 import SampleDoors
 import SampleLogic
 import SampleMenu
@@ -196,6 +197,7 @@ def Init(level):
     SampleWeapons.Start()
     SampleDoors.Place()
     SampleLogic.Start()
+    SampleAI.Start(level)
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

@@ -22,15 +22,17 @@ TEST_F(NodesWorldTest, LoadsTheLevelGraphWithItsGridAndReport) {
 
 TEST_F(NodesWorldTest, PartsAreReadUpToTheFirstMissingNumber) {
   WriteGraph("PathAI.pth", Chain());
-  WriteGraph("PathAI1.pth", {{V(5000, 0, 0), {}}});
+  // A later part's links name its own points.
+  WriteGraph("PathAI1.pth", {{V(5000, 0, 0), {V(6000, 0, 0)}}, {V(6000, 0, 0), {V(5000, 0, 0)}}});
   WriteGraph("PathAI3.pth", {{V(9000, 0, 0), {}}});
   CNodesWorld g;
   Load(g);
-  ASSERT_EQ(g.GetNumPointVis(), 4);
+  ASSERT_EQ(g.GetNumPointVis(), 5);
   EXPECT_EQ(g.Points().partStarts.size(), 2u);
+  EXPECT_EQ(g.Points().LinksOf(*g.GetPointVis(3))[0], 4);
   EXPECT_EQ(g.GetPartPointVis(2), 0);
   EXPECT_EQ(g.GetPartPointVis(3), 1);
-  EXPECT_EQ(g.GetPartPointVis(4), -1);
+  EXPECT_EQ(g.GetPartPointVis(5), -1);
   const int mixed[] = {0, 3}, same[] = {0, 1, 2};
   EXPECT_EQ(g.GetCommonPart(mixed, 2), -1);
   EXPECT_EQ(g.GetCommonPart(same, 3), 0);
