@@ -121,6 +121,32 @@ TEST_F(NodesWorldTest, AConeSearchTakesOnlyPointsWithinItsAngle) {
   EXPECT_FALSE(g.GetPointVisInCone(out, V(-100, 0, 0), 0, 2000, 0, V(0, -1, 0), 0.9f));
 }
 
+TEST_F(NodesWorldTest, APointOnALinkInAConeElseAnyNearPointOnALink) {
+  WriteGraph("PathAI.pth", Chain());
+  CNodesWorld g;
+  Load(g);
+  // Point A's single link runs along +x to B.
+  for (int i = 0; i < 20; ++i) {
+    Vector3 out;
+    ASSERT_TRUE(g.RandomPointOnLinksInCone(0, V(-100, 0, 0), 0, 2000, 10, V(1, 0, 0), 0.5f, out));
+    EXPECT_TRUE(out.x >= 0 && out.x <= 1000 && out.y == 0 && out.z == 0) << out.x;
+    // Seen backwards from A's far side, no point of the link is in the cone:
+    // a point within 10 of A along the link instead.
+    ASSERT_TRUE(g.RandomPointOnLinksInCone(0, V(2000, 0, 0), 0, 5000, 10, V(1, 0, 0), 0.5f, out));
+    EXPECT_TRUE(out.x >= 0 && out.x <= 10) << out.x;
+  }
+  Vector3 last;
+  ASSERT_TRUE(g.GetLastPointVis(last));
+  EXPECT_TRUE(Vector3::Equal(last, V(1000, 0, 1000)));
+
+  WriteGraph("PathAI.pth", {{V(0, 0, 0), {}}});
+  Load(g);
+  Vector3 untouched = V(7, 7, 7);
+  EXPECT_FALSE(g.RandomPointOnLinksInCone(0, V(-100, 0, 0), 0, 2000, 10, V(1, 0, 0), 0.5f, untouched));
+  EXPECT_FALSE(g.RandomPointOnLinksInCone(5, V(-100, 0, 0), 0, 2000, 10, V(1, 0, 0), 0.5f, untouched));
+  EXPECT_TRUE(Vector3::Equal(untouched, V(7, 7, 7)));
+}
+
 TEST(GridElementsTest, APositionOnTheMaximumFaceFilesInTheLastCell) {
   cGridElements<int> grid(Vector3{300, 300, 300}, Vector3{0, 0, 0}, 3, 3, 3);
   ASSERT_TRUE(grid.Insert(Vector3{300, 300, 300}, 7));

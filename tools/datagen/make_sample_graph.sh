@@ -6,19 +6,14 @@
 # BuildSampleGraph.py doing the builds.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${OLVEX_BUILD:-build}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r data/. "$work/"
-mkdir -p "$work/bin"
-cp "$build/root/bin/Olvex" "$work/bin/"
+source tools/datagen/data_copy.sh
 cp tools/datagen/BuildSampleGraph.py "$work/Scripts/"
 rm -rf "$work/Levels/Menu/AI"
 mkdir -p "$work/Levels/Menu/AI"
 (cd "$work" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OLVEX_HEADLESS=1 \
   ./bin/Olvex -FullScreen:0 "-PythonExecute:import BuildSampleGraph" >"$work/run.log" 2>&1) || true
 for part in PathAI.pth PathAI1.pth InfPathAI.pth; do
-  test -s "$work/Levels/Menu/AI/$part" || { echo "the graph was not built (no $part)" >&2; exit 1; }
+  test -s "$work/Levels/Menu/AI/$part" || { tail -20 "$work/run.log" >&2; echo "the graph was not built (no $part)" >&2; exit 1; }
 done
 mkdir -p data/Levels/Menu/AI
 cp "$work/Levels/Menu/AI/PathAI.pth" "$work/Levels/Menu/AI/PathAI1.pth" "$work/Levels/Menu/AI/InfPathAI.pth" \
