@@ -254,7 +254,7 @@ void BM_PathFileLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_PathFileLoad)->Unit(benchmark::kMillisecond);
 
-// The sample level's build of its first room (21 x 21 x 21 nodes around a
+// The sample level's build of its second room (21 x 21 x 21 nodes around a
 // camera in the room's middle) against fitting a ship's sphere and a node's
 // box at every node of that box.
 void BM_BuildSampleRoom(benchmark::State& state) {
@@ -262,7 +262,7 @@ void BM_BuildSampleRoom(benchmark::State& state) {
   if (!floor.Open(state, kSampleMap)) return;
   struct CameraAt : GraphMap {
     bool CameraPosition(Vector3& position) override {
-      position = Vector3{500, 150, 500};
+      position = Vector3{1500, 150, 500};
       return true;
     }
   } camera;
@@ -276,7 +276,7 @@ void BM_BuildSampleRoom(benchmark::State& state) {
     for (int x = 0; x < kSide; ++x)
       for (int y = 0; y < kSide; ++y)
         for (int z = 0; z < kSide; ++z) {
-          const Vector3 c{500 + (x - 10) * spacing.x, 150 + (y - 10) * spacing.y, 500 + (z - 10) * spacing.z};
+          const Vector3 c{1500 + (x - 10) * spacing.x, 150 + (y - 10) * spacing.y, 500 + (z - 10) * spacing.z};
           Vector3 low;
           low.Negate(half);
           fits += !WorldBoxTest(&c, &low, &half) && !WorldSphereCollisionTest(&c, &c, 131, nullptr, nullptr);
