@@ -192,6 +192,11 @@ def textures(rng):
     wave_u = 0.5 + 0.5 * np.sin(x * 0.3 + 2.0 * np.sin(y * 0.15))
     wave_v = 0.5 + 0.5 * np.sin(y * 0.25 + 2.0 * np.sin(x * 0.2))
     save_bmp("Models/Misc/haze.bmp", np.stack([0 * x, 10 * wave_u, 10 * wave_v], 2))
+    # The door's steel: blue-grey plates with dark seams, kept beside the door
+    # model because textures are looked up in the model's own folder.
+    plates = np.stack([70 + 0 * x, 90 + rng.randint(0, 8, (64, 64)), 110 + 0 * x], 2)
+    plates[((x % 32) == 0) | ((y % 32) == 0)] = (35, 45, 55)
+    save_bmp("Models/Misc/Door/door.bmp", plates)
 
 
 SKY_HALF = 1500.0
@@ -538,7 +543,8 @@ def arrow(name, colour, glow):
     parts = [box((-8, 40, -8), (8, 90, 8)), box((-24, 20, -24), (24, 40, 24)), box((-10, 0, -10), (10, 20, 10))]
     s.nodes.append(Node("Arrow", parent="DC_Root", geometry=mesh(parts, material=0, color=colour)))
     if glow:
-        s.nodes.append(Node(glow, parent="DC_Root", transform=Transform((0, 60, 0))))
+        s.nodes.append(Node(glow, parent="DC_Root", transform=Transform((0, 60, 0)),
+                            user_props=["[Particles]", "Type = ArrowGlow"]))
     return s
 
 
@@ -558,7 +564,7 @@ def door():
     """A sliding door for the doorway between the rooms: a panel that rises
     into the wall above it."""
     s = Scene(name="door.max")
-    s.materials.append(Material("Door", diffuse=(0.35, 0.5, 0.6), maps=[BitmapMap("diffuse", "crate.bmp")]))
+    s.materials.append(Material("Door", diffuse=(0.35, 0.5, 0.6), maps=[BitmapMap("diffuse", "door.bmp")]))
     s.nodes.append(Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"]))
     s.nodes.append(Node("Panel", parent="DC_Root",
                         geometry=mesh([box((-10, 0, -80), (10, 200, 80))], material=0, color=(0.35, 0.5, 0.6))))

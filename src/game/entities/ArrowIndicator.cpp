@@ -152,8 +152,8 @@ bool ArrowFlash::Emit(CEngModel& model, float step) {
   particles_.ApplyParams();
   const float v = size_ * r * 0.5f * 145;
   const float a = size_ * 600 - 1.5f * v;
-  const Vector3 heights[4] = {{0, a, 0}, {0, a + v, 0}, {0, a + 2 * v, 0}, {0, a + 3 * v, 0}};
-  particles_.SetEmitPositions(heights, 4);
+  for (int i = 0; i < 4; ++i) heights_[i] = Vector3{0, a + i * v, 0};
+  particles_.SetEmitPositions(heights_, 4);
   particles_.Emit(4, true);
   return true;
 }

@@ -34,6 +34,8 @@ public:
 
 private:
   CEngParticles particles_;
+  // The particle system births from these on later frames: they live here.
+  Vector3 heights_[4];
   float timer_ = 0;
   int colour_ = 0;
   float size_ = 0.1f;

@@ -41,7 +41,9 @@ GVarFloat gvHookAccel("HookAccel", 0, 20000.0f, "Acceleration when the hook is p
 GVarFloat gvFXLaserBeamSize("FXLaserBeamSize", 0, 2200.0f, "The size of the laser beam");
 GVarFloat gvFXLaserBeamHeight("FXLaserBeamHeight", 0, 120.0f, "The height of the laser beam");
 GVarFloat gvFXHookFadeTime("FXHookFadeTime", 0, 0.2f, "Time of Hook Release Fade");
-GVarFloat gvFXHookTensor("FXHookTensor", 0, 7.0f, "Tensor Power of Hook (0...1)");
+// The described range "(0...1)" would clamp the default of 7 to 1 on the
+// first read-back of a saved value, so the description states none.
+GVarFloat gvFXHookTensor("FXHookTensor", 0, 7.0f, "Tensor Power of Hook");
 GVarFloat gvFXHookSize("FXHookSize", 0, 40.0f, "Size of Hook");
 
 namespace {
