@@ -1,9 +1,16 @@
 // The flyers' path graph: loading a part file of 50k points against a plain
 // read of the same bytes, and route searches on cubic lattices of 1k, 10k
 // and 50k points against a plain A* with the same tie rule (an item moves
-// only past strictly smaller costs), which must find the same routes.
+// only past strictly smaller costs), which must find the same routes; and a
+// build of the graph of a room of the sample map against the one collision
+// test per node that any build makes.
+#include "BenchMapFloor.h"
 #include "game/ai/AStar.h"
+#include "game/ai/GraphMap.h"
+#include "game/ai/NodesWorld.h"
 #include "game/ai/PathGraphFile.h"
+#include "game/engine3d/OlvexEngCollision.h"
+#include "game/world/WorldGVars.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -246,5 +253,53 @@ void BM_PathFileLoad(benchmark::State& state) {
   state.counters["vs_plain_read"] = loadSeconds / double(state.iterations()) / plainSeconds;
 }
 BENCHMARK(BM_PathFileLoad)->Unit(benchmark::kMillisecond);
+
+// The sample level's build of its second room (21 x 21 x 21 nodes around a
+// camera in the room's middle) against fitting a ship's sphere and a node's
+// box at every node of that box.
+void BM_BuildSampleRoom(benchmark::State& state) {
+  BenchMapFloor floor;
+  if (!floor.Open(state, kSampleMap)) return;
+  struct CameraAt : GraphMap {
+    bool CameraPosition(Vector3& position) override {
+      position = Vector3{1500, 150, 500};
+      return true;
+    }
+  } camera;
+  GraphMap::Use(&camera);
+  const int savedOutdoor = gvIsMapOutDoor.value;
+  gvIsMapOutDoor = 0;
+  const Vector3 spacing{96, 13, 48}, half{48, 6.5f, 24};
+  constexpr int kSide = 21;
+  auto fitAll = [&]() {
+    int fits = 0;
+    for (int x = 0; x < kSide; ++x)
+      for (int y = 0; y < kSide; ++y)
+        for (int z = 0; z < kSide; ++z) {
+          const Vector3 c{1500 + (x - 10) * spacing.x, 150 + (y - 10) * spacing.y, 500 + (z - 10) * spacing.z};
+          Vector3 low;
+          low.Negate(half);
+          fits += !WorldBoxTest(&c, &low, &half) && !WorldSphereCollisionTest(&c, &c, 131, nullptr, nullptr);
+        }
+    return fits;
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  constexpr int kPlainRuns = 5;
+  for (int i = 0; i < kPlainRuns; ++i) benchmark::DoNotOptimize(fitAll());
+  const double plainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kPlainRuns;
+  double buildSeconds = 0;
+  CNodesWorld graph;
+  for (auto _ : state) {
+    const auto s = std::chrono::steady_clock::now();
+    graph.IniNodesWorld(10, "Levels/Menu", spacing);
+    buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - s).count();
+    if (!graph.IsCreated()) state.SkipWithError("the room's graph was not built");
+  }
+  state.counters["points"] = double(graph.GetNumPointVis());
+  state.counters["vs_fit_every_node"] = buildSeconds / double(state.iterations()) / plainSeconds;
+  gvIsMapOutDoor = savedOutdoor;
+  GraphMap::Use(nullptr);
+}
+BENCHMARK(BM_BuildSampleRoom)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,7 @@ import OAct
 import Olvex
 import OSound
 import QuickConsole
+import SampleAI
 import SampleDoors
 import SampleEffects
 import SampleLogic
@@ -200,6 +201,7 @@ def Init(level):
     SampleDoors.Place()
     SampleWalker.Place()
     SampleLogic.Start()
+    SampleAI.Start(level)
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

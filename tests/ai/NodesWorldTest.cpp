@@ -22,15 +22,17 @@ TEST_F(NodesWorldTest, LoadsTheLevelGraphWithItsGridAndReport) {
 
 TEST_F(NodesWorldTest, PartsAreReadUpToTheFirstMissingNumber) {
   WriteGraph("PathAI.pth", Chain());
-  WriteGraph("PathAI1.pth", {{V(5000, 0, 0), {}}});
+  // A later part's links name its own points.
+  WriteGraph("PathAI1.pth", {{V(5000, 0, 0), {V(6000, 0, 0)}}, {V(6000, 0, 0), {V(5000, 0, 0)}}});
   WriteGraph("PathAI3.pth", {{V(9000, 0, 0), {}}});
   CNodesWorld g;
   Load(g);
-  ASSERT_EQ(g.GetNumPointVis(), 4);
+  ASSERT_EQ(g.GetNumPointVis(), 5);
   EXPECT_EQ(g.Points().partStarts.size(), 2u);
+  EXPECT_EQ(g.Points().LinksOf(*g.GetPointVis(3))[0], 4);
   EXPECT_EQ(g.GetPartPointVis(2), 0);
   EXPECT_EQ(g.GetPartPointVis(3), 1);
-  EXPECT_EQ(g.GetPartPointVis(4), -1);
+  EXPECT_EQ(g.GetPartPointVis(5), -1);
   const int mixed[] = {0, 3}, same[] = {0, 1, 2};
   EXPECT_EQ(g.GetCommonPart(mixed, 2), -1);
   EXPECT_EQ(g.GetCommonPart(same, 3), 0);
@@ -117,6 +119,32 @@ TEST_F(NodesWorldTest, AConeSearchTakesOnlyPointsWithinItsAngle) {
   ASSERT_TRUE(g.GetPointVisInCone(out, V(-100, 0, 0), 0, 2000, 0, V(0, 0, 1), 0.9f));
   EXPECT_TRUE(Vector3::Equal(out, V(1000, 0, 1000)));
   EXPECT_FALSE(g.GetPointVisInCone(out, V(-100, 0, 0), 0, 2000, 0, V(0, -1, 0), 0.9f));
+}
+
+TEST_F(NodesWorldTest, APointOnALinkInAConeElseAnyNearPointOnALink) {
+  WriteGraph("PathAI.pth", Chain());
+  CNodesWorld g;
+  Load(g);
+  // Point A's single link runs along +x to B.
+  for (int i = 0; i < 20; ++i) {
+    Vector3 out;
+    ASSERT_TRUE(g.RandomPointOnLinksInCone(0, V(-100, 0, 0), 0, 2000, 10, V(1, 0, 0), 0.5f, out));
+    EXPECT_TRUE(out.x >= 0 && out.x <= 1000 && out.y == 0 && out.z == 0) << out.x;
+    // Seen backwards from A's far side, no point of the link is in the cone:
+    // a point within 10 of A along the link instead.
+    ASSERT_TRUE(g.RandomPointOnLinksInCone(0, V(2000, 0, 0), 0, 5000, 10, V(1, 0, 0), 0.5f, out));
+    EXPECT_TRUE(out.x >= 0 && out.x <= 10) << out.x;
+  }
+  Vector3 last;
+  ASSERT_TRUE(g.GetLastPointVis(last));
+  EXPECT_TRUE(Vector3::Equal(last, V(1000, 0, 1000)));
+
+  WriteGraph("PathAI.pth", {{V(0, 0, 0), {}}});
+  Load(g);
+  Vector3 untouched = V(7, 7, 7);
+  EXPECT_FALSE(g.RandomPointOnLinksInCone(0, V(-100, 0, 0), 0, 2000, 10, V(1, 0, 0), 0.5f, untouched));
+  EXPECT_FALSE(g.RandomPointOnLinksInCone(5, V(-100, 0, 0), 0, 2000, 10, V(1, 0, 0), 0.5f, untouched));
+  EXPECT_TRUE(Vector3::Equal(untouched, V(7, 7, 7)));
 }
 
 TEST(GridElementsTest, APositionOnTheMaximumFaceFilesInTheLastCell) {

@@ -46,4 +46,18 @@ TEST_F(OAIModule, TheLevelGraphAnswersOnlyAfterIniAI) {
   EXPECT_EQ(Eval("OAI.GetNextRacePoint(1, 2)"), "<error>");
 }
 
+TEST_F(OAIModule, BuildGraphRebuildsTheLevelGraphOrKeepsIt) {
+  Run("import OAI");
+  EXPECT_EQ(Eval("OAI.BuildGraph(0, 100, 100, 100)"), "None");
+  EXPECT_TRUE(log.Contains("OAI.BuildGraph needs OAI.IniAI first"));
+  Run("OAI.IniAI('Level', 0)");
+  const std::string kept = ReadWholeFile(dir.File("Level/AI/PathAI.pth"));
+  // The map has no start dummy: the build is refused and the graph kept.
+  EXPECT_EQ(Eval("OAI.BuildGraph(0, 100, 100, 100)"), "None");
+  EXPECT_TRUE(log.Contains("ERROR AI: Dummy DM_NodeInitAI no encontrado.\n"));
+  EXPECT_EQ(ReadWholeFile(dir.File("Level/AI/PathAI.pth")), kept);
+  EXPECT_NE(Eval("OAI.GetRandomVisibilityPoint()"), "None");
+  EXPECT_EQ(Eval("OAI.BuildGraph(0, 100)"), "<error>");
+}
+
 } // namespace

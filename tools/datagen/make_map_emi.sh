@@ -8,12 +8,7 @@
 # the compiler's closing question is answered "exit" by LightmapExitAnswer.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${OLVEX_BUILD:-build}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r data/. "$work/"
-mkdir -p "$work/bin"
-cp "$build/root/bin/Olvex" "$work/bin/"
+source tools/datagen/data_copy.sh
 map="$work/Levels/Menu/Map"
 rm -f "$map"/*.SM3 "$map"/*.amc "$map"/*.DUM "$map/Map3D.emi" "$map"/Map3D.*.LMAP*.tga
 sed -i 's/^calcular = no/calcular = yes/' "$map/Map3D.m3d.ini"

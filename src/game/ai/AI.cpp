@@ -1,12 +1,13 @@
 #include "game/ai/AI.h"
 
-#include "game/engine3d/OlvexEngCollision.h"
-#include "game/engine3d/OlvexEngWorld.h"
-#include "game/entities/Cam.h"
-#include "game/entities/Entity.h"
+#include "game/ai/CameraSectors.h"
+#include "game/entities/Obj.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
-#include "game/world/World.h"
+
+GVarInt gvShowAI("ShowAI", 4, 1, "0 = No Show, 1 = Show Inf. AI");
+GVarInt gvNotShootAI("NotShootAI", 4, 0, "0 = Shoot AI, 1 = Not Shoot AI");
+GVarInt gvShowPathAI("ShowPathAI", 4, 0, "0 = No Show, 1 = Show\n");
 
 cAI::cAI(Entity* owner) : entity(owner) {
   if (!owner) {
@@ -31,17 +32,10 @@ void cAI::UpdateTime(float step) {
 }
 
 bool cAI::InViewSector() {
-  const Vector3& position = entity->GetPosition();
-  const int sector = GetWorldSector(position);
-  if (sector < 0 || !g_World) return true;
-  const char* camName = g_World->GetCamName(0);
-  Cam* cam = dynamic_cast<Cam*>(camName && camName[0] ? g_World->FindEntity(camName) : nullptr);
-  if (!cam) return true;
-  Vector3 camPos;
-  cam->GetCamPos(camPos);
-  const int camSector = GetWorldSector(camPos);
-  if (camSector < 0 || camSector == sector) return true;
-  return WorldSectorTrace(sector, &position, &camPos, true) == camSector;
+  Obj* obj = dynamic_cast<Obj*>(entity);
+  CEngModel* model = obj ? obj->GetModel() : nullptr;
+  if (!model || !model->HasModel()) return true;
+  return SeenFromPlayerCamera(model->GetSector(), entity->GetPosition());
 }
 
 void cAI::DebugPrint(const char* text) { LogError("%s", text); }

@@ -1,7 +1,12 @@
 #pragma once
 #include "game/global/Countdown.h"
+#include "game/global/GVar.h"
 
 class Entity;
+
+extern GVarInt gvShowAI;     // "ShowAI": the HUD's debug pass draws the AI
+extern GVarInt gvNotShootAI; // "NotShootAI"
+extern GVarInt gvShowPathAI; // "ShowPathAI"
 
 // The AI object an entity may own: the entity updates it with its fixed
 // steps (and with its local step while inactive) and hands it the

@@ -1,6 +1,7 @@
 #include "game/ai/AIEntityGroup.h"
 
 #include "game/ai/AI.h"
+#include "game/engine3d/screen/EngineFonts.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/world/NamedEntityList.h"
@@ -56,6 +57,17 @@ void cAIVehicleGroup::FindDoors() {
     }
   }
   if (ignored) LogError("ERROR AI: more than %d door dummies; the rest are left out.\n", kMaxDoors);
+}
+
+void cAIVehicleGroup::DebugPrint() {
+  // The debug font exists only while the engine's scene is set up.
+  if (!gvShowStopShipAI.value || !gFntTerm8) return;
+  constexpr D3DCOLOR kWhite = 0xFFFFFF;
+  EngineDebugText(2, 10, 10, 0, kWhite, "Num. Ships Stopped: %d", stoppedShips);
+  EngineDebugText(2, 10, 30, 0, kWhite, "Num. Ships Stopped Traffic Heavy: %d", stoppedHeavy);
+  EngineDebugText(2, 10, 50, 0, kWhite, "Num. Ships Stopped Traffic Medium: %d", stoppedMedium);
+  EngineDebugText(2, 10, 70, 0, kWhite, "Num. Ships Stopped Traffic Light: %d", stoppedLight);
+  EngineDebugText(2, 10, 90, 0, kWhite, "Num. Ships Stopped In Route: %d", stoppedInRoute);
 }
 
 void AdvanceAIGroupTimers(float step) {

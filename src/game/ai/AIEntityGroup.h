@@ -42,6 +42,8 @@ public:
   cAIVehicleGroup();
   virtual bool CanRepos();
   virtual void MarkRepos();
+  // With `ShowStopShipAI` set: the stopped-ship counters on the screen.
+  virtual void DebugPrint();
   virtual bool IsNearDoor(const Vector3& pos, float radius);
   // Reads the door dummies; those past the tenth are left out.
   virtual void FindDoors();

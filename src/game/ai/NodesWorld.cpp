@@ -1,5 +1,8 @@
 #include "game/ai/NodesWorld.h"
 
+#include "game/ai/CameraSectors.h"
+#include "game/ai/GraphBuilder.h"
+#include "game/ai/GraphMap.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/OlvexEngWorld.h"
 #include "game/filesys/FilePack.h"
@@ -15,6 +18,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <new>
+#include <sys/stat.h>
 
 GVarFloat gvRadiusShipGraph("RADIUS_SHIP_GRAPH", 4, 0, "Radius Ship to Construct Graph.\n");
 GVarFloat gvRadiusObjectiveInRoute("RADIUS_OBJECTIVE_IN_ROUTE", 4, 0, "Radius Points Route.\n");
@@ -59,14 +64,12 @@ Vector3 Level(Vector3 v) {
 
 bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The first map dummy of that exact name.
-bool FindDummy(const char* name, Vector3& position) {
-  StartDummySearch(name, false);
-  char found[100];
-  float angles[2];
-  bool flag;
-  return NextDummySearch(found, sizeof(found), &position, angles, &flag);
+bool Contains(const Vector3& min, const Vector3& max, const Vector3& p) {
+  return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
 }
+
+float MinComponent(const Vector3& v) { return std::fmin(v.x, std::fmin(v.y, v.z)); }
+float MaxComponent(const Vector3& v) { return std::fmax(v.x, std::fmax(v.y, v.z)); }
 
 // Through the packs when the game has opened them (then the disk), else
 // straight from the disk.
@@ -104,41 +107,155 @@ void CNodesWorld::IniNodesWorld(int numNodesRadius, const char* folder, const Ve
   LogPrint("\nCreating Nodes...\n");
   vectInterNod = spacing;
   SetLevelValues();
-  float box[6];
-  GetWorldFloorBox(box);
-  boxMin.Set(box[0], box[1], box[2]);
-  boxMax.Set(box[3], box[4], box[5]);
+  GraphMap::Current().FloorBox(boxMin, boxMax);
   if (folder && folder[0]) levelFolder = folder;
-  if (numNodesRadius >= 0) {
-    // Building keeps the graph and its files as they are.
-    LogError("ERROR AI: graph building is not available.\n");
-    return;
-  }
   RestoreMemory();
-  if (numNodesRadius != -1) return;
-  if (!LoadGraph()) {
+  if (numNodesRadius < -1) return;
+  if (numNodesRadius == -1) {
+    if (LoadLevelGraph()) {
+      LogPrint("NODES 3D AI LEVEL LOADED.\n\n");
+      return;
+    }
     LogWarning("NODES 3D AI LEVEL NOT LOADED.\n\n");
     const float fallback = gvIsMapOutDoor.value ? 1400.0f : 130.0f;
     vectInterNod.Set(fallback, fallback, fallback);
     return;
   }
-  const float margin = 0.01f * std::fmin(vectInterNod.x, std::fmin(vectInterNod.y, vectInterNod.z));
+  // A build that fails or is refused leaves the files as they were; either
+  // way the level goes on with what the files hold.
+  BuildGraph(numNodesRadius);
+  const Vector3 built = vectInterNod;
+  GraphMap::Current().FloorBox(boxMin, boxMax);
+  if (LoadLevelGraph())
+    LogPrint("NODES 3D AI LEVEL LOADED.\n");
+  else
+    LogError("NODES 3D AI LEVEL NOT LOADED.\n\n");
+  vectInterNod = built;
+}
+
+bool CNodesWorld::LoadLevelGraph() {
+  if (!LoadGraph()) return false;
+  // A spacing a refused build was given may be anything.
+  const float margin = std::isfinite(MinComponent(vectInterNod)) ? std::fabs(0.01f * MinComponent(vectInterNod)) : 0;
   boxMin.Set(boxMin.x - margin, boxMin.y - margin, boxMin.z - margin);
   boxMax.Set(boxMax.x + margin, boxMax.y + margin, boxMax.z + margin);
   if (gvIsMapOutDoor.value) {
     Vector3 atmosphere;
-    if (!FindDummy("DM_Atmosphere", atmosphere)) {
+    if (!GraphMap::Current().FindDummy("DM_Atmosphere", atmosphere)) {
       LogError("ERROR AI: Dummy DM_MapTop no encontrado.\n");
       RestoreMemory();
-      return;
+      return false;
     }
     if (atmosphere.y < boxMax.y) boxMax.y = atmosphere.y;
   }
   if (!LoadGridNodes()) {
     RestoreMemory();
-    return;
+    return false;
   }
-  LogPrint("NODES 3D AI LEVEL LOADED.\n\n");
+  return true;
+}
+
+bool CNodesWorld::BuildGraph(int numNodesRadius) {
+  GraphMap& map = GraphMap::Current();
+  const bool outdoor = gvIsMapOutDoor.value != 0;
+  const float lowest = outdoor ? 100.0f : 10.0f, highest = outdoor ? 100000.0f : 10000.0f;
+  if (!(MinComponent(vectInterNod) > lowest && MaxComponent(vectInterNod) < highest)) {
+    LogError("ERROR AI: node size %f %f %f outside %g .. %g; the graph is not built.\n", vectInterNod.x,
+             vectInterNod.y, vectInterNod.z, lowest, highest);
+    return false;
+  }
+  GraphBuildSettings settings;
+  settings.spacing = vectInterNod;
+  settings.outdoor = outdoor;
+  settings.shipRadius = gvRadiusShipGraph.value;
+  settings.distPointVis = DistPointVis;
+  settings.distLinkPointVis = DistLinkPointVis;
+  Vector3 half;
+  half.Scale(vectInterNod, 0.5f);
+  const float margin = 0.01f * MinComponent(vectInterNod);
+  if (numNodesRadius == 0) {
+    if (!map.FindDummy("DM_NodeIniAI", settings.start)) {
+      LogError("ERROR AI: Dummy DM_NodeInitAI no encontrado.\n");
+      return false;
+    }
+    settings.startFromDummy = true;
+  } else if (!map.CameraPosition(settings.start)) {
+    LogError("ERROR AI: player 0 has no camera to build the graph around.\n");
+    return false;
+  }
+  PointNodeInit = settings.start;
+  if (!IsFinite(settings.start) || !Contains(boxMin, boxMax, settings.start)) {
+    LogError("ERROR AI: the graph's start %f %f %f lies outside the map box.\n", settings.start.x,
+             settings.start.y, settings.start.z);
+    return false;
+  }
+  Vector3 grow;
+  if (numNodesRadius == 0) {
+    grow.Set(vectInterNod.x + margin, vectInterNod.y + margin, vectInterNod.z + margin);
+    settings.boxMin.Sub(boxMin, grow);
+    settings.boxMax.Add(boxMax, grow);
+  } else {
+    const float n = float(numNodesRadius);
+    grow.Set(n * vectInterNod.x + half.x + margin, n * vectInterNod.y + half.y + margin,
+             n * vectInterNod.z + half.z + margin);
+    settings.boxMin.Sub(settings.start, grow);
+    settings.boxMax.Add(settings.start, grow);
+  }
+  if (outdoor) {
+    Vector3 atmosphere;
+    if (!map.FindDummy("DM_Atmosphere", atmosphere)) {
+      LogError("ERROR AI: Dummy DM_MapTop no encontrado.\n");
+      return false;
+    }
+    if (numNodesRadius == 0 || atmosphere.y < settings.boxMax.y) settings.boxMax.y = atmosphere.y;
+  }
+  int64_t divisions[3];
+  cGraphBuilder::Divisions(settings.boxMin, settings.boxMax, vectInterNod, divisions);
+  const int64_t nodes = divisions[0] * divisions[1] * divisions[2];
+  if (divisions[0] <= 0 || divisions[1] <= 0 || divisions[2] <= 0 || nodes > INT32_MAX) {
+    LogError("ERROR AI: the graph's box holds no nodes or more than %d; the graph is not built.\n", INT32_MAX);
+    return false;
+  }
+  if (numNodesRadius == 0) {
+    std::vector<Vector3> extra;
+    map.FindDummies("DM_PointGraph3DAI*", extra);
+    for (const Vector3& e : extra)
+      if (!IsFinite(e) || map.SphereHits(e, e, settings.shipRadius)) {
+        LogError("Punto Extra Grafo 3D Erroneo: %f %f %f\n", e.x, e.y, e.z);
+        return false;
+      }
+    // Each dummy goes in front of the list.
+    settings.extraPoints.assign(extra.rbegin(), extra.rend());
+  }
+  try {
+    cGraphBuilder builder(settings, map);
+    const bool ok = builder.Generate();
+    LogPrint("\nNUM. POINTS OF VISIBILITY GENERATED: %d\n", builder.GeneratedCount());
+    LogPrint("NUM. POINTS OF VISIBILITY EXTRA MAP: %d\n", builder.ExtraCount());
+    LogPrint("NUM. POINTS OF VISIBILITY TOTAL: %d\n", builder.PointCount());
+    LogPrint("NUM. LINKS BETWEEN POINTS VIS.: %d\n", builder.LinkCount());
+    if (!ok) return false;
+    return SavePath(builder.Records(), settings.boxMin, settings.boxMax);
+  } catch (const std::bad_alloc&) {
+    LogError("ERROR AI: not enough memory to build the graph.\n");
+    return false;
+  }
+}
+
+bool CNodesWorld::SavePath(const std::vector<PathGraphRecord>& records, const Vector3& min, const Vector3& max) {
+  const std::string folder = levelFolder + "/AI";
+  mkdir(folder.c_str(), 0755);
+  LogPrint("Saving Path AI...\n");
+  if (!WriteFileReplacing((folder + "/PathAI.pth").c_str(), EncodePathGraphFile(records))) {
+    LogError("ERROR AI: File Path AI no abierto.\n");
+    return false;
+  }
+  LogPrint("Saving Inf. AI...\n");
+  if (!WriteFileReplacing((folder + "/InfPathAI.pth").c_str(), EncodeGraphInfoFile(vectInterNod, min, max))) {
+    LogError("ERROR AI: File Inf. Path AI no abierto.\n");
+    return false;
+  }
+  return true;
 }
 
 bool CNodesWorld::LoadGraph() {
@@ -196,7 +313,7 @@ bool CNodesWorld::LoadGridNodes() {
   Vector3 top = boxMax;
   if (gvIsMapOutDoor.value) {
     Vector3 mapTop;
-    if (!FindDummy("DM_MapTop", mapTop)) {
+    if (!GraphMap::Current().FindDummy("DM_MapTop", mapTop)) {
       LogError("ERROR AI: Dummy DM_MapTop no encontrado.\n");
       return false;
     }
@@ -212,7 +329,7 @@ bool CNodesWorld::LoadGridNodes() {
                                 divisions(top.z - boxMin.z));
   int numDiv[3];
   grid->GetNumDiv(numDiv);
-  LogPrint("GridElements Inicializado: %d bytes.\n", numDiv[0] * numDiv[1] * numDiv[2] * 4);
+  LogPrint("GridElements Inicializado: %lld bytes.\n", 4LL * numDiv[0] * numDiv[1] * numDiv[2]);
   int outside = 0;
   for (int i = 0; i < GetNumPointVis(); ++i)
     if (!grid->Insert(graph.points[size_t(i)].position, i)) ++outside;
@@ -419,16 +536,21 @@ bool CNodesWorld::GetNextRacePoint(Vector3& out, const Vector3& from, float dist
   return true;
 }
 
+Vector3 CNodesWorld::PointOnRandomLink(const PointOfVisibility& p, float reach) const {
+  const Vector3& q = graph.points[size_t(graph.LinksOf(p)[Random15() % p.numLinks])].position;
+  Vector3 delta, out;
+  delta.Sub(q, p.position);
+  const float length = std::sqrt(Vector3::Dot(delta, delta));
+  const float t = float(Random15() & 0x7FFF) / 32767.0f * std::fmin(length, reach);
+  if (length > 0) delta.Scale(delta, t / length);
+  out.Add(p.position, delta);
+  return out;
+}
+
 bool CNodesWorld::RandomPointOnLinks(int point, float maxDistance, Vector3& out) const {
   const PointOfVisibility* p = GetPointVis(point);
   if (!p || p->numLinks <= 0) return false;
-  const Vector3& q = graph.points[size_t(graph.LinksOf(*p)[Random15() % p->numLinks])].position;
-  Vector3 delta;
-  delta.Sub(q, p->position);
-  const float length = std::sqrt(Vector3::Dot(delta, delta));
-  const float t = float(Random15() & 0x7FFF) / 32767.0f * std::fmin(length, maxDistance);
-  if (length > 0) delta.Scale(delta, t / length);
-  out.Add(p->position, delta);
+  out = PointOnRandomLink(*p, maxDistance);
   return true;
 }
 
@@ -559,4 +681,31 @@ bool CNodesWorld::GetPointVisInCone(Vector3& out, const Vector3& from, float dis
     }
   }
   return false;
+}
+
+bool CNodesWorld::RandomPointOnLinksInCone(int point, const Vector3& from, float distMin, float distMax,
+                                           float maxDistance, const Vector3& direction, float maxAngle,
+                                           Vector3& out) const {
+  const PointOfVisibility* p = GetPointVis(point);
+  if (!p || p->numLinks <= 0) return false;
+  const Vector3 candidate = PointOnRandomLink(*p, FLT_MAX);
+  Vector3 to;
+  to.Sub(candidate, from);
+  const float d = std::sqrt(Vector3::Dot(to, to));
+  if (distMin < d && d < distMax && AngleBetween(direction, to) < maxAngle) {
+    out = candidate;
+    return true;
+  }
+  return RandomPointOnLinks(point, maxDistance, out);
+}
+
+bool CNodesWorld::IsInCameraSectors(const Vector3& position) const {
+  return SeenFromPlayerCamera(GetWorldSector(position), position);
+}
+
+bool CNodesWorld::GetLastPointVis(Vector3& out) {
+  if (graph.points.empty()) return false;
+  PointNodeInit = graph.points.back().position;
+  out = PointNodeInit;
+  return true;
 }

@@ -35,7 +35,10 @@ public:
   ~CNodesWorld() override { RestoreMemory(); }
 
   // numNodesRadius -1 loads the graph of `folder` (empty: the folder of the
-  // last call); building (0 or more) is not offered here and is refused.
+  // last call). 0 builds the graph of the whole map from its dummy
+  // "DM_NodeIniAI", n > 0 the box of n nodes of `vectInterNod` on each side of
+  // player 0's camera; a build saves the level's files and loads them back. A
+  // build that is refused or fails (an open map) keeps the files there were.
   void IniNodesWorld(int numNodesRadius, const char* folder, const Vector3& vectInterNod);
   bool LoadGraph();
   void RestoreMemory();
@@ -88,11 +91,26 @@ public:
   bool GetNextRacePoint(Vector3& out, const Vector3& from, float distMin, float distMax) const;
   // A random position on a random link of the point; false without links.
   bool RandomPointOnLinks(int point, float maxDistance, Vector3& out) const;
+  // A random position on a random link of the point when it lies between
+  // the distances from `from` and within maxAngle of `direction`, else one
+  // from RandomPointOnLinks; false without links.
+  bool RandomPointOnLinksInCone(int point, const Vector3& from, float distMin, float distMax, float maxDistance,
+                                const Vector3& direction, float maxAngle, Vector3& out) const;
+  // Whether the position may be seen from player 0's camera through the
+  // map's sectors (true when that cannot be told).
+  bool IsInCameraSectors(const Vector3& position) const;
+  // The last point of the array, which becomes the graph's start point;
+  // false without points.
+  bool GetLastPointVis(Vector3& out);
   // The part (file) of the point: -1 outside the array, 0 with one part.
   int GetPartPointVis(int point) const;
   int GetCommonPart(const int* points, int n) const;
 
 private:
+  bool LoadLevelGraph();
+  bool BuildGraph(int numNodesRadius);
+  bool SavePath(const std::vector<PathGraphRecord>& records, const Vector3& min, const Vector3& max);
+  Vector3 PointOnRandomLink(const PointOfVisibility& p, float reach) const;
   bool LoadPathAI();
   bool LoadGridNodes();
   void SetLevelValues();
@@ -103,6 +121,7 @@ private:
   bool PassesMode(const Vector3& position, const Vector3& point, float radius, int mode) const;
 
   Vector3 vectInterNod{0, 0, 0};
+  Vector3 PointNodeInit{0, 0, 0};
   bool created = false;
   Vector3 boxMin{0, 0, 0};
   Vector3 boxMax{0, 0, 0};

@@ -64,7 +64,7 @@ public:
   }
   // Files point i unless an earlier point holds its position.
   void Add(int32_t i) {
-    const PositionKey k = KeyOf(points_[size_t(i)].position);
+    const PositionKey k = KeyOf(points_[first_ + size_t(i)].position);
     for (size_t s = Hash(k);; s = (s + 1) & mask_) {
       if (slots_[s] < 0) {
         slots_[s] = i;
@@ -175,6 +175,14 @@ std::vector<uint8_t> EncodePathGraphFile(const std::vector<PathGraphRecord>& rec
     PutInt(out, int32_t(r.links.size()));
     for (const Vector3& l : r.links) PutPosition(out, l);
   }
+  return out;
+}
+
+std::vector<uint8_t> EncodeGraphInfoFile(const Vector3& spacing, const Vector3& boxMin, const Vector3& boxMax) {
+  std::vector<uint8_t> out;
+  PutPosition(out, spacing);
+  PutPosition(out, boxMin);
+  PutPosition(out, boxMax);
   return out;
 }
 

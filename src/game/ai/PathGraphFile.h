@@ -41,6 +41,9 @@ struct PathGraphRecord {
 
 // The bytes of a path file for these records, in the given order.
 std::vector<uint8_t> EncodePathGraphFile(const std::vector<PathGraphRecord>& records);
+// The bytes of the build's information file: the node spacing and the
+// generation box (36 bytes).
+std::vector<uint8_t> EncodeGraphInfoFile(const Vector3& spacing, const Vector3& boxMin, const Vector3& boxMax);
 // The records of a loaded single-part graph, for writing it back.
 std::vector<PathGraphRecord> PathGraphRecordsOf(const PathGraphPoints& graph);
 

@@ -37,3 +37,5 @@ const char* GetWorldDummyPropString(const char* section, const char* key, char* 
 // -1 when the floor there belongs to no sector.
 int GetWorldSector(const Vector3& point);
 bool IsWorldSectorVisible(int sector);
+// The sector the camera stands in this frame, -1 without sectors.
+int GetCameraSector();

@@ -1,5 +1,6 @@
 // One scorer's frame: its screen effects, the menu input that moves the
 // focus and accepts items, the items themselves and the focus marker.
+#include "game/ai/AIDebugPass.h"
 #include "game/engine3d/render/ScreenFunctions.h"
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/input/ActionSet.h"
@@ -273,6 +274,7 @@ bool RenderScorers() {
   if (g_World && gvCShow.value == 1) g_World->Grid().DrawDebug();
   if (gvCShow.value == 3) DrawPositionalSounds();
   DrawDummies();
+  DrawAIDebug();
   const bool split = gvSplitScreen.value != 0;
   const int views = split ? 2 : 1;
   for (int view = 0; view < views; ++view) {

@@ -49,6 +49,19 @@ PyObject* OAIIniAI(PyObject*, PyObject* args) {
   return PyNone();
 }
 
+PyObject* OAIBuildGraph(PyObject*, PyObject* args) {
+  int numNodesRadius;
+  Vector3 size;
+  ScriptArgs a(args);
+  if (!a.Parse("ifff", &numNodesRadius, &size.x, &size.y, &size.z)) return nullptr;
+  CNodesWorld* graph = Graph("BuildGraph");
+  if (!graph) return PyNone();
+  graph->IniNodesWorld(numNodesRadius, "", size);
+  // The searcher's tables follow the graph's new size.
+  if (auto* search = dynamic_cast<cAStar*>(AStar)) search->Rebuild();
+  return PyNone();
+}
+
 PyObject* OAIGetRandomVisibilityPoint(PyObject*, PyObject* args) {
   if (!NoArguments(args)) return nullptr;
   CNodesWorld* graph = Graph("GetRandomVisibilityPoint");
@@ -120,6 +133,7 @@ PyObject* OAIEnableAIChar(PyObject*, PyObject* args) {
 PyMethodDef OAIMethods[] = {
     {"EnableAIChar", OAIEnableAIChar, METH_VARARGS, nullptr},
     {"IniAI", OAIIniAI, METH_VARARGS, nullptr},
+    {"BuildGraph", OAIBuildGraph, METH_VARARGS, nullptr},
     {"GetRandomVisibilityPoint", OAIGetRandomVisibilityPoint, METH_VARARGS, nullptr},
     {"GetNextRacePoint", OAIGetNextRacePoint, METH_VARARGS, nullptr},
     {"InitVehicleRace", OAIInitVehicleRace, METH_VARARGS, nullptr},

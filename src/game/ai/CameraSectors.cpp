@@ -1,0 +1,25 @@
+#include "game/ai/CameraSectors.h"
+
+#include "game/engine3d/OlvexEngCollision.h"
+#include "game/engine3d/OlvexEngWorld.h"
+#include "game/entities/Cam.h"
+#include "game/world/World.h"
+
+bool PlayerCameraPosition(Vector3& position) {
+  if (!g_World) return false;
+  const char* name = g_World->GetCamName(0);
+  Cam* cam = dynamic_cast<Cam*>(name && name[0] ? g_World->FindEntity(name) : nullptr);
+  if (!cam) return false;
+  cam->GetCamPos(position);
+  return true;
+}
+
+bool SeenFromPlayerCamera(int sector, const Vector3& position) {
+  Vector3 camPos;
+  if (sector < 0 || !PlayerCameraPosition(camPos)) return true;
+  const int cameraSector = GetCameraSector();
+  const int camPosSector = GetWorldSector(camPos);
+  if (cameraSector < 0 || camPosSector < 0 || sector == cameraSector || sector == camPosSector) return true;
+  const int reached = WorldSectorTrace(sector, &position, &camPos, true);
+  return reached == cameraSector || reached == camPosSector;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "game/global/Maths3D.h"
+
+#include <vector>
+
+// What the 3D path graph reads of the level: the map's box, its dummies,
+// player 0's camera and the collision tests of a build. The running map by
+// default; tests put a map of their own in.
+class GraphMap {
+public:
+  virtual ~GraphMap() = default;
+  // The box of the map's collision floor.
+  virtual void FloorBox(Vector3& min, Vector3& max);
+  // The position of the first dummy of exactly that name.
+  virtual bool FindDummy(const char* name, Vector3& position);
+  // The positions of the dummies matching a wildcard pattern, in map order.
+  virtual void FindDummies(const char* pattern, std::vector<Vector3>& positions);
+  // Where player 0's camera is; false without one.
+  virtual bool CameraPosition(Vector3& position);
+  // Whether a sphere moved from `from` to `to` touches the map.
+  virtual bool SphereHits(const Vector3& from, const Vector3& to, float radius);
+  // Whether the box centre ± half touches the map.
+  virtual bool BoxHits(const Vector3& centre, const Vector3& half);
+
+  static GraphMap& Current();
+  // Puts a map in (null: the running map back) and answers the one before.
+  static GraphMap* Use(GraphMap* map);
+};
