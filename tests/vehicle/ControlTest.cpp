@@ -171,6 +171,28 @@ TEST_F(ShipControl, ThePadLockAimsAtTheTargetAndKeepsAttackDistance) {
   gvVehicleCenterPadLock.value = gvVehicleCenterPadLock.def;
 }
 
+TEST_F(ShipControl, WithoutATargetThePadLockFliesToTheRaceWaypoint) {
+  GVar* waypoint = FindGVar("CurrentWaypointName");
+  if (!waypoint) GTEST_SKIP() << "the race waypoint comes with the HUD";
+  Car* ship = MakeShip("Player");
+  ship->SetUserIndex(0);
+  g_World->CreateEntity("Buoy", 0, 0, -5000, "Obj");
+  MakeShip("Pace", Vector3{0, 0, -5000});
+  gvVehicleCenterPadLock.value = 1;
+  Key(RACER_CENTERVIEW, true);
+  struct Case {
+    const char* name;
+    float acc;
+  } cases[] = {{"Buoy", 1}, {"Pace", -1} /* a ship ahead: attack distance */, {"", 0}};
+  for (const Case& k : cases) {
+    SetGVarFromText(waypoint, k.name);
+    Frame(ship, 0.1f);
+    EXPECT_FLOAT_EQ(ship->Control().Acc, k.acc) << k.name;
+  }
+  EXPECT_FLOAT_EQ(ship->Control().lockTime, 0) << "no waypoint, no lock";
+  gvVehicleCenterPadLock.value = gvVehicleCenterPadLock.def;
+}
+
 TEST_F(ShipControl, ThePadRumblesForHitsQuakesBoostsAndWeapons) {
   Car* ship = MakeShip("Player");
   ship->SetUserIndex(0);
