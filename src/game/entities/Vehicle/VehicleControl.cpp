@@ -60,7 +60,7 @@ float NoAmmoTime(bool held, bool wasHeld, float dt) {
   return held ? dt : wasHeld ? gvXtrTimeWSwitchNo.value : 0.0f;
 }
 
-float Unit(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float ClampUnit(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // The Racer actions of one user; nothing is held before the sets exist.
 struct Racer {
@@ -186,7 +186,11 @@ void VehicleControl::ReadTurn(Car& ship, float dt, int user) {
   // The pad locks the aim on the current target, or else on the race's
   // next waypoint.
   Entity* lock = ship.Targets().IsBlocked() ? nullptr : g_World->FindEntity(ship.Targets().GetTarget());
-  const bool toWaypoint = !lock && (lock = Waypoint(user)) && !lock->IsType("Car");
+  bool toWaypoint = false;
+  if (!lock) {
+    lock = Waypoint(user);
+    toWaypoint = lock && !lock->IsType("Car");
+  }
   if (lock && centreView) {
     lockTime += dt;
     Vector3 d;
@@ -259,5 +263,5 @@ void VehicleControl::SendRumble(Car& ship) {
   float x = mark > 0 ? (ship.LastAttackTime() + mark - ship.Clock().GetTime()) / mark : 0.0f;
   if (cam->QuakeTime > 0.025f && 30 * cam->QuakeFactor > x) x = 50 * cam->QuakeFactor;
   const float y = ship.BoostFxLevel * 0.5f;
-  GetRumble(user).Set(Unit(rumble1) + Unit(x), Unit(rumble2) + Unit(y), kRumbleTime);
+  GetRumble(user).Set(ClampUnit(rumble1) + ClampUnit(x), ClampUnit(rumble2) + ClampUnit(y), kRumbleTime);
 }

@@ -60,7 +60,8 @@ void VehicleTargetList::Regenerate() {
   Entity* attacker = nullptr;
   if (ListClock() < owner_->LastAttackTime() + gvTgtRegenerationTime.value) {
     Entity* a = owner_->HitQueue().GetAttacker();
-    if (a && a != owner_ && a->IsType("WithLife") && AreTeamsHostile(static_cast<WithLife*>(a)->Arrow().TgType, ownTeam)) {
+    if (a && a != owner_ && a->IsType("WithLife") &&
+        AreTeamsHostile(static_cast<WithLife*>(a)->Arrow().TgType, ownTeam)) {
       attacker = a;
       Insert(a->GetName(), 0, distances);
     }
