@@ -67,7 +67,8 @@ private:
   int sequence_ = 0;
   unsigned char state_ = 0;
   EntityLink attacker_{this};
-  float attackTime_ = 0;
+  // Far in the past until the first attack: a new entity was never hurt.
+  float attackTime_ = -1e9f;
   unsigned char attackerMark_ = 0;
   float resetTime_;
 };

@@ -79,7 +79,7 @@ void Car::UpdateInactive() {
 
 void Car::Step(float dt) {
   stepTime_ += dt;
-  Move(dt);
+  MoveForRole(dt);
   UpdateMotorDown(dt);
   UpdateEMI(dt);
   UpdateStopTimer(dt);
@@ -129,6 +129,7 @@ void Car::SetMass(float mass) {
 }
 
 void Car::SetModel(const char* file, float sx, float sy, float sz, int byName) {
+  pilotDummy_ = -1;
   if (!file || !*file) {
     WithLife::SetModel(nullptr, sx, sy, sz, byName);
     return;

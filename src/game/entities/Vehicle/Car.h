@@ -33,6 +33,7 @@ public:
   static constexpr float kMaxSetSpeed = 42000;
   static constexpr float kMaxSpeed = 28000;
   static constexpr int kModelNameSize = 32;
+  static constexpr int kPilotAnims = 5;
 
   Car(const char* name, float x, float y, float z);
   ~Car() override;
@@ -78,13 +79,31 @@ public:
   void UpdateMotorDown(float dt);
   void UpdateBoostWait(float dt) { BoostWait = BoostWait - dt > 0 ? BoostWait - dt : 0; }
 
+  // Network play: the movement the ship's role in a network game chooses
+  // (its own flight off-line), and the corrections a server forces on the
+  // client that flies the ship.
+  void MoveForRole(float dt);
+  void SetForceVel(bool on);
+  void SetForceAll(bool on);
+  // Whether this ship stands for one that a network server replicates.
+  bool IsNetShip() const;
+
+  // The pilot at the model's dummy "DC_Player_01"; only pilot 0 exists.
+  bool SetPilot(int index, const char* name, float sx, float sy, float sz);
+  const char* GetPilotName(int index) const;
+  // Adds pilot animation 0..4 ("Left", "Right", "Go", "Back", "Relax").
+  bool AddPilotAnim(int index, int animation);
+  // The pilot dummy's world position and angles; false without one.
+  bool GetPilotTransform(int index, Vector3* position, Vector3* angles);
+
   VehicleControl& Control() { return control_; }
   VehicleTraffic& Traffic() { return traffic_; }
   VehicleCannon& Cannon() { return cannon_; }
   VehicleTargetList& Targets() { return targets_; }
   cWeaponManager& Weapons() { return weapons_; }
   float GetStepPeriod() const { return stepClock ? stepClock->period : kAIStep; }
-  float LastAttackTime() const { return lastAttackTime_; }
+  // The own clock's time of the last attack (far past when never attacked).
+  float LastAttackTime() { return HitQueue().GetAttackTime(); }
   float StepTime() const { return stepTime_; }
   const char* GetModelName() const { return Model; }
   const Vector3& GetVelocity() const { return velocity; }
@@ -128,13 +147,17 @@ private:
   void SetStepPeriod(float period);
   bool OwnInt(const char* name, int* value, bool set);
   bool OwnFloat(const char* name, double* value, bool set);
+  bool PilotString(const char* name, const char** value, bool set);
+  bool PilotVector(const char* name, double* x, double* y, double* z);
 
   VehicleControl control_;
   VehicleTraffic traffic_;
   cWeaponManager weapons_{this};
   VehicleTargetList targets_{this};
   VehicleCannon cannon_{this};
-  float lastAttackTime_ = -1e9f;
   // The sum of the fixed steps run: the clock of contacts and crashes.
   float stepTime_ = 0;
+  int pilotDummy_ = -1;
+  char pilotName_[kModelNameSize] = "";
+  bool pilotAnims_[kPilotAnims] = {};
 };

@@ -30,19 +30,24 @@ bool Car::OwnInt(const char* name, int* value, bool set) {
   else if (IsAttribute(name, "LaunchTaunts")) {
     if (set) LaunchTaunts = *value > 0;
     else *value = LaunchTaunts ? 1 : 0;
-  } else if (IsAttribute(name, "ForceVel") || IsAttribute(name, "ForceAll")) {
-    // Network corrections only: a local game accepts them without effect.
-    return set;
+  } else if (IsAttribute(name, "ForceVel")) {
+    if (!set) return false;
+    SetForceVel(*value != 0);
+  } else if (IsAttribute(name, "ForceAll")) {
+    if (!set) return false;
+    SetForceAll(*value != 0);
   } else if (IsAttribute(name, "MinLife")) Access(MinLife, value, set);
   else if (IsAttribute(name, "MaxLife")) Access(MaxLife, value, set);
   else if (IsAttribute(name, "UsrControl")) {
     if (set) SetUserIndex(*value);
     else *value = UsrControl;
   } else if (IsAttribute(name, "isBoost")) {
-    if (set) BoostWait = *value != 0 ? 0 : BoostTime;
-    else *value = BoostWait == 0 ? 1 : 0;
-  } else if (IsAttribute(name, "BoostDeact")) AccessFlag(BoostDeact, value, set);
-  else return false;
+    // A replicated ship's boost is the server's.
+    if (!set) *value = BoostWait == 0 ? 1 : 0;
+    else if (!IsNetShip()) BoostWait = *value != 0 ? 0 : BoostTime;
+  } else if (IsAttribute(name, "BoostDeact")) {
+    if (!set || !IsNetShip()) AccessFlag(BoostDeact, value, set);
+  } else return false;
   return true;
 }
 
@@ -50,6 +55,10 @@ bool Car::GetSetInt(const char* name, int* value, bool set) {
   if (!name || !*name) return false;
   if (const char* rest = After(name, "Traf_")) return traffic_.GetSetInt(rest, value, set);
   if (weapons_.GetSetInt(name, value, set)) return true;
+  if (set && IsAttribute(name, "AnmP0")) {
+    AddPilotAnim(0, *value);
+    return true;
+  }
   if (OwnInt(name, value, set)) return true;
   return WithLife::GetSetInt(name, value, set);
 }
@@ -76,6 +85,8 @@ bool Car::OwnFloat(const char* name, double* value, bool set) {
     LogError("ERROR : %s.%s : %g is no number\n", GetName(), name, *value);
     return true;
   }
+  // A replicated ship keeps the server's recharge time against short ones.
+  if (field == &BoostTime && *value < 2 && IsNetShip()) return true;
   *field = static_cast<float>(*value);
   return true;
 }
@@ -136,6 +147,7 @@ bool Car::GetSetString(const char* name, const char** value, bool set) {
     return true;
   }
   if (weapons_.GetSetString(name, value, set)) return true;
+  if (PilotString(name, value, set)) return true;
   if (IsAttribute(name, "Target")) {
     if (set) targets_.SetTarget(*value);
     else *value = targets_.GetTarget();
@@ -154,5 +166,6 @@ bool Car::GetSetVector(const char* name, double* x, double* y, double* z, bool s
   }
   if (const char* rest = After(name, "Traf_")) return traffic_.GetSetVector(rest, x, y, z, set);
   if (weapons_.GetSetVector(name, x, y, z, set)) return true;
+  if (!set && PilotVector(name, x, y, z)) return true;
   return WithLife::GetSetVector(name, x, y, z, set);
 }

@@ -4,6 +4,7 @@
 #include "game/entities/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/input/ActionSet.h"
+#include "game/input/Rumble.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -28,6 +29,38 @@ GVarFloat gvVehicleAttackModeMaxDist(
 namespace {
 
 constexpr float kPadPitchRange = 1.5707964f;
+constexpr float kRumbleTime = 0.25f;
+
+// The keys that ask for one weapon, and the GVars that say which it is.
+const struct {
+  int action;
+  const GVarInt* weapon;
+} kWeaponKeys[] = {{RACER_LASER, &gvLaserIDWeap}, {RACER_VULCAN, &gvVulcanIDWeap},
+                   {RACER_DEVASTATOR, &gvDevastatorIDWeap}, {RACER_TESLA, &gvTeslaIDWeap},
+                   {RACER_ATPC, &gvATPCIDWeap}, {RACER_SWARM, &gvSwarmIDWeap},
+                   {RACER_INFERNO, &gvInfernoIDWeap}};
+
+// The race's next waypoint names are the HUD's GVars: a build without them
+// has no waypoint.
+const char* WaypointGVar(const char* name) {
+  const GVar* v = FindGVar(name);
+  return v && v->kind == GVK_STRING ? static_cast<const GVarString*>(v)->Str() : "";
+}
+
+// The entity a user's race waypoint names, or null.
+Entity* Waypoint(int user) {
+  const char* name = user == 1 ? WaypointGVar("CurrentWaypointName2") : "";
+  if (!*name) name = WaypointGVar("CurrentWaypointName");
+  return *name ? g_World->FindEntity(name) : nullptr;
+}
+
+// The time one frame adds towards a switch away from a weapon out of ammo:
+// the frame while its trigger is held, or a fixed penalty for a release.
+float NoAmmoTime(bool held, bool wasHeld, float dt) {
+  return held ? dt : wasHeld ? gvXtrTimeWSwitchNo.value : 0.0f;
+}
+
+float ClampUnit(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // The Racer actions of one user; nothing is held before the sets exist.
 struct Racer {
@@ -118,7 +151,7 @@ void VehicleControl::ReadUserInput(Car& ship, float dt) {
   } else {
     ReadTurn(ship, dt, user);
   }
-  ReadWeapons(ship, dt, user);
+  ReadWeapons(ship, user);
   if (in.Pressed(RACER_SWITCHVIEW)) {
     GVarFloat& distance = user == 1 ? gvVehicleCamDist2 : gvVehicleCamDist;
     distance.value = NextCameraDistance(distance.value);
@@ -129,7 +162,13 @@ void VehicleControl::ReadUserInput(Car& ship, float dt) {
   if (in.Held(RACER_TARGETRETICLE)) ship.Targets().SelectAimed();
   targetKey = in.Held(RACER_TARGETRETICLE) || in.Held(RACER_TARGETNEXT);
   trigger2 = in.Held(RACER_CM);
+  cWeaponManager& weapons = ship.Weapons();
+  const int active = weapons.GetAcWeap();
+  const bool dry = weapon == active && active >= 0 && active < weapons.NumWeapons() && !weapons.HasAmmoFor(active);
+  if (UpdateFireHold(dry, dry && weapons.GetWeaponAmmo(active) <= 0, dt))
+    SetWeapon(weapons.NextWeapon(gvLaserIDWeap.value));
   if (in.Pressed(RACER_FIRE)) fireToggle = !fireToggle;
+  SendRumble(ship);
   rumble1 = std::max(rumble1 - dt * rumbleRate1, 0.0f);
   rumble2 = std::max(rumble2 - dt * rumbleRate2, 0.0f);
 }
@@ -144,15 +183,24 @@ void VehicleControl::ReadTurn(Car& ship, float dt, int user) {
     VRot = v;
     return;
   }
+  // The pad locks the aim on the current target, or else on the race's
+  // next waypoint.
   Entity* lock = ship.Targets().IsBlocked() ? nullptr : g_World->FindEntity(ship.Targets().GetTarget());
+  bool toWaypoint = false;
+  if (!lock) {
+    lock = Waypoint(user);
+    toWaypoint = lock && !lock->IsType("Car");
+  }
   if (lock && centreView) {
     lockTime += dt;
     Vector3 d;
     d.Sub(ship.GetPosition(), lock->GetPosition());
-    if (Acc == 0) {
+    if (Acc == 0 && toWaypoint) {
+      Acc = 1;
+    } else if (Acc == 0 && lock->IsType("Car")) {
+      // Attack mode keeps the ship between the two distances.
       const float dist = d.Length();
-      Acc = !lock->IsType("Car")                            ? 1.0f
-            : dist < gvVehicleAttackModeMinDist.value ? -1.0f
+      Acc = dist < gvVehicleAttackModeMinDist.value   ? -1.0f
             : dist > gvVehicleAttackModeMaxDist.value ? 1.0f
                                                       : 0.0f;
     }
@@ -177,19 +225,43 @@ void VehicleControl::ReadTurn(Car& ship, float dt, int user) {
   }
 }
 
-void VehicleControl::ReadWeapons(Car& ship, float dt, int user) {
+void VehicleControl::ReadWeapons(Car& ship, int user) {
   const Racer in{user};
   cWeaponManager& weapons = ship.Weapons();
-  const bool fire = in.Held(RACER_FIRE);
+  trigger1 = in.Held(RACER_FIRE);
   if (in.Pressed(RACER_NEXTWEAPON)) SetWeapon(weapons.NextWeapon(weapon));
   if (in.Pressed(RACER_PREVWEAPON)) SetWeapon(weapons.PrevWeapon(weapon));
-  if (fire) {
-    trigger1 = true;
-    fireHold = kFireHoldTime;
-  } else {
+  for (const auto& key : kWeaponKeys)
+    if (in.Pressed(key.action) && weapons.GetWeaponFlags(key.weapon->value) != 0) SetWeapon(key.weapon->value);
+}
+
+bool VehicleControl::UpdateFireHold(bool dry, bool empty, float dt) {
+  if (!dry) {
     // A tap shorter than a step still fires: the trigger stays on a moment.
-    fireHold = std::max(fireHold - dt, 0.0f);
-    trigger1 = fireHold > 0;
+    if (trigger1) {
+      fireHold = kFireHoldTime;
+    } else {
+      fireHold = std::max(fireHold - dt, 0.0f);
+      trigger1 = fireHold > 0;
+    }
+    weaponSwitchTime = 0;
+    return false;
   }
-  weaponSwitchTime = 0;
+  fireHold = 0;
+  weaponSwitchTime += NoAmmoTime(trigger1, prevTrigger1, dt);
+  if (empty) weaponSwitchTime += NoAmmoTime(trigger2, prevTrigger2, dt);
+  return weaponSwitchTime > gvTimeWSwitchNo.value;
+}
+
+void VehicleControl::SendRumble(Car& ship) {
+  const int user = ship.GetUserIndex();
+  const FCam* cam = ship.followCam;
+  if (user < 0 || user >= NUM_PLAYERS_SETS || GetCurrentActionSet() != SET_RACER || !cam) return;
+  // Being hit shakes the left motor for a moment, a camera quake harder;
+  // the boost runs the right one.
+  const float mark = gvAttackerMarkTime.value;
+  float x = mark > 0 ? (ship.LastAttackTime() + mark - ship.Clock().GetTime()) / mark : 0.0f;
+  if (cam->QuakeTime > 0.025f && 30 * cam->QuakeFactor > x) x = 50 * cam->QuakeFactor;
+  const float y = ship.BoostFxLevel * 0.5f;
+  GetRumble(user).Set(ClampUnit(rumble1) + ClampUnit(x), ClampUnit(rumble2) + ClampUnit(y), kRumbleTime);
 }

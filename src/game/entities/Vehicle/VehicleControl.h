@@ -44,9 +44,17 @@ public:
   float weaponSwitchTime = 0;
   float rumble1 = 0, rumble2 = 0, rumbleRate1 = 0, rumbleRate2 = 0;
 
+  // The fire hold of trigger 1 for one frame; or, while the requested
+  // weapon is `dry` (no usable ammo; `empty`: none at all, when trigger 2
+  // counts too), the time towards switching away from it. True when that
+  // time has run out.
+  bool UpdateFireHold(bool dry, bool empty, float dt);
+
 private:
   void ReadTurn(Car& ship, float dt, int user);
-  void ReadWeapons(Car& ship, float dt, int user);
+  void ReadWeapons(Car& ship, int user);
+  // The user's pad rumble: the weapons' levels, being hit and the boost.
+  void SendRumble(Car& ship);
 };
 
 // The camera distance the SwitchView key steps to next.

@@ -56,8 +56,20 @@ void VehicleTargetList::Regenerate() {
   float distances[kMaxTargets] = {};
   const int ownTeam = owner_->GetTeam();
   const Vector3& own = owner_->GetPosition();
+  // Who hurt the ship a moment ago comes first.
+  Entity* attacker = nullptr;
+  if (ListClock() < owner_->LastAttackTime() + gvTgtRegenerationTime.value) {
+    Entity* a = owner_->HitQueue().GetAttacker();
+    if (a && a != owner_ && a->IsType("WithLife") &&
+        AreTeamsHostile(static_cast<WithLife*>(a)->Arrow().TgType, ownTeam)) {
+      attacker = a;
+      Insert(a->GetName(), 0, distances);
+    }
+  }
   for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
-    if (!e->IsActive() || !e->IsType("WithLife") || std::strcmp(e->GetName(), owner_->GetName()) == 0) continue;
+    if (e == attacker || !e->IsActive() || !e->IsType("WithLife") ||
+        std::strcmp(e->GetName(), owner_->GetName()) == 0)
+      continue;
     if (!AreTeamsHostile(static_cast<WithLife*>(e)->Arrow().TgType, ownTeam)) continue;
     Vector3 d;
     Insert(e->GetName(), d.Sub(e->GetPosition(), own).LengthSq(), distances);
