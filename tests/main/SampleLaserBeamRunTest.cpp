@@ -15,7 +15,7 @@
 
 namespace {
 
-const char kShots[] = R"(import Olvex
+const char kLaserBeamShots[] = R"(import Olvex
 
 state = {"shot": 0}
 
@@ -66,7 +66,7 @@ bool Orange(uint32_t p) {
 TEST(SampleLaserBeamRun, TheBeamShowsOrangeBetweenTheShipAndItsTarget) {
   ScopedTempDir root;
   MakeGameRoot(root.Path());
-  WriteWholeFile(root.File("Scripts/BeamShots.py"), kShots);
+  WriteWholeFile(root.File("Scripts/BeamShots.py"), kLaserBeamShots);
   ProcessResult run =
       RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import BeamShots"}, root.Path());
   ASSERT_FALSE(run.timedOut) << run.output;

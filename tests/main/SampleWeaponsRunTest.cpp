@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kShots[] = R"(import OInput
+const char kFireKeyShots[] = R"(import OInput
 import Olvex
 
 OInput.SetActionSet("Racer")
@@ -39,7 +39,7 @@ protected:
     ScopedXServer display;
     root_ = new ScopedTempDir;
     MakeGameRoot(root_->Path());
-    WriteWholeFile(root_->File("Scripts/LaserShots.py"), kShots);
+    WriteWholeFile(root_->File("Scripts/LaserShots.py"), kFireKeyShots);
     run_ = new ProcessResult(RunProgramActing(
         root_->File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import LaserShots"}, root_->Path(),
         display.WindowEnvironment(), "WEAPONS READY",
