@@ -5,7 +5,6 @@
 #include "game/engine3d/screen/Font.h"
 #include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/Fuente3.h"
-#include "game/engine3d/screen/Sprite2D.h"
 #include "game/global/Language.h"
 #include "game/global/StrUtil.h"
 #include "game/menu/Scorer.h"
@@ -27,15 +26,7 @@ namespace {
 
 constexpr unsigned kWhite = 0xFFFFFFFF;
 
-void DrawDarkBand(float y, float h, unsigned alpha) {
-  CSprite2D* white = ScorerWhiteSprite();
-  if (!white) return;
-  white->ScaleX = 640;
-  white->ScaleY = h;
-  white->Color = alpha << 24;
-  white->Draw(0, y);
-  white->ScaleX = white->ScaleY = 1;
-}
+void DrawDarkBand(float y, float h, unsigned alpha) { DrawWhiteRect(0, y, 640, h, alpha << 24); }
 
 // A language text centred in white; a missing key prints nothing.
 void PrintCentred(float x, float y, const char* text) {

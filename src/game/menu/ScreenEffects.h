@@ -32,6 +32,9 @@ private:
   bool on_ = false;
 };
 
+// A rectangle of the shared white sprite in a packed colour.
+void DrawWhiteRect(float x, float y, float w, float h, unsigned colour);
+
 void UpdateNoiseAndBlur(int player, float dt);
 void ResetNoiseAndBlur();
 // Tints the player's view with the cloud layer around its camera's height.
