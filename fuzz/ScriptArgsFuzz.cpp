@@ -1,12 +1,15 @@
 // Arguments of the script functions: the parser of positional arguments and
 // the text conversion at the interpreter's edge, over argument tuples built
 // from the input (numbers of every size, texts in both encodings, sequences,
-// other objects).
+// other objects), and the game-logic functions called with those tuples.
 
 #include "FuzzByteReader.h"
 #include "FuzzTarget.h"
 
+#include "game/input/ActionSet.h"
+#include "game/pyinterface/ScriptModules.h"
 #include "game/pyinterface/ScriptPython.h"
+#include "game/world/World.h"
 #include "platform/Cp1252.h"
 
 #include <cstdio>
@@ -84,6 +87,29 @@ void CheckTextRoundTrip(const std::string& text) {
   Py_DECREF(o);
 }
 
+// The game-logic functions answer every argument tuple, or refuse it with a
+// reason; none may leave an error pending with an answer.
+void CallGameLogicFunctions(PyObject* args) {
+  for (PyMethodDef* table : {OlvexLogicFunctions, OLogicFunctions})
+    for (PyMethodDef* f = table; f->ml_name; ++f) {
+      PyObject* answer = f->ml_meth(nullptr, args);
+      if ((answer != nullptr) == (PyErr_Occurred() != nullptr)) std::abort();
+      Py_XDECREF(answer);
+      PyErr_Clear();
+    }
+}
+
+// A world whose alarm runs, with a ship and a walking character to name.
+void MakeLogicWorld() {
+  g_World = new World();
+  g_World->Grid().Init(Vector3{-200000, -20000, -200000}, Vector3{200000, 20000, 200000},
+                       Vector3{20000, 20000, 20000});
+  g_World->BindGroupLogics();
+  g_World->CreateEntity("Ship", 0, 0, 0, "Car");
+  g_World->CreateEntity("A", 100, 0, 0, "WalkChar");
+  SetCurrentActionSet(SET_RACER);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -96,6 +122,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fprintf(stderr, "the interpreter did not start: %s\n", status.err_msg ? status.err_msg : "");
     std::abort();
   }
+  MakeLogicWorld();
   return 0;
 }
 
@@ -107,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PyObject* args = PyTuple_New(count);
   for (int i = 0; i < count; ++i) PyTuple_SET_ITEM(args, i, MakeObject(in, 0));
   ParseWithEveryFormat(args);
+  CallGameLogicFunctions(args);
   for (int i = 0; i < count; ++i) {
     std::string text;
     if (!TextFromPy(PyTuple_GET_ITEM(args, i), text)) PyErr_Clear();

@@ -8,8 +8,11 @@ import OAct
 import Olvex
 import OSound
 import QuickConsole
+import SampleDoors
+import SampleLogic
 import SampleMenu
 import SampleShip
+import SampleWeapons
 import SampleSound
 
 # The interpreter runs without its site module, which would give the console
@@ -190,6 +193,9 @@ def Init(level):
     TrailWhileTouring()
     PlaceEffects()
     SampleShip.PlaceShip()
+    SampleWeapons.Start()
+    SampleDoors.Place()
+    SampleLogic.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

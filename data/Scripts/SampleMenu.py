@@ -1,15 +1,17 @@
-# The sample level opens on a menu over its scene: a title, three buttons
+# The sample level opens on a menu over its scene: a title, four buttons
 # linked up and down, a hint for the focused button and a cursor. The first
 # item key focuses "Start"; Accept on it fades the screen to black behind
 # cinema bands, and Cancel fades back to the menu.
 import Olvex
 import OScorer
 import OSound
+import SampleLogic
 
 PLAYER = 0
 BUTTONS = (
     ("Start", "Start", "Fade to black and begin"),
     ("Options", "Options", "Settings of the game"),
+    ("Alarm", "Alarm", "Raise the police alarm"),
     ("Quit", "Quit", "Leave the game"),
 )
 TOP = 200
@@ -55,6 +57,7 @@ def Show():
     OScorer.Set(PLAYER, "Cursor", "Visible", 0)
     OScorer.SetCursor(PLAYER, "Cursor")
     OScorer.SetOnCancel(PLAYER, "SampleMenu.OnCancel")
+    SampleLogic.ShowStatus()
     Olvex.Print("SampleMenu: the menu is shown\n")
 
 
@@ -70,6 +73,8 @@ def OnAccept(player, name):
         OScorer.Fade(player, (0, 0, 0, 0), (0, 0, 0, 255), FADE_TIME)
         OScorer.SetCinema(player, 1, FADE_TIME)
         OScorer.SetOnCancel(player, "SampleMenu.OnBack")
+    elif name == "Alarm":
+        SampleLogic.RaiseAlarm()
     elif name == "Quit":
         Olvex.Exit()
 

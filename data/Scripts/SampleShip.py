@@ -5,7 +5,7 @@ import Olvex
 import OWeap
 
 WEAPONS = ("Laser", "Vulcan", "Devastator", "Tesla", "ATPC", "Swarm", "Inferno")
-AMMO = (("Cells", 100, 10), ("Shells", 200, 0), ("Missiles", 12, 0))
+AMMO = (("Laser", 100, 10), ("Shells", 200, 0), ("Missiles", 12, 0))
 WEAPON_AMMO = (0, 1, 2, 0, 0, 2, 2)
 
 

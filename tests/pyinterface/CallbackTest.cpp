@@ -60,7 +60,7 @@ TEST_F(Callbacks, BindingTextsAndTheirAnswers) {
       {"Cb.Add", true, true, nullptr},
       {"", true, false, nullptr},
       {"Cb", false, false, "Incorrect function format"},
-      {"!NoSuchNative", false, false, nullptr},
+      {"!NoSuchNative", false, false, "no native callback 'NoSuchNative'"},
       {"!TestCountCall", true, true, nullptr},
       {"Missing.Func", false, false, "Module does not exist."},
       {"Cb.Nothing", false, false, "No function in module."},

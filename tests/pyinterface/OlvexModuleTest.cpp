@@ -259,7 +259,8 @@ TEST_F(OlvexModule, LevelFunctionsWithoutAnApplication) {
   EXPECT_EQ(Eval("Olvex.GetLevelPath()"), "None");
   EXPECT_EQ(Eval("Olvex.GetNetFlags()"), "(0, 0, 0)");
   EXPECT_EQ(Eval("Olvex.LoadLevel('L' * 300)"), "0");
-  EXPECT_EQ(Eval("Olvex.CreateElements"), "<error>") << "map elements come with their own subsystem";
+  EXPECT_EQ(Eval("all(callable(getattr(Olvex, f)) for f in ('CreateElements', 'CallElements', 'SwitchMissionArrows'))"),
+            "True");
 }
 
 } // namespace

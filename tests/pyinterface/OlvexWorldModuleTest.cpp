@@ -13,7 +13,7 @@ TEST_F(OlvexWorldModule, EveryKindTheFactoryMakesInAnyCase) {
     const char* answer;
   } cases[] = {
       {"entity", "'Entity'"}, {"OBJ", "'Obj'"},   {"cam", "'Cam'"},      {"Ship", "None"},
-      {"Car", "'Car'"},       {"WalkChar", "None"}, {"fcam", "'FCam'"},  {"CAMPATH", "'CamPath'"},
+      {"Car", "'Car'"},       {"WalkChar", "'WalkChar'"}, {"fcam", "'FCam'"},  {"CAMPATH", "'CamPath'"},
       {"Missile", "None"},    {"item", "None"},   {"withlife", "'WithLife'"}, {"", "None"},
   };
   for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+#include "game/input/ActionSet.h"
 #include "sound/LevelSoundFixture.h"
 
 #include <string>
@@ -126,7 +127,11 @@ TEST_F(VoiceLines, StoppingAPendingLineCancelsItUnheard) {
 TEST_F(VoiceLines, WarningsNeedTheAlarmAndNeverComeFromThePlayer) {
   new Walker("Cop", 500);
   EXPECT_FALSE(PlayVoiceStream("Cop", "Warn", "Line", true)) << "the alarm is off";
+  // The alarm runs only in a playing action set.
+  const int savedSet = GetCurrentActionSet();
+  SetCurrentActionSet(SET_WALK);
   world->Alarm().SetLevel(1);
+  SetCurrentActionSet(savedSet);
   EXPECT_FALSE(PlayVoiceStream("Player", "Warn", "Line", true));
   EXPECT_FALSE(PlayVoiceStream("Nobody", "Warn", "Line", true));
   EXPECT_TRUE(PlayVoiceStream("Cop", "Warn", "Line", true));

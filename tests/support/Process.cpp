@@ -121,19 +121,21 @@ ProcessResult RunProgramTyping(const std::string& exe, const std::vector<std::st
       120);
 }
 
-ProcessResult RunProgramActing(const std::string& exe, const std::vector<std::string>& args,
-                               const std::string& workDir, const ProgramEnvironment& environment,
-                               const std::string& readyText, const std::function<void()>& act,
-                               const std::string& doneText, double waitSeconds) {
+ProcessResult RunProgramActingUntil(const std::string& exe, const std::vector<std::string>& args,
+                                    const std::string& workDir, const ProgramEnvironment& environment,
+                                    const std::string& readyText,
+                                    const std::function<bool(const std::string& output)>& act,
+                                    const std::string& doneText, double waitSeconds) {
   int input = ::open("/dev/null", O_RDONLY);
   double actedAt = -1;
+  bool acting = true;
   ProcessResult result = RunWatched(
       exe, args, workDir, input,
       [&](const std::string& output, double elapsed) {
         const size_t ready = output.find(readyText);
-        if (actedAt < 0) {
-          if (ready == std::string::npos) return elapsed > 90;
-          act();
+        if (ready == std::string::npos) return elapsed > 90;
+        if (acting) {
+          acting = !act(output.substr(ready));
           actedAt = elapsed;
         }
         const bool done = !doneText.empty() && output.find(doneText, ready) != std::string::npos;
@@ -142,6 +144,19 @@ ProcessResult RunProgramActing(const std::string& exe, const std::vector<std::st
       150, environment);
   ::close(input);
   return result;
+}
+
+ProcessResult RunProgramActing(const std::string& exe, const std::vector<std::string>& args,
+                               const std::string& workDir, const ProgramEnvironment& environment,
+                               const std::string& readyText, const std::function<void()>& act,
+                               const std::string& doneText, double waitSeconds) {
+  return RunProgramActingUntil(
+      exe, args, workDir, environment, readyText,
+      [&](const std::string&) {
+        act();
+        return true;
+      },
+      doneText, waitSeconds);
 }
 
 void MakeGameRoot(const std::string& root) {

@@ -44,6 +44,15 @@ ProcessResult RunProgramActing(const std::string& exe, const std::vector<std::st
                                const std::string& readyText, const std::function<void()>& act,
                                const std::string& doneText, double waitSeconds = 60);
 
+// As above, but `act` runs again on each look at the output (with the output
+// since `readyText`) until it answers true: a test can press keys until the
+// program shows it took them, however slowly its frames come.
+ProcessResult RunProgramActingUntil(const std::string& exe, const std::vector<std::string>& args,
+                                    const std::string& workDir, const ProgramEnvironment& environment,
+                                    const std::string& readyText,
+                                    const std::function<bool(const std::string& output)>& act,
+                                    const std::string& doneText, double waitSeconds = 60);
+
 // Makes a runnable game root in `root`: the sample data and a copy of the
 // built program (a copy, since the program finds its root from its own path).
 void MakeGameRoot(const std::string& root);

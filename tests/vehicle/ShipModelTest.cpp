@@ -9,9 +9,9 @@ using ShipModel = ShipTest;
 
 TEST_F(ShipModel, TheSampleShipTakesItsRadiiAndMountsFromItsDummies) {
   SampleModelsFolder folder;
-  ASSERT_TRUE(g_World->Weapons().InitWeap(2));
-  g_World->Weapons().Weap(0)->Name.Assign("Vulcan");
-  g_World->Weapons().Weap(1)->Name.Assign("Laser");
+  ASSERT_TRUE(g_World->Weapons().InitAmmo(2));
+  g_World->Weapons().Ammo(0)->Name.Assign("Shells");
+  g_World->Weapons().Ammo(1)->Name.Assign("Laser");
   Car* ship = MakeShip("Ship");
   ship->SetModel("S", 1, 1, 1, 1);
   ASSERT_TRUE(ship->GetModel()->HasModel()) << log.All();

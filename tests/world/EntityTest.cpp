@@ -13,7 +13,8 @@ using EntityTest = WorldTest;
 template <class Base>
 class Recorder : public Base {
 public:
-  explicit Recorder(std::string* asked) : asked_(asked) {}
+  template <class... Args>
+  explicit Recorder(std::string* asked, Args... args) : Base(args...), asked_(asked) {}
   bool GetSetInt(const char* name, int* value, bool set) override {
     *asked_ += std::string(name) + ";";
     if (std::string(name) != "Mood") return false;
@@ -33,13 +34,11 @@ private:
 class Thinker : public Recorder<cAI> {
 public:
   using Recorder::Recorder;
-  void Step(float) override {}
-  void UpdateInactive(float) override {}
 };
 
 class Minded : public Entity {
 public:
-  Minded(const char* name, std::string* asked) : Entity(name, 0, 0, 0) { SetAI(new Thinker(asked)); }
+  Minded(const char* name, std::string* asked) : Entity(name, 0, 0, 0) { SetAI(new Thinker(asked, this)); }
 };
 
 std::string* g_logicAsked = nullptr;

@@ -108,6 +108,15 @@ Sparks = yes
 SparkVelScale = 2
 AdditiveAlpha = yes
 
+[ArrowGlow]
+Particles = 16
+BirthRate = 0
+LifeTime = 0.18
+SizeIni = 17
+ColorRamp = yes
+AdditiveAlpha = yes
+Texture = bmp/partic1.bmp
+
 [Smoke]
 Particles = 32
 BirthRate = 8

@@ -29,6 +29,12 @@ their textures (BMP: the model reader names every texture ".bmp"):
   a rolling fan, a spring antenna, a cloth flag and a hair tail;
 - Models/Misc/HeatHaze.M3D: a pane drawn only in the distortion pass, whose
   texture holds distortion offsets (heat haze);
+- Models/Elements/Fan/Fan.m3d and Anm/Loop.m3d: a map element whose blades
+  turn;
+- Models/Misc/Door/Door.M3D: a door panel with its Open, Opened, Close and
+  Closed movements (Door_<action>.M3D);
+- Models/Misc/Action, MMission, SMission: the floating use, mission and
+  target arrows with their spin (.anim.M3D) and glow nodes;
 - Models/Vehicles/Ships/S/S.m3d: the sample ship: a hull whose nose points
   along -Z, with its dummies: DC_Root, DC_VRadius and DC_WRadius (the radii
   of its collision sphere and of its sphere against the map), DC_Camera,
@@ -186,6 +192,11 @@ def textures(rng):
     wave_u = 0.5 + 0.5 * np.sin(x * 0.3 + 2.0 * np.sin(y * 0.15))
     wave_v = 0.5 + 0.5 * np.sin(y * 0.25 + 2.0 * np.sin(x * 0.2))
     save_bmp("Models/Misc/haze.bmp", np.stack([0 * x, 10 * wave_u, 10 * wave_v], 2))
+    # The door's steel: blue-grey plates with dark seams, kept beside the door
+    # model because textures are looked up in the model's own folder.
+    plates = np.stack([70 + 0 * x, 90 + rng.randint(0, 8, (64, 64)), 110 + 0 * x], 2)
+    plates[((x % 32) == 0) | ((y % 32) == 0)] = (35, 45, 55)
+    save_bmp("Models/Misc/Door/door.bmp", plates)
 
 
 SKY_HALF = 1500.0
@@ -498,6 +509,77 @@ def heat_haze():
     return s
 
 
+FAN_FRAMES = 25
+
+
+def fan():
+    """A map element: a post with four blades turning about it."""
+    s = Scene(name="fan.max")
+    s.materials.append(Material("Post", diffuse=(0.45, 0.45, 0.5)))
+    s.materials.append(Material("Blade", diffuse=(0.8, 0.75, 0.3)))
+    s.nodes.append(Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"]))
+    s.nodes.append(Node("Post", parent="DC_Root", geometry=mesh([box((-8, 0, -8), (8, 160, 8))], material=0)))
+    blades = [box((-90, 150, -6), (90, 156, 6)), box((-6, 150, -90), (6, 156, 90))]
+    s.nodes.append(Node("Blades", parent="DC_Root", transform=Transform((0, 153, 0)),
+                        geometry=mesh(blades, material=1)))
+    return s
+
+
+def fan_loop():
+    """The blades' turn: a quarter turn per loop, which the cross repeats."""
+    frames = range(FAN_FRAMES)
+    nodes = [AnimNode("DC_Root", positions=[(0, 0, 0) for _ in frames]),
+             AnimNode("Blades", parent="DC_Root", positions=[(0, 153, 0) for _ in frames],
+                      rotations=[((0, 1, 0), 0.5 * math.pi * f / (FAN_FRAMES - 1)) for f in frames])]
+    return anim_bytes(nodes, 0, FAN_FRAMES, 25, "fan_loop.max")
+
+
+def arrow(name, colour, glow):
+    """A floating arrow: a shaft over a head pointing down; mission and target
+    arrows carry the glow node their flash sits on."""
+    s = Scene(name=name.lower() + ".max")
+    s.materials.append(Material(name, diffuse=colour))
+    s.nodes.append(Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"]))
+    parts = [box((-8, 40, -8), (8, 90, 8)), box((-24, 20, -24), (24, 40, 24)), box((-10, 0, -10), (10, 20, 10))]
+    s.nodes.append(Node("Arrow", parent="DC_Root", geometry=mesh(parts, material=0, color=colour)))
+    if glow:
+        s.nodes.append(Node(glow, parent="DC_Root", transform=Transform((0, 60, 0)),
+                            user_props=["[Particles]", "Type = ArrowGlow"]))
+    return s
+
+
+def arrow_spin(name):
+    """The arrow turning once about its shaft."""
+    frames = range(FAN_FRAMES)
+    nodes = [AnimNode("DC_Root", positions=[(0, 0, 0) for _ in frames]),
+             AnimNode("Arrow", parent="DC_Root", positions=[(0, 0, 0) for _ in frames],
+                      rotations=[((0, 1, 0), 2 * math.pi * f / (FAN_FRAMES - 1)) for f in frames])]
+    return anim_bytes(nodes, 0, FAN_FRAMES, 25, name.lower() + "_spin.max")
+
+
+DOOR_FRAMES = 13
+
+
+def door():
+    """A sliding door for the doorway between the rooms: a panel that rises
+    into the wall above it."""
+    s = Scene(name="door.max")
+    s.materials.append(Material("Door", diffuse=(0.35, 0.5, 0.6), maps=[BitmapMap("diffuse", "door.bmp")]))
+    s.nodes.append(Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"]))
+    s.nodes.append(Node("Panel", parent="DC_Root",
+                        geometry=mesh([box((-10, 0, -80), (10, 200, 80))], material=0, color=(0.35, 0.5, 0.6))))
+    return s
+
+
+def door_move(name, lift_from, lift_to, frames):
+    """The panel's rise or fall from one height to another (equal: a rest)."""
+    steps = range(frames)
+    heights = [lift_from + (lift_to - lift_from) * f / (frames - 1) for f in steps]
+    nodes = [AnimNode("DC_Root", positions=[(0, 0, 0) for _ in steps]),
+             AnimNode("Panel", parent="DC_Root", positions=[(0, h, 0) for h in heights])]
+    return anim_bytes(nodes, 0, frames, 25, "door_%s.max" % name.lower())
+
+
 def empty_scene():
     s = Scene(name="vacia.max")
     s.nodes.append(Node("vacia"))
@@ -526,6 +608,16 @@ def main():
     write_model("Models/Misc/HeatHaze.M3D", heat_haze())
     write_model("Models/Vehicles/Ships/S/S.m3d", ship())
     write_model("bmp/vacia.m3d", empty_scene())
+    write_model("Models/Elements/Fan/Fan.m3d", fan())
+    save("Models/Elements/Fan/Anm/Loop.m3d", fan_loop())
+    write_model("Models/Misc/Door/Door.M3D", door())
+    for name, lift_from, lift_to, frames in (("Open", 0, 190, DOOR_FRAMES), ("Opened", 190, 190, 2),
+                                             ("Close", 190, 0, DOOR_FRAMES), ("Closed", 0, 0, 2)):
+        save("Models/Misc/Door/Door_%s.M3D" % name, door_move(name, lift_from, lift_to, frames))
+    for name, colour, glow in (("Action", (0.3, 0.9, 0.3), None), ("MMission", (1.0, 0.8, 0.2), "DOB_MMission_Glow"),
+                               ("SMission", (0.3, 0.6, 1.0), "DOB_SMission_Glow")):
+        write_model("Models/Misc/%s/%s.M3D" % (name, name), arrow(name, colour, glow))
+        save("Models/Misc/%s/%s.anim.M3D" % (name, name), arrow_spin(name))
 
 
 if __name__ == "__main__":

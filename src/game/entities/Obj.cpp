@@ -155,7 +155,7 @@ void Obj::UpdateInactive() {
   UpdateTime();
   const float dt = clock.GetDeltaTime();
   if (dt <= 0.000001f) return;
-  if (GetAI()) GetAI()->UpdateInactive(dt);
+  if (GetAI()) GetAI()->UpdateTime(dt);
   sounds.StopAll();
   if (followCam) followCam->Quake(dt);
 }
@@ -167,7 +167,7 @@ void Obj::Step(float s) {
     blinkTime = gvMssnRadarBlinkTime.value;
   }
   blinkTime -= s;
-  if (GetAI()) GetAI()->Step(s);
+  if (GetAI()) GetAI()->Update(s);
 }
 
 void Obj::UpdateModelTransform() {

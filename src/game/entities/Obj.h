@@ -85,6 +85,8 @@ public:
   const Vector3& GetDisplayPos() const { return displayPos; }
   const Vector3& GetDisplayAng() const { return displayAng; }
   cTimer& Clock() { return clock; }
+  // The callback run at every fixed step with the name and the step.
+  cPy_Function& ObjSlot() { return OnObjSlot; }
   // The offset from the model position that views of the object aim at.
   const Vector3& GetViewOffset() const { return viewOffset; }
   // Set and cleared by the follow camera that follows this object.

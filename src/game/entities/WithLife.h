@@ -76,6 +76,8 @@ public:
 
   Primitive& Sphere() { return sphere_; }
   WeaponHitQueue& HitQueue() { return hitQueue_; }
+  // The "sdd" sound slots of impacts.
+  SndInterface& DamageSounds() { return damageSounds_; }
   ArrowIndicator& Arrow() { return arrow_; }
 
   int Life;

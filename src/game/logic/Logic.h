@@ -2,15 +2,19 @@
 
 class Entity;
 
-// The local logic object an entity may own: it answers the entity's
-// attributes whose names begin with "LLogic" (passed without the prefix).
+// The logic object an entity may own: the game rules that drive it. It
+// answers the entity's attributes whose names begin with "LLogic" (passed
+// without the prefix); the plain logic handles none.
 class cLogic {
 public:
   virtual ~cLogic() = default;
-  virtual bool GetSetInt(const char* name, int* value, bool set) = 0;
-  virtual bool GetSetFloat(const char* name, double* value, bool set) = 0;
-  virtual bool GetSetString(const char* name, const char** value, bool set) = 0;
-  virtual bool GetSetVector(const char* name, double* x, double* y, double* z, bool set) = 0;
+  // "BaseLogic" for a walking character's logic; "" otherwise.
+  virtual const char* GetType() const { return ""; }
+  virtual bool AllowsArrowUse() const { return true; }
+  virtual bool GetSetInt(const char*, int*, bool) { return false; }
+  virtual bool GetSetFloat(const char*, double*, bool) { return false; }
+  virtual bool GetSetString(const char*, const char**, bool) { return false; }
+  virtual bool GetSetVector(const char*, double*, double*, double*, bool) { return false; }
 };
 
 // Makes the local logic object of a new member of a named entity list (or null).

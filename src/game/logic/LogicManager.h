@@ -1,31 +1,66 @@
 #pragma once
+#include "game/global/GVar.h"
+#include "game/logic/AlarmStatus.h"
+#include "game/logic/GroupLogicStandIns.h"
+#include "game/logic/InfItem.h"
+#include "game/logic/MoneyCounter.h"
+#include "game/logic/ParkingZones.h"
+#include "game/logic/Regeneration.h"
 
-// The game logic the world embeds: the police alarm, the money counter and
-// the manager of the group logics.
-class cAlarmStatus {
-public:
-  void Update(float step);
-  // The alarm is on from level 1 until it falls back to 0; the music switch
-  // and the voice lines read it.
-  void SetLevel(float level) {
-    if (level >= 1) on_ = true;
-    else if (level <= 0) on_ = false;
-  }
-  bool IsOn() const { return on_; }
+class World;
 
-private:
-  bool on_ = false;
-};
+extern GVarString gvPrimaryMissionDesc;   // "PrimaryMissionDesc"
+extern GVarString gvSecondaryMissionDesc; // "SecondaryMissionDesc"
+extern GVarString gvNotCleanableByGear;   // "NotCleanableByGear"
 
-class cMoneyCounter {
-public:
-  void Update(float step);
-};
-
+// The game logic of one level: every group logic, the parking, regeneration
+// and item rules, the alarm demand of the police groups, and the half-second
+// timer of taunts and warnings.
 class cLogicManager {
 public:
-  void Update(float step);
-  // Sets the local-logic creator and the death and damage handlers of the
-  // named entity lists its group logics use.
-  void BindGroupLogics();
+  static constexpr float kTauntTick = 0.5f;
+
+  cLogicManager();
+  virtual ~cLogicManager() = default;
+  cLogicManager(const cLogicManager&) = delete;
+  cLogicManager& operator=(const cLogicManager&) = delete;
+
+  // Creates the groups of every group logic in `world`.
+  void BindGroupLogics(World& world);
+  void Update(float dt);
+  void UpdateTauntEndTime();
+
+  cParkingZones& Parking() { return parking_; }
+  cInfItem& Items() { return items_; }
+  cRegeneration& Regeneration() { return regeneration_; }
+  cExtPoliceLogic& ExtPolice() { return extPolice_; }
+  cIntPoliceLogic& IntPolice() { return intPolice_; }
+  cGenCharGroup& GenChars() { return genChars_; }
+
+private:
+  void UpdateTauntTimers(float dt);
+
+  bool warningGiven_ = false;
+  float warningTimer_ = 0;
+  float halfSecond_ = 0;
+  float tauntTimer_ = 0;
+  float tauntEndTime_ = 0;
+  cParkingZones parking_;
+  cInfItem items_;
+  cRegeneration regeneration_;
+  cExtPoliceLogic extPolice_;
+  cEnemiesLogic enemies_;
+  cFriendsLogic friends_;
+  cOlvexyardLogic mosquitos_;
+  cOlvexyardLogic madHunters_;
+  cDeathMatchLogic deathMatch_;
+  cCTFFriendsLogic ctfFriends_;
+  cCTFEnemiesLogic ctfEnemies_;
+  cDominationFriendsLogic dominFriends_;
+  cDominationEnemiesLogic dominEnemies_;
+  cIntPoliceLogic intPolice_;
+  cTrafficLogic traffic_;
+  cNurseGroup nurses_;
+  cGenCharGroup genChars_;
+  cGateKeeperGroup gateKeepers_;
 };

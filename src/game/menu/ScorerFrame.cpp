@@ -309,6 +309,7 @@ bool RenderScorers() {
     ResetViewport2D();
     if (GetActiveCamera() != mainCamera) SetActiveCamera(mainCamera);
   }
+  if (g_World) g_World->ShowObjPools(10, 120);
   if (SoundSys) {
     SoundSys->UpdateVolumes();
     SoundSys->DebugPage(10, 120);

@@ -407,5 +407,7 @@ PyObject* InitOlvexModule() {
   if (!AddModuleFunctions(module, OlvexSaveFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexToolsFunctions)) Py_CLEAR(module);
   if (!AddModuleFunctions(module, OlvexScreenFunctions)) Py_CLEAR(module);
+  if (!AddModuleFunctions(module, OlvexDebrisFunctions)) Py_CLEAR(module);
+  if (!AddModuleFunctions(module, OlvexLogicFunctions)) Py_CLEAR(module);
   return module;
 }

@@ -3,6 +3,7 @@
 // tests against map and entities.
 #include "game/global/Maths3D.h"
 #include "game/engine3d/OlvexEngCollision.h"
+#include "game/entities/ArrowIndicator.h"
 #include "game/entities/Entity.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
@@ -114,6 +115,29 @@ PyObject* OlvexGetFloor(PyObject*, PyObject* args) {
   return PyLong_FromLong(TheWorld().Floors().GetFloor(y));
 }
 
+PyObject* OlvexCreateElements(PyObject*, PyObject* args) {
+  ScriptArgs a(args);
+  if (!a.Parse("")) return nullptr;
+  TheWorld().Elements().CreateElements();
+  return PyNone();
+}
+
+PyObject* OlvexCallElements(PyObject*, PyObject* args) {
+  const char* function;
+  ScriptArgs a(args);
+  if (!a.Parse("s", &function)) return nullptr;
+  TheWorld().Elements().CallElements(function);
+  return PyNone();
+}
+
+PyObject* OlvexSwitchMissionArrows(PyObject*, PyObject* args) {
+  const char *missionFile, *targetFile;
+  ScriptArgs a(args);
+  if (!a.Parse("ss", &missionFile, &targetFile)) return nullptr;
+  SwitchArrowModels(missionFile, targetFile);
+  return PyNone();
+}
+
 PyObject* OlvexStartDummySearch(PyObject*, PyObject* args) {
   const char* pattern;
   int wildcards = 1;
@@ -201,6 +225,10 @@ PyMethodDef OlvexWorldFunctions[] = {
     {"GetMinCamDist", OlvexGetMinCamDist, METH_VARARGS, "GetMinCamDist(x,y,z): distance to the nearest camera."},
     {"SetGrid", OlvexSetGrid, METH_VARARGS, "SetGrid(x,y,z): the collision grid's new cell size."},
     {"GetFloor", OlvexGetFloor, METH_VARARGS, "GetFloor(y): the floor level of a height."},
+    {"CreateElements", OlvexCreateElements, METH_VARARGS, "CreateElements(): the map's elements, once a level."},
+    {"CallElements", OlvexCallElements, METH_VARARGS, "CallElements(f): f(kind,x,y,z,ax,ay) for each element."},
+    {"SwitchMissionArrows", OlvexSwitchMissionArrows, METH_VARARGS,
+     "SwitchMissionArrows(mission,target): new arrow model files."},
     {"StartDummySearch", OlvexStartDummySearch, METH_VARARGS, "StartDummySearch(pattern[,wildcards])."},
     {"NextDummySearch", OlvexNextDummySearch, METH_VARARGS, "NextDummySearch(): (name,pos,angles,1) or None."},
     {"TestLine", OlvexTestLine, METH_VARARGS, "TestLine(from,to,mask): (point,name), name '' for the map, or None."},

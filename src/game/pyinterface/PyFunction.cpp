@@ -98,6 +98,7 @@ bool cPy_Function::SetFunc(const char* text) {
   if (!text || !*text) return true;
   if (text[0] == '!') {
     NativeRoutine routine = FindNativeCallback(text + 1);
+    if (!routine) LogError("ERROR: cPy_Function::SetFunc: no native callback '%s'\n", text + 1);
     return routine ? SetNative(routine) : false;
   }
   const char* dot = std::strchr(text, '.');

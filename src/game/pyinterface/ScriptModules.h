@@ -24,6 +24,10 @@ extern PyMethodDef OlvexNativeCallFunctions[];
 extern PyMethodDef OlvexSaveFunctions[];
 extern PyMethodDef OlvexToolsFunctions[];
 extern PyMethodDef OlvexScreenFunctions[];
+extern PyMethodDef OlvexDebrisFunctions[];
+extern PyMethodDef OlvexLogicFunctions[];
+// The OLogic module's table.
+extern PyMethodDef OLogicFunctions[];
 bool AddModuleFunctions(PyObject* module, PyMethodDef* functions);
 
 // Adds the modules to the interpreter's built-in table, once, before its first

@@ -6,6 +6,7 @@
 #include "game/entities/FCam.h"
 #include "game/entities/Obj.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/entities/WalkChar.h"
 #include "game/entities/WithLife.h"
 
 #include <strings.h>
@@ -23,10 +24,11 @@ struct EntityKind {
 };
 
 // One row per kind the world can make, in the order the names are tried;
-// the other kinds (WalkChar, Missile, item) join as they are built.
+// the other kinds (Missile, item) join as they are built.
 const EntityKind kKinds[] = {
     {"Entity", Make<Entity>},
     {"CamPath", Make<CamPath>},
+    {"WalkChar", Make<WalkChar>},
     {"Car", Make<Car>},
     {"Cam", Make<Cam>},
     {"FCam", Make<FCam>},

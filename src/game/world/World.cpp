@@ -6,10 +6,13 @@
 #include "game/engine3d/frame/Motor.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/world/EngCamera.h"
+#include "game/entities/ArrowIndicator.h"
 #include "game/entities/Cam.h"
+#include "game/entities/Doors.h"
 #include "game/entities/Entity.h"
 #include "game/entities/FCam.h"
 #include "game/entities/Obj.h"
+#include "game/entities/Vehicle/Accelerator.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
@@ -23,6 +26,7 @@
 #include "game/sound/SoundSystem.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/NamedEntityList.h"
+#include "game/world/ObjPool.h"
 
 #include <cfloat>
 #include <cmath>
@@ -70,6 +74,9 @@ World::World() {
   entityList_.InitHead(this);
   deletionQueue_.InitHead(this);
   floors_.Init();
+  RegisterMapElementCallbacks();
+  RegisterDoorCallbacks();
+  RegisterAcceleratorCallback();
   float box[6];
   GetWorldFloorBox(box);
   const Vector3 lo{box[0], box[1], box[2]}, hi{box[3], box[4], box[5]};
@@ -83,7 +90,11 @@ World::World() {
   ResetLevelSettings();
 }
 
-World::~World() { Clear(); }
+World::~World() {
+  Clear();
+  elements_.DeleteAll();
+  ReleaseArrowModelPool();
+}
 
 void World::ResetLevelSettings() {
   SetGVarNumber("VehicleEditingMode", 0);
@@ -97,7 +108,7 @@ void World::ResetLevelSettings() {
   SaveVarCreate("Player.NumLives", "99");
 }
 
-void World::BindGroupLogics() { logic_.BindGroupLogics(); }
+void World::BindGroupLogics() { logic_.BindGroupLogics(*this); }
 
 void World::Clear() {
   scheduled_.Clear();
@@ -108,6 +119,7 @@ void World::Clear() {
   for (char* name : camName_) *name = 0;
   while (Entity* e = GetFirstEntity()) DestroyEntity(e);
   ClearPlayers();
+  DeleteObjPools();
   DeleteEntityLists();
 }
 
@@ -123,6 +135,7 @@ void World::Update(float dt) {
       if (e->IsActive()) e->Update();
       else e->UpdateInactive();
     }
+    for (ObjPool* pool = pools_; pool; pool = pool->nextPool) pool->Update(step);
     grid_.ResetWalk();
     DeleteQueued();
     RebuildPlayers();
@@ -132,6 +145,7 @@ void World::Update(float dt) {
     money_.Update(step);
     AdvanceAIGroupTimers(step);
     logic_.Update(step);
+    elements_.Update(step);
   } else {
     SilenceAllSounds();
   }

@@ -4,6 +4,7 @@
 #include "game/global/Timer.h"
 #include "game/logic/LogicManager.h"
 #include "game/world/CollisionGrid.h"
+#include "game/world/MapElement.h"
 #include "game/world/MapFloors.h"
 #include "game/world/ScheduledFunctions.h"
 #include "game/world/WeaponTables.h"
@@ -14,6 +15,7 @@
 class Entity;
 class HeapString;
 class NamedEntityList;
+class ObjPool;
 class cPy_Function;
 
 // The world of the running level. It owns every entity (by unique name, in
@@ -42,8 +44,11 @@ public:
   float GetTime() const { return clock_.GetTime(); }
   ScheduledFunctions& Scheduled() { return scheduled_; }
   cAlarmStatus& Alarm() { return alarm_; }
+  cMoneyCounter& Money() { return money_; }
+  cLogicManager& Logic() { return logic_; }
   CollisionGrid& Grid() { return grid_; }
   const MapFloors& Floors() const { return floors_; }
+  MapElements& Elements() { return elements_; }
   // The level's weapon and ammo definitions, made by its scripts.
   WeaponTables& Weapons() { return weapons_; }
 
@@ -69,6 +74,7 @@ public:
   // Where the player's camera was last seen (set only while it is the
   // player's camera).
   void SetPlayerCamPos(int player, const Vector3& p) { camPos_[player] = p; }
+  const Vector3& GetPlayerCamPos(int player) const { return camPos_[player]; }
   int GetSplitScreenPlayer() const { return splitPlayer_; }
 
   // Queries of the entities through the collision grid; masks are the bits of
@@ -86,11 +92,21 @@ public:
   // Set by the queries: a sphere hit only answers (no collision response).
   bool IsQuickQuery() const { return quickQuery_; }
 
+  // Effect pools by name (the model file of their objects): GetObjPool
+  // makes a missing one; RemoveObjPool answers whether the name had one and
+  // lets its cached model go; ShowObjPools draws their overlay from (x, y).
+  ObjPool* GetObjPool(const char* name);
+  ObjPool* FindObjPool(const char* name) const;
+  bool RemoveObjPool(const char* name);
+  void ShowObjPools(float x, float y) const;
+  ObjPool* GetFirstObjPool() const { return pools_; }
+
   // Named entity lists. A second list of a used name is returned but not
   // kept by name; the world still deletes it.
   NamedEntityList* CreateEntityList(const char* name);
   NamedEntityList* GetEntityList(const char* name) const;
   void DeleteEntityLists();
+  void DeleteObjPools();
 
   // Player input events (escape, mission, chat) reach the callback GVars only
   // while this is set; the full-screen console clears it while open.
@@ -130,8 +146,10 @@ private:
   Entity* ignore_[kPlayers] = {};
   CHashTable3<NamedEntityList> listTable_{kListBuckets, true};
   std::vector<NamedEntityList*> lists_;
+  ObjPool* pools_ = nullptr;
   cTimer clock_;
   MapFloors floors_;
+  MapElements elements_;
   WeaponTables weapons_;
   CollisionGrid grid_;
   cAlarmStatus alarm_;

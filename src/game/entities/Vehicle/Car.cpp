@@ -23,6 +23,7 @@ constexpr float kReleaseStep = 0.005f;
 
 Car::Car(const char* name, float x, float y, float z) : WithLife(name, x, y, z) {
   cMask |= CMASK_VEHICLE;
+  traffic_.Init(this);
   Mass = 2800;
   UpdateTrust();
   sphere_.SetRadius(kDefaultVRadius);
@@ -83,7 +84,8 @@ void Car::Step(float dt) {
   UpdateEMI(dt);
   UpdateStopTimer(dt);
   UpdateTrust();
-  weapons_.Step(dt);
+  weapons_.Slot(dt);
+  weapons_.UpdateWeaponSound();
   if (UsrControl != -1) targets_.Update(dt);
   UpdateBoostWait(dt);
   FireAtenuationFactor = Speed / 16800.0f;
@@ -95,7 +97,7 @@ void Car::SetActive(bool on) {
   if (on == active) return;
   if (!on) {
     control_.Reset();
-    weapons_.Step(kReleaseStep);
+    weapons_.Slot(kReleaseStep);
   }
   WithLife::SetActive(on);
 }

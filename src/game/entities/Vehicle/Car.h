@@ -79,6 +79,7 @@ public:
   void UpdateBoostWait(float dt) { BoostWait = BoostWait - dt > 0 ? BoostWait - dt : 0; }
 
   VehicleControl& Control() { return control_; }
+  VehicleTraffic& Traffic() { return traffic_; }
   VehicleCannon& Cannon() { return cannon_; }
   VehicleTargetList& Targets() { return targets_; }
   cWeaponManager& Weapons() { return weapons_; }

@@ -49,6 +49,7 @@ bool Car::OwnInt(const char* name, int* value, bool set) {
 bool Car::GetSetInt(const char* name, int* value, bool set) {
   if (!name || !*name) return false;
   if (const char* rest = After(name, "Traf_")) return traffic_.GetSetInt(rest, value, set);
+  if (weapons_.GetSetInt(name, value, set)) return true;
   if (OwnInt(name, value, set)) return true;
   return WithLife::GetSetInt(name, value, set);
 }
@@ -83,7 +84,8 @@ bool Car::GetSetFloat(const char* name, double* value, bool set) {
   if (!name || !*name) return false;
   if (const char* rest = After(name, "InCtrl_"))
     if (control_.GetSetFloat(rest, value, set)) return true;
-  if (After(name, "Traf_")) return false;
+  if (const char* rest = After(name, "Traf_")) return traffic_.GetSetFloat(rest, value, set);
+  if (weapons_.GetSetFloat(name, value, set)) return true;
   if (OwnFloat(name, value, set)) return true;
   if (const char* rest = After(name, "Can_"))
     if (cannon_.GetSetFloat(rest, value, set)) return true;
@@ -128,11 +130,12 @@ bool Car::GetSetFloat(const char* name, double* value, bool set) {
 
 bool Car::GetSetString(const char* name, const char** value, bool set) {
   if (!name || !*name) return false;
-  if (After(name, "Traf_")) return false;
+  if (const char* rest = After(name, "Traf_")) return traffic_.GetSetString(rest, value, set);
   if (IsAttribute(name, "Model") && !set) {
     *value = Model;
     return true;
   }
+  if (weapons_.GetSetString(name, value, set)) return true;
   if (IsAttribute(name, "Target")) {
     if (set) targets_.SetTarget(*value);
     else *value = targets_.GetTarget();
@@ -145,10 +148,11 @@ bool Car::GetSetString(const char* name, const char** value, bool set) {
 
 bool Car::GetSetVector(const char* name, double* x, double* y, double* z, bool set) {
   if (!name || !*name) return false;
-  if (After(name, "Traf_")) return false;
   if (set && !(std::isfinite(*x) && std::isfinite(*y) && std::isfinite(*z))) {
     LogError("ERROR : %s.%s : (%g, %g, %g) is no vector\n", GetName(), name, *x, *y, *z);
     return false;
   }
+  if (const char* rest = After(name, "Traf_")) return traffic_.GetSetVector(rest, x, y, z, set);
+  if (weapons_.GetSetVector(name, x, y, z, set)) return true;
   return WithLife::GetSetVector(name, x, y, z, set);
 }

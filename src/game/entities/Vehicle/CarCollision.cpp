@@ -26,7 +26,7 @@ void Car::ResolveMove(const Vector3& from, float dt) {
   Speed = velocity.Length();
   Vector3 to = position;
   to.y = std::min(to.y, gvTopLimit.value);
-  if (!Vector3::Equal(to, from) && traffic_.MoveSphere(from, to, WRadius, position, &collisionCache)) {
+  if (!Vector3::Equal(to, from) && traffic_.MoveSphere(from, to, WRadius, position, Speed, &collisionCache)) {
     LastContactTime = stepTime_;
     Vector3 moved;
     moved.Sub(position, from).Scale(moved, 1.0f / dt);
@@ -43,7 +43,7 @@ void Car::ResolveMove(const Vector3& from, float dt) {
       LastContactTime = stepTime_;
       Vector3 target, step;
       target.Add(from, step.Scale(velocity, dt));
-      traffic_.MoveSphere(from, target, WRadius, position, &collisionCache);
+      traffic_.MoveSphere(from, target, WRadius, position, Speed, &collisionCache);
       if (g_World->TestSphere(this, CMASK_VEHICLE, position, radius, nullptr, true, nullptr)) position = from;
     }
   }

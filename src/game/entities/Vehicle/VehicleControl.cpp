@@ -181,8 +181,8 @@ void VehicleControl::ReadWeapons(Car& ship, float dt, int user) {
   const Racer in{user};
   cWeaponManager& weapons = ship.Weapons();
   const bool fire = in.Held(RACER_FIRE);
-  if (in.Pressed(RACER_NEXTWEAPON)) SetWeapon(weapons.NextWeapon(weapon, true));
-  if (in.Pressed(RACER_PREVWEAPON)) SetWeapon(weapons.NextWeapon(weapon, false));
+  if (in.Pressed(RACER_NEXTWEAPON)) SetWeapon(weapons.NextWeapon(weapon));
+  if (in.Pressed(RACER_PREVWEAPON)) SetWeapon(weapons.PrevWeapon(weapon));
   if (fire) {
     trigger1 = true;
     fireHold = kFireHoldTime;

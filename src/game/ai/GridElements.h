@@ -1,0 +1,101 @@
+#pragma once
+#include "game/global/Maths3D.h"
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// A 3D cell grid over a box: each cell lists the elements filed in it, the
+// last filed first. A position outside the box (or not a number) names no
+// cell: it is refused, never filed.
+template <typename T>
+class cGridElements {
+public:
+  // A box inverted on an axis or a cell count below 1 makes an unusable grid
+  // (IsValid false) instead of ending the program.
+  cGridElements(const Vector3& pMax, const Vector3& pMin, int numDivX, int numDivY, int numDivZ)
+      : PMax(pMax), PMin(pMin), NumDiv{numDivX, numDivY, numDivZ} {
+    valid = pMax.x >= pMin.x && pMax.y >= pMin.y && pMax.z >= pMin.z && numDivX > 0 && numDivY > 0 && numDivZ > 0 &&
+            int64_t(numDivX) * numDivY * numDivZ <= INT32_MAX;
+    if (!valid) return;
+    cellSize.Set((pMax.x - pMin.x) / numDivX, (pMax.y - pMin.y) / numDivY, (pMax.z - pMin.z) / numDivZ);
+  }
+  virtual ~cGridElements() = default;
+
+  bool IsValid() const { return valid; }
+
+  bool Contains(const Vector3& p) const {
+    return valid && p.x <= PMax.x && p.x >= PMin.x && p.y <= PMax.y && p.y >= PMin.y && p.z <= PMax.z &&
+           p.z >= PMin.z;
+  }
+
+  // Files the element in the position's cell; false outside the box.
+  virtual bool Insert(const Vector3& position, const T& element) {
+    int index = CellIndex(position);
+    if (index < 0) return false;
+    cells[index].push_back(element);
+    return true;
+  }
+
+  // The elements of a cell in listing order (last filed first) through
+  // `Count`/`At`; null for an empty cell or a position outside the box.
+  virtual const std::vector<T>* GetCell(const Vector3& position) const {
+    int index = CellIndex(position);
+    return index < 0 ? nullptr : NonEmpty(index);
+  }
+  virtual const std::vector<T>* GetCellAt(int ix, int iy, int iz) const {
+    if (!valid || ix < 0 || iy < 0 || iz < 0 || ix >= NumDiv[0] || iy >= NumDiv[1] || iz >= NumDiv[2])
+      return nullptr;
+    return NonEmpty((ix * NumDiv[1] + iy) * NumDiv[2] + iz);
+  }
+  static size_t Count(const std::vector<T>& cell) { return cell.size(); }
+  static const T& At(const std::vector<T>& cell, size_t i) { return cell[cell.size() - 1 - i]; }
+
+  // The cell coordinates of a position, each clamped to the last cell, so a
+  // position on a PMax face belongs to the last cell; false outside the box.
+  virtual bool GetCoords(const Vector3& position, int coords[3]) const {
+    if (!Contains(position)) return false;
+    const float p[3] = {position.x - PMin.x, position.y - PMin.y, position.z - PMin.z};
+    const float size[3] = {cellSize.x, cellSize.y, cellSize.z};
+    for (int a = 0; a < 3; ++a) {
+      int c = size[a] > 0 ? int(p[a] / size[a]) : 0;
+      if (c > NumDiv[a] - 1) c = NumDiv[a] - 1;
+      if (c < 0) c = 0;
+      coords[a] = c;
+    }
+    return true;
+  }
+  virtual void GetNumDiv(int out[3]) const {
+    for (int a = 0; a < 3; ++a) out[a] = NumDiv[a];
+  }
+  virtual const Vector3& GetCellSize() const { return cellSize; }
+  virtual void ReleaseAll() {
+    cells.clear();
+    valid = false;
+  }
+  // The index of the position's cell, or -1 outside the box.
+  virtual int CellIndex(const Vector3& position) const {
+    int c[3];
+    if (!GetCoords(position, c)) return -1;
+    return (c[0] * NumDiv[1] + c[1]) * NumDiv[2] + c[2];
+  }
+
+  const Vector3& GetMin() const { return PMin; }
+  const Vector3& GetMax() const { return PMax; }
+
+private:
+  const std::vector<T>* NonEmpty(int index) const {
+    auto found = cells.find(index);
+    return found == cells.end() ? nullptr : &found->second;
+  }
+
+  // Only cells that received an element take memory: a level's box may hold
+  // millions of cells, most of them empty.
+  std::unordered_map<int, std::vector<T>> cells;
+  Vector3 PMax;
+  Vector3 PMin;
+  int NumDiv[3];
+  Vector3 cellSize{0, 0, 0};
+  bool valid = false;
+};

@@ -1,0 +1,202 @@
+#include "game/ai/PathGraphFile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Reads little-endian values from a byte range, refusing to pass its end.
+class PathBytes {
+public:
+  PathBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  size_t Left() const { return size_ - pos_; }
+  bool Int(int32_t& v) {
+    uint32_t u;
+    if (!Word(u)) return false;
+    v = int32_t(u);
+    return true;
+  }
+  bool Position(Vector3& v) {
+    uint32_t w[3];
+    if (Left() < 12 || !Word(w[0]) || !Word(w[1]) || !Word(w[2])) return false;
+    std::memcpy(&v.x, &w[0], 4);
+    std::memcpy(&v.y, &w[1], 4);
+    std::memcpy(&v.z, &w[2], 4);
+    return true;
+  }
+
+private:
+  bool Word(uint32_t& v) {
+    if (Left() < 4) return false;
+    const uint8_t* b = data_ + pos_;
+    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    pos_ += 4;
+    return true;
+  }
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+// Exact positions as keys: links name their targets by the very bits
+// written. +0 and -0 compare equal as floats; so must their keys.
+struct PositionKey {
+  uint32_t w[3];
+};
+PositionKey KeyOf(const Vector3& v) {
+  PositionKey k;
+  const float f[3] = {v.x == 0 ? 0.0f : v.x, v.y == 0 ? 0.0f : v.y, v.z == 0 ? 0.0f : v.z};
+  std::memcpy(k.w, f, 12);
+  return k;
+}
+
+// The first point at each position of one part: an open-addressing table
+// of point indices, twice as large as the part, probed linearly.
+class PositionIndex {
+public:
+  PositionIndex(size_t count, const std::vector<PointOfVisibility>& points, size_t first)
+      : points_(points), first_(first) {
+    size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, -1);
+    mask_ = size - 1;
+  }
+  // Files point i unless an earlier point holds its position.
+  void Add(int32_t i) {
+    const PositionKey k = KeyOf(points_[size_t(i)].position);
+    for (size_t s = Hash(k);; s = (s + 1) & mask_) {
+      if (slots_[s] < 0) {
+        slots_[s] = i;
+        return;
+      }
+      if (Same(k, slots_[s])) return;
+    }
+  }
+  int32_t Find(const Vector3& position) const {
+    const PositionKey k = KeyOf(position);
+    for (size_t s = Hash(k);; s = (s + 1) & mask_) {
+      if (slots_[s] < 0) return -1;
+      if (Same(k, slots_[s])) return int32_t(first_) + slots_[s];
+    }
+  }
+
+private:
+  size_t Hash(const PositionKey& k) const {
+    uint64_t h = k.w[0] * 0x9E3779B97F4A7C15ull;
+    h ^= (h >> 29) + k.w[1] * 0xBF58476D1CE4E5B9ull;
+    h ^= (h >> 31) + k.w[2] * 0x94D049BB133111EBull;
+    return size_t(h ^ (h >> 32)) & mask_;
+  }
+  bool Same(const PositionKey& k, int32_t slot) const {
+    const PositionKey o = KeyOf(points_[first_ + size_t(slot)].position);
+    return k.w[0] == o.w[0] && k.w[1] == o.w[1] && k.w[2] == o.w[2];
+  }
+  const std::vector<PointOfVisibility>& points_;
+  size_t first_;
+  std::vector<int32_t> slots_;
+  size_t mask_;
+};
+
+void PutWord(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+void PutInt(std::vector<uint8_t>& out, int32_t v) { PutWord(out, uint32_t(v)); }
+void PutPosition(std::vector<uint8_t>& out, const Vector3& v) {
+  uint32_t w[3];
+  std::memcpy(w, &v.x, 4);
+  std::memcpy(w + 1, &v.y, 4);
+  std::memcpy(w + 2, &v.z, 4);
+  for (uint32_t x : w) PutWord(out, x);
+}
+
+} // namespace
+
+void PathGraphPoints::Clear() {
+  points.clear();
+  links.clear();
+  partStarts.clear();
+}
+
+bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& graph, std::string& error) {
+  if (int(graph.partStarts.size()) >= PathGraphPoints::kMaxParts) {
+    error = "more than 20 parts";
+    return false;
+  }
+  PathBytes in(data, size);
+  int32_t n;
+  if (!in.Int(n) || n < 0 || size_t(n) > in.Left() / 16) {
+    error = "point count past the end of the file";
+    return false;
+  }
+  const size_t first = graph.points.size();
+  const size_t firstLink = graph.links.size();
+  auto undo = [&](const char* why) {
+    graph.points.resize(first);
+    graph.links.resize(firstLink);
+    error = why;
+    return false;
+  };
+  graph.points.reserve(first + size_t(n));
+  for (int32_t i = 0; i < n; ++i) {
+    PointOfVisibility p{};
+    in.Position(p.position);
+    if (!std::isfinite(p.position.x) || !std::isfinite(p.position.y) || !std::isfinite(p.position.z))
+      return undo("a point position is not a number");
+    graph.points.push_back(p);
+  }
+  PositionIndex byPosition(size_t(n), graph.points, first);
+  for (int32_t i = 0; i < n; ++i) byPosition.Add(i);
+  graph.links.reserve(firstLink + (in.Left() - 4 * size_t(n)) / 12);
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t k;
+    if (!in.Int(k) || k < 0 || size_t(k) > in.Left() / 12) return undo("link count past the end of the file");
+    PointOfVisibility& p = graph.points[first + size_t(i)];
+    p.numLinks = k;
+    p.firstLink = int32_t(graph.links.size());
+    for (int32_t j = 0; j < k; ++j) {
+      Vector3 target;
+      in.Position(target);
+      const int32_t found = byPosition.Find(target);
+      if (found < 0) return undo("a link names no point of its part");
+      graph.links.push_back(found);
+    }
+  }
+  if (in.Left() != 0) return undo("bytes after the last link block");
+  graph.partStarts.push_back(int32_t(first));
+  return true;
+}
+
+std::vector<uint8_t> EncodePathGraphFile(const std::vector<PathGraphRecord>& records) {
+  std::vector<uint8_t> out;
+  PutInt(out, int32_t(records.size()));
+  for (const PathGraphRecord& r : records) PutPosition(out, r.position);
+  for (const PathGraphRecord& r : records) {
+    PutInt(out, int32_t(r.links.size()));
+    for (const Vector3& l : r.links) PutPosition(out, l);
+  }
+  return out;
+}
+
+std::vector<PathGraphRecord> PathGraphRecordsOf(const PathGraphPoints& graph) {
+  std::vector<PathGraphRecord> records(graph.points.size());
+  for (size_t i = 0; i < graph.points.size(); ++i) {
+    const PointOfVisibility& p = graph.points[i];
+    records[i].position = p.position;
+    for (int32_t j = 0; j < p.numLinks; ++j) records[i].links.push_back(graph.points[size_t(graph.LinksOf(p)[j])].position);
+  }
+  return records;
+}
+
+bool WriteFileReplacing(const char* path, const std::vector<uint8_t>& bytes) {
+  std::string temporary = std::string(path) + ".tmp";
+  FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok || std::rename(temporary.c_str(), path) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}

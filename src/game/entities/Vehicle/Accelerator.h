@@ -1,0 +1,5 @@
+#pragma once
+
+// Files the native callback "AcceleratorOnEnter" (accelerator, entering
+// entity), once.
+void RegisterAcceleratorCallback();

@@ -1,0 +1,25 @@
+#pragma once
+#include "game/global/Maths3D.h"
+
+class Car;
+class cAbstractFile;
+class Entity;
+
+// What the weapons' native callbacks share: reading their parameter stream
+// and finding the ship they were run for.
+namespace weapon_callbacks {
+
+constexpr int kNameSize = 128;
+
+// The next text of the stream; longer than the buffer is a fault.
+void ReadName(cAbstractFile* params, char (&name)[kNameSize]);
+float ReadFloat(cAbstractFile* params);
+int ReadInt(cAbstractFile* params);
+// The ship of that name; a missing entity or another kind is a fault.
+Car* ShipNamed(const char* name);
+// The ship of that name, or null for a missing entity or another kind.
+Car* ShipOrNull(const char* name);
+// Whether this machine only shows what the server decides.
+bool IsNetClient();
+
+} // namespace weapon_callbacks

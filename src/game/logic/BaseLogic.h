@@ -1,0 +1,59 @@
+#pragma once
+#include "game/entities/Entity.h"
+#include "game/global/GVar.h"
+#include "game/logic/Logic.h"
+
+class WalkChar;
+
+extern GVarFloat gvLogicAwakeTime;   // "LogicAwakeTime"
+extern GVarFloat gvGearRageMaxTime;  // "GearRageMaxTime"
+extern GVarFloat gvDefActionRadius;  // "DefActionRadius"
+
+// The logic of a walking character: a state with a target, an origin with an
+// action radius to patrol, and the idle and lock flags. The kinds turn their
+// states into orders for the character AI; the base gives none.
+class cBaseLogic : public cLogic {
+public:
+  explicit cBaseLogic(WalkChar* parent);
+  const char* GetType() const override { return "BaseLogic"; }
+  bool GetSetInt(const char* name, int* value, bool set) override;
+  bool GetSetFloat(const char* name, double* value, bool set) override;
+  bool GetSetString(const char* name, const char** value, bool set) override;
+  bool GetSetVector(const char* name, double* x, double* y, double* z, bool set) override;
+
+  // Whether an effect action (Crazy, Flashed, Dazed) holds the character.
+  virtual bool CheckEffect();
+  virtual void RefreshPatrol();
+  virtual void Update(float dt);
+  virtual void ResetOrigin(Entity* entity);
+  // False when nothing changes (same state and target on an active logic).
+  virtual bool SetState(int state, Entity* target);
+  virtual void SetIdle(bool idle);
+  virtual void SetActionRadius(float radius);
+  virtual void SetOrigin(float x, float y, float z);
+  virtual void SetOriginAng(float x, float y, float z);
+  virtual void ApplyDefaultState() { SetState(state_, target_.Get()); }
+
+  WalkChar* GetParent() const { return parent_; }
+  int GetState() const { return state_; }
+  Entity* GetTarget() const { return target_.Get(); }
+  bool IsIdle() const { return idle_ || alwaysLocked_; }
+  bool IsEffectLocked() const { return effectLocked_; }
+
+protected:
+  WalkChar* parent_;
+  EntityLink target_{this};
+  int state_ = 0;
+  float rageTime_ = 0;
+  bool dazed_ = false;
+  float dazedTime_ = 0;
+  bool idle_ = true;
+  bool effectLocked_ = false;
+  bool alwaysLocked_ = false;
+  float actionRadius_;
+  Vector3 origin_;
+  Vector3 originAng_;
+};
+
+// The character logic of a walking character; null for anything else.
+cBaseLogic* GetCharLogic(Entity* entity);

@@ -1,0 +1,4 @@
+#pragma once
+#include "game/global/GVar.h"
+
+extern GVarInt gvGenCharAttackActive; // "GenCharAttackActive"

@@ -1,0 +1,86 @@
+#pragma once
+#include "game/global/Maths3D.h"
+
+class Entity;
+class World;
+
+// The group logics of the characters and the ship groups, until each kind is
+// built: binding creates the kind's world groups (so scripts find them and
+// move entities into them), updating does nothing but tell the observer, and
+// each police group asks the alarm to fall.
+class cGroupLogicStandIn {
+public:
+  static constexpr int kMaxGroups = 4;
+  using UpdateObserver = void (*)(const char* logicName);
+
+  cGroupLogicStandIn(const char* logicName, const char* const* groups, int groupCount);
+  void Bind(World& world);
+  void Update(float dt);
+  const char* Name() const { return name_; }
+
+  // Told of every update, in order; none by default.
+  static UpdateObserver observer;
+
+private:
+  const char* name_;
+  const char* groups_[kMaxGroups] = {};
+  int groupCount_;
+};
+
+// Defines a stand-in kind with its name and its groups.
+#define OLVEX_GROUP_LOGIC_STAND_IN(Kind, ...)                                                                          \
+  class Kind : public cGroupLogicStandIn {                                                                             \
+    static constexpr const char* kGroups[] = {__VA_ARGS__};                                                            \
+                                                                                                                       \
+  public:                                                                                                              \
+    Kind() : cGroupLogicStandIn(#Kind, kGroups, sizeof(kGroups) / sizeof(kGroups[0])) {}                               \
+  };
+
+OLVEX_GROUP_LOGIC_STAND_IN(cEnemiesLogic, "Enemies")
+OLVEX_GROUP_LOGIC_STAND_IN(cFriendsLogic, "Friends")
+OLVEX_GROUP_LOGIC_STAND_IN(cDeathMatchLogic, "DeathMatch")
+OLVEX_GROUP_LOGIC_STAND_IN(cCTFFriendsLogic, "CTFFriends")
+OLVEX_GROUP_LOGIC_STAND_IN(cCTFEnemiesLogic, "CTFEnemies")
+OLVEX_GROUP_LOGIC_STAND_IN(cDominationFriendsLogic, nullptr)
+OLVEX_GROUP_LOGIC_STAND_IN(cDominationEnemiesLogic, nullptr)
+OLVEX_GROUP_LOGIC_STAND_IN(cTrafficLogic, "Traffic", "EnemiesTraffic", "FightingTraffic", "NormalTraffic")
+OLVEX_GROUP_LOGIC_STAND_IN(cNurseGroup, "Nurse")
+OLVEX_GROUP_LOGIC_STAND_IN(cGateKeeperGroup, "GateKeeper")
+
+// The junkyard defenders, one logic per named group.
+class cOlvexyardLogic : public cGroupLogicStandIn {
+public:
+  explicit cOlvexyardLogic(const char* const* group) : cGroupLogicStandIn(*group, group, 1) {}
+};
+
+// The police ships outdoors; `alarmDemand` is -1, 0 or 1.
+class cExtPoliceLogic : public cGroupLogicStandIn {
+  static constexpr const char* kGroups[] = {"OutCop"};
+
+public:
+  cExtPoliceLogic() : cGroupLogicStandIn("cExtPoliceLogic", kGroups, 1) {}
+  int alarmDemand = -1;
+};
+
+// The police indoors; `alarmDemand` is -1, 0 or 1. Sending Gears and
+// sentinels after someone waits for the police characters.
+class cIntPoliceLogic : public cGroupLogicStandIn {
+  static constexpr const char* kGroups[] = {"Sentinel", "Gear"};
+
+public:
+  cIntPoliceLogic() : cGroupLogicStandIn("cIntPoliceLogic", kGroups, 2) {}
+  void GearAttack(Entity*, bool) {}
+  bool SendSentinelToAccuse(Entity*, bool) { return false; }
+  void SendSentinelToWatch(const Vector3&) {}
+  int alarmDemand = -1;
+};
+
+// The generic characters.
+class cGenCharGroup : public cGroupLogicStandIn {
+  static constexpr const char* kGroups[] = {"GenChars", "PoliceSmall", "Bishop", "Messenger"};
+
+public:
+  cGenCharGroup();
+  int GetAlarmDemand() const { return alarmDemand; }
+  int alarmDemand = -1;
+};

@@ -1,0 +1,96 @@
+#include "game/logic/LogicManager.h"
+
+#include "game/entities/Vehicle/Car.h"
+#include "game/logic/TauntLogic.h"
+#include "game/menu/SpeechText.h"
+#include "game/world/World.h"
+
+#include <algorithm>
+
+GVarString gvPrimaryMissionDesc("PrimaryMissionDesc", 0, "", "Main Mission Descriptor.");
+GVarString gvSecondaryMissionDesc("SecondaryMissionDesc", 0, "", "Secondary Mission Descriptor.");
+GVarString gvNotCleanableByGear("NotCleanableByGear", 0, "",
+                                "Active class of the characters the police never remove.");
+
+namespace {
+
+constexpr const char* kMosquitos[] = {"Mosquitos"};
+constexpr const char* kMadHunters[] = {"MadHunters"};
+
+} // namespace
+
+cLogicManager::cLogicManager() : mosquitos_(kMosquitos), madHunters_(kMadHunters) {
+  gvNotCleanableByGear.value.Assign(gvNotCleanableByGear.def.Str());
+}
+
+void cLogicManager::BindGroupLogics(World& world) {
+  extPolice_.Bind(world);
+  enemies_.Bind(world);
+  friends_.Bind(world);
+  mosquitos_.Bind(world);
+  madHunters_.Bind(world);
+  intPolice_.Bind(world);
+  traffic_.Bind(world);
+  deathMatch_.Bind(world);
+  ctfFriends_.Bind(world);
+  ctfEnemies_.Bind(world);
+  dominEnemies_.Bind(world);
+  dominFriends_.Bind(world);
+  nurses_.Bind(world);
+  genChars_.Bind(world);
+  gateKeepers_.Bind(world);
+}
+
+void cLogicManager::Update(float dt) {
+  parking_.Update(dt);
+  regeneration_.Update(dt);
+  extPolice_.Update(dt);
+  enemies_.Update(dt);
+  friends_.Update(dt);
+  mosquitos_.Update(dt);
+  madHunters_.Update(dt);
+  deathMatch_.Update(dt);
+  ctfFriends_.Update(dt);
+  ctfEnemies_.Update(dt);
+  dominEnemies_.Update(dt);
+  dominFriends_.Update(dt);
+  intPolice_.Update(dt);
+  nurses_.Update(dt);
+  traffic_.Update(dt);
+  genChars_.Update(dt);
+  gateKeepers_.Update(dt);
+  // The alarm rises as soon as one police group asks for it.
+  const int demand = std::max({-1, intPolice_.alarmDemand, genChars_.GetAlarmDemand(), extPolice_.alarmDemand});
+  if (g_World) g_World->Alarm().SetGrow(demand);
+  UpdateTauntTimers(dt);
+}
+
+void cLogicManager::UpdateTauntTimers(float dt) {
+  halfSecond_ += dt;
+  tauntTimer_ += dt;
+  warningTimer_ += dt;
+  if (halfSecond_ >= kTauntTick) {
+    halfSecond_ -= kTauntTick;
+    if (gvIsMapOutDoor.value == 1 && tauntTimer_ >= gvTimeBetweeenTaunts.value) {
+      LaunchGeneralTaunt(dt);
+      tauntTimer_ = 0;
+    }
+    if (!warningGiven_) {
+      warningGiven_ = LaunchWarning(dt);
+      warningTimer_ = 0;
+    } else if (warningTimer_ >= gvTimeBetweeenWarnings.value && LaunchWarning(dt)) {
+      warningTimer_ = 0;
+    }
+  }
+  // Picking a target in the ship cuts a taunt short.
+  Entity* player = g_World ? g_World->GetPlayer(0) : nullptr;
+  if (player && player->IsType("Car") && static_cast<Car*>(player)->Control().targetKey &&
+      g_World->GetTime() < tauntEndTime_) {
+    gvRemainTalkTime.value = 0;
+    tauntEndTime_ = 0;
+  }
+}
+
+void cLogicManager::UpdateTauntEndTime() {
+  tauntEndTime_ = (g_World ? g_World->GetTime() : 0.0f) + gvRemainTalkTime.value;
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Writes the sample game's laser and hook data: the pooled models of
+Models/Weapons/Laser/ (Shoot.M3D the beam, Hit.M3D the holder of the impact
+sparks, Hook.M3D the cable, HookSparks.M3D its sparks) and the weapon sounds
+of data/Sounds/FX/Weapons/ that the sample ship's sound slots 20 to 26 and
+its impacts play. Deterministic: the same files every run.
+
+    /usr/bin/python3 tools/datagen/make_weapon_data.py
+"""
+import math
+import os
+
+from make_models import DATA, box, mesh, write_model
+from make_sounds import envelope, noise, write
+from m3d_writer import Material, Node, Scene
+
+
+def bar(name, lo, hi, colour):
+    """A one-box model with its root dummy, in a self-lit colour."""
+    s = Scene(name=name.lower() + ".max")
+    s.materials.append(Material(name, diffuse=colour, self_illum=1.0))
+    s.nodes.append(Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"]))
+    s.nodes.append(Node(name, parent="DC_Root", geometry=mesh([box(lo, hi)], material=0, color=colour)))
+    return s
+
+
+MODELS = (
+    ("Shoot.M3D", bar("Beam", (-4, -4, -120), (4, 4, 120), (1.0, 0.35, 0.1))),
+    ("Hit.M3D", bar("Spark", (-6, -6, -6), (6, 6, 6), (1.0, 0.8, 0.2))),
+    ("Hook.M3D", bar("Cable", (-2, -2, -60), (2, 2, 60), (0.4, 0.7, 1.0))),
+    ("HookSparks.M3D", bar("HookSpark", (-5, -5, -5), (5, 5, 5), (0.6, 0.9, 1.0))),
+)
+
+
+def tone(rate, seconds, start, end, buzz):
+    """A sweep from start to end Hz with some noise, 16-bit mono."""
+    n = int(rate * seconds)
+    source = noise(int(start))
+    frames, phase = [], 0.0
+    for i in range(n):
+        f = start + (end - start) * i / n
+        phase += 2 * math.pi * f / rate
+        v = 0.5 * math.sin(phase) + buzz * next(source)
+        frames.append((v * envelope(i, n, 20, n // 3),))
+    return frames
+
+
+def loop(rate):
+    """A loopable whine of whole periods at 220 Hz, 16-bit mono."""
+    n = rate // 220 * 44
+    return [(0.35 * math.sin(2 * math.pi * 220 * i / (rate // 220)) + 0.1 * math.sin(6 * math.pi * i * 220 / rate),)
+            for i in range(n)]
+
+
+SOUNDS = (  # name, seconds, from Hz, to Hz, noise
+    ("WeapChange.wav", 0.15, 600, 900, 0.0),
+    ("LaserShot.wav", 0.18, 1800, 500, 0.1),
+    ("HookLaunch.wav", 0.25, 300, 1200, 0.2),
+    ("HookPlug.wav", 0.12, 900, 900, 0.3),
+    ("HookRelease.wav", 0.2, 900, 300, 0.1),
+    ("LaserHit.wav", 0.12, 400, 150, 0.5),
+    ("VulcanRic0.wav", 0.2, 2500, 1200, 0.4),
+)
+
+
+def main():
+    for name, scene in MODELS:
+        write_model("Models/Weapons/Laser/" + name, scene)
+    folder = os.path.join(DATA, "Sounds", "FX", "Weapons")
+    os.makedirs(folder, exist_ok=True)
+    rate = 22050
+    for name, seconds, start, end, buzz in SOUNDS:
+        write(os.path.join(folder, name), rate, 16, tone(rate, seconds, start, end, buzz))
+    write(os.path.join(folder, "HookLoop.wav"), rate, 16, loop(rate))
+
+
+if __name__ == "__main__":
+    main()
