@@ -3,3 +3,4 @@
 #include "game/menu/Scorers.h"
 
 bool ShowFullScreenConsole(bool open) { return open; }
+bool DrawFullScreenConsole() { return false; }

@@ -2,12 +2,16 @@
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/screen/Sprite2D.h"
+#include "game/entities/EmbeddedFX.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
+#include "game/menu/HeadEmbeddedFX.h"
+#include "game/menu/MissionState.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/menu/ScorerTexts.h"
 #include "game/menu/Scorers.h"
+#include "game/menu/SpeechText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -97,6 +101,7 @@ void ReleaseSprite(CSprite2D*& sprite) {
 Scorer::Scorer(int player) : player_(player) {
   gvCinemaBlackBandHeight = gvCinemaBlackBandHeight.def;
   ResetNoiseAndBlur();
+  SetMissionSolidRemaining(0);
 }
 
 Scorer::~Scorer() {
@@ -112,6 +117,10 @@ Scorer::~Scorer() {
   }
   while (HeadModel* head = headModels) {
     headModels = head->next;
+    if (head->effect) {
+      head->effect->Stop();
+      delete head->effect;
+    }
     delete head->model;
     delete head;
   }
@@ -216,6 +225,7 @@ bool Scorer::AddModel(const char* modelName, const char* modelFile, const char* 
   snprintf(head->name, sizeof head->name, "%s", modelName);
   head->next = headModels;
   headModels = head;
+  head->effect = CreateHeadEmbeddedFX(head->model);
   return true;
 }
 
@@ -267,6 +277,8 @@ void InitScorers() {
   Check(!g_scorersExist);
   for (int i = 0; i < kPlayerScorers; ++i) g_playerScorers[i] = new Scorer(i);
   g_scorersExist = true;
+  DismissSpeechText();
+  ResetCameraClouds();
   SetScorerMsgText("", 0, "Horatio");
   SetScorerLabelText("", 0);
 }

@@ -6,6 +6,7 @@
 
 class CEngModel;
 class CSprite2D;
+class EmbeddedFX;
 class ScorerItem;
 
 constexpr int MAX_HEAD_ANIMS = 8;
@@ -18,6 +19,7 @@ struct HeadModel {
   int anims[MAX_HEAD_ANIMS] = {};
   float radius = 0;
   float heightOffset = 0;
+  EmbeddedFX* effect = nullptr;
   HeadModel* next = nullptr;
 };
 
@@ -55,6 +57,9 @@ public:
   void HandleInput(int player);
   void FocusChanged(int player, const char* oldName, const char* newName);
   void PurgeDeleted();
+  // The console edition's saving band and missing-pad messages over a view,
+  // each idle until its GVar is set.
+  void DrawOverlays(int view);
 
   int Player() const { return player_; }
   ScorerItem* FirstItem() const { return items_; }
@@ -90,6 +95,7 @@ private:
   void MoveFocusWithKeys(int player);
   void HandleAccept(int player);
   void RunScreenCallback(cPy_Function& callback, int player);
+  void DrawNoPadMessage(float y, bool big, int pad) const;
 
   int player_;
   ScorerItem* items_ = nullptr;

@@ -3,14 +3,17 @@
 #include "game/ai/AIDebugPass.h"
 #include "game/engine3d/render/ScreenFunctions.h"
 #include "game/engine3d/screen/Sprite2D.h"
+#include "game/engine3d/world/EngCamera.h"
+#include "game/entities/Cam.h"
+#include "game/global/Log.h"
 #include "game/input/ActionSet.h"
 #include "game/menu/Scorer.h"
+#include "game/menu/ScorerDebugOverlay.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/Scorers.h"
 #include "game/sound/PositionalSounds.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
-#include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
@@ -28,7 +31,6 @@ GVarInt gvScorerMarkerColor("ScorerMarkerColor", 0, 11853055, "Menu focus marker
 GVarFloat gvScorerMarkerSpeed("ScorerMarkerSpeed", 0, 6.0f, "Menu focus marker speed");
 GVarInt gvScorerMarginH("ScorerMarginH", 0, 48, "Horizontal scorer margin");
 GVarInt gvScorerMarginV("ScorerMarginV", 0, 36, "Vertical scorer margin");
-GVarInt gvCShow("CShow", 4, 0, "Debug overlay (1: the collision grid)");
 
 namespace {
 
@@ -269,19 +271,49 @@ void Scorer::Draw(int player) {
   soundOnFocus = true;
 }
 
+namespace {
+
+// In split screen each view's items see the world through its player's
+// camera. A camera name that names another kind of entity is logged and the
+// view keeps the camera it has.
+void UsePlayerCamera(int player) {
+  if (!g_World) return;
+  const char* name = g_World->GetCamName(player);
+  Entity* e = g_World->FindEntity(name);
+  if (!e) return;
+  if (!e->IsType("Cam")) {
+    LogError("ERROR : camera '%s' of player %d is no camera\n", name, player);
+    return;
+  }
+  SetActiveCamera(&static_cast<Cam*>(e)->EngineCamera());
+}
+
+} // namespace
+
 bool RenderScorers() {
-  // The debug views lie under every scorer.
-  if (g_World && gvCShow.value == 1) g_World->Grid().DrawDebug();
+  // The sound and AI debug views lie under every scorer.
   if (gvCShow.value == 3) DrawPositionalSounds();
-  DrawDummies();
   DrawAIDebug();
   const bool split = gvSplitScreen.value != 0;
+  CEngCamera* mainCamera = split ? GetActiveCamera() : nullptr;
   const int views = split ? 2 : 1;
   for (int view = 0; view < views; ++view) {
-    if (split) SetViewport2D(0, view ? 240.0f : 0.0f, 640, 240);
-    if (Scorer* scorer = GetScorer(view)) scorer->Draw(view);
+    if (split) {
+      UsePlayerCamera(view);
+      SetViewport2D(0, view ? 240.0f : 0.0f, 640, 240);
+    }
+    if (gvCameraCloudDistance > 0) DrawCameraClouds(view);
+    Scorer* scorer = GetScorer(view);
+    if (!DrawFullScreenConsole()) {
+      if (scorer) scorer->Draw(view);
+      DrawScorerDebugOverlay();
+    }
+    if (scorer) scorer->DrawOverlays(view);
   }
-  if (split) ResetViewport2D();
+  if (split) {
+    ResetViewport2D();
+    if (GetActiveCamera() != mainCamera) SetActiveCamera(mainCamera);
+  }
   if (g_World) g_World->ShowObjPools(10, 120);
   if (SoundSys) {
     SoundSys->UpdateVolumes();

@@ -7,5 +7,8 @@ void DoneScorers();
 bool RenderScorers();
 // Opens or closes the full-screen console; answers the argument.
 bool ShowFullScreenConsole(bool open);
+// Draws the full-screen console over a view; true when it took the frame
+// (the view's scorer is then not drawn).
+bool DrawFullScreenConsole();
 // Makes the scorers ignore menu input for the next `frames` frames.
 void SetScorerInputDelay(int frames);

@@ -34,6 +34,8 @@ unsigned PackColour(int a, int r, int g, int b) {
 
 float Smooth(float c) { return c * c * (3 - 2 * c); }
 
+} // namespace
+
 void DrawWhiteRect(float x, float y, float w, float h, unsigned colour) {
   CSprite2D* white = ScorerWhiteSprite();
   if (!white) return;
@@ -43,8 +45,6 @@ void DrawWhiteRect(float x, float y, float w, float h, unsigned colour) {
   white->Draw(x, y);
   white->ScaleX = white->ScaleY = 1;
 }
-
-} // namespace
 
 void ScorerFade::Start(unsigned from, unsigned to, float time) {
   SplitColour(from, from_);

@@ -2,7 +2,8 @@
 #include "game/global/GVar.h"
 
 // Full-screen effects each scorer draws under its items: a colour fade, the
-// cinema bands, noise and the scene's motion-blur strength.
+// cinema bands, noise and the scene's motion-blur strength; and the cloud
+// layer each view shows near the atmosphere limit.
 
 class ScorerFade {
 public:
@@ -31,8 +32,18 @@ private:
   bool on_ = false;
 };
 
+// A rectangle of the shared white sprite in a packed colour.
+void DrawWhiteRect(float x, float y, float w, float h, unsigned colour);
+
 void UpdateNoiseAndBlur(int player, float dt);
 void ResetNoiseAndBlur();
+// Tints the player's view with the cloud layer around its camera's height.
+void DrawCameraClouds(int player);
+// The cloud alpha at a height: full inside the layer, fading to none over
+// CameraCloudDistance beyond it.
+int CameraCloudAlphaAt(float height);
+// Sets the cloud GVars back to their defaults (those not read-only).
+void ResetCameraClouds();
 // The colour between a and b (packed, channel by channel, truncated).
 unsigned LerpColor(unsigned a, unsigned b, float t);
 
@@ -41,3 +52,5 @@ extern GVarInt gvNoiseFactor, gvNoiseFactorBegin;
 extern GVarFloat gvNoiseTime, gvNoiseEndTime;
 extern GVarFloat gvMotionBlurFactorBegin, gvMotionBlurFactorEnd, gvMotionBlurTime, gvMotionBlurEndTime,
     gvMotionBlurOffVar;
+extern GVarFloat gvCameraCloudDistance, gvCameraCloudPlaneSize, gvCameraCloudThickness;
+extern GVarInt gvCameraCloudAlpha, gvCameraCloudRed, gvCameraCloudGreen, gvCameraCloudBlue;

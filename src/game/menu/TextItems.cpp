@@ -4,6 +4,10 @@
 #include "game/engine3d/screen/Font.h"
 #include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/Fuente3.h"
+#include "game/main/App.h"
+#include "game/main/AppGVars.h"
+#include "game/menu/ClientChannelState.h"
+#include "game/menu/MissionState.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/menu/ScorerTexts.h"
@@ -68,10 +72,26 @@ protected:
   TextTab tab;
 };
 
+// On the PC the label gives way to a visible mission map while the map's
+// solid time has not run out.
+bool LabelHiddenByMission(int player) {
+  if (gvIsXbox.value) return false;
+  Scorer* scorer = GetScorer(player);
+  const ScorerItem* mission = scorer ? scorer->FindItem(gvMissionScorerName.Str()) : nullptr;
+  return mission && mission->visible && MissionSolidRemaining() >= 0;
+}
+
 class LabelScorer : public TabbedTextScorer {
 public:
-  void Draw(int) override {
-    if (!*g_labelText || !ShowsUntil(g_labelEndTime)) return;
+  void Draw(int player) override {
+    if (LabelHiddenByMission(player)) return;
+    if (!*g_labelText || !ShowsUntil(g_labelEndTime)) {
+      // A network client without a label shows how its channel stands.
+      if (AppNetFlags() & kNetClient)
+        if (const char* state = ClientChannelStateText(ClientChannelState()))
+          PrintShadowed(font, x, y, align, colour, state);
+      return;
+    }
     if (tab.spriteIndex > 0 && font) {
       float width = 0, height = 0;
       font->GetTextSize(&width, &height, x, y, "%s", g_labelText);
@@ -127,6 +147,16 @@ void SetScorerMsgText(const char* text, float endTime, const char* fontName) {
 void SetScorerLabelText(const char* text, float endTime) {
   snprintf(g_labelText, sizeof g_labelText, "%s", text ? text : "");
   g_labelEndTime = endTime;
+}
+
+const char* ClientChannelStateText(int state) {
+  switch (state) {
+  case 0: return "Connecting...";
+  case 2: return "Waiting server response";
+  case 3: return "Server timeout";
+  case 4: return "Disconnected from server";
+  default: return nullptr;
+  }
 }
 
 int ScorerMsgLineCount() { return g_msgLineCount; }
