@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,11 +24,18 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A walking character of a class of the benchmark's choosing.
+// A walking character of a class of the benchmark's choosing. Like the
+// walking character, it answers the touched entity that the logics read every
+// step among its own attributes, before those of every entity.
 class Wearer : public WalkChar {
 public:
   Wearer(const char* name, const char* type, float x, float z) : WalkChar(name, x, 0, z), type_(type) {}
   const char* GetActiveClassName() override { return type_; }
+  bool GetSetString(const char* name, const char** value, bool set) override {
+    if (set || std::strcmp(name, "CollideEntity") != 0) return WalkChar::GetSetString(name, value, set);
+    *value = "";
+    return true;
+  }
 
 private:
   const char* type_;

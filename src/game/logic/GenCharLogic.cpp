@@ -27,10 +27,16 @@ constexpr int kConeOff = 0;
 constexpr int kConeAlert = 2;
 
 // The characters' and the HUD's switches, read by name: until their owners
-// register them they read as their defaults.
-int SwitchGVar(const char* name, int def) {
-  GVar* v = FindGVar(name);
-  return v && v->kind == GVK_INT ? static_cast<GVarInt*>(v)->value : def;
+// register them they read as their defaults. The GVars are static objects,
+// all listed before the game runs, so each is looked up once.
+int SwitchValue(const GVar* var, int def) {
+  return var && var->kind == GVK_INT ? static_cast<const GVarInt*>(var)->value : def;
+}
+
+bool AttackSwitchesOn() {
+  static const GVar* const energyBar = FindGVar("EnergyBarActive");
+  static const GVar* const specialAction = FindGVar("SpecialActionActive");
+  return SwitchValue(energyBar, 1) == 1 && SwitchValue(specialAction, 2) == 2 && gvGenCharAttackActive.value == 1;
 }
 
 bool IsAllowedDefaultState(int state) {
@@ -214,8 +220,7 @@ void cGenCharLogic::PlayDiscover() {
 // A character talking through its AI's conversation control is never free to
 // attack; that control joins with the characters' conversations.
 bool cGenCharLogic::CanStartAttack(Entity* self) {
-  if (SwitchGVar("EnergyBarActive", 1) != 1 || SwitchGVar("SpecialActionActive", 2) != 2) return false;
-  if (gvGenCharAttackActive.value != 1 || !CanAttack || !g_World || !self->IsType("WalkChar")) return false;
+  if (!CanAttack || !AttackSwitchesOn() || !g_World || !self->IsType("WalkChar")) return false;
   if (cBaseLogic* logic = GetCharLogic(self); logic && logic->IsIdle()) return false;
   const float limit = gvGenCharAttackLimit.value;
   if (!(g_World->MinCamDistSq(self->GetPosition()) < limit * limit)) return false;
