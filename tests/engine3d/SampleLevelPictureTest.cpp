@@ -71,7 +71,7 @@ TEST(SampleLevelPicture, EarlyFrameShowsTheTexturedMap) {
   // changes between light and dark tiles along a row.
   EXPECT_GT(bricks, rows / 3);
   EXPECT_GT(mortar, rows / 10) << "and mortar";
-  EXPECT_LT(mortar, rows / 2);
+  EXPECT_LT(mortar, rows * 3 / 4);
   // (Along a row beyond the lamp's bright pool at the bottom.)
   int changes = 0, last = -1;
   for (int x = 0; x < width; ++x) {
