@@ -13,11 +13,10 @@
 
 namespace {
 
-constexpr D3DCOLOR kBackground = 0xFF404040;
-
 class WalkingCharacterDrawTest : public RenderTest {
 protected:
   static constexpr int kW = 160, kH = 120;
+  static constexpr D3DCOLOR kBackground = 0xFF404040;
   WalkingCharacterDrawTest() : RenderTest(kW, kH) {}
 
   void SetUp() override {
