@@ -5,6 +5,7 @@
 #include "game/engine3d/frame/EngineServices.h"
 #include "game/engine3d/frame/EngineWindowHooks.h"
 #include "game/engine3d/frame/RenderModes.h"
+#include "game/engine3d/map/MapRender.h"
 #include "game/engine3d/render/ScreenFunctions.h"
 #include "game/engine3d/world/Mundo.h"
 #include "platform/device/Device.h"
@@ -26,6 +27,8 @@ TEST_F(EngineTest, StartsDrawsTheGlobalSceneAndCloses) {
   EXPECT_STREQ(Motor3D->EscenaGlobal->Name(), "Levels/Menu/Map/Map3D.m3d");
   EXPECT_FALSE(IsFullScreen());
 
+  // The clear colour shows where neither the level's sky nor its map is drawn.
+  ScopedGVar<GVarInt, int> noSky(gvRenderSky, 0), noMap(gvRenderMap, 0);
   Motor3D->EscenaGlobal->background = {0x20, 0x80, 0x40, 0xFF, 1.0f};
   int frame = EngineTime.frame;
   DrawFrame();
@@ -83,6 +86,7 @@ TEST_F(EngineTest, LevelChangeShowsTheLoadingScreenAndTheProgressBar) {
 
 TEST_F(EngineTest, LostDeviceAndVideoModeResetAreSurvived) {
   InitEngine3D();
+  ScopedGVar<GVarInt, int> noSky(gvRenderSky, 0), noMap(gvRenderMap, 0);
   Motor3D->EscenaGlobal->background = {0, 0, 0xFF, 0xFF, 1.0f};
   DrawFrame();
   ASSERT_EQ(Pixel(10, 10), 0x0000FFu);
@@ -265,6 +269,7 @@ namespace {
 
 TEST_F(EngineTest, WindowCommandsToggleFullscreenAndKeepTheDevice) {
   InitEngine3D();
+  ScopedGVar<GVarInt, int> noSky(gvRenderSky, 0), noMap(gvRenderMap, 0);
   Direct3DDevice8* device = g_pD3DApp->m_pd3dDevice;
   EngineCommand(40003);
   EXPECT_TRUE(IsFullScreen());

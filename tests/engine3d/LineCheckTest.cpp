@@ -69,10 +69,13 @@ TEST_F(CollisionTest, GridWalkOnTheSampleMapFindsWhatEveryTriangleGives) {
   if (TryBuildScene(map)) {
     const Alturas& g = floor_->alturas;
     EXPECT_GT(g.NumX * g.NumZ, 20);
+    // Around the two rooms, and around the whole map with its wide hall.
+    const BoundingBox rooms{{-100, -20, -100}, {2100, 320, 1100}};
+    EXPECT_GT(CompareWithBruteForce(floor_, rooms, 1819), 500);
     const BoundingBox& box = floor_->Extens;
     const BoundingBox around{{box.min.x - 100, box.min.y - 20, box.min.z - 100},
                              {box.max.x + 100, box.max.y + 20, box.max.z + 100}};
-    EXPECT_GT(CompareWithBruteForce(floor_, around, 1819), 500);
+    EXPECT_GT(CompareWithBruteForce(floor_, around, 1819), 200);
   } else {
     ADD_FAILURE() << "the sample map gives no floor";
   }

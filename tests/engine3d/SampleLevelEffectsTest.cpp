@@ -25,9 +25,10 @@ TEST(SampleLevelEffects, SelfTestsPassAndTheLampAloneBlooms) {
                            "Olvex.AddScheduledFunc(0,Olvex.ScreenShot,('view',));"
                            "Olvex.AddScheduledFunc(0.2,Olvex.Exit,())";
   // The settings come from the configuration file. The motion trail starts
-  // from black: it stays off for the comparison.
-  WriteWholeFile(root.File("Olvex.cfg"),
-                 "## Begin\n\nR_SceneRTarget = 3\nR_SceneDuDvRTarget = 3\nR_SceneMotionBlurRTarget = 0\n\n## End");
+  // from black: it stays off for the comparison; so does the bright sky,
+  // which blooms too.
+  WriteWholeFile(root.File("Olvex.cfg"), "## Begin\n\nR_SceneRTarget = 3\nR_SceneDuDvRTarget = 3\n"
+                                         "R_SceneMotionBlurRTarget = 0\nRenderSky = 0\n\n## End");
   ProcessResult run =
       RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-debug:3", shot}, root.Path(), "", "", 60, 120);
   ASSERT_FALSE(run.timedOut) << run.output;
@@ -46,7 +47,7 @@ TEST(SampleLevelEffects, SelfTestsPassAndTheLampAloneBlooms) {
   const std::vector<uint32_t> bloom = DecodePcx(ReadWholeFile(root.File("view.pcx")), width, height);
   ASSERT_EQ(std::rename(root.File("view.pcx").c_str(), root.File("bloom.pcx").c_str()), 0);
 
-  WriteWholeFile(root.File("Olvex.cfg"), "## Begin\n\nR_SceneRTarget = 0\n\n## End");
+  WriteWholeFile(root.File("Olvex.cfg"), "## Begin\n\nR_SceneRTarget = 0\nRenderSky = 0\n\n## End");
   run = RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", shot}, root.Path(), "", "", 60, 120);
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_EQ(run.exitStatus, 0) << run.output;

@@ -25,6 +25,9 @@ Rgb8 At(const std::vector<uint32_t>& pixels, int width, int x, int y) {
 bool FloorTile(Rgb8 c) { return c.r > 60 && std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25; }
 bool Reddish(Rgb8 c) { return c.r > c.g + 15 && c.r > c.b + 25; }
 bool Brick(Rgb8 c) { return c.r > c.g + 50 && c.r > c.b + 60; }
+// Mortar lines, thin at a distance, lighten the red of the bricks.
+bool MortarTinted(Rgb8 c) { return c.g * 2 > c.r; }
+bool SkyBlue(Rgb8 c) { return c.b > c.r + 30 && c.b > 120; }
 
 TEST(SampleLevelPicture, EarlyFrameShowsTheTexturedMap) {
   ScopedTempDir root;
@@ -38,7 +41,7 @@ TEST(SampleLevelPicture, EarlyFrameShowsTheTexturedMap) {
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   const std::string log = ReadWholeFile(root.File("log.html"));
-  EXPECT_NE(log.find("EMI: List count: 6"), std::string::npos) << "drawn from the lit map file\n" << log;
+  EXPECT_NE(log.find("EMI: List count: 8"), std::string::npos) << "drawn from the lit map file\n" << log;
   EXPECT_EQ(log.find("No hay iluminaci"), std::string::npos) << log;
 
   int width = 0, height = 0;
@@ -46,30 +49,33 @@ TEST(SampleLevelPicture, EarlyFrameShowsTheTexturedMap) {
   ASSERT_GT(width, 100);
   ASSERT_GT(height, 100);
   // The camera stands in the first room looking through the doorway: the
-  // floor fills the bottom, walls the sides, no ceiling the top.
+  // floor fills the bottom (the lamps' pools tint some of it), the far wall
+  // the middle, the side wall the right, the sky the top.
   int floor = 0, sky = 0, samples = 0;
   for (int x = 8; x < width; x += width / 16, ++samples) {
     floor += FloorTile(At(pixels, width, x, height - 10));
-    const Rgb8 top = At(pixels, width, x, 10);
-    sky += top.r + top.g + top.b < 30;
+    sky += SkyBlue(At(pixels, width, x, 10));
   }
-  EXPECT_EQ(floor, samples) << "floor tiles along the bottom";
-  EXPECT_EQ(sky, samples) << "nothing above the walls";
-  int leftWall = 0, rightWall = 0, bricks = 0, rows = 0;
-  for (int y = height / 3 + 8; y < 2 * height / 3 - 8; ++y, ++rows) {
-    leftWall += Reddish(At(pixels, width, 4, y));
+  EXPECT_GE(floor, samples / 2) << "floor tiles along the bottom";
+  EXPECT_EQ(sky, samples) << "the sky above the walls";
+  int farWall = 0, rightWall = 0, bricks = 0, mortar = 0, rows = 0;
+  for (int y = 2 * height / 5; y < 11 * height / 20; ++y, ++rows) {
+    farWall += Reddish(At(pixels, width, 3 * width / 4, y));
     rightWall += Reddish(At(pixels, width, width - 5, y));
-    bricks += Brick(At(pixels, width, 4, y));
+    bricks += Brick(At(pixels, width, 3 * width / 4, y));
+    mortar += MortarTinted(At(pixels, width, 3 * width / 4, y));
   }
-  EXPECT_GT(leftWall, rows * 9 / 10) << "wall at the left";
+  EXPECT_GT(farWall, rows * 9 / 10) << "the far wall";
   EXPECT_GT(rightWall, rows * 9 / 10) << "wall at the right";
   // Textures, not flat colours: the wall has bricks and mortar, the floor
   // changes between light and dark tiles along a row.
   EXPECT_GT(bricks, rows / 3);
-  EXPECT_LT(bricks, rows);
+  EXPECT_GT(mortar, rows / 10) << "and mortar";
+  EXPECT_LT(mortar, rows * 3 / 4);
+  // (Along a row beyond the lamp's bright pool at the bottom.)
   int changes = 0, last = -1;
   for (int x = 0; x < width; ++x) {
-    const int r = At(pixels, width, x, height - 10).r;
+    const int r = At(pixels, width, x, 3 * height / 4).r;
     const int shade = r > 125 ? 1 : r < 105 ? 0 : last;
     if (last >= 0 && shade != last) ++changes;
     last = shade;

@@ -234,7 +234,7 @@ protected:
   }
 };
 
-TEST_F(SampleMapSectorsTest, TheSampleMapIsCutIntoTwoRoomsSeenThroughItsDoor) {
+TEST_F(SampleMapSectorsTest, TheSampleMapIsCutIntoTwoRoomsAndAHallSeenThroughTheirDoors) {
   CopySample("Levels");
   ScopedGVar<GVarInt, int> notices(gvDebug, 3);
   Suelo* floor = nullptr;
@@ -244,9 +244,10 @@ TEST_F(SampleMapSectorsTest, TheSampleMapIsCutIntoTwoRoomsSeenThroughItsDoor) {
     CEscena* scene = ReadFile("Levels/Menu/Map/Map3D.m3d");
     ASSERT_NE(scene, nullptr) << error_;
     BuildSectors(scene);
-    ASSERT_EQ(GetSectorCount(), 2);
+    ASSERT_EQ(GetSectorCount(), 3);
     EXPECT_STREQ(GetSectorName(0), "SectorA");
     EXPECT_STREQ(GetSectorName(1), "SectorB");
+    EXPECT_STREQ(GetSectorName(2), "FlightHall(+no_lightmap)");
     LogLines log;
     ASSERT_TRUE(scene->convertir_a_suelo());
     floor = static_cast<Suelo*>(scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO)->obj3D);
@@ -258,5 +259,10 @@ TEST_F(SampleMapSectorsTest, TheSampleMapIsCutIntoTwoRoomsSeenThroughItsDoor) {
   EXPECT_EQ(num_zonas_pintar, 2);
   const Vector3 from{500, 100, 500}, to{1500, 100, 500};
   EXPECT_EQ(WorldSectorTrace(0, &from, &to, false), 1);
+  // From the second room through its front door into the hall; not through
+  // the wall beside the door.
+  const Vector3 hall{1500, 100, -5000}, besideTheDoor{1150, 100, 500}, behindTheWall{1150, 100, -5000};
+  EXPECT_EQ(WorldSectorTrace(1, &to, &hall, false), 2);
+  EXPECT_EQ(WorldSectorTrace(1, &besideTheDoor, &behindTheWall, false), 1);
   floor->alturas.Release();
 }

@@ -1,12 +1,16 @@
 // The sample sky behind the sample level's map: drawn behind the map, turned
-// by SkyRotation, and never in front of the map, with or without a depth test
-// of its own.
+// by SkyRotation, never in front of the map, with or without a depth test of
+// its own, following the camera by its parallax, and only where its sectors
+// are seen.
 #include "EngineFixture.h"
+#include "game/engine3d/collision/Sectors.h"
 #include "game/engine3d/world/Mundo.h"
 #include "game/entities/Cam.h"
 #include "game/world/World.h"
 
-#include <fstream>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,8 +23,6 @@ protected:
   void SetUp() override {
     EngineTest::SetUp();
     if (HasFatalFailure()) return;
-    // The sample sky beside the map, named by the level settings.
-    std::ofstream(std::filesystem::path(root_.Path()) / "Levels/Menu/Map/Map3D.m3d.ini", std::ios::app) << "\n[cielo]\nruta_rel = Sky.m3d\n";
     InitEngine3D();
     g_World = new World();
     cam_ = static_cast<Cam*>(g_World->CreateEntity("View", 0, 0, 0, "Cam"));
@@ -32,9 +34,10 @@ protected:
     EngineTest::TearDown();
   }
   // The level's camera spot in the first room, turned to `yaw` degrees
-  // (90: through the doorway, towards the sun's side of the sky).
-  void Look(double yaw, double x = 250) {
-    double y = 150, z = 500, pitch = 0, roll = 0;
+  // (90: through the doorway, towards the sun's side of the sky) and tilted
+  // down by `pitch` degrees (up when negative).
+  void Look(double yaw, double x = 250, double z = 500, double y = 150, double pitch = 0) {
+    double roll = 0;
     cam_->GetSetVector("camPos", &x, &y, &z, true);
     cam_->GetSetVector("camAng", &pitch, &yaw, &roll, true);
     DrawFrame();
@@ -46,6 +49,9 @@ protected:
   static bool Sky(Rgb c) { return c.b > c.r + 30 && c.b > 120; }
   static bool Sun(Rgb c) { return c.r > 230 && c.g > 215 && c.b > 140; }
   static bool Black(Rgb c) { return c.r + c.g + c.b < 30; }
+  // A row that shows the sky through the doorway above the second room's
+  // far wall, seen from low in the first room looking up by 10 degrees.
+  static constexpr int kSkyThroughTheDoorRow = 238;
   // Sky pixels along the band above the walls, and where the sun's pixels lie.
   int SkyAbove() {
     int n = 0;
@@ -76,7 +82,32 @@ protected:
     return s;
   }
 
+  // Where the sun shows looking through the doorway from (250, 150, z):
+  // the sun-coloured pixels that are not there with the sky turned away.
+  SunSpot SunFrom(double z) {
+    Look(90, 250, z);
+    const std::vector<bool> view = SunColoured();
+    ScopedGVar<GVarFloat, float> turned(gvSkyRotation, 180.0f);
+    Look(90, 250, z);
+    return SunOnly(view, SunColoured());
+  }
+
   Cam* cam_ = nullptr;
+};
+
+// Only the second room (sector 1) is a sky sector while this lives; the
+// sample map has none, so the sky may show everywhere.
+class SecondRoomAloneSeesTheSky {
+public:
+  SecondRoomAloneSeesTheSky() {
+    EXPECT_STREQ(GetSectorName(1), "SectorB");
+    Zonas[1]->sky = 1;
+    num_sky_zonas = 1;
+  }
+  ~SecondRoomAloneSeesTheSky() {
+    Zonas[1]->sky = 0;
+    num_sky_zonas = 0;
+  }
 };
 
 TEST_F(SkyDrawTest, TheSkyShowsAboveTheWallsWithItsSunAndTurns) {
@@ -114,6 +145,58 @@ TEST_F(SkyDrawTest, TheMapStaysInFrontOfTheSkyWithOrWithoutItsDepthTest) {
     EXPECT_FALSE(Sky(door)) << "the far wall through the doorway, SkyZBuffer " << depth;
     EXPECT_FALSE(Black(door));
     EXPECT_EQ(SkyAbove(), kWidth / 8) << "SkyZBuffer " << depth;
+  }
+}
+
+TEST_F(SkyDrawTest, TheSkyFollowsTheCameraByItsParallax) {
+  const float levelFactor = gMundo->skyFactor;
+  const struct {
+    float percent, posScale;
+    bool stays;
+  } cases[] = {
+      {0, 1, true},    // centred on the camera: the sun stays ahead
+      {100, 1, false}, // kept in place: the sun slides by
+      {0, 0, false},   // kept in place by the position scale
+  };
+  for (const auto& c : cases) {
+    gMundo->SetSkyParallax(c.percent);
+    ScopedGVar<GVarFloat, float> scale(gvSkyPosScale, c.posScale);
+    const SunSpot here = SunFrom(500), aside = SunFrom(300);
+    const std::string name = "parallax " + std::to_string(c.percent) + ", scale " + std::to_string(c.posScale);
+    ASSERT_GT(here.count, 30) << name;
+    ASSERT_GT(aside.count, 30) << name;
+    if (c.stays)
+      EXPECT_NEAR(here.x, aside.x, 4) << name;
+    else
+      EXPECT_GT(std::abs(here.x - aside.x), 40) << name;
+  }
+  gMundo->skyFactor = levelFactor;
+}
+
+TEST_F(SkyDrawTest, TheSkyIsDrawnOnlyWhereItsSectorsAreSeen) {
+  // Low in the first room, looking up a little through the doorway: the sky
+  // shows above the first room's walls and, through the doorway, above the
+  // second room's far wall.
+  auto look = [&] { Look(90, 250, 500, 20, -10); };
+  // Portals nearer than 10 near distances are not narrowed: the doorway is
+  // 750 units away.
+  ScopedGVar<GVarFloat, float> near(gvR_PortalDist, 5.0f);
+  auto overTheDoor = [&] {
+    int n = 0;
+    for (int x = kWidth / 2 - 24; x <= kWidth / 2 + 24; x += 8) n += Sky(At(x, kSkyThroughTheDoorRow));
+    return n;
+  };
+  look();
+  EXPECT_EQ(SkyAbove(), kWidth / 8) << "without sky sectors the whole screen may show the sky";
+  EXPECT_EQ(overTheDoor(), 7);
+  {
+    SecondRoomAloneSeesTheSky second;
+    look();
+    EXPECT_EQ(SkyAbove(), 0) << "not above the first room";
+    EXPECT_EQ(overTheDoor(), 7) << "where the second room is seen";
+    ScopedGVar<GVarInt, int> noClip(gvR_PortalClip, 0);
+    look();
+    EXPECT_EQ(SkyAbove(), kWidth / 8) << "unclipped";
   }
 }
 

@@ -44,9 +44,10 @@ def Shot(name, position, angles, then):
 ViewA = ((200, 150, 500), (0, 90, 0))
 ViewB = ((1000, 1500, -1200), (40, 0, 0))
 # Straight down on room A's floor, as far from its light on either side: in
-# the pillar's shadow, and in the open.
-Shadowed = ((700, 100, 825), (89, 0, 0))
-InTheOpen = ((300, 100, 825), (89, 0, 0))
+# the pillar's shadow, and in the open; well above the near plane, so that
+# the floor fills the picture.
+Shadowed = ((700, 180, 825), (89, 0, 0))
+InTheOpen = ((300, 180, 825), (89, 0, 0))
 
 Report("through a wall", Rounded(Olvex.TestLine((500, 150, 500), (500, 150, -500), "VWILR")))
 Report("above the doorway", Rounded(Olvex.TestLine((200, 250, 500), (1800, 250, 500), "VWILR")))
@@ -106,7 +107,7 @@ TEST_F(SampleLevelRun, DummySearchGoesInMapOrder) {
   // The map's own dummies first, then those of the file beside the map.
   EXPECT_EQ(Reported("all dummies"),
             "[('DM_Start', (200, 0, 500), 0, 1), ('DM_Exit', (1800, 0, 500), 0, 1), "
-            "('DM_Camera_01', (100, 150, 500), 90, 1), ('DM_Camera_02', (900, 170, 500), 90, 1), "
+            "('DM_Camera_01', (250, 150, 500), 90, 1), ('DM_Camera_02', (900, 170, 500), 90, 1), "
             "('DM_Camera_03', (1850, 600, 120), -66, 1), ('DM_Marker_01', (600, 0, 300), 0, 1), "
             "('DM_Marker_02', (600, 0, 700), 90, 1), ('DM_Marker_03', (1500, 0, 500), 0, 1)]");
   EXPECT_EQ(Reported("markers"),

@@ -15,8 +15,11 @@ their textures (BMP: the model reader names every texture ".bmp"):
   with shadows that the lightmap compiler collects (the map's lights go
   off when the level starts: they live on in the lightmaps), a lamp with
   real-time shadows over the crate markers, a hidden area-light panel over
-  room B whose material names the area light "Lamp01", and dummies
-  "DM_Start" and "DM_Exit";
+  room B whose material names the area light "Lamp01", dummies "DM_Start"
+  and "DM_Exit", and a roofed flight hall about 30,000 units across beyond
+  room B's front wall ("FlightHall", lit at its corners by its own light,
+  not by lightmaps), joined to room B by a second portal wide enough for
+  the sample ship;
 - Levels/Menu/Map/Sky.m3d: the level's sky: a box seen from inside, blue
   fading to a pale horizon, with a sun low on its +X side;
 - Models/Chars/Sample/SampleChar_walk.M3D: the character's walk cycle
@@ -139,25 +142,64 @@ def mesh(parts, material=0, subs_per_part=None, skin=None, color=(0.5, 0.5, 0.5)
 CELL = 100.0
 
 
-def room(x0, x1, height, depth, door_wall_x, door):
+def panels_around(a0, a1, height, door):
+    """The panels (a, b, bottom, top) of a wall from a0 to a1 with a doorway
+    (d0, d1, top) cut out of it, or the whole wall without one."""
+    if not door:
+        return [(a0, a1, 0, height)]
+    d0, d1, top = door
+    return [(a0, d0, 0, height), (d1, a1, 0, height), (d0, d1, top, height)]
+
+
+def room(x0, x1, height, depth, door_wall_x, door, front_door=None):
     """Floor and four inward walls; the wall at x = door_wall_x has a doorway
-    (z0, z1, top) cut as three panels around it. Floor faces are
-    submaterial 0, walls 1."""
-    z0d, z1d, top = door
+    (z0, z1, top) cut as three panels around it, the front wall (z = 0) one
+    (x0', x1', top) when front_door is given. Floor faces are submaterial 0,
+    walls 1."""
     floor = [((x0, 0, 0), (x0, 0, depth), (x1, 0, depth), (x1, 0, 0), (0, 1, 0))]
-    walls = [
-        ((x0, 0, 0), (x1, 0, 0), (x1, height, 0), (x0, height, 0), (0, 0, 1)),
-        ((x1, 0, depth), (x0, 0, depth), (x0, height, depth), (x1, height, depth), (0, 0, -1)),
-    ]
+    # Corners from the bottom up first: a quad's texture runs along its
+    # second edge (u) and up its first (v), so bricks lie flat.
+    walls = [((xa, ya, 0), (xa, yb, 0), (xb, yb, 0), (xb, ya, 0), (0, 0, 1))
+             for xa, xb, ya, yb in panels_around(x0, x1, height, front_door)]
+    walls.append(((x1, 0, depth), (x1, height, depth), (x0, height, depth), (x0, 0, depth), (0, 0, -1)))
     for x in (x0, x1):
         inward = (1, 0, 0) if x == x0 else (-1, 0, 0)
-        if x == door_wall_x:
-            panels = [(0, z0d, 0, height), (z1d, depth, 0, height), (z0d, z1d, top, height)]
-        else:
-            panels = [(0, depth, 0, height)]
-        for za, zb, ya, yb in panels:
-            walls.append(((x, ya, za), (x, ya, zb), (x, yb, zb), (x, yb, za), inward))
+        for za, zb, ya, yb in panels_around(0, depth, height, door if x == door_wall_x else None):
+            walls.append(((x, ya, za), (x, yb, za), (x, yb, zb), (x, ya, zb), inward))
     return [quads(floor, 8.0, CELL), quads(walls, 4.0, CELL)]
+
+
+# The flight hall beyond the second room's front wall: a roofed hall about
+# 30,000 units across, reached through a doorway wide and high enough for a
+# ship and a short passage through the wall.
+HALL_DOOR = (1300, 1700, 250)
+HALL_WALL = 20.0
+HALL_X = (1500 - 15000, 1500 + 15000)
+HALL_Z = (-HALL_WALL - 30000, -HALL_WALL)
+HALL_HEIGHT = 6000.0
+HALL_CELL = 2500.0
+
+
+def flight_hall():
+    """The hall's floor, roof and inward walls (its near wall with the
+    doorway), and the passage from the second room's doorway: floor faces
+    are submaterial 0, the rest 1. Its surfaces are big: they take the
+    light at their corners, not in lightmaps."""
+    (x0, x1), (z0, z1), h = HALL_X, HALL_Z, HALL_HEIGHT
+    d0, d1, top = HALL_DOOR
+    floor = [((x0, 0, z0), (x0, 0, z1), (x1, 0, z1), (x1, 0, z0), (0, 1, 0))]
+    passage_floor = [((d0, 0, z1), (d0, 0, 0), (d1, 0, 0), (d1, 0, z1), (0, 1, 0))]
+    walls = [((x0, h, z1), (x0, h, z0), (x1, h, z0), (x1, h, z1), (0, -1, 0)),
+             ((x0, 0, z0), (x0, h, z0), (x1, h, z0), (x1, 0, z0), (0, 0, 1)),
+             ((x0, 0, z1), (x0, h, z1), (x0, h, z0), (x0, 0, z0), (1, 0, 0)),
+             ((x1, 0, z0), (x1, h, z0), (x1, h, z1), (x1, 0, z1), (-1, 0, 0))]
+    walls += [((xb, ya, z1), (xb, yb, z1), (xa, yb, z1), (xa, ya, z1), (0, 0, -1))
+              for xa, xb, ya, yb in panels_around(x0, x1, h, HALL_DOOR)]
+    passage = [((d0, top, 0), (d0, top, z1), (d1, top, z1), (d1, top, 0), (0, -1, 0)),
+               ((d0, 0, z1), (d0, top, z1), (d0, top, 0), (d0, 0, 0), (1, 0, 0)),
+               ((d1, 0, 0), (d1, top, 0), (d1, top, z1), (d1, 0, z1), (-1, 0, 0))]
+    return [quads(floor, (x1 - x0) / 125.0, HALL_CELL), quads(passage_floor),
+            quads(walls, 100.0, HALL_CELL), quads(passage)]
 
 
 def quad_xy(w, h):
@@ -363,9 +405,19 @@ def sample_map():
                                 maps=[BitmapMap("diffuse", "glass.bmp")]))
     s.materials.append(Material("Lamp", diffuse=(1, 1, 1), self_illum=1.0, maps=[BitmapMap("diffuse", "lamp.bmp")]))
     s.materials.append(Material("Lamp(+area_light:Lamp01)", diffuse=(1, 0.95, 0.8)))
+    s.materials.append(Material("Hall", cls="Multi/Sub-Object", submaterials=[
+        Material("HallFloor", diffuse=(0.6, 0.6, 0.6), maps=[BitmapMap("diffuse", "floor.bmp")]),
+        Material("HallWall", diffuse=(0.7, 0.4, 0.3), maps=[BitmapMap("diffuse", "wall.bmp")]),
+    ]))
     door = (425, 575, 200)
     # A node's sector is the sector mesh that follows it in the node list:
-    # the pillar comes before room A, the lamp panel before room B.
+    # the hall's light (which lights only the hall's corners) comes before
+    # the hall, the pillar before room A, the lamp panel before room B; the
+    # hall leads so that what follows room B stays in no sector.
+    s.nodes.append(Node("HallLight(+no_lightmap)", transform=Transform((1500, 4000, -15000)),
+                        light=Light("omni", color=(0.9, 0.9, 1.0), shadow="Off", atten=(1000, 30000))))
+    s.nodes.append(Node("FlightHall(+no_lightmap)", geometry=mesh(flight_hall(), material=4,
+                                                                  subs_per_part=[0, 0, 1, 1])))
     s.nodes.append(Node("Pillar", geometry=mesh([box((620, 0, 720), (700, 300, 800), 2.0)], material=0,
                                                 subs_per_part=[1])))
     s.nodes.append(Node("SectorA", geometry=mesh(room(0, 1000, 300, 1000, 1000, door), material=0,
@@ -375,7 +427,7 @@ def sample_map():
     lamp = quads([((1200, 290, 200), (1400, 290, 200), (1400, 290, 400), (1200, 290, 400), (0, -1, 0))])
     s.nodes.append(Node("LampPanel(+area_light)(+no_collide)", renderable=False,
                         geometry=mesh([lamp], material=3)))
-    s.nodes.append(Node("SectorB", geometry=mesh(room(1000, 2000, 300, 1000, 1000, door), material=0,
+    s.nodes.append(Node("SectorB", geometry=mesh(room(1000, 2000, 300, 1000, 1000, door, HALL_DOOR), material=0,
                                                   subs_per_part=[0, 1])))
     glass = quads([((1500, 0, 700), (1500, 250, 700), (1500, 250, 900), (1500, 0, 900), (-1, 0, 0))], 1.0)
     s.nodes.append(Node("GlassPane", parent="SectorB", geometry=mesh([glass], material=1)))
@@ -385,6 +437,11 @@ def sample_map():
     # turns to the vertical, its local Z (its height) stays along Z.
     s.nodes.append(Node("Portal01", transform=Transform((1000, 100, 500), axis=(0, 0, 1), angle=math.pi / 2),
                         portal=Portal(200, 150, "SectorA", "SectorB")))
+    # The hall's doorway in the second room's front wall (z = 0): the
+    # portal's local Z turns to the vertical.
+    d0, d1, top = HALL_DOOR
+    s.nodes.append(Node("Portal02", transform=Transform(((d0 + d1) / 2, top / 2, 0), axis=(1, 0, 0), angle=math.pi / 2),
+                        portal=Portal(d1 - d0, top, "SectorB", "FlightHall(+no_lightmap)")))
     s.nodes.append(Node("Omni01", transform=Transform((500, 250, 500)),
                         light=Light("omni", color=(1, 0.9, 0.8), active=True, shadow="On", atten=(100, 1200))))
     # The lamp over the crate markers lights the models in real time and
