@@ -65,7 +65,9 @@ private:
     std::filesystem::current_path(previous);
     EnterFolder();
     std::filesystem::create_directories(folder_ / kFolder);
-    std::filesystem::copy(source, folder_ / kFolder, std::filesystem::copy_options::recursive);
+    std::error_code copied;
+    std::filesystem::copy(source, folder_ / kFolder, std::filesystem::copy_options::recursive, copied);
+    if (copied) return false;
     std::filesystem::current_path(folder_);
     OpenPackFile("Data", "", 0);
     scene_ = lee_M3D(kMap, nullptr);

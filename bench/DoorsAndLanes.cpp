@@ -18,8 +18,9 @@
 #include "game/world/WorldGVars.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,9 @@ void BM_DoorPassVersusSphereQuery(benchmark::State& state) {
   door->SetActCtrl("BenchDoor");
   for (int i = 0; i < kWalkers; ++i) {
     const float a = 2 * kPi * i / kWalkers, r = 40.0f + 30.0f * (i % 8);
-    new BenchWalker(("W" + std::to_string(i)).c_str(), Vector3{r * std::sin(a), 0, r * std::cos(a)});
+    char name[16];
+    std::snprintf(name, sizeof name, "W%d", i);
+    new BenchWalker(name, Vector3{r * std::sin(a), 0, r * std::cos(a)});
   }
   // Indoors a door works without a player 0.
   const int outdoor = gvIsMapOutDoor.value;

@@ -155,7 +155,7 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
     p.numLinks = k;
     p.firstLink = int32_t(graph.links.size());
     for (int32_t j = 0; j < k; ++j) {
-      Vector3 target;
+      Vector3 target{};
       in.Position(target);
       const int32_t found = byPosition.Find(target);
       if (found < 0) return undo("a link names no point of its part");

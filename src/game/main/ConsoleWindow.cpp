@@ -84,7 +84,8 @@ void Complete() {
   if (!g_console.handler) return;
   std::string text = g_console.line.substr(0, kCompletionMax);
   if (text.empty() || text[0] != ':') return;
-  std::string listing = "?" + text.substr(1);
+  std::string listing = text;
+  listing[0] = '?';
   g_console.handler(listing.c_str());
   if (const char* name = CompleteGVarName(text.c_str() + 1)) {
     char completed[kCompletionMax + 2];
