@@ -1,6 +1,7 @@
 // The game logic's share of a world update: a world of 500 walking
-// characters in the generic characters' group, with the alarm running and a
-// walking player, updated for 1,000 frames of 1/60 s. The figure is the time
+// characters of an ordinary class in the generic characters' group, each with
+// its generic logic, with the alarm running and a walking player among them,
+// updated for 1,000 frames of 1/60 s. The figure is the time
 // of the logic members (the alarm, the money and the manager) per frame, as a
 // ratio to the rest of the world update measured in the same run.
 #include "game/entities/WalkChar.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -22,35 +24,65 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-World* MakeWorld() {
-  World* world = new World();
+// A walking character of a class of the benchmark's choosing. Like the
+// walking character, it answers the touched entity that the logics read every
+// step among its own attributes, before those of every entity.
+class Wearer : public WalkChar {
+public:
+  Wearer(const char* name, const char* type, float x, float z) : WalkChar(name, x, 0, z), type_(type) {}
+  const char* GetActiveClassName() override { return type_; }
+  bool GetSetString(const char* name, const char** value, bool set) override {
+    if (set || std::strcmp(name, "CollideEntity") != 0) return WalkChar::GetSetString(name, value, set);
+    *value = "";
+    return true;
+  }
+
+private:
+  const char* type_;
+};
+
+// A world whose first player the benchmark chooses.
+class BenchWorld : public World {
+public:
+  void SetPlayer(Entity* e) { players_[0] = e; }
+};
+
+BenchWorld* MakeWorld() {
+  BenchWorld* world = new BenchWorld();
   g_World = world;
-  world->Grid().Init(Vector3{-200000, -20000, -200000}, Vector3{200000, 20000, 200000},
-                     Vector3{20000, 20000, 20000});
+  world->Grid().Init(Vector3{-200000, -20000, -200000}, Vector3{200000, 20000, 200000}, Vector3{20000, 20000, 20000});
   world->BindGroupLogics();
   for (int i = 0; i < kCharacters; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Char%d", i);
-    Entity* e = world->CreateEntity(name, float(i % 25) * 300, 0, float(i / 25) * 300, "WalkChar");
+    Entity* e = new Wearer(name, "Human", float(i % 25) * 300, float(i / 25) * 300);
     e->SetEntityList("GenChars");
   }
   return world;
 }
 
-// Whole world updates, and the logic members alone on the same world.
-void Frames(double& whole, double& logic) {
-  World* world = MakeWorld();
-  auto start = std::chrono::steady_clock::now();
-  for (int frame = 0; frame < kFrames; ++frame) world->Update(kFrameStep);
-  whole = Seconds(start);
-  start = std::chrono::steady_clock::now();
+// The logic members alone for all frames, with or without the player.
+double LogicFrames(BenchWorld* world, Entity* player) {
+  const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < kFrames; ++frame) {
+    world->SetPlayer(player);
     world->Alarm().Update(kFrameStep);
     world->Money().Update(kFrameStep);
     world->Logic().Update(kFrameStep);
     benchmark::ClobberMemory();
   }
-  logic = Seconds(start);
+  return Seconds(start);
+}
+
+// The rest of the world update, and the logic members with the player.
+void Frames(double& rest, double& logic) {
+  BenchWorld* world = MakeWorld();
+  Entity* player = new Wearer("Player", "Dtritus", 3600, 3000);
+  const auto start = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < kFrames; ++frame) world->Update(kFrameStep);
+  const double whole = Seconds(start);
+  rest = std::max(whole - LogicFrames(world, nullptr), 1e-9);
+  logic = LogicFrames(world, player);
   delete world;
   g_World = nullptr;
 }
@@ -58,21 +90,21 @@ void Frames(double& whole, double& logic) {
 void BM_LogicShareOfWorldUpdate(benchmark::State& state) {
   const int savedSet = GetCurrentActionSet();
   SetCurrentActionSet(SET_WALK);
-  double whole = 0, logic = 0;
+  double rest = 0, logic = 0;
   for (auto _ : state) {
     // The best of three runs: the machine is shared.
-    whole = logic = 1e9;
+    rest = logic = 1e9;
     for (int run = 0; run < 3; ++run) {
-      double w, l;
-      Frames(w, l);
-      whole = std::min(whole, w);
+      double r, l;
+      Frames(r, l);
+      rest = std::min(rest, r);
       logic = std::min(logic, l);
     }
-    state.SetIterationTime(whole);
+    state.SetIterationTime(rest + logic);
   }
   SetCurrentActionSet(savedSet);
   state.counters["logic_us_per_frame"] = logic * 1e6 / kFrames;
-  state.counters["logic_vs_rest_of_world"] = logic / std::max(whole - logic, 1e-9);
+  state.counters["logic_vs_rest_of_world"] = logic / rest;
 }
 BENCHMARK(BM_LogicShareOfWorldUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

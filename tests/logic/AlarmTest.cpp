@@ -7,16 +7,6 @@
 
 namespace {
 
-// A walking character that acts as a class of the test's choosing.
-class Wearer : public WalkChar {
-public:
-  Wearer(const char* name, const char* type) : WalkChar(name, 0, 0, 0), type_(type) {}
-  const char* GetActiveClassName() override { return type_; }
-
-private:
-  const char* type_;
-};
-
 class AlarmTest : public LogicTest {
 protected:
   void SetUp() override {

@@ -1,7 +1,9 @@
-#include "logic/LogicFixture.h"
+#include "logic/CharActFixture.h"
 
-#include "game/ai/AIChar.h"
 #include "game/logic/BaseLogic.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -9,11 +11,44 @@ namespace {
 class PatrolLogic : public cBaseLogic {
 public:
   using cBaseLogic::cBaseLogic;
+  bool CanListen(Entity*) override { return true; }
+  void OnAttacked(Entity*) override {}
+  void OnPointed(Entity*) override {}
+  void OnRobbed(Entity*, float) override {}
+  void OnNurseAction(Entity*) override {}
+  void OnPoliceChase(Entity*) override {}
   bool SetState(int state, Entity* target) override {
     if (!cBaseLogic::SetState(state, target)) return false;
     GetParent()->GetCharAI()->SetState(PATROL_ZONE_CHAR, 0.f, 0.f, 0.f, 100.0, 1.0, 1);
     return true;
   }
+};
+
+// A walking character that answers its view pitch, its look axis and the
+// entity it touches.
+class Feeler : public WalkChar {
+public:
+  explicit Feeler(const char* name) : WalkChar(name, 0, 0, 0) {}
+  bool GetSetVector(const char* name, double* x, double* y, double* z, bool set) override {
+    if (std::strcmp(name, "ViewAng") != 0 || set) return WalkChar::GetSetVector(name, x, y, z, set);
+    *x = pitchDegrees;
+    *y = *z = 0;
+    return true;
+  }
+  bool GetSetFloat(const char* name, double* value, bool set) override {
+    if (std::strcmp(name, "InCtrl_VRot") != 0) return WalkChar::GetSetFloat(name, value, set);
+    if (set) lookAxis = *value;
+    else *value = lookAxis;
+    return true;
+  }
+  bool GetSetString(const char* name, const char** value, bool set) override {
+    if (std::strcmp(name, "CollideEntity") != 0 || set) return WalkChar::GetSetString(name, value, set);
+    *value = touching;
+    return true;
+  }
+  double pitchDegrees = 0;
+  double lookAxis = 99;
+  const char* touching = "";
 };
 
 using CharLogicTest = LogicTest;
@@ -28,7 +63,8 @@ TEST_F(CharLogicTest, SameStateAndTargetOnAnActiveLogicChangeNothing) {
   EXPECT_EQ(walker->GetCharAI()->Orders(), std::vector<int>{PATROL_ZONE_CHAR});
   EXPECT_TRUE(logic.SetState(2, nullptr));
 
-  // Idle, the same call wakes it and orders again; always locked, it stays idle.
+  // Idle, the same call wakes it and orders again; always locked, it stays
+  // idle.
   logic.SetIdle(true);
   EXPECT_EQ(walker->GetCharAI()->GetState(), STATIC_CHAR);
   EXPECT_TRUE(logic.SetState(2, nullptr));
@@ -70,6 +106,92 @@ TEST_F(CharLogicTest, CharLogicIsFoundOnlyOnWalkers) {
   EXPECT_EQ(GetCharLogic(nullptr), nullptr);
   EXPECT_EQ(GetCharLogic(MakeShip("Ship")), nullptr);
   EXPECT_EQ(GetCharLogic(MakeWalker("Walker")), nullptr);
+}
+
+// Pushing against something for more than 10 s with the alarm off calls the
+// police on it, or on the pusher when it pushes a Gear or one shown on radar.
+TEST_F(CharLogicTest, LongContactCallsThePoliceOnTheObstacle) {
+  const struct {
+    const char* touching;
+    bool alarm;
+    const char* spared;
+    const char* victim; // null: no call
+  } cases[] = {
+      {"Other", false, "", "Other"},      {"Gear1", false, "", "Pusher"}, {"Marked", false, "", "Pusher"},
+      {"Player", false, "", nullptr},     {"Other", true, "", nullptr},   {"Nobody", false, "", nullptr},
+      {"Other", false, "Clerk", nullptr},
+  };
+  new Wearer("Other", "Clerk");
+  new Wearer("Gear1", "Gear");
+  (new Wearer("Marked", "Clerk"))->RadarShow = 1;
+  world->SetPlayer(new Wearer("Player", "Dtritus"));
+  Feeler* pusher = new Feeler("Pusher");
+  for (const auto& c : cases) {
+    PatrolLogic logic(pusher);
+    pusher->touching = c.touching;
+    Alarm().On = c.alarm;
+    gvNotCleanableByGear.value.Assign(c.spared);
+    Logic().IntPolice().orders.clear();
+    for (int second = 0; second < 10; ++second) logic.Update(1.0f);
+    EXPECT_TRUE(Logic().IntPolice().orders.empty()) << c.touching;
+    logic.Update(1.0f);
+    std::vector<cIntPoliceLogic::Order> expected;
+    if (c.victim) expected = {{"GearAttack", c.victim}, {"SentinelAttackNPC", c.victim}};
+    EXPECT_EQ(Logic().IntPolice().orders, expected) << c.touching << " " << c.alarm << " " << c.spared;
+  }
+  gvNotCleanableByGear.value.Assign("");
+}
+
+using CharEffectTest = CharActTest;
+
+// A Flashed action locks and idles the logic with its AI static; its end
+// resumes the state, unless the logic is always locked.
+TEST_F(CharEffectTest, FlashedCharacterStopsUntilTheFlashEnds) {
+  for (bool always : {false, true}) {
+    WalkChar* walker = MakeWearing(always ? "Always" : "Walker", "Kind");
+    PatrolLogic logic(walker);
+    logic.SetState(1, nullptr);
+    int on = always ? 1 : 0;
+    logic.GetSetInt("AlwaysLock", &on, true);
+    walker->GetActCtrl()->SetAction("FlashedByLight", true, 1.0f);
+    logic.Update(0.1f);
+    int locked = 0;
+    logic.GetSetInt("Lock", &locked, false);
+    EXPECT_EQ(locked, 1);
+    EXPECT_TRUE(logic.IsIdle());
+    EXPECT_EQ(walker->GetCharAI()->GetState(), STATIC_CHAR);
+
+    RunActions(walker, 2 * kOneShot);
+    ASSERT_TRUE(walker->GetActCtrl()->IsPlaying("Relax"));
+    logic.Update(0.1f);
+    logic.GetSetInt("Lock", &locked, false);
+    EXPECT_EQ(locked, 0);
+    EXPECT_EQ(logic.IsIdle(), always);
+    EXPECT_EQ(walker->GetCharAI()->GetState(), always ? STATIC_CHAR : PATROL_ZONE_CHAR);
+  }
+}
+
+// An idle character playing Relax turns its view back to the level; an
+// active one is left to its AI.
+TEST_F(CharEffectTest, IdleRelaxingCharacterLevelsItsGaze) {
+  MakeClass("Kind");
+  Feeler* walker = new Feeler("Looker");
+  walker->SetActCtrl("Kind");
+  PatrolLogic logic(walker);
+  const struct {
+    double pitchDegrees;
+    double axis;
+  } cases[] = {{30, -0.2 * 30 * M_PI / 180}, {-20, 0.2 * 20 * M_PI / 180}, {5, 0}};
+  for (const auto& c : cases) {
+    walker->pitchDegrees = c.pitchDegrees;
+    logic.Update(0.1f);
+    EXPECT_NEAR(walker->lookAxis, c.axis, 1e-5) << c.pitchDegrees;
+  }
+  logic.SetState(1, nullptr);
+  walker->lookAxis = 99;
+  walker->pitchDegrees = 30;
+  logic.Update(0.1f);
+  EXPECT_EQ(walker->lookAxis, 99);
 }
 
 } // namespace

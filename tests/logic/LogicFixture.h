@@ -22,6 +22,18 @@ public:
   void SetPlayer(Entity* e) { players_[0] = e; }
 };
 
+// A walking character that acts as a class of the test's choosing, without
+// an action controller.
+class Wearer : public WalkChar {
+public:
+  Wearer(const char* name, const char* type, const Vector3& p = Vector3{0, 0, 0})
+      : WalkChar(name, p.x, p.y, p.z), type_(type) {}
+  const char* GetActiveClassName() override { return type_; }
+
+private:
+  const char* type_;
+};
+
 // What the native callbacks of a test were given: ints as numbers, texts as
 // texts, in order.
 struct CallbackRecord {

@@ -31,11 +31,20 @@ TEST_F(ManagerTest, GroupsAreBoundAndUpdatedInTheirOrder) {
   Updated().clear();
   cGroupLogicStandIn::observer = [](const char* name) { Updated().push_back(name); };
   Logic().Update(0.01f);
-  const std::vector<std::string> order = {
-      "cExtPoliceLogic", "cEnemiesLogic",           "cFriendsLogic",           "Mosquitos",       "MadHunters",
-      "cDeathMatchLogic", "cCTFFriendsLogic",       "cCTFEnemiesLogic",        "cDominationEnemiesLogic",
-      "cDominationFriendsLogic", "cIntPoliceLogic", "cNurseGroup",             "cTrafficLogic",   "cGenCharGroup",
-      "cGateKeeperGroup"};
+  const std::vector<std::string> order = {"cExtPoliceLogic",
+                                          "cEnemiesLogic",
+                                          "cFriendsLogic",
+                                          "Mosquitos",
+                                          "MadHunters",
+                                          "cDeathMatchLogic",
+                                          "cCTFFriendsLogic",
+                                          "cCTFEnemiesLogic",
+                                          "cDominationEnemiesLogic",
+                                          "cDominationFriendsLogic",
+                                          "cIntPoliceLogic",
+                                          "cNurseGroup",
+                                          "cTrafficLogic",
+                                          "cGateKeeperGroup"};
   EXPECT_EQ(Updated(), order);
 }
 

@@ -1,6 +1,35 @@
 #include "logic/LogicFixture.h"
 
+#include "game/main/App.h"
+#include "game/menu/Scorer.h"
+#include "game/menu/ScorerItem.h"
+#include "game/menu/Scorers.h"
+
+#include <strings.h>
+
 namespace {
+
+// A network game's application.
+class NetApp : public CApp {
+public:
+  NetApp() : CApp("") { netFlags = 1; }
+  double GetClock() override { return 0; }
+  void ShowConsole(bool) override {}
+  void ConsolePrint(const char*, unsigned) override {}
+};
+
+// A bar that keeps the value it is given.
+class ValueBar : public ScorerItem {
+public:
+  void Draw(int) override {}
+  int GetSetVar(const char* varName, bool set, const char** text, double* number, int* integer) override {
+    if (strcasecmp(varName, "Value") != 0 || !set || !number)
+      return ScorerItem::GetSetVar(varName, set, text, number, integer);
+    value = *number;
+    return VAR_NUMBER;
+  }
+  double value = -1;
+};
 
 class RegenerationTest : public LogicTest {
 protected:
@@ -51,6 +80,12 @@ TEST_F(RegenerationTest, ShipStopsAtItsMinLifeAndNothingRegeneratesInHardOrSplit
     EXPECT_EQ(ship->Life, 50) << mode->name;
     mode->value = mode->def;
   }
+  NetApp app;
+  MainApp = &app;
+  ship->Life = 50;
+  Step(100);
+  EXPECT_EQ(ship->Life, 50) << "network game";
+  MainApp = nullptr;
   world->SetPlayer(nullptr);
 }
 
@@ -77,6 +112,22 @@ TEST_F(RegenerationTest, ScriptedShipCallsBackWhenItsLifeCrossesTheThreshold) {
   WalkChar* dead = MakeWalker("Dead");
   dead->Life = 0;
   Regen().SetShipToRegenerate(dead, 1, 1);
+}
+
+// The player's regeneration bar shows how far the scripted ship stands
+// between the threshold and full life.
+TEST_F(RegenerationTest, ScriptedShipFillsTheRegenerationBar) {
+  InitScorers();
+  RegisterScorerItemKind("RegenerationTestBar", []() -> ScorerItem* { return new ValueBar; });
+  auto* bar = static_cast<ValueBar*>(GetScorer(0)->AddItem(gvRegenerationItem.Str(), "RegenerationTestBar", true));
+  ASSERT_NE(bar, nullptr);
+  Car* ship = MakeShip("Scripted");
+  ship->MaxLife = 130;
+  ship->Life = 80;
+  Regen().SetShipToRegenerate(ship, 0.001f, 0.001f);
+  Regen().Update(0.1f);
+  EXPECT_DOUBLE_EQ(bar->value, (80.0 - 30) / (130 - 30));
+  DoneScorers();
 }
 
 } // namespace

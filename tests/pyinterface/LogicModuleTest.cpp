@@ -1,4 +1,10 @@
+#include "game/ai/AIChar.h"
+#include "game/entities/WalkChar.h"
 #include "game/input/ActionSet.h"
+#include "game/logic/BaseLogic.h"
+#include "game/logic/DominationZones.h"
+#include "game/logic/LogicManager.h"
+#include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 #include "pyinterface/ScriptFixture.h"
 
@@ -75,6 +81,62 @@ TEST_F(LogicModule, EmbeddedSetNamesAnEntityThatExists) {
   Run("Olvex.CreateEntity('Box', 0, 0, 0, 'Obj')");
   EXPECT_EQ(Eval("OFX.EmbeddedSet('Box', 'ShipEditBuild')"), "None");
   EXPECT_EQ(Eval("OFX.EmbeddedSet('Box')"), "<error>");
+}
+
+// A walking character that acts as a class of the test's choosing.
+class Wearer : public WalkChar {
+public:
+  Wearer(const char* name, const char* type) : WalkChar(name, 0, 0, 0), type_(type) {}
+  const char* GetActiveClassName() override { return type_; }
+
+private:
+  const char* type_;
+};
+
+TEST_F(LogicModule, CharacterStatesAndPoliceOrdersReachTheLogics) {
+  Wearer* clerk = new Wearer("Clerk", "Human");
+  clerk->SetEntityList("GenChars");
+  Run("Olvex.CreateEntity('Ship', 0, 0, 0, 'Car')");
+  Run("Olvex.CreateEntity('Plain', 0, 0, 0, 'WalkChar')");
+  EXPECT_EQ(Eval("OLogic.SetCharState('Clerk', 6, '')"), "None");
+  EXPECT_EQ(GetCharLogic(clerk)->GetState(), 6);
+  EXPECT_EQ(clerk->GetCharAI()->GetState(), GO_TO_CHAR);
+  EXPECT_EQ(Eval("OLogic.SetCharState('Clerk', 5, 'Ship')"), "None");
+  EXPECT_EQ(GetCharLogic(clerk)->GetTarget(), g_World->FindEntity("Ship"));
+  for (const char* refused : {"OLogic.SetCharState('Ship', 1, '')", "OLogic.SetCharState('Plain', 1, '')",
+                              "OLogic.SetCharState('', 1, '')", "OLogic.SetCharState('Clerk', 'x', '')"})
+    EXPECT_EQ(Eval(refused), "<error>") << refused;
+
+  Run("OLogic.GearAttack('Clerk')");
+  Run("OLogic.GearAttack('Nobody')");
+  Run("OLogic.SendSentinelToWatch((1, 2, 3))");
+  const std::vector<cIntPoliceLogic::Order> orders = {
+      {"GearAttack", "Clerk"}, {"GearAttack", ""}, {"SendSentinelToWatch", ""}};
+  EXPECT_EQ(g_World->Logic().IntPolice().orders, orders);
+}
+
+TEST_F(LogicModule, DominationZonesAndBatonTakeOnlyWhatTheModeKnows) {
+  for (const char* zone : {"Z0", "Z1", "Z2", "Z3", "Z4"})
+    Run((std::string("Olvex.CreateEntity('") + zone + "', 0, 0, 0, 'WithLife')").c_str());
+  EXPECT_EQ(Eval("OLogic.SetDominationZones([])"), "<error>");
+  EXPECT_EQ(Eval("OLogic.SetDominationZones('Z0')"), "<error>");
+  EXPECT_EQ(Eval("OLogic.SetDominationZones(['Z0', 'Nobody', 'Z1'])"), "None");
+  EXPECT_EQ(DominationZoneCount(), 2);
+  EXPECT_TRUE(log.Contains("no entity 'Nobody'"));
+  Run("OLogic.SetDominationZones(['Z2', 'Z3', 'Z4'])");
+  EXPECT_EQ(DominationZoneCount(), MAX_DOMIN_ZONES);
+  EXPECT_EQ(DominationZoneEntity(3), g_World->FindEntity("Z3"));
+  EXPECT_TRUE(log.Contains("zonas de dominaci"));
+
+  Run("OLogic.ChangeZoneState(1, 2)");
+  Run("OLogic.ChangeZoneState(1, 3)");
+  Run("OLogic.ChangeZoneState(4, 1)");
+  EXPECT_EQ(DominationZoneState(1), 2);
+  Run("OLogic.ChangeBatonState((1, 2, 3), 2)");
+  Run("OLogic.ChangeBatonState((7, 7, 7), 5)");
+  EXPECT_EQ(DominationBatonState(), 2);
+  EXPECT_EQ(DominationBatonPosition().y, 2);
+  SetDominationBaton(Vector3{0, 0, 0}, 0);
 }
 
 } // namespace

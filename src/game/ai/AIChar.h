@@ -20,6 +20,11 @@ enum AICharState {
   STATIC_CHANGE_STATE_CHAR = 15,
 };
 
+// Called by the character AI after it has repositioned a character (none by
+// default); true means handled.
+using CharRepositionHookFn = bool (*)(Entity* character);
+extern CharRepositionHookFn CharRepositionHook;
+
 // The AI of a walking character until its movement exists: it takes each
 // state order (with that state's arguments, which it does not read yet),
 // keeps the state, and keeps the orders in the order given.

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+CharRepositionHookFn CharRepositionHook = nullptr;
+
 void cAIChar::SetState(int state, ...) {
   state_ = state;
   orders_.push_back(state);

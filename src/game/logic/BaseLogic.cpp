@@ -3,8 +3,12 @@
 #include "game/actions/ActCtrl.h"
 #include "game/ai/AIChar.h"
 #include "game/entities/WalkChar.h"
+#include "game/global/Random.h"
+#include "game/logic/LogicManager.h"
+#include "game/logic/WalkerReadings.h"
 #include "game/world/World.h"
 
+#include <cmath>
 #include <cstring>
 
 GVarFloat gvLogicAwakeTime("LogicAwakeTime", 0, 90.0f, "Seconds a character stays dazed before it wakes up.");
@@ -13,6 +17,9 @@ GVarFloat gvGearRageMaxTime("GearRageMaxTime", 0, 10.0f,
 GVarFloat gvDefActionRadius("DefActionRadius", 0, 5000.0f, "Initial action radius of the characters.");
 
 namespace {
+
+constexpr float kLevelPitch = 0.15707963f; // 9 degrees
+constexpr float kLevelGain = -0.2f;
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
@@ -103,13 +110,15 @@ void cBaseLogic::ResetOrigin(Entity* entity) {
   SetOriginAng(facing.x, facing.y, facing.z);
 }
 
+bool cBaseLogic::PaysPolice(Entity*) { return (Random15() & 1) != 0; }
+
 // An effect stops the character and its end resumes the state; a dazed
-// character wakes up after a while. (The levelled gaze of an idle character
-// and the police called on what blocks it join with the characters' controls
-// and contacts.)
+// character wakes up after a while.
 void cBaseLogic::Update(float dt) {
   const bool wasLocked = effectLocked_;
   if (CheckEffect() != wasLocked) SetIdle(effectLocked_);
+  LevelGaze();
+  UpdateRage(dt);
   if (!dazed_) {
     dazedTime_ = 0;
     return;
@@ -121,6 +130,38 @@ void cBaseLogic::Update(float dt) {
     ctrl->SetAction("DazedEnd", true, 1.0f);
   }
   dazedTime_ = 0;
+}
+
+void cBaseLogic::LevelGaze() {
+  if (!IsIdle() || effectLocked_) return;
+  cActCtrl* ctrl = parent_->GetActCtrl();
+  if (!ctrl || !ctrl->IsPlaying("Relax")) return;
+  const float pitch = GetWalkerViewPitch(parent_);
+  SetWalkerFloat(parent_, "InCtrl_VRot", std::fabs(pitch) > kLevelPitch ? kLevelGain * pitch : 0.0f);
+}
+
+// While the alarm is on, or the touched one is the player or gone, the time
+// keeps growing and nothing happens. An empty NotCleanableByGear spares no one.
+void cBaseLogic::UpdateRage(float dt) {
+  const char* touched = GetWalkerTouched(parent_);
+  if (!*touched) {
+    rageTime_ = 0;
+    return;
+  }
+  rageTime_ += dt;
+  if (rageTime_ <= gvGearRageMaxTime.value || !g_World || g_World->Alarm().IsOn()) return;
+  Entity* other = g_World->FindEntity(touched);
+  if (!other || other == g_World->GetPlayer(0)) return;
+  const char* spared = gvNotCleanableByGear.Str();
+  if (*spared && std::strcmp(ActiveClassName(other), spared) == 0) return;
+  Entity* victim = other;
+  if (other->IsType("WalkChar") &&
+      (std::strcmp(ActiveClassName(other), "Gear") == 0 || static_cast<WalkChar*>(other)->RadarShow != 0))
+    victim = parent_;
+  cIntPoliceLogic& police = g_World->Logic().IntPolice();
+  police.GearAttack(victim, false);
+  police.SentinelAttackNPC(victim);
+  rageTime_ = 0;
 }
 
 bool cBaseLogic::GetSetInt(const char* name, int* value, bool set) {

@@ -5,9 +5,9 @@
 
 class WalkChar;
 
-extern GVarFloat gvLogicAwakeTime;   // "LogicAwakeTime"
-extern GVarFloat gvGearRageMaxTime;  // "GearRageMaxTime"
-extern GVarFloat gvDefActionRadius;  // "DefActionRadius"
+extern GVarFloat gvLogicAwakeTime;  // "LogicAwakeTime"
+extern GVarFloat gvGearRageMaxTime; // "GearRageMaxTime"
+extern GVarFloat gvDefActionRadius; // "DefActionRadius"
 
 // The logic of a walking character: a state with a target, an origin with an
 // action radius to patrol, and the idle and lock flags. The kinds turn their
@@ -24,6 +24,16 @@ public:
   // Whether an effect action (Crazy, Flashed, Dazed) holds the character.
   virtual bool CheckEffect();
   virtual void RefreshPatrol();
+  // The reactions to what happens to the character.
+  virtual bool CanListen(Entity* speaker) = 0;
+  virtual void OnAttacked(Entity* attacker) = 0;
+  virtual void OnPointed(Entity* accuser) = 0;
+  virtual void OnRobbed(Entity* thief, float amount) = 0;
+  virtual void OnSpecialAttack(Entity* attacker) { OnAttacked(attacker); }
+  virtual void OnNurseAction(Entity* nurse) = 0;
+  // True when the character pays the officer who asks.
+  virtual bool PaysPolice(Entity* police);
+  virtual void OnPoliceChase(Entity* police) = 0;
   virtual void Update(float dt);
   virtual void ResetOrigin(Entity* entity);
   // False when nothing changes (same state and target on an active logic).
@@ -41,6 +51,11 @@ public:
   bool IsEffectLocked() const { return effectLocked_; }
 
 protected:
+  // An idle relaxing character levels its gaze.
+  void LevelGaze();
+  // Long contact with something that is not the player calls the police on it.
+  void UpdateRage(float dt);
+
   WalkChar* parent_;
   EntityLink target_{this};
   int state_ = 0;

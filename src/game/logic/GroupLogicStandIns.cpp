@@ -1,7 +1,7 @@
 // The group logics before their kinds exist (see the header).
 #include "game/logic/GroupLogicStandIns.h"
 
-#include "game/logic/GenCharGVars.h"
+#include "game/entities/Entity.h"
 #include "game/world/World.h"
 
 cGroupLogicStandIn::UpdateObserver cGroupLogicStandIn::observer = nullptr;
@@ -20,6 +20,20 @@ void cGroupLogicStandIn::Update(float) {
   if (observer) observer(name_);
 }
 
-cGenCharGroup::cGenCharGroup() : cGroupLogicStandIn("cGenCharGroup", kGroups, 4) {
-  gvGenCharAttackActive.value = gvGenCharAttackActive.def;
+// Only the latest orders are kept: an alarm held full indoors orders every
+// frame.
+void cIntPoliceLogic::Keep(const char* order, Entity* entity) {
+  if (orders.size() >= kKeptOrders) orders.erase(orders.begin());
+  orders.push_back({order, entity ? entity->GetName() : ""});
 }
+
+void cIntPoliceLogic::GearAttack(Entity* entity, bool) { Keep("GearAttack", entity); }
+
+bool cIntPoliceLogic::SendSentinelToAccuse(Entity* entity, bool) {
+  Keep("SendSentinelToAccuse", entity);
+  return false;
+}
+
+void cIntPoliceLogic::SendSentinelToWatch(const Vector3&) { Keep("SendSentinelToWatch", nullptr); }
+
+void cIntPoliceLogic::SentinelAttackNPC(Entity* entity) { Keep("SentinelAttackNPC", entity); }

@@ -1,6 +1,9 @@
 #pragma once
 #include "game/global/Maths3D.h"
 
+#include <string>
+#include <vector>
+
 class Entity;
 class World;
 
@@ -62,25 +65,27 @@ public:
   int alarmDemand = -1;
 };
 
-// The police indoors; `alarmDemand` is -1, 0 or 1. Sending Gears and
-// sentinels after someone waits for the police characters.
+// The police indoors; `alarmDemand` is -1, 0 or 1. Until the police
+// characters exist, the orders are only kept, in the order given, as the
+// order's name and the entity's name ("" for a position), the latest ones.
 class cIntPoliceLogic : public cGroupLogicStandIn {
   static constexpr const char* kGroups[] = {"Sentinel", "Gear"};
 
 public:
+  struct Order {
+    std::string order, entity;
+    bool operator==(const Order&) const = default;
+  };
+
   cIntPoliceLogic() : cGroupLogicStandIn("cIntPoliceLogic", kGroups, 2) {}
-  void GearAttack(Entity*, bool) {}
-  bool SendSentinelToAccuse(Entity*, bool) { return false; }
-  void SendSentinelToWatch(const Vector3&) {}
+  void GearAttack(Entity* entity, bool clearLine);
+  bool SendSentinelToAccuse(Entity* entity, bool clearLine);
+  void SendSentinelToWatch(const Vector3& position);
+  void SentinelAttackNPC(Entity* entity);
   int alarmDemand = -1;
-};
+  std::vector<Order> orders;
 
-// The generic characters.
-class cGenCharGroup : public cGroupLogicStandIn {
-  static constexpr const char* kGroups[] = {"GenChars", "PoliceSmall", "Bishop", "Messenger"};
-
-public:
-  cGenCharGroup();
-  int GetAlarmDemand() const { return alarmDemand; }
-  int alarmDemand = -1;
+private:
+  static constexpr size_t kKeptOrders = 32;
+  void Keep(const char* order, Entity* entity);
 };

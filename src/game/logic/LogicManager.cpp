@@ -1,6 +1,9 @@
 #include "game/logic/LogicManager.h"
 
+#include "game/ai/AIChar.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/logic/BaseLogic.h"
+#include "game/logic/DominationZones.h"
 #include "game/logic/TauntLogic.h"
 #include "game/menu/SpeechText.h"
 #include "game/world/World.h"
@@ -9,18 +12,31 @@
 
 GVarString gvPrimaryMissionDesc("PrimaryMissionDesc", 0, "", "Main Mission Descriptor.");
 GVarString gvSecondaryMissionDesc("SecondaryMissionDesc", 0, "", "Secondary Mission Descriptor.");
-GVarString gvNotCleanableByGear("NotCleanableByGear", 0, "",
-                                "Active class of the characters the police never remove.");
+GVarString gvNotCleanableByGear("NotCleanableByGear", 0, "", "Active class of the characters the police never remove.");
 
 namespace {
 
 constexpr const char* kMosquitos[] = {"Mosquitos"};
 constexpr const char* kMadHunters[] = {"MadHunters"};
 
+// A character the AI has moved patrols and returns around its new place.
+bool ResetOriginOfRepositioned(Entity* character) {
+  if (cBaseLogic* logic = GetCharLogic(character)) logic->ResetOrigin(character);
+  return false;
+}
+
 } // namespace
 
+// The domination sides forget the zones as they are made and go.
 cLogicManager::cLogicManager() : mosquitos_(kMosquitos), madHunters_(kMadHunters) {
   gvNotCleanableByGear.value.Assign(gvNotCleanableByGear.def.Str());
+  CharRepositionHook = ResetOriginOfRepositioned;
+  ResetDominationZones();
+}
+
+cLogicManager::~cLogicManager() {
+  ResetDominationZones();
+  if (CharRepositionHook == ResetOriginOfRepositioned) CharRepositionHook = nullptr;
 }
 
 void cLogicManager::BindGroupLogics(World& world) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "game/global/GVar.h"
 #include "game/logic/AlarmStatus.h"
+#include "game/logic/GenCharGroup.h"
 #include "game/logic/GroupLogicStandIns.h"
 #include "game/logic/InfItem.h"
 #include "game/logic/MoneyCounter.h"
@@ -21,7 +22,7 @@ public:
   static constexpr float kTauntTick = 0.5f;
 
   cLogicManager();
-  virtual ~cLogicManager() = default;
+  virtual ~cLogicManager();
   cLogicManager(const cLogicManager&) = delete;
   cLogicManager& operator=(const cLogicManager&) = delete;
 

@@ -1,12 +1,16 @@
 // The OLogic script module: orders into the game logic. A missing world or
-// entity answers None, 0 or the empty text. The character states, the
-// indoor police's orders, flashing and the domination game join the table
-// with the logics they reach.
+// entity answers None, 0 or the empty text. Flashing characters joins the
+// table with the characters.
 #include "game/entities/Entity.h"
+#include "game/global/Log.h"
+#include "game/logic/BaseLogic.h"
+#include "game/logic/DominationZones.h"
+#include "game/logic/LogicManager.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/world/NamedEntityList.h"
-#include "game/logic/LogicManager.h"
 #include "game/world/World.h"
+
+#include <string>
 
 #include <cfloat>
 #include <cstring>
@@ -14,6 +18,76 @@
 namespace {
 
 Entity* FindNamed(const char* name) { return g_World && *name ? g_World->FindEntity(name) : nullptr; }
+
+// A name that finds no character logic is outside the contract: a null result.
+PyObject* OLogicSetCharState(PyObject*, PyObject* args) {
+  const char *name, *targetName;
+  int state;
+  ScriptArgs a(args);
+  if (!a.Parse("sis", &name, &state, &targetName)) return nullptr;
+  cBaseLogic* logic = GetCharLogic(FindNamed(name));
+  if (!logic) return nullptr;
+  logic->SetState(state, FindNamed(targetName));
+  return PyNone();
+}
+
+PyObject* OLogicSendSentinelToWatch(PyObject*, PyObject* args) {
+  Vector3 p;
+  ScriptArgs a(args);
+  if (!a.Parse("(fff)", &p.x, &p.y, &p.z)) return nullptr;
+  if (g_World) g_World->Logic().IntPolice().SendSentinelToWatch(p);
+  return PyNone();
+}
+
+PyObject* OLogicGearAttack(PyObject*, PyObject* args) {
+  const char* name;
+  ScriptArgs a(args);
+  if (!a.Parse("s", &name)) return nullptr;
+  if (g_World) g_World->Logic().IntPolice().GearAttack(FindNamed(name), true);
+  return PyNone();
+}
+
+// A list of at least one zone name: a bad list is logged and fails the call;
+// a name that finds no entity with life is logged and left out.
+PyObject* OLogicSetDominationZones(PyObject*, PyObject* args) {
+  PyObject* list;
+  ScriptArgs a(args);
+  if (!a.Parse("O", &list)) return nullptr;
+  if (!PyList_Check(list) || PyList_Size(list) < 1) {
+    LogError("ERROR: OLogic.SetDominationZones needs a list of at least one "
+             "zone name\n");
+    return nullptr;
+  }
+  for (Py_ssize_t i = 0; i < PyList_Size(list); ++i) {
+    std::string name;
+    if (!TextFromPy(PyList_GetItem(list, i), name)) {
+      PyErr_Clear();
+      LogError("ERROR: OLogic.SetDominationZones: zone %d is not a name\n", static_cast<int>(i));
+      return nullptr;
+    }
+    Entity* zone = FindNamed(name.c_str());
+    if (!zone) LogError("ERROR: OLogic.SetDominationZones: no entity '%.128s'\n", name.c_str());
+    else AddDominationZone(zone);
+  }
+  return PyNone();
+}
+
+PyObject* OLogicChangeZoneState(PyObject*, PyObject* args) {
+  int zone, state;
+  ScriptArgs a(args);
+  if (!a.Parse("ii", &zone, &state)) return nullptr;
+  SetDominationZoneState(zone, state);
+  return PyNone();
+}
+
+PyObject* OLogicChangeBatonState(PyObject*, PyObject* args) {
+  Vector3 p;
+  int state;
+  ScriptArgs a(args);
+  if (!a.Parse("(fff)i", &p.x, &p.y, &p.z, &state)) return nullptr;
+  SetDominationBaton(p, state);
+  return PyNone();
+}
 
 PyObject* OLogicIsEnemyActive(PyObject*, PyObject* args) {
   if (!NoArguments(args)) return nullptr;
@@ -40,7 +114,8 @@ PyObject* OLogicGetNearestShip(PyObject*, PyObject* args) {
       if (!e->IsType("Car") || std::strcmp(e->GetName(), leaveOut) == 0) continue;
       if (!e->GetSetInt("Life", &life, false) || life <= 0) continue;
       const Vector3& p = e->GetPosition();
-      const float d = (p.x - from.x) * (p.x - from.x) + (p.y - from.y) * (p.y - from.y) + (p.z - from.z) * (p.z - from.z);
+      const float d =
+          (p.x - from.x) * (p.x - from.x) + (p.y - from.y) * (p.y - from.y) + (p.z - from.z) * (p.z - from.z);
       if (d < best) {
         best = d;
         answer = e->GetName();
@@ -75,10 +150,16 @@ PyObject* OLogicUpdateTauntEndTime(PyObject*, PyObject*) {
 } // namespace
 
 PyMethodDef OLogicFunctions[] = {
+    {"SetCharState", OLogicSetCharState, METH_VARARGS, nullptr},
+    {"SendSentinelToWatch", OLogicSendSentinelToWatch, METH_VARARGS, nullptr},
+    {"GearAttack", OLogicGearAttack, METH_VARARGS, nullptr},
     {"IsEnemyActive", OLogicIsEnemyActive, METH_VARARGS, nullptr},
     {"GetNearestShip", OLogicGetNearestShip, METH_VARARGS, nullptr},
     {"SetOnFloor", OLogicSetOnFloor, METH_VARARGS, nullptr},
     {"SetShipToRegenerate", OLogicSetShipToRegenerate, METH_VARARGS, nullptr},
+    {"SetDominationZones", OLogicSetDominationZones, METH_VARARGS, nullptr},
+    {"ChangeZoneState", OLogicChangeZoneState, METH_VARARGS, nullptr},
+    {"ChangeBatonState", OLogicChangeBatonState, METH_VARARGS, nullptr},
     {"UpdateTauntEndTime", OLogicUpdateTauntEndTime, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };

@@ -1,0 +1,65 @@
+#include "game/logic/GenCharFactory.h"
+
+#include "game/entities/WalkChar.h"
+#include "game/global/Log.h"
+#include "game/logic/GenCharKindStandIn.h"
+
+#include <cstring>
+
+namespace {
+
+template <class Kind> cGenCharLogic* Make(WalkChar* walker) { return new Kind(walker); }
+
+struct GenCharKind {
+  const char* className;
+  bool prefix; // any class whose name begins with it
+  cGenCharLogic* (*make)(WalkChar* walker);
+};
+
+// The class names in the order they are tried; each kind's row takes its own
+// logic as the kind is built.
+const GenCharKind kKinds[] = {
+    {"Police", false, Make<cGenCharKindStandIn>},
+    {"BankDirector", false, Make<cGenCharKindStandIn>},
+    {"BankMaster", false, Make<cGenCharKindStandIn>},
+    {"Desktop", false, Make<cGenCharKindStandIn>},
+    {"Mayor", false, Make<cGenCharKindStandIn>},
+    {"Berto", false, Make<cGenCharKindStandIn>},
+    {"Betty", false, Make<cGenCharKindStandIn>},
+    {"Bishop", false, Make<cGenCharKindStandIn>},
+    {"Functionary", false, Make<cGenCharKindStandIn>},
+    {"Rusty", false, Make<cGenCharKindStandIn>},
+    {"SputnikJunkyard", false, Make<cGenCharKindStandIn>},
+    {"Maintenance", false, Make<cGenCharKindStandIn>},
+    {"CrazyGambler", false, Make<cGenCharKindStandIn>},
+    {"PoliceBoss", false, Make<cGenCharKindStandIn>},
+    {"Messenger", false, Make<cGenCharKindStandIn>},
+    {"Mercenary", true, Make<cGenCharKindStandIn>},
+    {"Boss", false, Make<cGenCharKindStandIn>},
+    {"Humphrey", false, Make<cGenCharKindStandIn>},
+    {"Human", false, Make<cGenCharKindStandIn>},
+};
+
+bool Matches(const GenCharKind& kind, const char* className) {
+  return kind.prefix ? std::strncmp(className, kind.className, std::strlen(kind.className)) == 0
+                     : std::strcmp(className, kind.className) == 0;
+}
+
+} // namespace
+
+cLogic* CreateGenCharLogic(Entity* entity) {
+  if (!entity) {
+    LogError("ERROR: a character logic was asked for no entity\n");
+    return nullptr;
+  }
+  if (!entity->IsType("WalkChar")) {
+    LogError("ERROR: '%s' is not a walking character: it gets no character logic\n", entity->GetName());
+    return nullptr;
+  }
+  WalkChar* walker = static_cast<WalkChar*>(entity);
+  const char* className = walker->GetActiveClassName();
+  for (const GenCharKind& kind : kKinds)
+    if (Matches(kind, className)) return kind.make(walker);
+  LogError("ERROR: '%s' gets no character logic: no kind for the class '%.128s'\n", entity->GetName(), className);
+  return nullptr;
+}
