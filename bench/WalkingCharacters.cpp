@@ -31,7 +31,7 @@ constexpr float kStep = 0.05f;
 constexpr float kHip = 95;
 constexpr float kSRadius = 20, kWRadius = 35, kVRadius = 40, kMinFallDist = 40;
 
-struct Move {
+struct RecordedMove {
   Vector3 from, to;
   int character;
 };
@@ -39,7 +39,7 @@ struct Move {
 // A character whose steps are timed and whose asked moves are recorded.
 class TimedWalker : public WalkChar {
 public:
-  TimedWalker(const char* name, int index, float x, float y, float z, double& seconds, std::vector<Move>& moves)
+  TimedWalker(const char* name, int index, float x, float y, float z, double& seconds, std::vector<RecordedMove>& moves)
       : WalkChar(name, x, y, z), index_(index), seconds_(seconds), moves_(moves) {}
   void Step(float dt) override {
     from_ = to_ = position;
@@ -58,7 +58,7 @@ private:
   int index_;
   Vector3 from_, to_;
   double& seconds_;
-  std::vector<Move>& moves_;
+  std::vector<RecordedMove>& moves_;
 };
 
 Vector3 StartOf(int i) { return Vector3{100 + float(i % 20) * 90, kHip, 100 + float(i / 20) * 80}; }
@@ -87,7 +87,7 @@ void BuildClass() {
 }
 
 // Seconds of the characters' steps; their moves go to `moves`.
-double WalkSeconds(std::vector<Move>& moves) {
+double WalkSeconds(std::vector<RecordedMove>& moves) {
   g_World = new World();
   g_World->Grid().Init(Vector3{-1000, -1000, -1000}, Vector3{3000, 1000, 2000}, Vector3{500, 500, 500});
   InitActClassList();
@@ -111,7 +111,7 @@ double WalkSeconds(std::vector<Move>& moves) {
   return seconds;
 }
 
-double QuerySeconds(const std::vector<Move>& moves) {
+double QuerySeconds(const std::vector<RecordedMove>& moves) {
   g_World = new World();
   g_World->Grid().Init(Vector3{-1000, -1000, -1000}, Vector3{3000, 1000, 2000}, Vector3{500, 500, 500});
   std::vector<WithLife*> spheres;
@@ -131,7 +131,7 @@ double QuerySeconds(const std::vector<Move>& moves) {
   Vector3 out;
   Entity* hit = nullptr;
   const double seconds = SecondsPer(1, [&] {
-    for (const Move& m : moves) {
+    for (const RecordedMove& m : moves) {
       const Vector3 probe{m.from.x, m.from.y - reach, m.from.z};
       WorldSphereCollisionTest(&m.from, &probe, kSRadius, &out, nullptr);
       if (Vector3().Sub(m.to, m.from).LengthSq() < 0.0025f) continue;
@@ -166,7 +166,7 @@ void BM_WalkingCharactersVersusQueries(benchmark::State& state) {
     // The best of five runs: the machine is shared.
     steps = queries = 1e9;
     for (int run = 0; run < 5; ++run) {
-      std::vector<Move> moves;
+      std::vector<RecordedMove> moves;
       steps = std::min(steps, WalkSeconds(moves));
       queries = std::min(queries, QuerySeconds(moves));
       walked = moves.size();

@@ -70,7 +70,7 @@ private:
 
 TEST_F(FloorTest, CharactersAndShipsDropOntoTheFloorBelowThem) {
   WalkChar* walker = MakeWalker("Walker", Vector3{500, 200, 200});
-  walker->FloorHeight = 128;
+  walker->FloorDist = 128;
   EXPECT_FALSE(PutOnFloor(walker)) << "the answer is always false";
   EXPECT_NEAR(walker->GetPosition().y, 128, 0.05);
   EXPECT_EQ(walker->GetPosition().x, 500);
