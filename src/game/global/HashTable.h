@@ -94,6 +94,11 @@ public:
     Check(!bLocked);
     ClearAll();
   }
+  // Deletes every entry but keeps the buckets: the table stays usable.
+  void Empty() {
+    Check(!bLocked);
+    DeleteEntries();
+  }
 
   int nElem;
   bool bLocked = false;
@@ -116,17 +121,20 @@ protected:
   }
 
 private:
-  void ClearAll() {
-    if (table_) {
-      for (int i = 0; i < nElem; ++i) {
-        for (Entry* e = table_[i]; e;) {
-          Entry* next = e->next;
-          delete e;
-          e = next;
-        }
+  void DeleteEntries() {
+    if (!table_) return;
+    for (int i = 0; i < nElem; ++i) {
+      for (Entry* e = table_[i]; e;) {
+        Entry* next = e->next;
+        delete e;
+        e = next;
       }
-      MemFree(table_);
+      table_[i] = nullptr;
     }
+  }
+  void ClearAll() {
+    DeleteEntries();
+    if (table_) MemFree(table_);
     table_ = nullptr;
     nElem = 0;
   }

@@ -447,7 +447,9 @@ NamedEntityList* World::GetEntityList(const char* name) const {
 }
 
 void World::DeleteEntityLists() {
-  listTable_.Clear();
+  // A cleared world is used again (a level restarts in it): its lists can be
+  // looked up and added afterwards.
+  listTable_.Empty();
   std::vector<NamedEntityList*> lists;
   lists.swap(lists_);
   for (NamedEntityList* list : lists) delete list;
