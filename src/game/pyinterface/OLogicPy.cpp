@@ -56,6 +56,7 @@ PyObject* OLogicSetDominationZones(PyObject*, PyObject* args) {
   if (!PyList_Check(list) || PyList_Size(list) < 1) {
     LogError("ERROR: OLogic.SetDominationZones needs a list of at least one "
              "zone name\n");
+    PyErr_SetString(PyExc_TypeError, "SetDominationZones needs a list of at least one zone name");
     return nullptr;
   }
   for (Py_ssize_t i = 0; i < PyList_Size(list); ++i) {
@@ -63,6 +64,7 @@ PyObject* OLogicSetDominationZones(PyObject*, PyObject* args) {
     if (!TextFromPy(PyList_GetItem(list, i), name)) {
       PyErr_Clear();
       LogError("ERROR: OLogic.SetDominationZones: zone %d is not a name\n", static_cast<int>(i));
+      PyErr_Format(PyExc_TypeError, "zone %d is not a name", static_cast<int>(i));
       return nullptr;
     }
     Entity* zone = FindNamed(name.c_str());
