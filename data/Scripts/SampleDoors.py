@@ -92,8 +92,17 @@ def PlaceTraffic():
     Olvex.Print("SampleDoors: %s keeps to a %s lane\n" % (ship.Name, ship.Traf_Type))
 
 
+ELEMENTS = []
+
+
+def NoteElement(kind, x, y, z, pitch, yaw):
+    ELEMENTS.append(kind)
+
+
 def Place():
     Olvex.CreateElements()
+    Olvex.CallElements("SampleDoors.NoteElement")
+    Olvex.Print("SampleDoors: map elements %s\n" % " ".join(sorted(ELEMENTS)))
     PlaceDoor()
     PlacePad()
     PlaceTraffic()

@@ -1,7 +1,8 @@
 // The built program on the sample level: a still camera watches the door in
 // the doorway while the level's ship comes near it, then the ship thrusts
 // across the accelerator pad. The door opens for player 0 and the ship is
-// flung.
+// flung; then the camera looks down on one of the room's fans, whose blades
+// turn.
 #include "main/SampleLevelRunFixture.h"
 #include "support/ImageFiles.h"
 
@@ -39,6 +40,13 @@ def Step():
     if 30 < step < 34:
         ship.InCtrl_Acc = 1.0
         ship.Pos = (500.0, 60.0, 790.0)
+    if step == 40:
+        cam.camPos = (880.0, 420.0, 750.0)
+        cam.camAng = (90, 0, 0)
+    if step == 42:
+        Olvex.ScreenShot("FanA")
+    if step == 44:
+        Olvex.ScreenShot("FanB")
     if step == 45:
         Olvex.AddScheduledFunc(Olvex.GetTime() + 0.2, Olvex.Exit, ())
         return
@@ -68,6 +76,16 @@ TEST_F(SampleDoorsRun, TheDoorOpensForTheShipAndThePadFlingsIt) {
   size_t different = 0;
   for (size_t i = 0; i < closed.size(); ++i) different += closed[i] != open[i] ? 1 : 0;
   EXPECT_GT(different, closed.size() / 50) << "the door has moved";
+}
+
+TEST_F(SampleDoorsRun, TheRoomsFansTurn) {
+  EXPECT_NE(run_->output.find("SampleDoors: map elements Fan Fan"), std::string::npos) << run_->output;
+  const std::vector<uint32_t> before = Shot("FanA.pcx"), after = Shot("FanB.pcx");
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before.size(), after.size());
+  size_t different = 0;
+  for (size_t i = 0; i < before.size(); ++i) different += before[i] != after[i] ? 1 : 0;
+  EXPECT_GT(different, before.size() / 100) << "the blades have turned";
 }
 
 } // namespace
