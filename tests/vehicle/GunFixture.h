@@ -6,6 +6,7 @@
 #include "game/engine3d/world/Mundo.h"
 #include "game/entities/FCam.h"
 #include "game/entities/Vehicle/WeaponManager.h"
+#include "game/filesys/AbstractFile.h"
 #include "game/main/App.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/ObjPool.h"
@@ -142,6 +143,12 @@ protected:
     auto* camera = static_cast<FCam*>(g_World->CreateEntity("WatchCam", 0, 0, 500, "FCam"));
     camera->SetTarget(watched);
     return camera;
+  }
+  // A weapon's tuning by name, set back by the caller.
+  static GVarFloat& Tuning(const char* name) {
+    GVar* g = FindGVar(name);
+    EXPECT_TRUE(g && g->kind == GVK_FLOAT) << name;
+    return *static_cast<GVarFloat*>(g);
   }
   static float Degrees(float radians) { return radians * 57.29577951308232f; }
   cWeaponManager& weapons() { return ship->Weapons(); }

@@ -56,6 +56,7 @@ namespace {
 constexpr int kDevastatorWideLevel = 7;
 constexpr int kDevastatorTightLevel = 8;
 constexpr int kDevastatorSoundSlot = 13;
+constexpr int kTracerPoints = 5;
 constexpr float kDevastatorPi = 3.14159265f;
 
 // The explosion's three ramps: bright white, cyan and blue, all fading to
@@ -211,6 +212,8 @@ void DevastatorTracer(const Vector3& m, const Vector3& p) {
   fx->started = true;
   fx->fadeTime = 0.075f;
   fx->Release(object);
+  // A trail class that sized no trail of its own gets the tracer's points.
+  if (fx->trail.GetSegments() == 0) fx->trail.SetSegments(kTracerPoints);
   fx->trail.Clear();
   const Vector3 u = Vector3{}.Scale(d, 1 / length);
   const float v = std::min(length, 2500.0f);
