@@ -1,3 +1,4 @@
+#include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Vehicle/Devastator.h"
 #include "game/world/FX/FadeTrail.h"
 #include "game/world/WorldGVars.h"
@@ -101,6 +102,25 @@ TEST_F(DevastatorTest, AReplayOfNothingShowsNoTracerAndStopsNothing) {
   Run("!DevastatorCreate", "Ship", {0, 0, -10000}, "Gone", 0);
   Run("!DevastatorCreate", "Ship", {std::nanf(""), 0, 0}, "Target", 0);
   EXPECT_EQ(target->Life, 100);
+}
+
+} // namespace
+
+namespace {
+
+// The target in the second room of the sample map, behind the wall that
+// the doorway pierces.
+class DevastatorMapTest : public DevastatorTest {
+protected:
+  bool WithMap() const override { return true; }
+  Vector3 TargetAt() const override { return Vector3{1100, 150, 200}; }
+};
+
+TEST_F(DevastatorMapTest, TheBlastHurtsThroughWalls) {
+  Vector3 centre{900, 150, 200}, at = TargetAt(), hit;
+  ASSERT_TRUE(WorldLineTest(&centre, &at, &hit, nullptr)) << "a wall stands between";
+  Run("!DevastatorCreate", "Ship", {centre.x, centre.y, centre.z}, "", 0);
+  EXPECT_LT(target->Life, 100);
 }
 
 } // namespace

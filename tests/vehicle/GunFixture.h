@@ -11,6 +11,7 @@
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/ObjPool.h"
 #include "vehicle/ShipFixture.h"
+#include "vehicle/WeaponCalls.h"
 
 #include <initializer_list>
 #include <memory>
@@ -153,26 +154,11 @@ protected:
   static float Degrees(float radians) { return radians * 57.29577951308232f; }
   cWeaponManager& weapons() { return ship->Weapons(); }
 
-  // Runs a native callback with the ship's name, then the point and target
-  // (a hit replay's stream) or the player and item (a sight's).
   static void Run(const char* callback, const char* shipName, std::initializer_list<float> point = {},
                   const char* targetName = nullptr, int hit = 0) {
-    cPy_Function f;
-    ASSERT_TRUE(f.SetFunc(callback));
-    f.AddParamString(shipName);
-    for (float v : point) f.AddParamFloat(v);
-    if (targetName) {
-      f.AddParamString(targetName);
-      f.AddParamInt(hit);
-    }
-    f.Execute();
+    RunWeaponCallback(callback, shipName, point, targetName, hit);
   }
-  static int Active(const char* poolName) {
-    ObjPool* pool = g_World->FindObjPool(poolName);
-    int n = 0;
-    for (PoolObject* o = pool ? pool->FirstActive() : nullptr; o; o = o->next) ++n;
-    return n;
-  }
+  static int Active(const char* poolName) { return ActiveInPool(poolName); }
 
   std::unique_ptr<GunDataFolder> folder;
   Car* ship = nullptr;

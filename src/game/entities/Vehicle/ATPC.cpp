@@ -74,9 +74,7 @@ int ATPCMounts(Car* ship) {
 }
 
 void ATPCOnStart(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  Car* ship = ShipNamed(name);
+  Car* ship = ReadShip(params);
   VehicleCannon& cannon = ship->Cannon();
   cannon.status = VehicleCannon::Magnet;
   cannon.DistLimit = gvATPCRange.value;
@@ -84,11 +82,7 @@ void ATPCOnStart(cAbstractFile* params) {
   cannon.SetAngLimit(pad ? 0.34906584f : 0.31415927f);
 }
 
-void ATPCOnEnd(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  ShipNamed(name)->Cannon().status = VehicleCannon::Off;
-}
+void ATPCOnEnd(cAbstractFile* params) { ReadShip(params)->Cannon().status = VehicleCannon::Off; }
 
 void ATPCStartShot(Car* ship) {
   const int level = ATPCUpgrade(ship);
@@ -134,10 +128,7 @@ void ATPCFire(cAbstractFile* params) {
 // line, a its distance from it).
 void ATPCXplosionCall(cAbstractFile* params) {
   ReadName(params, g_atpcTarget);
-  Vector3 p;
-  p.x = ReadFloat(params);
-  p.y = ReadFloat(params);
-  p.z = ReadFloat(params);
+  const Vector3 p = ReadPoint(params);
   float a = ReadFloat(params);
   WithLife* target = AsLife(g_World->FindEntity(g_atpcTarget));
   Car* shooter = ShipOrNull(g_atpcShooter);
@@ -231,10 +222,7 @@ void ATPCPassing(Car* ship, const Vector3& s, const Vector3& e) {
 
 void ATPCCreate(cAbstractFile* params) {
   ReadName(params, g_atpcShooter);
-  Vector3 e;
-  e.x = ReadFloat(params);
-  e.y = ReadFloat(params);
-  e.z = ReadFloat(params);
+  Vector3 e = ReadPoint(params);
   ReadName(params, g_atpcTarget);
   Car* ship = ShipNamed(g_atpcShooter);
   const int mounts = ATPCMounts(ship);
@@ -271,12 +259,9 @@ void ATPCCreate(cAbstractFile* params) {
 }
 
 void ATPCFX(cAbstractFile* params) {
-  char name[kNameSize], item[kNameSize];
-  ReadName(params, name);
-  const int player = ReadInt(params);
-  ReadName(params, item);
-  Car* ship = ShipNamed(name);
-  CrosshairMarks* marks = SightMarks("ATPCFX", player, item);
+  const SightCall sight = ReadSight("ATPCFX", params);
+  Car* ship = sight.ship;
+  CrosshairMarks* marks = sight.marks;
   if (!marks) return;
   const float delay = ATPCUpgrade(ship) == kATPCRechargeLevel ? gvATPCUpgradeDelay.value : gvATPCDelay.value;
   ATPCSight(ship->Weapons().FireStamp, delay, *marks);

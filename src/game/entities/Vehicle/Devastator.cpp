@@ -108,22 +108,12 @@ bool DevastatorStartShot(Car* ship) {
   return true;
 }
 
-void DevastatorPress(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  DevastatorSetCannon(ShipNamed(name));
-}
+void DevastatorPress(cAbstractFile* params) { DevastatorSetCannon(ReadShip(params)); }
 
-void DevastatorRelease(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  ShipNamed(name)->Cannon().status = VehicleCannon::Off;
-}
+void DevastatorRelease(cAbstractFile* params) { ReadShip(params)->Cannon().status = VehicleCannon::Off; }
 
 void DevastatorFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  Car* ship = ShipNamed(name);
+  Car* ship = ReadShip(params);
   if (!DevastatorStartShot(ship) || IsNetClient()) return;
   const int level = DevastatorUpgrade(ship);
   const float s = gvDevastatorSpreadAngle.value * 0.017453292519943295f * (level == kDevastatorTightLevel ? 0.75f : 1);
@@ -270,10 +260,7 @@ cPy_Function& DevastatorBlastCallback();
 
 void DevastatorCreate(cAbstractFile* params) {
   ReadName(params, g_devShooter);
-  Vector3 c;
-  c.x = ReadFloat(params);
-  c.y = ReadFloat(params);
-  c.z = ReadFloat(params);
+  Vector3 c = ReadPoint(params);
   ReadName(params, g_devTarget);
   const int h = ReadInt(params);
   Car* ship = ShipNamed(g_devShooter);
@@ -365,12 +352,10 @@ cPy_Function& DevastatorBlastCallback() {
 }
 
 void DevastatorFX(cAbstractFile* params) {
-  char name[kNameSize], item[kNameSize];
-  ReadName(params, name);
-  const int player = ReadInt(params);
-  ReadName(params, item);
-  Car* ship = ShipNamed(name);
-  CrosshairMarks* marks = SightMarks("DevastatorFX", player, item);
+  const SightCall sight = ReadSight("DevastatorFX", params);
+  Car* ship = sight.ship;
+  const int player = sight.player;
+  CrosshairMarks* marks = sight.marks;
   if (!marks) return;
   const float dt = CrosshairFrameTime(player);
   const bool held = ship->Control().trigger1;

@@ -85,22 +85,12 @@ bool TryShot(Car* ship) {
   return ok;
 }
 
-void LaserPress(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  CannonSetup(ShipNamed(name));
-}
+void LaserPress(cAbstractFile* params) { CannonSetup(ReadShip(params)); }
 
-void LaserRelease(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  ShipNamed(name)->Cannon().status = VehicleCannon::Off;
-}
+void LaserRelease(cAbstractFile* params) { ReadShip(params)->Cannon().status = VehicleCannon::Off; }
 
 void LaserFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  Car* ship = ShipNamed(name);
+  Car* ship = ReadShip(params);
   CannonSetup(ship);
   if (!TryShot(ship) || IsNetClient()) return;
   cWeaponManager& weapons = ship->Weapons();
@@ -164,10 +154,7 @@ void ImpactSparks(Car* ship, Vector3 h, WithLife* target, float delay) {
 void LaserCreate(cAbstractFile* params) {
   char name[kNameSize], targetName[kNameSize];
   ReadName(params, name);
-  Vector3 h;
-  h.x = ReadFloat(params);
-  h.y = ReadFloat(params);
-  h.z = ReadFloat(params);
+  Vector3 h = ReadPoint(params);
   ReadName(params, targetName);
   Car* ship = ShipNamed(name);
   cWeaponManager& weapons = ship->Weapons();

@@ -104,26 +104,20 @@ void TeslaPush(Car* ship, Entity* target, int n) {
 }
 
 void TeslaPress(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  Car* ship = ShipNamed(name);
+  Car* ship = ReadShip(params);
   TeslaCannonSetup(ship);
   ship->Weapons().SetTeslaActive(false);
 }
 
 void TeslaRelease(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  Car* ship = ShipNamed(name);
+  Car* ship = ReadShip(params);
   ship->Cannon().status = VehicleCannon::Off;
   ship->Cannon().DeltaAng = 0;
   ship->Weapons().SetTeslaActive(false);
 }
 
 void TeslaFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  Car* ship = ShipNamed(name);
+  Car* ship = ReadShip(params);
   const bool ok = TeslaShotPrep(ship);
   const Vector3 aim{ship->Cannon().aimX, ship->Cannon().aimY, 0};
   Vector3 end;
@@ -153,9 +147,7 @@ void TeslaFire(cAbstractFile* params) {
 void TeslaCreate(cAbstractFile* params) {
   char name[kNameSize], targetName[kNameSize];
   ReadName(params, name);
-  ReadFloat(params);
-  ReadFloat(params);
-  ReadFloat(params);
+  ReadPoint(params);
   ReadName(params, targetName);
   Car* ship = ShipNamed(name);
   cWeaponManager& weapons = ship->Weapons();
@@ -189,12 +181,10 @@ void TeslaCreate(cAbstractFile* params) {
 }
 
 void TeslaFX(cAbstractFile* params) {
-  char name[kNameSize], item[kNameSize];
-  ReadName(params, name);
-  const int player = ReadInt(params);
-  ReadName(params, item);
-  Car* ship = ShipNamed(name);
-  CrosshairMarks* marks = SightMarks("TeslaFX", player, item);
+  const SightCall sight = ReadSight("TeslaFX", params);
+  Car* ship = sight.ship;
+  const int player = sight.player;
+  CrosshairMarks* marks = sight.marks;
   if (!marks) return;
   const float k = TeslaConeShare(ship->Cannon(), ship->Control().trigger1,
                                  ship->Weapons().GetUpgrade(gvTeslaIDWeap.value));

@@ -102,22 +102,12 @@ void VulcanPush(Car* shooter, Entity* target, int n) {
   if (WithLife* body = Pushable(target)) PushAway(shooter, body, gvVulcanHitForce.value / body->Mass * n);
 }
 
-void VulcanPress(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  VulcanCannonSetup(ShipNamed(name));
-}
+void VulcanPress(cAbstractFile* params) { VulcanCannonSetup(ReadShip(params)); }
 
-void VulcanRelease(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  ShipNamed(name)->Cannon().status = VehicleCannon::Off;
-}
+void VulcanRelease(cAbstractFile* params) { ReadShip(params)->Cannon().status = VehicleCannon::Off; }
 
 void VulcanFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  Car* ship = ShipNamed(name);
+  Car* ship = ReadShip(params);
   VulcanShotPrep(ship);
   VulcanCannonSetup(ship);
   if (IsNetClient()) return;
@@ -267,10 +257,7 @@ void VulcanRicochet(const Vector3& h) {
 void VulcanCreate(cAbstractFile* params) {
   char name[kNameSize], targetName[kNameSize];
   ReadName(params, name);
-  Vector3 h;
-  h.x = ReadFloat(params);
-  h.y = ReadFloat(params);
-  h.z = ReadFloat(params);
+  Vector3 h = ReadPoint(params);
   ReadName(params, targetName);
   Car* ship = ShipNamed(name);
   const bool viewed = ship->followCam != nullptr;
@@ -332,12 +319,10 @@ void VulcanCreate(cAbstractFile* params) {
 }
 
 void VulcanFX(cAbstractFile* params) {
-  char name[kNameSize], item[kNameSize];
-  ReadName(params, name);
-  const int player = ReadInt(params);
-  ReadName(params, item);
-  Car* ship = ShipNamed(name);
-  CrosshairMarks* marks = SightMarks("VulcanFX", player, item);
+  const SightCall sight = ReadSight("VulcanFX", params);
+  Car* ship = sight.ship;
+  const int player = sight.player;
+  CrosshairMarks* marks = sight.marks;
   if (!marks) return;
   const float dt = CrosshairFrameTime(player);
   if (ship->Control().trigger1 && ship->Weapons().GetUpgrade(gvVulcanIDWeap.value) == 2)

@@ -3,6 +3,7 @@
 #include "game/entities/FCam.h"
 #include "game/entities/Vehicle/CrosshairMarks.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/sound/SoundParams.h"
@@ -198,12 +199,16 @@ void ThrowCasing(Car* ship, const char* poolName, const Vector3& m) {
   pool->Activate(casing);
 }
 
-CrosshairMarks* SightMarks(const char* callback, int player, const char* item) {
-  if (player < 0 || player >= World::kPlayers) {
-    LogError("ERROR: %s: player %d is not 0..3\n", callback, player);
-    return nullptr;
-  }
-  return FindCrosshairMarks(player, item);
+SightCall ReadSight(const char* callback, cAbstractFile* params) {
+  using namespace weapon_callbacks;
+  char item[kNameSize];
+  SightCall call{ReadShip(params), ReadInt(params), nullptr};
+  ReadName(params, item);
+  if (call.player < 0 || call.player >= World::kPlayers)
+    LogError("ERROR: %s: player %d is not 0..3\n", callback, call.player);
+  else
+    call.marks = FindCrosshairMarks(call.player, item);
+  return call;
 }
 
 } // namespace weapon_shots

@@ -9,6 +9,7 @@ class ObjPool;
 class SndInterface;
 class WithLife;
 class cFXParticles;
+class cAbstractFile;
 struct CrosshairMarks;
 struct PoolObject;
 
@@ -79,8 +80,14 @@ float SettleRotation(float angle, float step);
 // A spent shell case thrown from the mount M of a ship that a player camera
 // follows, from the pool of that name.
 void ThrowCasing(Car* ship, const char* poolName, const Vector3& m);
-// The marks of a weapon's sight for a player, or null; a player outside
-// 0..3 is logged by the callback's name.
-CrosshairMarks* SightMarks(const char* callback, int player, const char* item);
+// A sight callback's stream: the ship, the player and the marks of the
+// named item (null: nothing to restyle; a player outside 0..3 is logged by
+// the callback's name).
+struct SightCall {
+  Car* ship;
+  int player;
+  CrosshairMarks* marks;
+};
+SightCall ReadSight(const char* callback, cAbstractFile* params);
 
 } // namespace weapon_shots
