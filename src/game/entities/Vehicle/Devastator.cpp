@@ -226,7 +226,8 @@ void DevastatorSparks(const Vector3& c, const Vector3& normal, float dc, float f
   cFXSparks* fx = EffectAs<cFXSparks>(object, pool);
   if (!fx) return;
   fx->started = true;
-  const float near = 1 - dc / gvFXDevastatorDistance.value;
+  const float far = gvFXDevastatorDistance.value;
+  const float near = far > 0 ? 1 - dc / far : 0;
   const float g = std::min(1.0f, near * near);
   SparkBurst burst;
   burst.count = static_cast<int>(Uniform(2 * g, 5 * g));
@@ -286,7 +287,7 @@ void DevastatorCreate(cAbstractFile* params) {
     Vector3 eye;
     const float far = gvFXDevastatorDistance.value;
     const float dc = gvSplitScreen.value ? far * 0.5f : eye.Sub(PlayerEye(), c).Length();
-    const float near = 1 - dc / far;
+    const float near = far > 0 ? 1 - dc / far : 0;
     float f = std::max(1.0f, near * near * dc * 0.00025f) * wide;
     Vector3 angles, ahead, from, to, hitPoint, normal;
     ship->GetCenterAng(angles);

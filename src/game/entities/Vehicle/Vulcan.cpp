@@ -340,14 +340,24 @@ NativeCallback g_vulcanCallbacks[] = {
 
 } // namespace
 
+namespace {
+
+// 1 at the eye, 0 at the far distance (and everywhere without one).
+float VulcanNearness(float distance) {
+  const float far = gvFXVulcanHitDistance.value;
+  return far > 0 ? 1 - distance / far : 0;
+}
+
+} // namespace
+
 float VulcanHitScale(float distance) {
-  const float near = 1 - distance / gvFXVulcanHitDistance.value;
+  const float near = VulcanNearness(distance);
   const float d = near * near * distance * 0.0004f;
   return d < 0.85f ? 0.85f : d;
 }
 
 int VulcanSparkCount(float distance, bool onTarget) {
-  const int k = static_cast<int>(15 * (1 - distance / gvFXVulcanHitDistance.value)) - (Random15() & 1);
+  const int k = static_cast<int>(15 * VulcanNearness(distance)) - (Random15() & 1);
   if (k <= 0) return 0;
   return onTarget ? static_cast<int>(1.5f * static_cast<float>(k)) : k;
 }

@@ -1,8 +1,8 @@
 #include "game/entities/Vehicle/WeaponShots.h"
 
 #include "game/entities/FCam.h"
-#include "game/entities/Vehicle/CrosshairMarks.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/entities/Vehicle/CrosshairMarks.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
@@ -165,10 +165,6 @@ void NearSide(Car* ship, WithLife* target, float fraction, Vector3& point) {
   if (d.LengthSq() > 0) d.Normalize(d);
   point.AddTo(d.Scale(d, fraction * target->GetRadius()));
 }
-
-} // namespace weapon_shots
-
-namespace weapon_shots {
 
 float SettleRotation(float angle, float step) {
   const float a = WrapAngle(angle);

@@ -70,10 +70,6 @@ Matrix4 FrameAt(const Vector3& angles, const Vector3& point);
 // radius, so that a shot shows on its near side.
 void NearSide(Car* ship, WithLife* target, float fraction, Vector3& point);
 
-} // namespace weapon_shots
-
-namespace weapon_shots {
-
 // A sight's rotation brought back: wrapped into one turn, then toward 0 by
 // `step`, stopping there.
 float SettleRotation(float angle, float step);
