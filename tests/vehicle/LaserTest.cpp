@@ -1,5 +1,6 @@
 #include "game/entities/Vehicle/Laser.h"
 #include "game/world/ObjPool.h"
+#include "vehicle/WeaponCalls.h"
 #include "vehicle/WeaponFixture.h"
 
 namespace {
@@ -22,22 +23,9 @@ protected:
   }
   static void Run(const char* callback, const char* ship, std::initializer_list<float> point = {},
                   const char* targetName = nullptr) {
-    cPy_Function f;
-    ASSERT_TRUE(f.SetFunc(callback));
-    f.AddParamString(ship);
-    for (float v : point) f.AddParamFloat(v);
-    if (targetName) {
-      f.AddParamString(targetName);
-      f.AddParamInt(0);
-    }
-    f.Execute();
+    RunWeaponCallback(callback, ship, point, targetName);
   }
-  static int Active(const char* poolName) {
-    ObjPool* pool = g_World->FindObjPool(poolName);
-    int n = 0;
-    for (PoolObject* o = pool ? pool->FirstActive() : nullptr; o; o = o->next) ++n;
-    return n;
-  }
+  static int Active(const char* poolName) { return ActiveInPool(poolName); }
   Car* target = nullptr;
 };
 

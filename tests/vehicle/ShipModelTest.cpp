@@ -24,7 +24,7 @@ TEST_F(ShipModel, TheSampleShipTakesItsRadiiAndMountsFromItsDummies) {
   EXPECT_GE(weapons.Mount(1, 0), 0);
   EXPECT_GE(weapons.Mount(1, 1), 0);
   EXPECT_EQ(weapons.Mount(1, 2), -1);
-  EXPECT_EQ(weapons.Mount(0, 0), -1);
+  EXPECT_GE(weapons.Mount(0, 3), 0) << "four gun mounts";
   EXPECT_FALSE(log.Contains("WARNING"));
 
   // A model without the radius dummies keeps the radii, and says so.

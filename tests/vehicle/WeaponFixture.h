@@ -24,7 +24,7 @@ inline NativeCallback g_cmFire("TestCMFire", [](cAbstractFile* p) { Note("CMFire
 inline NativeCallback g_cmPress("TestCMPress", [](cAbstractFile* p) { Note("CMPress", p); });
 
 // Three weapons over two ammo types: 0 "Laser" and 2 "ATPC" (both on the
-// ship's two Laser mounts), 1 "Vulcan" (Shells, no mount); a ship of the
+// ship's two Laser mounts), 1 "Vulcan" (Bolts, no mount); a ship of the
 // sample model with every callback noted.
 class WeaponManagerTest : public ShipTest {
 protected:
@@ -54,7 +54,7 @@ protected:
     t.Ammo(0)->Max = 100;
     t.Ammo(0)->OnFire.SetFunc("!TestCMFire");
     t.Ammo(0)->OnPress.SetFunc("!TestCMPress");
-    t.Ammo(1)->Name.Assign("Shells");
+    t.Ammo(1)->Name.Assign("Bolts");
     t.Ammo(1)->Max = 50;
     ship = MakeShip("Ship");
     ship->SetModel("S", 1, 1, 1, 1);

@@ -74,7 +74,7 @@ TEST_F(WeaponManagerTest, MountsAndTheWeaponList) {
   EXPECT_EQ(weapons().GetNumSlots(0), 2);
   EXPECT_EQ(weapons().GetNumSlots(1), 0);
   EXPECT_EQ(weapons().SetWeaponFlags(2, 15), 3) << "mounts A and B only; C and D stop the walk";
-  EXPECT_FALSE(weapons().SetWeaponFlag(1, 0, true)) << "the Shells have no mount";
+  EXPECT_FALSE(weapons().SetWeaponFlag(1, 0, true)) << "the Bolts have no mount";
 
   EXPECT_TRUE(weapons().SetWeapList("0,0,0"));
   EXPECT_STREQ(weapons().GetWeapList(), "1,0,0") << "the laser keeps mount A";

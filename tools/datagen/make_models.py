@@ -44,7 +44,8 @@ their textures (BMP: the model reader names every texture ".bmp"):
 - Models/Vehicles/Ships/S/S.m3d: the sample ship: a hull whose nose points
   along -Z, with its dummies: DC_Root, DC_VRadius and DC_WRadius (the radii
   of its collision sphere and of its sphere against the map), DC_Camera,
-  DC_Player_01 (the pilot's seat) and the mounts DC_Laser_01 and _02;
+  DC_Player_01 (the pilot's seat), the mounts DC_Laser_01 and _02 and the
+  gun mounts DC_Shells_01 to _04;
 - bmp/vacia.m3d: the engine's empty scene.
 
 Each model is written in binary form; a text twin "<name>_txt" beside the
@@ -290,7 +291,9 @@ def ship():
     s.nodes.append(Node("Hull", parent="DC_Root", geometry=mesh([hull, wings], material=0, color=(0.5, 0.55, 0.65))))
     for name, position in (("DC_VRadius", (0, 0, 100)), ("DC_WRadius", (0, 0, 90)), ("DC_Camera", (0, 60, 0)),
                            ("DC_Player_01", (0, 20, 10)), ("DC_Laser_01", (-60, 0, -60)),
-                           ("DC_Laser_02", (60, 0, -60))):
+                           ("DC_Laser_02", (60, 0, -60)), ("DC_Shells_01", (-90, -10, -40)),
+                           ("DC_Shells_02", (90, -10, -40)), ("DC_Shells_03", (-40, -20, -80)),
+                           ("DC_Shells_04", (40, -20, -80))):
         s.nodes.append(Node(name, parent="DC_Root", transform=Transform(position)))
     return s
 

@@ -6,6 +6,7 @@
 
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponShots.h"
 #include "game/global/Check.h"
 #include "game/global/Random.h"
 #include "game/net/Net.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 
 using namespace weapon_callbacks;
+using namespace weapon_shots;
 
 GVarInt gvLaserIDAmmo("LaserIDAmmo", 0, 0, "The default weapon idx for the laser");
 GVarString gvLaserHitFile("LaserHitFile", 0, "Models/Weapons/Laser/Hit.M3D", "default hit model for the laser");
@@ -56,16 +58,6 @@ constexpr int kHookPluggedSlot = 25;
 constexpr float kBeamFlight = 0.2f;
 constexpr float kHookStep = 0.05f;
 constexpr float kHookMinCap = 16800;
-constexpr int kRayMask = 8;
-
-// Starts a slot with its first stored volume and pitch, at the owner.
-void StartSound(SndInterface& sounds, Obj* owner, int n) {
-  EntitySound* s = sounds.GetSound(n);
-  if (!s) return;
-  s->volume = s->vols[0];
-  s->pitch = s->pitches[0];
-  s->PlayAt(owner);
-}
 
 bool SlotPlays(Car* ship, int n) {
   EntitySound* s = ship->GetSndInterface().GetSound(n);
@@ -78,20 +70,6 @@ void CannonSetup(Car* ship) {
   cannon.Speed = 0.7504916f;
   cannon.SetAngLimit(0.2443461f);
   cannon.DistLimit = gvLaserDistLimit.value;
-}
-
-WithLife* AsLife(Entity* e) { return e && e->IsType("WithLife") ? static_cast<WithLife*>(e) : nullptr; }
-
-// The world position of mount n of the laser's ammo, or the ship's centre.
-void MountPosition(Car* ship, int n, Vector3& out) {
-  const int node = ship->Weapons().Mount(gvLaserIDAmmo.value, n);
-  if (node < 0 || !ship->GetModel()->HasModel()) {
-    ship->GetCenterPos(out);
-    return;
-  }
-  Matrix4 m;
-  ship->GetModel()->GetNodeMatrix(m, node, true, nullptr, 0);
-  out.Set(m.m[3][0], m.m[3][1], m.m[3][2]);
 }
 
 // --- Laser ------------------------------------------------------------------
@@ -107,37 +85,22 @@ bool TryShot(Car* ship) {
   return ok;
 }
 
-void LaserPress(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  CannonSetup(ShipNamed(name));
-}
+void LaserPress(cAbstractFile* params) { CannonSetup(ReadShip(params)); }
 
-void LaserRelease(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  ShipNamed(name)->Cannon().status = VehicleCannon::Off;
-}
+void LaserRelease(cAbstractFile* params) { ReadShip(params)->Cannon().status = VehicleCannon::Off; }
 
 void LaserFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  Car* ship = ShipNamed(name);
+  Car* ship = ReadShip(params);
   CannonSetup(ship);
   if (!TryShot(ship) || IsNetClient()) return;
   cWeaponManager& weapons = ship->Weapons();
   const int n = weapons.GetNumWeaps(gvLaserIDWeap.value, true);
   if (n == 0) return;
-  Vector3 angles{ship->Cannon().aimX, ship->Cannon().aimY, 0};
-  Entity* hit = nullptr;
-  ship->AdjustAim(angles, gvLaserRange.value, &hit);
-  float distance = gvLaserRange.value;
   Vector3 end;
-  ship->TraceRay(angles.x, angles.y, distance, end, &hit, kRayMask);
-  if (hit && hit->IsType("Car")) ship->HitQueue().AddHitOn(hit->GetName(), 1);
-  else ship->HitQueue().AddHitAt(end, 1);
+  Entity* hit = AimRay(ship, Vector3{ship->Cannon().aimX, ship->Cannon().aimY, 0}, gvLaserRange.value, end);
+  RecordHit(ship, hit, end, 1);
   if (WithLife* target = AsLife(hit)) {
-    if (!target->Invulnerable) target->Life -= n * gvLaserDamage.value;
+    TakeLife(target, n * gvLaserDamage.value);
     if (!target->IsType("Car")) LaserPush(ship, target, n);
   }
   float ammo = weapons.GetAmmo(gvLaserIDAmmo.value) - n * gvLaserAmmoCost.value;
@@ -158,46 +121,20 @@ constexpr SparkLayer kSparkLayers[] = {
     {0x80C44000, 0xFFC44000, 400, 100, 0.3f, 0.55f, 105},
 };
 
-// The one holder of the impact sparks of all shots: its model stays at the
-// player's camera so that it is never culled; the sparks are emitted in a
-// frame of their own at the impact.
-cFXParticles* SparkHolder() {
-  ObjPool* pool = g_World->GetObjPool(gvLaserHitFile.Str());
-  PoolObject* holder = pool->GetFirstOrNew();
-  const Vector3& camera = g_World->GetPlayerCamPos(g_World->GetSplitScreenPlayer());
-  holder->pos = camera;
-  if (holder->model.HasModel()) holder->model.SetPos(camera);
-  holder->life = 1.0f;
-  if (!pool->IsFirstActive(holder)) pool->Activate(holder);
-  cFXParticles* fx = EffectAs<cFXParticles>(holder, pool);
-  if (fx && !fx->started) {
-    fx->started = true;
-    fx->follow = false;
-    holder->model.SetSortBias(-0.01f, 0);
-  }
-  return fx;
-}
-
 void ImpactSparks(Car* ship, Vector3 h, WithLife* target, float delay) {
   float size = 1, spread = 1;
   if (target) {
-    Vector3 c, d;
-    ship->GetCenterPos(c);
-    d.Sub(c, h);
-    if (d.LengthSq() > 0) d.Normalize(d);
-    h.AddTo(d.Scale(d, (0.1f + 0.3f * RandomFraction()) * target->GetRadius()));
+    NearSide(ship, target, 0.1f + 0.3f * RandomFraction(), h);
     spread = 0.5f;
-    if (PlayerUserIndex(target) == 0 && target->followCam) size = 2;
+    if (WatchedPlayerCamera(target)) size = 2;
   }
-  cFXParticles* holder = SparkHolder();
+  // The sparks of all shots share one holder, emitted in a frame of their
+  // own at the impact.
+  cFXParticles* holder = SharedParticleHolder(gvLaserHitFile.Str(), PlayerEye(), 1.0f, -0.01f);
   if (!holder) return;
   Vector3 angles;
   ship->GetCenterAng(angles);
-  Matrix4 frame;
-  frame.SetIdentity().RotateEuler(angles);
-  frame.m[3][0] = h.x;
-  frame.m[3][1] = h.y;
-  frame.m[3][2] = h.z;
+  const Matrix4 frame = FrameAt(angles, h);
   CEngParticles& p = holder->particles;
   for (const SparkLayer& layer : kSparkLayers) {
     p.ColorIni = layer.colorIni;
@@ -217,10 +154,7 @@ void ImpactSparks(Car* ship, Vector3 h, WithLife* target, float delay) {
 void LaserCreate(cAbstractFile* params) {
   char name[kNameSize], targetName[kNameSize];
   ReadName(params, name);
-  Vector3 h;
-  h.x = ReadFloat(params);
-  h.y = ReadFloat(params);
-  h.z = ReadFloat(params);
+  Vector3 h = ReadPoint(params);
   ReadName(params, targetName);
   Car* ship = ShipNamed(name);
   cWeaponManager& weapons = ship->Weapons();
@@ -230,7 +164,7 @@ void LaserCreate(cAbstractFile* params) {
   for (int i = 0; i < cWeaponManager::kMounts; ++i) {
     if (!weapons.TestWeaponFlag(gvLaserIDWeap.value, i)) continue;
     Vector3 m, d;
-    MountPosition(ship, i, m);
+    MountPosition(ship, gvLaserIDAmmo.value, i, m);
     PoolObject* beam = beams->NewObject();
     beam->pos = m;
     beam->ang = DirToAngles(d.Sub(h, m));
@@ -280,7 +214,7 @@ void HookAim(Car* ship) {
   ship->AdjustAim(angles, gvHookRange.value, &hit);
   float distance = gvHookRange.value;
   Vector3 end;
-  ship->TraceRay(angles.x, angles.y, distance, end, &hit, kRayMask);
+  ship->TraceRay(angles.x, angles.y, distance, end, &hit, kShotMask);
   if (distance + 100 > gvHookRange.value) HookRelease(ship);
   else if (WithLife* target = AsLife(hit)) ship->Weapons().SetTargetEntity(target->GetName());
   else ship->Weapons().SetTargetPoint(&end);
@@ -315,7 +249,7 @@ void ThrowLooseCables(Car* ship) {
   for (int i = 0; i < cWeaponManager::kMounts; ++i)
     if (ship->Weapons().TestWeaponFlag(gvLaserIDWeap.value, i)) {
       PoolObject* cable = pool->NewObject();
-      MountPosition(ship, i, cable->pos);
+      MountPosition(ship, gvLaserIDAmmo.value, i, cable->pos);
       pool->Activate(cable);
     }
 }
@@ -459,13 +393,5 @@ Vector3 LaserBeamVelocity(const Vector3& from, const Vector3& to, float* flight)
 }
 
 void LaserPush(Car* shooter, Entity* target, int n) {
-  WithLife* body = AsLife(target);
-  if (!body || body->IsType("WalkChar")) return;
-  Vector3 a, b, d;
-  body->GetPos(a);
-  shooter->GetPos(b);
-  d.Sub(a, b);
-  const float length = d.Length();
-  if (length == 0) return;
-  AddVel(body, d, gvLaserHitForce.value / body->Mass * n / length);
+  if (WithLife* body = Pushable(target)) PushAway(shooter, body, gvLaserHitForce.value / body->Mass * n);
 }

@@ -22,6 +22,18 @@ int ReadInt(cAbstractFile* params) {
   return value;
 }
 
+Vector3 ReadPoint(cAbstractFile* params) {
+  const float x = ReadFloat(params);
+  const float y = ReadFloat(params);
+  return Vector3{x, y, ReadFloat(params)};
+}
+
+Car* ReadShip(cAbstractFile* params) {
+  char name[kNameSize];
+  ReadName(params, name);
+  return ShipNamed(name);
+}
+
 Car* ShipNamed(const char* name) {
   Entity* v = g_World ? g_World->FindEntity(name) : nullptr;
   Check(v);

@@ -15,8 +15,12 @@ constexpr int kNameSize = 128;
 void ReadName(cAbstractFile* params, char (&name)[kNameSize]);
 float ReadFloat(cAbstractFile* params);
 int ReadInt(cAbstractFile* params);
+// The point of a hit replay: three floats.
+Vector3 ReadPoint(cAbstractFile* params);
 // The ship of that name; a missing entity or another kind is a fault.
 Car* ShipNamed(const char* name);
+// The ship named next in the stream (ShipNamed).
+Car* ReadShip(cAbstractFile* params);
 // The ship of that name, or null for a missing entity or another kind.
 Car* ShipOrNull(const char* name);
 // Whether this machine only shows what the server decides.

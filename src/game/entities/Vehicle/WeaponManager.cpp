@@ -1,7 +1,11 @@
 #include "game/entities/Vehicle/WeaponManager.h"
 
+#include "game/entities/Vehicle/ATPC.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/entities/Vehicle/Devastator.h"
 #include "game/entities/Vehicle/Laser.h"
+#include "game/entities/Vehicle/Tesla.h"
+#include "game/entities/Vehicle/Vulcan.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
@@ -23,6 +27,11 @@ GVarInt gvATPCIDWeap("ATPCIDWeap", 0, 4, "Weapon index of the ATPC");
 GVarInt gvTeslaIDWeap("TeslaIDWeap", 0, 5, "Weapon index of the Tesla");
 GVarInt gvSwarmIDWeap("SwarmIDWeap", 0, 6, "Weapon index of the Swarm");
 GVarInt gvInfernoIDWeap("InfernoIDWeap", 0, 7, "Weapon index of the Inferno");
+
+// The weapons file their callbacks by name as the program starts; naming a
+// variable of each keeps its file in every program that has ships.
+extern const void* const g_weaponFiles[];
+const void* const g_weaponFiles[] = {&gvVulcanIDAmmo, &gvDevastatorIDAmmo, &gvATPCIDAmmo, &gvTeslaIDAmmo};
 
 bool IsSingleOfflineGame() { return AppNetFlags() == 0 && gvSplitScreen.value == 0; }
 

@@ -88,6 +88,7 @@ public:
   const Vector3* GetTargetPoint() const;
   void SetTeslaActive(bool on) { teslaOn_ = on; }
   bool IsTeslaActive() const { return teslaOn_; }
+  int GetWeaponSoundSlot() const { return soundSlot_; }
   void PlayWeaponSound(int n);
   void UpdateWeaponSound();
   void PlayWeaponChangeSound();

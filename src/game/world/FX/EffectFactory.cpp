@@ -4,6 +4,7 @@
 // without effect.
 #include "game/world/EffectFactory.h"
 
+#include "game/world/FX/ATPCShoot.h"
 #include "game/world/FX/EntityFade.h"
 #include "game/world/FX/FadeTrail.h"
 #include "game/world/FX/ItemFade.h"
@@ -14,6 +15,7 @@
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/FX/PathTrail.h"
 #include "game/world/FX/Sparks.h"
+#include "game/world/FX/TeslaLightning.h"
 #include "game/world/ObjPool.h"
 
 namespace {
@@ -34,7 +36,8 @@ struct EffectClass {
 constexpr EffectClass kClasses[] = {
     {1, Make<cFXParticles>},   {2, Make<cFXPathTrail>},      {3, Make<cFXFadingTrail>}, {4, Make<cFXSparks>},
     {5, Make<cFXModelFade>},   {6, Make<cFXItemFade>},       {7, Make<cFXItemTake>},    {8, Make<cFXParticlesDuDv>},
-    {32, Make<cFXMissileMotor>}, {41, Make<cFXLaserBeam>},   {46, Make<cFXWeaponTrail>}, {51, Make<cFXEntityFade>},
+    {32, Make<cFXMissileMotor>}, {33, Make<cFXTesla>},       {34, Make<cFXATPCShoot>},
+    {41, Make<cFXLaserBeam>},   {46, Make<cFXWeaponTrail>}, {51, Make<cFXEntityFade>},
 };
 
 EffectMaker* Added() {

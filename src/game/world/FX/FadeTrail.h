@@ -8,6 +8,8 @@
 // Release first.
 class FadeOutTrail : public FXBase {
 public:
+  static constexpr const char* kClassName = "FadeOutTrail";
+
   void Update(PoolObject* object, float t) override;
   bool Step(PoolObject* object, ObjPool* pool) override;
   void Release(PoolObject* object) override;
