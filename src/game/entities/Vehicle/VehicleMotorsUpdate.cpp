@@ -50,12 +50,13 @@ void VehicleMotors::Update() {
   f.split = gvSplitScreen.value != 0;
   EmbeddedFXVehicle* fx = ship.VehicleFX();
   // A ship model without its embedded effect still places its engines.
-  for (MotorSlot* slot : slots_) {
+  for (int s = 0; s < kSlots; ++s) {
+    MotorSlot* slot = slots_[s];
     if (!slot) continue;
     int placed = 0;
     for (int n = 0; n < 2; ++n) {
       Vector3 at, angles;
-      if (!GetMotorTransform(static_cast<int>(&slot - slots_), n, &at, &angles)) break;
+      if (!GetMotorTransform(s, n, &at, &angles)) break;
       slot->models[n].SetAngles(angles);
       slot->models[n].SetPos(at);
       ++placed;
