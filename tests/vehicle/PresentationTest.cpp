@@ -59,6 +59,7 @@ TEST_F(Presentation, ShipsTumbleOnlyAboveTheAtmosphereAndFloatLessWhenFast) {
 
   ship->SetPos(Vector3{0, 0, 0});
   ship->FixedModel = true;
+  ship->FxPhase = 0;
   ship->Clock().SetTime(1.3f);
   const Vector3 slow = FloatOffset(ship, 0), fast = FloatOffset(ship, 16800), faster = FloatOffset(ship, 30000);
   ASSERT_GT(std::fabs(slow.y), 1.0f);
