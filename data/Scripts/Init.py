@@ -14,6 +14,7 @@ import SampleEffects
 import SampleLogic
 import SampleMenu
 import SampleShip
+import SampleShipLook
 import SampleWalker
 import SampleWeapons
 import SampleSound
@@ -197,6 +198,7 @@ def Init(level):
     PlaceEffects()
     SampleShip.PlaceShip()
     SampleWeapons.Start()
+    SampleShipLook.Start()
     SampleEffects.Start()
     SampleDoors.Place()
     SampleWalker.Place()

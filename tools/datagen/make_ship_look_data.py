@@ -8,7 +8,8 @@
 - the particle types of the sample ship's own exhaust, glow and muzzle-flash
   systems (Models/Vehicles/Ships/S/model_particles.ini; the dummies are in
   make_models.py) and a life boat, Models/Vehicles/Ships/SLifeBoat, the
-  sample ship with two smoking escape tubes;
+  sample ship with engine pairs in all four slots and two smoking escape
+  tubes;
 - the pilot Models/Vehicles/Characters/Betty/Betty.m3d with its animations
   Left, Right, Go, Back and Relax;
 - the pooled models of the ship effects in Models/GFX/Ship/ (motor smoke,
@@ -89,8 +90,14 @@ LIFEBOAT_PARTICLES = SHIP_PARTICLES + particle_type("FXEscapeTube", 24, "Additiv
 
 
 def lifeboat():
+    """The sample hull with all four engine slots filled in pairs and two
+    escape tubes."""
     s = ship()
     s.name = "slifeboat.max"
+    for name, position in (("DC_EngineB_01", (-60, -30, 50)), ("DC_EngineB_02", (60, -30, 50)),
+                           ("DC_EngineC_02", (0, -40, 60)), ("DC_EngineD_01", (-60, 30, 50)),
+                           ("DC_EngineD_02", (60, 30, 50))):
+        s.nodes.append(Node(name, parent="DC_Root", transform=Transform(position)))
     for name, x in (("DF_EscapeTube_01", -30), ("DF_EscapeTube_02", 30)):
         s.nodes.append(Node(name, parent="DC_Root", transform=Transform((x, 0, 70), **BACK),
                             user_props=["[Particles]", "Type = FXEscapeTube"]))
