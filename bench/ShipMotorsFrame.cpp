@@ -12,18 +12,14 @@
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/filesys/Packs.h"
+#include "game/global/Memory.h"
 #include "game/world/World.h"
 
 #include <algorithm>
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 constexpr int kShips = 16, kFrames = 1000;
 constexpr float kFrameStep = 1.0f / 60.0f;
@@ -59,7 +55,7 @@ Run Frames(bool motors) {
   long before = 0;
   const double seconds = SecondsPer(1, [&] {
     for (int frame = 0; frame < kFrames; ++frame) {
-      if (frame == 1) before = g_allocations.load();
+      if (frame == 1) before = long(g_MemStats.allocations);
       for (int i = 0; i < kShips; ++i) {
         ships[i]->Control().Acc = float((frame + i * 37) % 200) / 100.0f - 0.5f;
         if ((frame + i * 50) % 400 == 0) ships[i]->BoostFxLevel = 1;
@@ -68,15 +64,28 @@ Run Frames(bool motors) {
       g_World->Update(kFrameStep);
     }
   });
-  Run run{seconds, g_allocations.load() - before};
+  Run run{seconds, long(g_MemStats.allocations) - before};
   delete g_World;
   g_World = nullptr;
   return run;
 }
 
+// The sample's models and effect textures in a folder of their own, so
+// that the models' caches land there.
+bool EnterShipData() {
+  if (!EnterGameRoot()) return false;
+  const std::filesystem::path root = std::filesystem::current_path();
+  if (!EnterCopyOfRootFolder("Models", "olvex_bench_ship_motors").empty()) return false;
+  std::error_code error;
+  std::filesystem::copy(root / "bmp", "bmp",
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                        error);
+  return !error;
+}
+
 void BM_ShipMotorsVersusBareShips(benchmark::State& state) {
   HeadlessRenderer renderer;
-  if (!renderer.Open("ship motors", 320, 240) || !EnterGameRoot()) {
+  if (!renderer.Open("ship motors", 320, 240) || !EnterShipData()) {
     state.SkipWithError("no device or no sample data");
     renderer.Close();
     return;
@@ -109,12 +118,3 @@ void BM_ShipMotorsVersusBareShips(benchmark::State& state) {
 BENCHMARK(BM_ShipMotorsVersusBareShips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-// Every allocation of the program is counted.
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }

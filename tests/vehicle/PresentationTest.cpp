@@ -44,6 +44,19 @@ TEST_F(Presentation, TheUserCameraWidensWithSpeed) {
   EXPECT_LE(std::fabs(cam->Shake), 0.0125f);
 }
 
+TEST_F(Presentation, ZeroResponseTimesSnapTheSmoothedValues) {
+  Car* ship = SampleShip();
+  ship->FxEngineTime = ship->FxBoostEngineTime = 0;
+  ship->Control().Acc = 1;
+  ship->Control().Str = -1;
+  ship->UpdateFxState(0.02f);
+  EXPECT_FLOAT_EQ(ship->FxThrust, 1);
+  EXPECT_FLOAT_EQ(ship->FxStrafe, -0.5f);
+  ship->Control().Acc = -1;
+  ship->UpdateFxState(0.02f);
+  EXPECT_FLOAT_EQ(ship->FxThrust, -0.5f) << "reverse counts half";
+}
+
 TEST_F(Presentation, ShipsTumbleOnlyAboveTheAtmosphereAndFloatLessWhenFast) {
   Car* ship = SampleShip();
   ship->SetPos(Vector3{0, gvAtmosphereLimit, 0});

@@ -113,6 +113,7 @@ TEST_F(ShipEffects, MuzzleFlashesEmitAtTheMountExceptForTheLaser) {
   EXPECT_EQ(fx->followSistPart2.GetActiveCount(), 0);
   ship->Effects().ShotFlash(gvVulcanIDWeap, 3);
   EXPECT_EQ(fx->followSistPart2.GetActiveCount(), 0) << "no such mount";
+  EXPECT_TRUE(log.Contains("has no mount 3 of ammo 0"));
   ship->Effects().ShotFlash(gvVulcanIDWeap, 1);
   EXPECT_GT(fx->followSistPart2.GetActiveCount(), 0);
 }

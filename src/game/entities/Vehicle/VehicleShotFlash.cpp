@@ -7,6 +7,9 @@
 #include "game/global/Random.h"
 
 #include <cmath>
+#include <cstdio>
+#include "game/global/Log.h"
+#include "game/world/FX/FXBase.h"
 #include "game/world/FX/FXShared.h"
 #include "game/world/World.h"
 
@@ -98,7 +101,15 @@ void VehicleEffects::ShotFlash(int weapon, int mount) {
   const WeaponDesc* desc = g_World->Weapons().Weap(weapon);
   if (!desc) return;
   const int node = owner_->Weapons().Mount(desc->iAmmo, mount);
-  if (node < 0) return;
+  if (node < 0) {
+    // Model data without the mount: logged once per model and mount.
+    char key[96];
+    std::snprintf(key, sizeof key, "flash:%s:%d:%d", owner_->GetModelName(), desc->iAmmo, mount);
+    if (FirstNotice(key))
+      LogError("ERROR : ship model '%s' has no mount %d of ammo %d: no muzzle flash there\n", owner_->GetModelName(),
+               mount, desc->iAmmo);
+    return;
+  }
   Vector3 at;
   model->GetNodePos(at, node, false);
   Burst b{fx->followSistPart2, Vector3().Sub(at, fx->referencePoint)};
