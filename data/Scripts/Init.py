@@ -15,6 +15,7 @@ import SampleGuns
 import SampleLogic
 import SampleMenu
 import SampleShip
+import SampleShipLook
 import SampleWalker
 import SampleWeapons
 import SampleSound
@@ -199,6 +200,7 @@ def Init(level):
     SampleShip.PlaceShip()
     SampleWeapons.Start()
     SampleGuns.Start()
+    SampleShipLook.Start()
     SampleEffects.Start()
     SampleDoors.Place()
     SampleWalker.Place()

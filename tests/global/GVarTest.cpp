@@ -14,6 +14,7 @@ GVarFloat gvTestFloat("TestFloatFromText", 0, 0.0f, "");
 GVarInt gvTestSwitch("TestRangedSwitch", 0, 1, "a switch (0/1/2)");
 GVarInt gvTestChannels("TestRangedChannels", 0, 24, "channels (max. 32)");
 GVarFloat gvTestAmount("TestRangedAmount", 0, 0.5f, "[0..1] amount");
+GVarFloat gvTestFactor("TestRangedFactor", 0, 0.65f, "follow factor (0...1)");
 GVarInt gvTestNoRange("TestUnrangedInt", 0, 7, "cache use (0/1, 10=info) (def. 1.0)");
 
 class GVarRegistry : public ::testing::Test {
@@ -112,6 +113,8 @@ TEST_F(GVarRegistry, RangesAreReadFromTheDescription) {
   ASSERT_TRUE(StatedGVarRange(&gvTestAmount, &low, &high));
   EXPECT_EQ(low, 0);
   EXPECT_EQ(high, 1);
+  ASSERT_TRUE(StatedGVarRange(&gvTestFactor, &low, &high));
+  EXPECT_EQ(high, 1) << "three dots separate the ends too";
 }
 
 TEST(GVarRegistryDeath, DuplicateNamesAreFatal) {

@@ -32,7 +32,8 @@ def WithoutFlares():
 Olvex.DeleteScheduledFuncs("CycleRenderEffect")
 Olvex.DeleteScheduledFuncs("SwayHaze")
 Olvex.GetEntity("DM_Marker_01").RenderEffect = 0
-for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "Player", "Companion"):
+for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "Player", "Companion", "PlayerShip",
+             "LifeBoat"):
     entity = Olvex.GetEntity(name)
     if entity is not None:
         entity.Del()

@@ -91,9 +91,8 @@ TEST_F(ShipModel, ThePilotSitsAtItsDummyAndKeepsEachAnimationOnce) {
   // A model without the seat loses the pilot.
   ship->SetModel("Models/Misc/Crate.M3D", 1, 1, 1, 0);
   EXPECT_FALSE(ship->GetSetVector("PPil0", &x, &y, &z, false));
-  EXPECT_TRUE(ship->GetSetString("MPil0", &pilot, true));
-  EXPECT_TRUE(ship->GetSetString("MPil0", &name, false));
-  EXPECT_STREQ(name, "");
+  EXPECT_FALSE(ship->SetPilot(0, "Betty", 1, 1, 1));
+  EXPECT_FALSE(ship->GetSetVector("PPil0", &x, &y, &z, false)) << "the dummy stays unknown";
 }
 
 TEST_F(ShipModel, NetworkCorrectionsAreSetOnlyAndChangeNothingOffLine) {

@@ -295,7 +295,27 @@ def ship():
                            ("DC_Shells_02", (90, -10, -40)), ("DC_Shells_03", (-40, -20, -80)),
                            ("DC_Shells_04", (40, -20, -80))):
         s.nodes.append(Node(name, parent="DC_Root", transform=Transform(position)))
+    # The engines, built-in exhaust, glow and flash systems and speed trails
+    # (make_ship_look_data.py writes their particle types beside the model).
+    s.nodes += ship_look_nodes()
     return s
+
+
+def ship_look_nodes():
+    """Engine slot A on both wings, slot C once on top, the hull's own
+    exhaust at its tail, the glow and muzzle-flash systems at the root and
+    four speed-trail dummies at the wing tips."""
+    back = dict(axis=(1, 0, 0), angle=math.pi / 2)  # particle y along the ship's tail (+z)
+    nodes = [Node(name, parent="DC_Root", transform=Transform(position))
+             for name, position in (("DC_EngineA_01", (-100, 0, 40)), ("DC_EngineA_02", (100, 0, 40)),
+                                    ("DC_EngineC_01", (0, 20, 60)), ("DF_SpeedTrail_01", (-100, 4, 10)),
+                                    ("DF_SpeedTrail_02", (100, 4, 10)), ("DF_SpeedTrail_03", (-100, -4, 10)),
+                                    ("DF_SpeedTrail_04", (100, -4, 10)))]
+    nodes.append(Node("DF_MotorTrust_01", parent="DC_Root", transform=Transform((0, 0, 72), **back),
+                      user_props=["[Particles]", "Type = FXShipExhaust"]))
+    nodes.append(Node("Dummy01", parent="DC_Root", user_props=["[Particles]", "Type = FXShipGlow"]))
+    nodes.append(Node("Dummy02", parent="DC_Root", user_props=["[Particles]", "Type = FXShipFlash"]))
+    return nodes
 
 
 BONES = {  # name: (parent, position)

@@ -70,6 +70,9 @@ public:
   float AddTurnSpeed = 0;
   float QuakeTime = 0;
   float QuakeFactor = 0;
+  // A pitch offset its followed object sets each frame (a boosting ship's
+  // tremble), radians.
+  float Shake = 0;
   float HSpeed = 5;
   float VSpeed = 5;
   float RetSpd = 1000;

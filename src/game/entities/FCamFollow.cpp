@@ -117,6 +117,7 @@ void FCam::Follow(float f) {
     camera.position.Add(p, Vector3{}.Scale(dir, distance));
   }
   camera.angles.z = 0;
+  camera.angles.x += Shake;
   ApplyQuake(d);
 }
 

@@ -60,6 +60,8 @@ public:
   // t <= 0 stops it.
   void SetMoveTime(float t);
   bool IsMoving() const { return moving; }
+  // The move is set and has reached its end: the object is held there.
+  bool HasArrived() const { return moving && elapsed >= duration; }
   // A fixed step of the object.
   void Update(Obj* object, float step);
 

@@ -136,8 +136,8 @@ const char* SkipBlanks(const char* p) {
   return p;
 }
 
-// A group "(a/b/c)" or "(a..b)" from its opening character: the lowest and
-// highest number in it.
+// A group "(a/b/c)", "(a..b)" or "(a...b)" from its opening character: the
+// lowest and highest number in it.
 bool ReadRangeGroup(const char* p, char close, double* low, double* high) {
   double v = 0;
   p = ReadNumber(p, &v);
@@ -149,7 +149,7 @@ bool ReadRangeGroup(const char* p, char close, double* low, double* high) {
     if (*p == '/')
       ++p;
     else if (p[0] == '.' && p[1] == '.')
-      p += 2;
+      p += p[2] == '.' ? 3 : 2;
     else
       return false;
     if (!(p = ReadNumber(p, &v))) return false;

@@ -8,7 +8,6 @@
 #include "game/entities/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/CrosshairMarks.h"
-#include "game/entities/Vehicle/ShotFlash.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Vehicle/WeaponShots.h"
 #include "game/global/Check.h"
@@ -227,7 +226,7 @@ void ATPCCreate(cAbstractFile* params) {
   Car* ship = ShipNamed(g_atpcShooter);
   const int mounts = ATPCMounts(ship);
   for (int i = 0; i < cWeaponManager::kMounts; ++i)
-    if (ship->Weapons().TestWeaponFlag(gvATPCIDWeap.value, i)) ShotFlash(ship, gvATPCIDWeap.value, i);
+    if (ship->Weapons().TestWeaponFlag(gvATPCIDWeap.value, i)) ship->Effects().ShotFlash(gvATPCIDWeap.value, i);
   // A hit from the network may carry anything: a point that is no number
   // shows nothing.
   if (!e.IsValid()) return;

@@ -31,6 +31,8 @@ Car::Car(const char* name, float x, float y, float z) : WithLife(name, x, y, z) 
   SetStepPeriod(kAIStep);
   AcMass = Mass;
   FxPhase = RandomInRange(0, 100);
+  motors_.Init(this);
+  effects_.Init(this);
 }
 
 Car::~Car() { EnableAI(false, nullptr, nullptr, nullptr); }
@@ -67,9 +69,11 @@ void Car::Update() {
   UpdateTime();
   const float dt = clock.GetDeltaTime();
   if (dt <= 0.000001f) return;
+  effects_.Update(dt);
   if (UsrControl >= 0 && UsrControl < World::kPlayers) control_.ReadUserInput(*this, dt);
   WithLife::Update();
-  BoostFxLevel = BoostFxLevel - dt > 0 ? BoostFxLevel - dt : 0;
+  UpdateEngineSounds(dt);
+  UpdateFxState(dt);
 }
 
 void Car::UpdateInactive() {
@@ -98,8 +102,15 @@ void Car::SetActive(bool on) {
   if (!on) {
     control_.Reset();
     weapons_.Slot(kReleaseStep);
+    FxPresence = 0;
   }
   WithLife::SetActive(on);
+  if (model.HasModel() && pilotDummy_ >= 0 && pilotModel_.HasModel()) {
+    if (on) pilotModel_.Enable();
+    else pilotModel_.Disable();
+  }
+  effects_.OnSetActive(on);
+  motors_.SetActive(on);
 }
 
 void Car::SetVel(const Vector3& v) {
@@ -129,6 +140,10 @@ void Car::SetMass(float mass) {
 }
 
 void Car::SetModel(const char* file, float sx, float sy, float sz, int byName) {
+  effects_.Reset();
+  motors_.ReleaseShipEffects();
+  motors_.ClearMotors();
+  if (pilotModel_.HasModel()) pilotModel_.Disable();
   pilotDummy_ = -1;
   if (!file || !*file) {
     WithLife::SetModel(nullptr, sx, sy, sz, byName);
@@ -155,6 +170,8 @@ void Car::SetModel(const char* file, float sx, float sy, float sz, int byName) {
     LogWarning("WARNING : ship model '%s' has no DC_Root or DC_VRadius; VRadius stays %g\n", Model,
                sphere_.GetRadius());
   weapons_.FindMounts();
+  effects_.SetUp();
+  motors_.AttachShipEffects();
   SetFX("EmbeddedFX");
 }
 
@@ -168,6 +185,7 @@ void Car::SetFX(const char* name) {
     }
     CreateVehicleEmbeddedFX(this, Model[0] == 'T', &effect);
   }
+  effects_.StartEffect(name);
   // The ship keeps its own embedded effect: only the named effects follow.
   SetMiscFX(this, name);
 }

@@ -2,10 +2,14 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Vehicle/VehicleCannon.h"
 #include "game/entities/Vehicle/VehicleControl.h"
+#include "game/entities/Vehicle/VehicleEffects.h"
+#include "game/entities/Vehicle/VehicleMotors.h"
 #include "game/entities/Vehicle/VehicleTargetList.h"
 #include "game/entities/Vehicle/VehicleTraffic.h"
 #include "game/entities/Vehicle/WeaponManager.h"
 #include "game/entities/WithLife.h"
+
+class EmbeddedFXVehicle;
 
 extern GVarFloat gvAmorPieceWeight;        // "AmorPieceWeight"
 extern GVarFloat gvMotorDownFactor;        // "MotorDownFactor"
@@ -40,6 +44,10 @@ public:
 
   void Update() override;
   void UpdateInactive() override;
+  void UpdateModelTransform() override;
+  void RenderModel() override;
+  void SetRenderEffect(int effect) override;
+  void SetRenderEffectParam(int index, float value) override;
   const char* GetType() const override { return "Car"; }
   bool IsType(const char* type) const override;
   void SetActive(bool on) override;
@@ -93,8 +101,22 @@ public:
   const char* GetPilotName(int index) const;
   // Adds pilot animation 0..4 ("Left", "Right", "Go", "Back", "Relax").
   bool AddPilotAnim(int index, int animation);
+  // Poses the pilot from the ship's roll and acceleration, or idles.
+  bool AnimatePilot(int index, float dt);
   // The pilot dummy's world position and angles; false without one.
   bool GetPilotTransform(int index, Vector3* position, Vector3* angles);
+  void ShowPilot(bool show);
+  CEngModel& PilotModel() { return pilotModel_; }
+
+  // Presentation: the smoothing of the shown values, once per frame.
+  void UpdateFxState(float dt);
+  void UpdateEngineSounds(float dt);
+  // The scripted move is set and has reached its end.
+  bool IsParked();
+  VehicleMotors& Motors() { return motors_; }
+  VehicleEffects& Effects() { return effects_; }
+  // The ship's embedded effect, or null without a model.
+  EmbeddedFXVehicle* VehicleFX();
 
   VehicleControl& Control() { return control_; }
   VehicleTraffic& Traffic() { return traffic_; }
@@ -128,6 +150,12 @@ public:
   float Style = 2800, Engine = 2800;
   float AcMass = 0;
   float FxEngineTime = 0.5f, FxBoostEngineTime = 0.25f, BoostFxLevel = 0;
+  // The smoothed presentation values.
+  float FxStrafe = 0, FxThrust = 0, FxSpeed = 0;
+  float FxAtmosphere = 1, FxPresence = 0;
+  Vector3 FxAng{0, 0, 0}, FxAngVel{0, 0, 0}, FxLocalVel{0, 0, 0}, FxLocalAcc{0, 0, 0};
+  // Set while the ship draws itself outside the world pass.
+  bool RenderingFlag = false;
   float VerticalBalance = 1;
   char Model[kModelNameSize] = "";
   float EMICounter = 0;
@@ -149,6 +177,8 @@ private:
   bool OwnFloat(const char* name, double* value, bool set);
   bool PilotString(const char* name, const char** value, bool set);
   bool PilotVector(const char* name, double* x, double* y, double* z);
+  void PlacePilot(bool enable, float dt);
+  void UpdateUserCamera();
 
   VehicleControl control_;
   VehicleTraffic traffic_;
@@ -159,5 +189,9 @@ private:
   float stepTime_ = 0;
   int pilotDummy_ = -1;
   char pilotName_[kModelNameSize] = "";
-  bool pilotAnims_[kPilotAnims] = {};
+  int pilotAnims_[kPilotAnims] = {-1, -1, -1, -1, -1};
+  float pilotAnimLengths_[kPilotAnims] = {};
+  CEngModel pilotModel_;
+  VehicleMotors motors_;
+  VehicleEffects effects_;
 };

@@ -55,6 +55,7 @@ bool Car::GetSetInt(const char* name, int* value, bool set) {
   if (!name || !*name) return false;
   if (const char* rest = After(name, "Traf_")) return traffic_.GetSetInt(rest, value, set);
   if (weapons_.GetSetInt(name, value, set)) return true;
+  if (motors_.GetSetInt(name, value, set)) return true;
   if (set && IsAttribute(name, "AnmP0")) {
     AddPilotAnim(0, *value);
     return true;
@@ -97,6 +98,7 @@ bool Car::GetSetFloat(const char* name, double* value, bool set) {
     if (control_.GetSetFloat(rest, value, set)) return true;
   if (const char* rest = After(name, "Traf_")) return traffic_.GetSetFloat(rest, value, set);
   if (weapons_.GetSetFloat(name, value, set)) return true;
+  if (motors_.GetSetFloat(name, value, set)) return true;
   if (OwnFloat(name, value, set)) return true;
   if (const char* rest = After(name, "Can_"))
     if (cannon_.GetSetFloat(rest, value, set)) return true;
@@ -147,6 +149,7 @@ bool Car::GetSetString(const char* name, const char** value, bool set) {
     return true;
   }
   if (weapons_.GetSetString(name, value, set)) return true;
+  if (motors_.GetSetString(name, value, set)) return true;
   if (PilotString(name, value, set)) return true;
   if (IsAttribute(name, "Target")) {
     if (set) targets_.SetTarget(*value);
@@ -166,6 +169,7 @@ bool Car::GetSetVector(const char* name, double* x, double* y, double* z, bool s
   }
   if (const char* rest = After(name, "Traf_")) return traffic_.GetSetVector(rest, x, y, z, set);
   if (weapons_.GetSetVector(name, x, y, z, set)) return true;
+  if (motors_.GetSetVector(name, x, y, z, set)) return true;
   if (!set && PilotVector(name, x, y, z)) return true;
   return WithLife::GetSetVector(name, x, y, z, set);
 }

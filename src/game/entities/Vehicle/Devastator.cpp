@@ -8,7 +8,6 @@
 #include "game/entities/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/CrosshairMarks.h"
-#include "game/entities/Vehicle/ShotFlash.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Vehicle/WeaponShots.h"
 #include "game/engine3d/util/EngineMath.h"
@@ -269,7 +268,7 @@ void DevastatorCreate(cAbstractFile* params) {
   if (mount < 0) return;
   Vector3 m;
   MountPosition(ship, gvDevastatorIDAmmo.value, mount, m);
-  ShotFlash(ship, gvDevastatorIDWeap.value, mount);
+  ship->Effects().ShotFlash(gvDevastatorIDWeap.value, mount);
   if (ship->followCam) ThrowCasing(ship, gvDevastatorBulletFile.Str(), m);
   // A hit from the network may carry anything: a point that is no number
   // shows nothing and hurts nobody.

@@ -9,7 +9,6 @@
 #include "game/entities/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/CrosshairMarks.h"
-#include "game/entities/Vehicle/ShotFlash.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Vehicle/WeaponShots.h"
 #include "game/global/Random.h"
@@ -268,7 +267,7 @@ void VulcanCreate(cAbstractFile* params) {
       MountPosition(ship, gvVulcanIDAmmo.value, i, m);
       ThrowCasing(ship, gvVulcanBulletFile.Str(), m);
     }
-    ShotFlash(ship, gvVulcanIDWeap.value, i);
+    ship->Effects().ShotFlash(gvVulcanIDWeap.value, i);
   }
   // A hit from the network may carry anything: a point that is no number
   // shows nothing.

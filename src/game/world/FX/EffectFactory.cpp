@@ -16,6 +16,10 @@
 #include "game/world/FX/PathTrail.h"
 #include "game/world/FX/Sparks.h"
 #include "game/world/FX/TeslaLightning.h"
+#include "game/world/FX/VehicleDamage.h"
+#include "game/world/FX/VehicleEMI.h"
+#include "game/world/FX/VehicleFire.h"
+#include "game/world/FX/VehicleSputnik.h"
 #include "game/world/ObjPool.h"
 
 namespace {
@@ -36,8 +40,9 @@ struct EffectClass {
 constexpr EffectClass kClasses[] = {
     {1, Make<cFXParticles>},   {2, Make<cFXPathTrail>},      {3, Make<cFXFadingTrail>}, {4, Make<cFXSparks>},
     {5, Make<cFXModelFade>},   {6, Make<cFXItemFade>},       {7, Make<cFXItemTake>},    {8, Make<cFXParticlesDuDv>},
-    {32, Make<cFXMissileMotor>}, {33, Make<cFXTesla>},       {34, Make<cFXATPCShoot>},
-    {41, Make<cFXLaserBeam>},   {46, Make<cFXWeaponTrail>}, {51, Make<cFXEntityFade>},
+    {32, Make<cFXMissileMotor>}, {33, Make<cFXTesla>},       {34, Make<cFXATPCShoot>},  {36, Make<cFXVehicleEMI>},
+    {38, Make<cFXVehicleDamage>}, {39, Make<cFXVehicleSputnik>}, {41, Make<cFXLaserBeam>}, {46, Make<cFXWeaponTrail>},
+    {49, Make<cFXVehicleFire>},  {51, Make<cFXEntityFade>},
 };
 
 EffectMaker* Added() {

@@ -1,0 +1,82 @@
+// The frame of the flame styles: the inputs of every bound motor, the
+// shared sprite writes and the choice of the style by the FX class.
+#include "game/entities/Vehicle/MotorFlameStyles.h"
+
+#include "game/engine3d/OlvexEngModel.h"
+#include "game/engine3d/util/EngineMath.h"
+#include "game/entities/Vehicle/VehicleMotorsEffects.h"
+
+#include <algorithm>
+#include <cmath>
+
+Vector3 FlameFrame::Axis(float x, float y, float z) const {
+  Vector3 out;
+  rotate_euler(out, Vector3{x, y, z}, angles);
+  return out;
+}
+
+int FlameFrame::Hacked(int rate, float f) const {
+  return hacked ? static_cast<int>(FlameU() * f * static_cast<float>(rate)) : rate;
+}
+
+void FlameSprite(CEngParticles& ps, int slot, const Vector3& at, float size, unsigned colour, int frame) {
+  if (slot < 0 || slot >= ps.GetNParticles()) return;
+  const int sprites = ps.GetSpriteCount();
+  if (sprites > 0 && frame >= sprites) frame = 0;
+  ps.SetParticle(slot, at.x, at.y, at.z, size, colour, frame, 0);
+}
+
+void FlameKill(CEngParticles& ps, int from, int to) {
+  from = std::max(from, 0);
+  to = std::min(to, ps.GetNParticles());
+  if (from < to) ps.KillParticles(from, to);
+}
+
+void FlameBoost(CEngParticles& ps, const FlameFrame& f, int slot, const Vector3& at, float size, unsigned rgb,
+                int frame) {
+  if (f.P <= 0) {
+    if (slot >= 0 && slot < ps.GetNParticles()) ps.KillParticle(slot);
+    return;
+  }
+  FlameSprite(ps, slot, at, size, FlameColour(FlameT(255 * f.P), rgb), frame);
+}
+
+void FlameTableColours(CEngParticles& ps, const unsigned* table, int k) {
+  ps.ColorIni = table[k];
+  ps.ColorEnd = table[k + 1];
+}
+
+bool RunFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems) {
+  return RunCoolFlameStyle(fxClass, f, systems) || RunWarmFlameStyle(fxClass, f, systems);
+}
+
+void VehicleMotorsEffects::UpdateFlames(float E, float B, float atm, float S, bool hacked, float fade) {
+  if (fxClass_ == 0) return;
+  FlameFrame f{};
+  f.E = E;
+  f.B = B;
+  f.atm = atm;
+  f.S = S;
+  f.hacked = hacked;
+  f.L = E * atm;
+  f.Lp = std::max(f.L, 0.0f);
+  f.P = B;
+  f.mB = f.L < 0 ? f.L + 1 : 1;
+  const int rate = gvFXEngineBirthRate;
+  f.base = static_cast<int>(S * static_cast<float>(rate + static_cast<int>(f.Lp * static_cast<float>(100 - rate))));
+  f.k = std::clamp(static_cast<int>(4 * std::fabs(f.L + f.P)), 0, 8);
+  f.scale = scale_;
+  f.offset = offset_;
+  f.colour = color_;
+  for (int i = 0; i < kMotors; ++i) {
+    if (dummies_[i][0] == -1 || !systems_[i][0]) continue;
+    CEngModel* model = GetMotorModel(i);
+    if (model && model->HasModel() && !model->IsEnabled()) continue;
+    systems_[i][0]->SetAlpha(fade);
+    if (systems_[i][1]) systems_[i][1]->SetAlpha(fade);
+    if (model && model->HasModel()) model->GetAngles(f.angles);
+    else f.angles.Set(0, 0, 0);
+    f.off = (S <= 0 && !hacked) || (hacked && (Random15() & 3) != 3);
+    RunFlameStyle(fxClass_, f, FlameSystems{systems_[i][0], systems_[i][1]});
+  }
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include "game/engine3d/OlvexEngParticles.h"
+#include "game/global/Maths3D.h"
+#include "game/global/Random.h"
+
+// What the flame styles share: the frame's inputs and derived values, and
+// the guarded sprite writes on a motor's particle systems.
+
+// A fresh rand() / 32767.
+inline float FlameU() { return static_cast<float>(Random15()) / static_cast<float>(kRandMax); }
+inline float FlameR(float a, float b) { return a + FlameU() * (b - a); }
+// The transparency byte 255 - trunc(x), as its low 8 bits.
+inline unsigned FlameT(float x) { return static_cast<unsigned>(255 - static_cast<int>(x)) & 0xFF; }
+inline unsigned FlameColour(unsigned t, unsigned rgb) { return t << 24 | (rgb & 0xFFFFFF); }
+
+struct FlameFrame {
+  float E, B, atm, S;
+  bool hacked;
+  float L, Lp, P, mB;
+  int base;
+  // The flames are out (or flicker off this frame with hacked engines).
+  bool off;
+  // The colour-table index.
+  int k;
+  Vector3 angles;
+  float scale, offset;
+  unsigned colour;
+
+  // (x, y, z) turned by the motor model's angles.
+  Vector3 Axis(float x, float y, float z) const;
+  // The BirthRate f x rate when hacked (one draw), else rate.
+  int Hacked(int rate, float f) const;
+};
+
+// One motor's systems for one frame: system 1 may be null.
+struct FlameSystems {
+  CEngParticles* s0;
+  CEngParticles* s1;
+};
+
+// Places sprite `slot` unless it lies outside the system: engine models
+// with fewer slots than a style writes just show fewer sprites.
+void FlameSprite(CEngParticles& ps, int slot, const Vector3& at, float size, unsigned colour, int frame);
+// Kills slots [from, to) that exist.
+void FlameKill(CEngParticles& ps, int from, int to);
+// Without boost the slot is killed, else the boost sprite is placed.
+void FlameBoost(CEngParticles& ps, const FlameFrame& f, int slot, const Vector3& at, float size, unsigned rgb,
+                int frame);
+// ColorIni and ColorEnd from a ten-entry class table at k and k + 1.
+void FlameTableColours(CEngParticles& ps, const unsigned* table, int k);
+
+// Runs the style of the class on one motor; false for a class without one.
+bool RunFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems);
+// The two style families, each answering whether it has the class.
+bool RunCoolFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems);
+bool RunWarmFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems);

@@ -1,0 +1,117 @@
+#pragma once
+#include "game/engine3d/OlvexEngParticles.h"
+#include "game/engine3d/OlvexEngTrails.h"
+#include "game/global/GVar.h"
+#include "game/global/Maths3D.h"
+
+class CEngModel;
+class Car;
+class VehicleMotors;
+struct MotorSlot;
+
+extern GVarInt gvFXEngineBirthRate;             // "FXEngineBirthRate"
+extern GVarFloat gvFXEngineTrailSize;           // "FXEngineTrailSize"
+extern GVarFloat gvFXEngineTrailHideTime;       // "FXEngineTrailHideTime"
+extern GVarFloat gvFXEngineTrailDist;           // "FXEngineTrailDist"
+extern GVarFloat gvFXEngineTrailDistSpeedFactor; // "FXEngineTrailDistSpeedFactor"
+extern GVarFloat gvFXEngineTrailOffset;         // "FXEngineTrailOffset"
+extern GVarFloat gvFXEngineGlowDistFadeMult;    // "FXEngineGlowDistFadeMult"
+extern GVarFloat gvFXEngineGlowDistFadeFrom;    // "FXEngineGlowDistFadeFrom"
+extern GVarFloat gvFXEngineGlowDistFadeMid;     // "FXEngineGlowDistFadeMid"
+extern GVarFloat gvFXEngineGlowDistFadeTo;      // "FXEngineGlowDistFadeTo"
+extern GVarFloat gvFXEngineGlowSize;            // "FXEngineGlowSize"
+extern GVarFloat gvFXEngineGlowSizeMax;         // "FXEngineGlowSizeMax"
+extern GVarFloat gvFXEngineGlowSizeAtt;         // "FXEngineGlowSizeAtt"
+extern GVarString gvFXVehicleDeathTrailFile;    // "FXVehicleDeathTrailFile"
+extern GVarString gvFXMotorSmokeFile;           // "FXMotorSmokeFile"
+extern GVarInt gvFXMotorCalima;                 // "FXMotorCalima"
+extern GVarString gvFXMotorCalimaFile;          // "FXMotorCalimaFile"
+extern GVarFloat gvFXMotorCalimaOffset;         // "FXMotorCalimaOffset"
+extern GVarString gvFXDumbMotorFile;            // "FXDumbMotorFile"
+
+// What comes out of a set of up to two engines: exhaust particles and flame
+// sprites in one of the flame styles (the FX class), glow sprites seen from
+// afar, coloured trails, black smoke from hacked engines and the heat haze.
+// One serves a motor slot (its two placed engines), one the motors built
+// into the ship's own model.
+class VehicleMotorsEffects {
+public:
+  static constexpr int kMotors = 2;
+  static constexpr int kTrailPoints = 30;
+
+  VehicleMotorsEffects() = default;
+  ~VehicleMotorsEffects() { Release(); }
+  VehicleMotorsEffects(const VehicleMotorsEffects&) = delete;
+  VehicleMotorsEffects& operator=(const VehicleMotorsEffects&) = delete;
+
+  void SetOwner(Car* ship, VehicleMotors* shipMotors, MotorSlot* slot);
+  // Stores the class; a class with a default colour brings it.
+  void SetFxClass(int fxClass);
+  int GetFxClass() const { return fxClass_; }
+  void SetColor(unsigned color);
+  unsigned GetColor() const { return color_; }
+  unsigned GetSquaredColor() const { return squared_; }
+  void SetScale(float scale) { scale_ = scale; }
+  float GetScale() const { return scale_; }
+  void SetOffset(float offset) { offset_ = offset; }
+  float GetOffset() const { return offset_; }
+
+  // Binds particle systems and trails to the engines' exhaust dummies; the
+  // class goes back to 0.
+  void Attach();
+  void Release();
+  // Stops all emission and clears the trails (a dead ship's fade on).
+  void Reset();
+  void SetEmission(bool on);
+  // The flame style of the class for this frame: thrust E, boost B,
+  // atmosphere factor, smoothed engine level S, hacked engines, distance fade.
+  void UpdateFlames(float E, float B, float atm, float S, bool hacked, float fade);
+  void UpdateGlow(float alpha, float thrust, float distance, int* glowIndex, CEngParticles* system);
+  void KillGlow(int* glowIndex, CEngParticles* system);
+  void EmitSmoke(float dt, CEngParticles* system);
+  static void EmitCalima(float E, float B, const Vector3* positions, int count, CEngParticles* system);
+  void UpdateTrails(float dt, const Vector3& centre, const Vector3& angles, const Vector3& localVel, float thrust,
+                    float boost, unsigned colour);
+  void HideTrails();
+
+  bool IsBound() const { return bound_; }
+  bool IsGlowOn() const { return glowOn_; }
+  int GetCount() const { return count_; }
+  int GetMotor(int k) const { return list_[k]; }
+  const Vector3& GetMotorOffset(int i) const { return offsets_[i]; }
+  CEngParticles* System(int motor, int system) const { return systems_[motor][system]; }
+  CEngTrails* Trail(int motor) const { return trails_[motor]; }
+  // The engine model of motor i: the ship's own model at ship level, else
+  // the slot's placed instance i.
+  CEngModel* GetMotorModel(int i) const;
+  float TrailLevel() const { return level_; }
+
+private:
+  bool BindMotor(int i, CEngModel* motorModel, bool allowTrails);
+  bool MotorOffset(int i, CEngModel* motorModel, int dummy, Vector3& out) const;
+  bool MotorShows(int i) const;
+
+  Car* owner_ = nullptr;
+  VehicleMotors* shipMotors_ = nullptr;
+  MotorSlot* slot_ = nullptr;
+  bool bound_ = false;
+  int fxClass_ = 0;
+  int dummies_[kMotors][2] = {{-1, -1}, {-1, -1}};
+  CEngParticles* systems_[kMotors][2] = {};
+  bool emission_ = false;
+  CEngTrails* trails_[kMotors] = {};
+  float prevLevel_ = 0, level_ = 0;
+  Vector3 lastPoint_{0, 0, 0};
+  float moved_ = 0, tailTimer_ = 0, colourLevel_ = 0, segment_ = 0;
+  bool trailsRunning_ = false;
+  // Unset colours draw white.
+  unsigned color_ = 0xFFFFFF;
+  unsigned squared_ = 0xFFFFFF;
+  float scale_ = 1.0f;
+  float offset_ = 20.0f;
+  int count_ = 0;
+  Vector3 offsets_[kMotors] = {};
+  int list_[kMotors] = {};
+  bool glowOn_ = false;
+  float smokeTimer_ = 0;
+};

@@ -1,0 +1,155 @@
+// Every frame: the engines follow their dummies and animate from thrust and
+// speed, and each motor set's effects are switched and fed.
+#include "game/engine3d/render/RenderTargetGVars.h"
+#include "game/entities/Vehicle/Car.h"
+#include "game/entities/Vehicle/EmbeddedFXVehicle.h"
+#include "game/entities/Vehicle/VehicleMotors.h"
+#include "game/world/FX/FXBase.h"
+#include "game/world/FX/ParticleHolder.h"
+#include "game/world/World.h"
+
+#include <algorithm>
+
+struct VehicleMotors::Frame {
+  float dt, T, G, E, B, atm, F, A, H, D, X;
+  bool cam, hacked, visible, targeted, traffic, split;
+  CEngParticles* glow;
+  CEngParticles* smoke;
+};
+
+namespace {
+
+// The shared holder object of a pool (one for all ships), kept alive and
+// active; its particles stay where they were emitted.
+cFXParticles* SharedHolder(const char* poolName, float life, float sortBias) {
+  ObjPool* pool = g_World->GetObjPool(poolName);
+  PoolObject* object = pool->GetFirstOrNew();
+  object->pos = g_World->GetPlayerCamPos(g_World->GetSplitScreenPlayer());
+  if (object->model.HasModel()) object->model.SetSortBias(sortBias, 0);
+  object->life = life;
+  if (!pool->IsFirstActive(object)) pool->Activate(object);
+  cFXParticles* holder = EffectAs<cFXParticles>(object, pool);
+  if (holder) holder->follow = false;
+  return holder;
+}
+
+} // namespace
+
+void VehicleMotors::Update() {
+  if (!owner_) return;
+  Car& ship = *owner_;
+  Frame f{};
+  f.dt = ship.Clock().GetDeltaTime();
+  f.T = ship.FxThrust;
+  const float V = ship.FxSpeed;
+  f.G = ship.FxPresence;
+  const float loopStep = (V * 0.00007142857f + (f.T > 0 ? 2 * f.T : -f.T) + 1) * f.G * f.dt * 0.25f;
+  const float thrustPose = f.T < 0 ? 2 * f.T : f.T;
+  f.cam = ship.followCam != nullptr;
+  f.hacked = ship.MotorDCnt > 0;
+  f.split = gvSplitScreen.value != 0;
+  EmbeddedFXVehicle* fx = ship.VehicleFX();
+  // A ship model without its embedded effect still places its engines.
+  for (int s = 0; s < kSlots; ++s) {
+    MotorSlot* slot = slots_[s];
+    if (!slot) continue;
+    int placed = 0;
+    for (int n = 0; n < 2; ++n) {
+      Vector3 at, angles;
+      if (!GetMotorTransform(s, n, &at, &angles)) break;
+      slot->models[n].SetAngles(angles);
+      slot->models[n].SetPos(at);
+      ++placed;
+    }
+    if (placed > 0) {
+      slot->PoseThrustAnim(thrustPose);
+      slot->AdvanceLoopAnim(loopStep);
+    }
+  }
+  if (!fx) return;
+  f.visible = fx->visible;
+  f.targeted = fx->targeted;
+  f.traffic = fx->traffic;
+  f.A = fx->appearFade;
+  f.H = fx->visibilityTime;
+  f.D = fx->camDistance;
+  f.glow = fx->followSistPart.IsAttached() ? &fx->followSistPart : nullptr;
+  if (f.visible != prevVisible_) idle_ = false;
+  const float mult = gvFXEngineGlowDistFadeMult;
+  const float M = gvFXEngineGlowDistFadeMid * mult, span = (gvFXEngineGlowDistFadeTo - gvFXEngineGlowDistFadeMid) * mult;
+  f.X = gvFXEngineGlowDistFadeTo * mult;
+  if (idle_) f.F = 0;
+  else if (f.cam || f.split || f.targeted || f.D < M) f.F = 1;
+  else if (f.D < f.X && span > 0) f.F = 1 - (f.D - M) / span;
+  else f.F = 0;
+  if (!idle_ && level_ != f.G) MoveTowards(level_, f.G, f.dt);
+  f.E = f.T < 0 ? f.T * 0.5f : std::min(f.T, 1.0f);
+  f.B = std::min(ship.BoostFxLevel, 1.0f);
+  f.atm = ship.FxAtmosphere;
+  if (f.G > 0 && f.hacked)
+    if (cFXParticles* holder = SharedHolder(gvFXMotorSmokeFile.Str(), 0.5f, -0.1f)) f.smoke = &holder->particles;
+  int glowIndex = 0;
+  if (!ship.RenderingFlag) {
+    for (MotorSlot* slot : slots_)
+      if (slot && slot->effects.IsBound()) RunEffects(slot->effects, f, &glowIndex);
+    if (shipEffects_.IsBound()) RunEffects(shipEffects_, f, &glowIndex);
+  }
+  if (gvR_SceneDuDvRTarget.value && gvFXMotorCalima.value && f.cam && !idle_ && !f.traffic && !f.split)
+    EmitCalima(f);
+  const float recharge = ship.BoostTime != 0 ? ship.BoostWait / ship.BoostTime : 0;
+  idle_ = f.T == 0 && recharge == 0 && f.G == 0 && !f.hacked && prevVisible_;
+  prevVisible_ = f.visible;
+}
+
+void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, const Frame& f, int* glowIndex) {
+  Car& ship = *owner_;
+  if (f.visible || prevVisible_) {
+    if (!idle_) {
+      if (f.G != 0 && (f.cam || f.D <= f.X || f.targeted)) {
+        fx.SetEmission(true);
+        fx.UpdateFlames(f.E, f.B, f.atm, level_, f.hacked, f.F);
+      } else {
+        fx.SetEmission(false);
+      }
+      if (f.G != 0 && f.visible && (!f.cam || f.split)) fx.UpdateGlow(f.A * level_, f.E, f.D, glowIndex, f.glow);
+      else if (fx.IsGlowOn()) fx.KillGlow(glowIndex, f.glow);
+    }
+    if (f.G > 0 && f.hacked && f.smoke) fx.EmitSmoke(f.dt, f.smoke);
+  }
+  if ((f.cam && !f.split) || f.traffic || (!f.visible && f.H >= gvFXEngineTrailHideTime)) {
+    fx.HideTrails();
+    return;
+  }
+  Vector3 centre, angles;
+  ship.GetCenterPos(centre);
+  ship.GetCenterAng(angles);
+  fx.UpdateTrails(f.dt, centre, angles, ship.FxLocalVel, f.E * f.A, f.B, ship.Arrow().GetTgTypeColour());
+}
+
+void VehicleMotors::EmitCalima(const Frame& f) {
+  cFXParticles* holder = SharedHolder(gvFXMotorCalimaFile.Str(), 1.0f, -0.5f);
+  if (!holder) return;
+  CEngModel* shipModel = owner_->GetModel();
+  int count = 0;
+  for (MotorSlot* slot : slots_) {
+    if (!slot || !slot->effects.IsBound()) continue;
+    for (int k = 0; k < slot->effects.GetCount() && count < 8; ++k) {
+      Vector3 p = slot->effects.GetMotorOffset(slot->effects.GetMotor(k));
+      p.z += gvFXMotorCalimaOffset;
+      calimaPositions_[count++] = p;
+    }
+  }
+  if (count == 0) return;
+  // The holder's system sits where the ship is, turned with it.
+  ObjPool* pool = g_World->GetObjPool(gvFXMotorCalimaFile.Str());
+  if (PoolObject* object = pool->FirstActive(); object && object->model.HasModel()) {
+    Vector3 at, angles;
+    shipModel->GetPos(at);
+    shipModel->GetAngles(angles);
+    object->pos = at;
+    object->ang = angles;
+    object->model.SetPos(at);
+    object->model.SetAngles(angles);
+  }
+  VehicleMotorsEffects::EmitCalima(f.E, f.B, calimaPositions_, count, &holder->particles);
+}
