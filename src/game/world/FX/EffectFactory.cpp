@@ -4,8 +4,14 @@
 // without effect.
 #include "game/world/EffectFactory.h"
 
+#include "game/world/FX/CloudFX.h"
+#include "game/world/FX/EMIField.h"
 #include "game/world/FX/EntityFade.h"
 #include "game/world/FX/FadeTrail.h"
+#include "game/world/FX/FiredEntitySmoke.h"
+#include "game/world/FX/GearMissileFX.h"
+#include "game/world/FX/InfernoExplosionFX.h"
+#include "game/world/FX/InfernoMissileFX.h"
 #include "game/world/FX/ItemFade.h"
 #include "game/world/FX/ItemTake.h"
 #include "game/world/FX/LaserBeam.h"
@@ -13,6 +19,7 @@
 #include "game/world/FX/ModelFade.h"
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/FX/PathTrail.h"
+#include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/Sparks.h"
 #include "game/world/ObjPool.h"
 
@@ -35,6 +42,8 @@ constexpr EffectClass kClasses[] = {
     {1, Make<cFXParticles>},   {2, Make<cFXPathTrail>},      {3, Make<cFXFadingTrail>}, {4, Make<cFXSparks>},
     {5, Make<cFXModelFade>},   {6, Make<cFXItemFade>},       {7, Make<cFXItemTake>},    {8, Make<cFXParticlesDuDv>},
     {32, Make<cFXMissileMotor>}, {41, Make<cFXLaserBeam>},   {46, Make<cFXWeaponTrail>}, {51, Make<cFXEntityFade>},
+    {30, Make<cFXFiredEntitySmoke>}, {35, Make<cFXEMI>}, {42, Make<cFXCloud>}, {43, Make<cFXInfernoMissile>},
+    {44, Make<cFXInfernoExplosion>}, {50, Make<cFXSonicXplde>}, {71, Make<cFXGearMissile>},
 };
 
 EffectMaker* Added() {
