@@ -4,6 +4,7 @@
 #include "game/filesys/AbstractFile.h"
 #include "game/global/Random.h"
 #include "game/pyinterface/PyFunction.h"
+#include "game/sound/SoundSystem.h"
 #include "game/world/ObjPool.h"
 #include "vehicle/ShipFixture.h"
 
@@ -96,4 +97,58 @@ protected:
 
   std::unique_ptr<SampleModelsFolder> folder;
   DebrisTemplate saved;
+};
+
+// Eight weapons as the sample level numbers them (the laser at 1 on ammo 0,
+// the Swarm at 6 and the Inferno at 7 on ammo 1, "Missile", whose four
+// mounts the sample ship has), a ship "Ship" at the origin and a target
+// ship 3000 units ahead of it.
+class MissileWeaponTest : public MissileTest {
+protected:
+  void SetUp() override {
+    MissileTest::SetUp();
+    SetSoundGameClock([] { return 0.0; });
+    StartSoundSystem();
+    WeaponTables& t = g_World->Weapons();
+    ASSERT_TRUE(t.InitWeap(8));
+    ASSERT_TRUE(t.InitAmmo(2));
+    for (int i = 0; i < 8; ++i) {
+      t.Weap(i)->iAmmo = i >= 6 ? 1 : 0;
+      t.Weap(i)->iNext = (i + 1) % 8;
+      t.Weap(i)->iPrev = (i + 7) % 8;
+    }
+    t.Ammo(0)->Name.Assign("Laser");
+    t.Ammo(0)->Max = 1000;
+    t.Ammo(1)->Name.Assign("Missile");
+    t.Ammo(1)->Max = 1000;
+    ship = MakeShip("Ship");
+    ship->SetModel("S", 1, 1, 1, 1);
+    ASSERT_TRUE(ship->GetModel()->HasModel());
+    target = MakeShip("Target", Vector3{0, 0, -3000});
+    target->SetModel("S", 1, 1, 1, 1);
+    target->Life = target->PrevLife = 100;
+    g_World->Grid().Insert(ship);
+    g_World->Grid().Insert(target);
+  }
+  void TearDown() override {
+    ship = target = nullptr;
+    MissileTest::TearDown();
+    StopSoundSystem();
+  }
+  static void Run(const char* callback, std::initializer_list<const char*> names) {
+    cPy_Function f;
+    ASSERT_TRUE(f.SetFunc(callback));
+    for (const char* n : names) f.AddParamString(n);
+    f.Execute();
+  }
+  // The missile the last launch made: the newest entity of that kind.
+  static Missile* Launched() {
+    for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot())
+      if (e->IsType("Missile")) return static_cast<Missile*>(e);
+    return nullptr;
+  }
+  cWeaponManager& weapons() { return ship->Weapons(); }
+
+  Car* ship = nullptr;
+  Car* target = nullptr;
 };
