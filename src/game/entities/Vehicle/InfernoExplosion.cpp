@@ -56,7 +56,7 @@ struct Blast {
   Vector3 centre{0, 0, 0};
   float radius = 1;
   int variant = 0;
-  EntityLink shooter{nullptr};
+  EntityLink shooter{this};
 };
 Blast& CurrentBlast() {
   static Blast blast;
