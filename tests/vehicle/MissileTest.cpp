@@ -1,7 +1,9 @@
+#include "game/net/Net.h"
 #include "game/world/WorldGVars.h"
 #include "vehicle/MissileFixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -225,6 +227,29 @@ TEST_F(MissileTest, LifeTimeEndsTheMissileAndTeardownRunsNoScripts) {
   MakeSwarm("Kept", 3);
   g_World->Clear();
   EXPECT_TRUE(g_missileCalls.empty()) << "no script runs while the world is taken apart";
+}
+
+TEST_F(MissileTest, NetworkNamesCountFrom513AndSkipNamesInUse) {
+  struct Case {
+    const char* name;
+    int id;
+  } cases[] = {{"net513", 513}, {"net7", 7}, {"net", -1}, {"Net5", -1}, {"", -1}};
+  for (const Case& c : cases) EXPECT_EQ(NetIdFromName(c.name), c.id) << c.name;
+  char name[32];
+  NewNetEntityName(name, sizeof name);
+  const int first = NetIdFromName(name);
+  ASSERT_GE(first, 513);
+  ASSERT_LE(first, 32000);
+  // The next number is taken: it is skipped.
+  char taken[32];
+  std::snprintf(taken, sizeof taken, "net%d", first == 32000 ? 513 : first + 1);
+  MakeMissile(taken);
+  NewNetEntityName(name, sizeof name);
+  EXPECT_STRNE(name, taken);
+  // After 32000 the count starts again at 513.
+  for (int i = 0; i < 32000 && NetIdFromName(name) != 32000; ++i) NewNetEntityName(name, sizeof name);
+  NewNetEntityName(name, sizeof name);
+  EXPECT_STREQ(name, "net513");
 }
 
 } // namespace
