@@ -13,6 +13,7 @@ import SampleDoors
 import SampleEffects
 import SampleLogic
 import SampleMenu
+import SampleMissiles
 import SampleShip
 import SampleWalker
 import SampleWeapons
@@ -197,6 +198,7 @@ def Init(level):
     PlaceEffects()
     SampleShip.PlaceShip()
     SampleWeapons.Start()
+    SampleMissiles.Start()
     SampleEffects.Start()
     SampleDoors.Place()
     SampleWalker.Place()

@@ -100,7 +100,7 @@ protected:
 };
 
 // Eight weapons as the sample level numbers them (the laser at 1 on ammo 0,
-// the Swarm at 6 and the Inferno at 7 on ammo 1, "Missile", whose four
+// the Swarm at 6 and the Inferno at 7 on ammo 1, "Missiles", whose four
 // mounts the sample ship has), a ship "Ship" at the origin and a target
 // ship 3000 units ahead of it.
 class MissileWeaponTest : public MissileTest {
@@ -119,7 +119,7 @@ protected:
     }
     t.Ammo(0)->Name.Assign("Laser");
     t.Ammo(0)->Max = 1000;
-    t.Ammo(1)->Name.Assign("Missile");
+    t.Ammo(1)->Name.Assign("Missiles");
     t.Ammo(1)->Max = 1000;
     ship = MakeShip("Ship");
     ship->SetModel("S", 1, 1, 1, 1);

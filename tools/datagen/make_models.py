@@ -290,9 +290,9 @@ def ship():
     s.nodes.append(Node("Hull", parent="DC_Root", geometry=mesh([hull, wings], material=0, color=(0.5, 0.55, 0.65))))
     for name, position in (("DC_VRadius", (0, 0, 100)), ("DC_WRadius", (0, 0, 90)), ("DC_Camera", (0, 60, 0)),
                            ("DC_Player_01", (0, 20, 10)), ("DC_Laser_01", (-60, 0, -60)),
-                           ("DC_Laser_02", (60, 0, -60)), ("DC_Missile_01", (-90, -8, 10)),
-                           ("DC_Missile_02", (90, -8, 10)), ("DC_Missile_03", (-70, -12, 40)),
-                           ("DC_Missile_04", (70, -12, 40))):
+                           ("DC_Laser_02", (60, 0, -60)), ("DC_Missiles_01", (-90, -8, 10)),
+                           ("DC_Missiles_02", (90, -8, 10)), ("DC_Missiles_03", (-70, -12, 40)),
+                           ("DC_Missiles_04", (70, -12, 40))):
         s.nodes.append(Node(name, parent="DC_Root", transform=Transform(position)))
     return s
 
