@@ -1,4 +1,6 @@
+#include "game/entities/Vehicle/Countermeasures.h"
 #include "game/net/Net.h"
+#include "game/world/FX/EMIField.h"
 #include "game/world/WorldGVars.h"
 #include "vehicle/MissileFixture.h"
 
@@ -250,6 +252,31 @@ TEST_F(MissileTest, NetworkNamesCountFrom513AndSkipNamesInUse) {
   for (int i = 0; i < 32000 && NetIdFromName(name) != 32000; ++i) NewNetEntityName(name, sizeof name);
   NewNetEntityName(name, sizeof name);
   EXPECT_STREQ(name, "net513");
+}
+
+TEST_F(MissileTest, NamedEffectsFollowTheMissile) {
+  g_World->CreateEntity("View", 0, 0, 0, "Cam");
+  g_World->SetCam(0, "View");
+  ObjPool* pool = g_World->GetObjPool(gvEMIFile.Str());
+  pool->Preallocate(1, 35);
+  Missile* m = MakeMissile("M", Vector3{100, 0, 0});
+  m->SetLifeTime(2);
+  m->SetFX("EMI");
+  m->SetFX("Sparkles");
+  PoolObject* o = pool->FirstActive();
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->next, nullptr) << "an unknown name starts nothing";
+  EXPECT_FLOAT_EQ(o->life, 2);
+  auto* fx = dynamic_cast<cFXEMI*>(o->effect);
+  ASSERT_NE(fx, nullptr);
+  EXPECT_TRUE(fx->started);
+  m->SetPos(Vector3{100, 0, -700});
+  pool->Update(0.01f);
+  EXPECT_FLOAT_EQ(o->pos.z, -700);
+  m->Delete();
+  g_World->Update(0);
+  pool->Update(0.01f);
+  EXPECT_FLOAT_EQ(o->pos.z, -700) << "a deleted missile is let go";
 }
 
 } // namespace
