@@ -24,6 +24,14 @@ constexpr int kFrames = 1000;
 constexpr float kFrameStep = 1.0f / 60.0f;
 const char kModel[] = "Models/Weapons/Swarm/Swarm.M3D";
 
+// The thread's processor time of the work: the machine is shared.
+template <typename Work>
+double CpuSecondsOf(Work work) {
+  const double start = CpuSeconds();
+  work();
+  return CpuSeconds() - start;
+}
+
 Vector3 Start(int i) { return Vector3{float(i % 8) * 3000, 1000, float(i / 8) * 3000}; }
 
 double SwarmFrames() {
@@ -46,7 +54,7 @@ double SwarmFrames() {
     m->AddBees(kBees);
   }
   g_World->Update(kFrameStep);
-  const double seconds = SecondsPer(1, [] {
+  const double seconds = CpuSecondsOf([] {
     for (int frame = 0; frame < kFrames; ++frame) g_World->Update(kFrameStep);
   });
   delete g_World;
@@ -66,7 +74,7 @@ double PlainFrames() {
     if (o->model.HasModel()) o->model.Enable();
     objects.push_back(o);
   }
-  const double seconds = SecondsPer(1, [&] {
+  const double seconds = CpuSecondsOf([&] {
     for (int frame = 0; frame < kFrames; ++frame)
       for (PoolObject* o : objects) o->Update(kFrameStep);
   });
@@ -84,7 +92,7 @@ void BM_SwarmsVersusPooledObjects(benchmark::State& state) {
   OpenPackFile("Data", "", 0);
   double swarms = 0, plain = 0;
   for (auto _ : state) {
-    // The best of five runs: the machine is shared.
+    // The best of five runs.
     swarms = plain = 1e9;
     for (int run = 0; run < 5; ++run) {
       plain = std::min(plain, PlainFrames());

@@ -121,6 +121,16 @@ def ParkTarget():
     Olvex.Print("SampleMissiles: %s parked in the hall with life %d\n" % (target.Name, target.Life))
 
 
+def ToHall():
+    # The player's ship in the hall, the parked target ahead of it.
+    ship = Olvex.GetEntity("PlayerShip")
+    if ship is None:
+        return
+    ship.Pos = (TARGET_AT[0], TARGET_AT[1], TARGET_AT[2] + 6000.0)
+    ship.Ang = (0, 0, 0)
+    Olvex.SetCam(0, "ShipCam")
+
+
 def Start():
     for name in SOUNDS:
         OSound.LoadSound("Sounds/FX/Missiles/%s.wav" % name)

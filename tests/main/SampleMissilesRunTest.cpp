@@ -13,6 +13,7 @@
 namespace {
 
 const char kSwarmShots[] = R"(import Olvex
+import SampleMissiles
 
 state = {"shot": 0}
 
@@ -54,9 +55,7 @@ for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "
         entity.Del()
 ship = Olvex.GetEntity("PlayerShip")
 ship.UsrControl = -1
-ship.Pos = (1500.0, 1500.0, -3000.0)
-ship.Ang = (0, 0, 0)
-Olvex.SetCam(0, "ShipCam")
+SampleMissiles.ToHall()
 Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Fire, ())
 )";
 

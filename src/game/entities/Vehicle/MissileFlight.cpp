@@ -35,7 +35,6 @@ void Missile::Update() {
   WithLife::Update();
   const float dt = clock.GetDeltaTime();
   if (dt <= 0.000001f) return;
-  for (PoolObject* bee = bees_; bee; bee = bee->next) bee->Update(dt);
   UpdateSwarm(dt);
   UpdateLifeTime();
 }

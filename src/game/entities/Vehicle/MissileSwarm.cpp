@@ -13,6 +13,9 @@ namespace {
 constexpr float kKickPeriod = 0.05f;
 constexpr float kKickShare = 0.025f;
 
+// An angle in (-pi, pi]; those in range already (nearly all) cost a test.
+inline float Wrapped(float a) { return a > -kPi && a <= kPi ? a : WrapAngle(a); }
+
 Vector3 RandomWithin(const Vector3& a) {
   const float x = RandomInRange(-a.x, a.x);
   const float y = RandomInRange(-a.y, a.y);
@@ -120,47 +123,57 @@ void Missile::SetSwarmCount(int count) {
 }
 
 void Missile::UpdateSwarm(float dt) {
+  // Locals, not members: the bee writes below cannot touch them.
   const float speed = SwarmSpeed + Speed;
-  const float r2 = Radius * Radius;
-  Vector3 centre, centreAng, moved, d;
-  GetCenterPos(centre);
-  GetCenterAng(centreAng);
-  if (swarmCentre_.x == 0 && swarmCentre_.y == 0 && swarmCentre_.z == 0) swarmCentre_ = centre;
+  const float radius = Radius;
+  const float r2 = radius * radius;
+  float clock = swarmClock_;
+  const float perSecond = 1 / dt;
+  const bool turnWithMissile = Type != Cloud;
+  Vector3 seenPos, seenAng, d;
+  GetCenterPos(seenPos);
+  GetCenterAng(seenAng);
+  if (swarmCentre_.x == 0 && swarmCentre_.y == 0 && swarmCentre_.z == 0) swarmCentre_ = seenPos;
+  // Copies that no call below can reach, kept in registers.
+  const Vector3 centre = seenPos, centreAng = seenAng;
+  Vector3 moved;
   moved.Sub(centre, swarmCentre_);
+  // One walk over the bees: each is shown where the frame takes it, then
+  // steered for the next.
   for (PoolObject* bee = bees_; bee; bee = bee->next) {
+    bee->Update(dt);
     bee->pos.AddTo(moved);
     bee->pos.AddTo(d.Scale(bee->vel, dt));
     bee->ang.AddTo(d.Scale(bee->angVel, dt));
-    bee->ang.x = WrapAngle(bee->ang.x);
-    bee->ang.y = WrapAngle(bee->ang.y);
+    bee->ang.x = Wrapped(bee->ang.x);
+    bee->ang.y = Wrapped(bee->ang.y);
     Vector3 r;
     r.Sub(centre, bee->pos);
     const float lengthSq = r.LengthSq();
     if (lengthSq < r2) {
       // One clock for the whole swarm spreads the kicks over the bees.
-      swarmClock_ += dt;
-      while (swarmClock_ > kKickPeriod) {
+      clock += dt;
+      while (clock > kKickPeriod) {
         const Vector3 kick = RandomWithin(Vector3{speed, speed, speed});
         bee->vel.AddTo(d.Scale(kick, kKickShare));
-        swarmClock_ -= kKickPeriod;
+        clock -= kKickPeriod;
       }
     } else if (lengthSq > 0) {
       Vector3 n;
       n.Scale(r, 1 / std::sqrt(lengthSq));
-      bee->pos.Sub(centre, d.Scale(n, Radius));
+      bee->pos.Sub(centre, d.Scale(n, radius));
       bee->vel.Scale(n, speed * dt);
     } else {
       // A sphere of no size: the bee waits at the centre.
       bee->pos = centre;
       bee->vel.Set(0, 0, 0);
     }
-    if (Type != Cloud) {
-      Vector3 turn;
-      turn.Sub(centreAng, bee->ang);
-      WrapAngles(turn);
-      bee->angVel.Scale(turn, 1 / dt);
+    if (turnWithMissile) {
+      bee->angVel.Set(Wrapped(centreAng.x - bee->ang.x) * perSecond, Wrapped(centreAng.y - bee->ang.y) * perSecond,
+                      Wrapped(centreAng.z - bee->ang.z) * perSecond);
     }
   }
+  swarmClock_ = clock;
   swarmCentre_ = centre;
 }
 
