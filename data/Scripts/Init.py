@@ -14,6 +14,7 @@ import SampleEffects
 import SampleGuns
 import SampleLogic
 import SampleMenu
+import SampleMissiles
 import SampleShip
 import SampleShipLook
 import SampleWalker
@@ -201,6 +202,7 @@ def Init(level):
     SampleWeapons.Start()
     SampleGuns.Start()
     SampleShipLook.Start()
+    SampleMissiles.Start()
     SampleEffects.Start()
     SampleDoors.Place()
     SampleWalker.Place()

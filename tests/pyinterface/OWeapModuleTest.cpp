@@ -1,3 +1,5 @@
+#include "game/entities/Vehicle/Missile.h"
+#include "game/sound/SoundSystem.h"
 #include "game/world/WorldGVars.h"
 #include "pyinterface/ScriptFixture.h"
 
@@ -85,6 +87,27 @@ TEST_F(OWeapModule, FillPriorityChainsTheWeaponsAndFallsBackOnABadOrder) {
   EXPECT_TRUE(log.Contains("INVALID DEFAULT WEAPON ORDER"));
   EXPECT_EQ(Eval("sorted(int(OWeap.GetFWeap(i, 'iNext')) for i in range(3))"), "[0, 1, 2]");
   gvPriorityWeapon.value.Assign(saved.c_str());
+}
+
+TEST_F(OWeapModule, NetExecMakesMissilesByExactCommand) {
+  StartSoundSystem();
+  Run("OWeap.NetExec('CreateSwarm', 'net600')");
+  Run("OWeap.NetExec('CreateInferno', 'net601')");
+  Run("OWeap.NetExec('createswarm', 'net602')");
+  Run("OWeap.NetExec('SetUpSwarm', 'net600')");
+  Entity* swarm = g_World->FindEntity("net600");
+  ASSERT_NE(swarm, nullptr);
+  ASSERT_TRUE(swarm->IsType("Missile"));
+  EXPECT_FLOAT_EQ(static_cast<Missile*>(swarm)->GetSpeed(), 20000) << "set up";
+  EXPECT_NE(g_World->FindEntity("net601"), nullptr);
+  EXPECT_EQ(g_World->FindEntity("net602"), nullptr) << "commands compare exactly";
+  // Names that name no missile are logged, not fatal.
+  Run("OWeap.NetExec('SetUpInferno', 'nothing')");
+  Run("OWeap.NetExec('SetUpSwarm')");
+  EXPECT_TRUE(log.Contains("no missile 'nothing'"));
+  EXPECT_TRUE(log.Contains("OWeap.NetExec(SetUpSwarm): no missile name"));
+  g_World->Clear();
+  StopSoundSystem();
 }
 
 } // namespace

@@ -14,7 +14,8 @@ TEST_F(OlvexWorldModule, EveryKindTheFactoryMakesInAnyCase) {
   } cases[] = {
       {"entity", "'Entity'"}, {"OBJ", "'Obj'"},   {"cam", "'Cam'"},      {"Ship", "None"},
       {"Car", "'Car'"},       {"WalkChar", "'WalkChar'"}, {"fcam", "'FCam'"},  {"CAMPATH", "'CamPath'"},
-      {"Missile", "None"},    {"item", "None"},   {"withlife", "'WithLife'"}, {"", "None"},
+      {"Missile", "'Linear'"}, // a missile's own Type, its move kind, hides the entity's
+      {"item", "None"},   {"withlife", "'WithLife'"}, {"", "None"},
   };
   for (const Case& c : cases) {
     std::string made = Eval(std::string("Olvex.CreateEntity('K', 0, 0, 0, '") + c.type + "')");

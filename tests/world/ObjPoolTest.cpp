@@ -140,7 +140,7 @@ TEST_F(ObjPoolTest, EffectsAreAttachedReleasedAndKeptAlive) {
 
   PoolObject bare;
   EXPECT_FALSE(CreateFX(0, &bare));
-  EXPECT_FALSE(CreateFX(42, &bare)) << "ids without a class make nothing";
+  EXPECT_FALSE(CreateFX(99, &bare)) << "ids without a class make nothing";
   EXPECT_EQ(bare.effect, nullptr);
   EXPECT_TRUE(CreateFX(kNotingId, &bare));
   EXPECT_FALSE(CreateFX(0, &bare));

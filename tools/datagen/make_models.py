@@ -293,7 +293,9 @@ def ship():
                            ("DC_Player_01", (0, 20, 10)), ("DC_Laser_01", (-60, 0, -60)),
                            ("DC_Laser_02", (60, 0, -60)), ("DC_Shells_01", (-90, -10, -40)),
                            ("DC_Shells_02", (90, -10, -40)), ("DC_Shells_03", (-40, -20, -80)),
-                           ("DC_Shells_04", (40, -20, -80))):
+                           ("DC_Shells_04", (40, -20, -80)), ("DC_Missiles_01", (-90, -8, 10)),
+                           ("DC_Missiles_02", (90, -8, 10)), ("DC_Missiles_03", (-70, -12, 40)),
+                           ("DC_Missiles_04", (70, -12, 40))):
         s.nodes.append(Node(name, parent="DC_Root", transform=Transform(position)))
     # The engines, built-in exhaust, glow and flash systems and speed trails
     # (make_ship_look_data.py writes their particle types beside the model).

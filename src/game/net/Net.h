@@ -21,3 +21,9 @@ const char* NetResourceName(int index);
 bool IsNetEntity(const char* name);
 // The clients connected to this server (0 outside a network game).
 int NetNumConnected();
+// The number after "net" in a name of more than three characters that
+// begins with "net", else -1.
+int NetIdFromName(const char* name);
+// Writes the next free network entity name: "net" and a number counting from
+// 513, back to 513 after 32000. Missiles are named so off-line too.
+void NewNetEntityName(char* out, int size);

@@ -1,9 +1,13 @@
 // The OWeap script module: the level's weapon and ammo tables, made once per
 // level and read and written entry by entry, attribute by attribute; and the
 // weapon priority chain.
+#include "game/entities/Vehicle/Inferno.h"
+#include "game/entities/Vehicle/Swarm.h"
 #include "game/global/Log.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/world/World.h"
+
+#include <cstring>
 
 namespace {
 
@@ -128,6 +132,37 @@ PyObject* GetFirstiWeap(PyObject*, PyObject* args) {
   return PyLong_FromLong(g_World ? g_World->Weapons().FirstWeapon() : 0);
 }
 
+// The missile commands a network client runs to make its copy of a
+// server's missile; the network state places it. Commands compare exactly.
+PyObject* NetExec(PyObject*, PyObject* args) {
+  const char* command;
+  const char* name = nullptr;
+  ScriptArgs a(args);
+  if (!a.Parse("s|s", &command, &name)) return nullptr;
+  struct Command {
+    const char* text;
+    bool create;
+    Missile* (*make)(const char*, const Vector3&, const Vector3&);
+    void (*setUp)(const char*);
+  };
+  const Command commands[] = {
+      {"CreateSwarm", true, CreateSwarmMissile, nullptr},
+      {"SetUpSwarm", false, nullptr, SetUpSwarmMissile},
+      {"CreateInferno", true, CreateInfernoMissile, nullptr},
+      {"SetUpInferno", false, nullptr, SetUpInfernoMissile},
+  };
+  for (const Command& c : commands) {
+    if (std::strcmp(c.text, command) != 0) continue;
+    if (!name || !*name || !g_World) {
+      LogError("ERROR OWeap.NetExec(%s): no missile name or no level\n", command);
+      return PyNone();
+    }
+    if (c.create) c.make(name, Vector3{0, 0, 0}, Vector3{0, 0, 0});
+    else c.setUp(name);
+  }
+  return PyNone();
+}
+
 PyMethodDef OWeapMethods[] = {
     {"InitWeap", InitWeap, METH_VARARGS, nullptr},
     {"InitAmmo", InitAmmo, METH_VARARGS, nullptr},
@@ -143,6 +178,7 @@ PyMethodDef OWeapMethods[] = {
     {"SetSAmmo", SetSAmmo, METH_VARARGS, nullptr},
     {"FillPriority", FillPriority, METH_VARARGS, nullptr},
     {"GetFirstiWeap", GetFirstiWeap, METH_VARARGS, nullptr},
+    {"NetExec", NetExec, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

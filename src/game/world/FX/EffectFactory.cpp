@@ -5,8 +5,14 @@
 #include "game/world/EffectFactory.h"
 
 #include "game/world/FX/ATPCShoot.h"
+#include "game/world/FX/CloudFX.h"
+#include "game/world/FX/EMIField.h"
 #include "game/world/FX/EntityFade.h"
 #include "game/world/FX/FadeTrail.h"
+#include "game/world/FX/FiredEntitySmoke.h"
+#include "game/world/FX/GearMissileFX.h"
+#include "game/world/FX/InfernoExplosionFX.h"
+#include "game/world/FX/InfernoMissileFX.h"
 #include "game/world/FX/ItemFade.h"
 #include "game/world/FX/ItemTake.h"
 #include "game/world/FX/LaserBeam.h"
@@ -14,6 +20,7 @@
 #include "game/world/FX/ModelFade.h"
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/FX/PathTrail.h"
+#include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/Sparks.h"
 #include "game/world/FX/TeslaLightning.h"
 #include "game/world/FX/VehicleDamage.h"
@@ -40,9 +47,11 @@ struct EffectClass {
 constexpr EffectClass kClasses[] = {
     {1, Make<cFXParticles>},   {2, Make<cFXPathTrail>},      {3, Make<cFXFadingTrail>}, {4, Make<cFXSparks>},
     {5, Make<cFXModelFade>},   {6, Make<cFXItemFade>},       {7, Make<cFXItemTake>},    {8, Make<cFXParticlesDuDv>},
-    {32, Make<cFXMissileMotor>}, {33, Make<cFXTesla>},       {34, Make<cFXATPCShoot>},  {36, Make<cFXVehicleEMI>},
-    {38, Make<cFXVehicleDamage>}, {39, Make<cFXVehicleSputnik>}, {41, Make<cFXLaserBeam>}, {46, Make<cFXWeaponTrail>},
-    {49, Make<cFXVehicleFire>},  {51, Make<cFXEntityFade>},
+    {30, Make<cFXFiredEntitySmoke>}, {32, Make<cFXMissileMotor>}, {33, Make<cFXTesla>}, {34, Make<cFXATPCShoot>},
+    {35, Make<cFXEMI>},          {36, Make<cFXVehicleEMI>},     {38, Make<cFXVehicleDamage>}, {39, Make<cFXVehicleSputnik>},
+    {41, Make<cFXLaserBeam>},    {42, Make<cFXCloud>},          {43, Make<cFXInfernoMissile>}, {44, Make<cFXInfernoExplosion>},
+    {46, Make<cFXWeaponTrail>},  {49, Make<cFXVehicleFire>},    {50, Make<cFXSonicXplde>}, {51, Make<cFXEntityFade>},
+    {71, Make<cFXGearMissile>},
 };
 
 EffectMaker* Added() {

@@ -1,0 +1,95 @@
+// The built program on the sample level: the player's ship, moved into the
+// flight hall, fires its Swarm (mounts A and C) at the target ship parked
+// there. The screenshots show the yellow bees between the ship and its
+// target, and the log the target's life falling by the bees that hit it.
+#include "main/SampleLevelRunFixture.h"
+#include "support/ImageFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kSwarmShots[] = R"(import Olvex
+import SampleMissiles
+
+state = {"shot": 0}
+
+def Fire():
+    Olvex.ScreenShot("Before")
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.05, Launch, ())
+
+def Launch():
+    Olvex.SetTimeSpeed(0.1)
+    ship = Olvex.GetEntity("PlayerShip")
+    Olvex.SetCallFunc("!SwarmFire")
+    Olvex.AddParams(ship.Name)
+    Olvex.Execute()
+    missile = Olvex.GetEntity("net513")
+    Olvex.Print("CHECK missile = %s\n" % (missile.Name if missile else "none"))
+    if missile is not None:
+        missile.Target = "SwarmTarget"
+        Olvex.Print("CHECK bees = %d\n" % missile.nSwarm)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.03, Shot, ())
+
+def Shot():
+    state["shot"] += 1
+    Olvex.ScreenShot("Bees%d" % state["shot"])
+    if state["shot"] == 3:
+        Olvex.AddScheduledFunc(Olvex.GetTime() + 0.6, After, ())
+        return
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.03, Shot, ())
+
+def After():
+    Olvex.Print("CHECK life = %d\n" % Olvex.GetEntity("SwarmTarget").Life)
+    Olvex.SetTimeSpeed(1.0)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.2, Olvex.Exit, ())
+
+Olvex.DeleteScheduledFuncs("CycleRenderEffect")
+Olvex.DeleteScheduledFuncs("SwayHaze")
+for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "LaserTarget"):
+    entity = Olvex.GetEntity(name)
+    if entity is not None:
+        entity.Del()
+ship = Olvex.GetEntity("PlayerShip")
+ship.UsrControl = -1
+SampleMissiles.ToHall()
+Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Fire, ())
+)";
+
+bool Yellow(uint32_t p) {
+  const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return r >= 180 && g >= 120 && g <= r && b < g / 2;
+}
+
+class SampleMissilesRun : public SampleLevelRunFixture {
+protected:
+  static void SetUpTestSuite() { RunWithScript("SwarmShots", kSwarmShots); }
+};
+
+TEST_F(SampleMissilesRun, TheSwarmFliesAtTheTargetAndTakesItsLife) {
+  EXPECT_EQ(Reported("missile"), "net513") << run_->output;
+  EXPECT_EQ(Reported("bees"), "12") << "7 from mount A, 5 from C";
+  EXPECT_NE(run_->output.find("SampleMissiles: SwarmTarget hit by PlayerShip for 52, life 48"), std::string::npos)
+      << "4 x (12 + 1)\n" << run_->output;
+  EXPECT_EQ(Reported("life"), "48");
+}
+
+TEST_F(SampleMissilesRun, TheBeesShowInTheScreenshots) {
+  int width = 0, height = 0;
+  const std::vector<uint32_t> before = DecodePcx(ReadWholeFile(root_->File("Before.pcx")), width, height);
+  ASSERT_EQ(width, 640);
+  int best = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const std::vector<uint32_t> shot =
+        DecodePcx(ReadWholeFile(root_->File("Bees" + std::to_string(k) + ".pcx")), width, height);
+    int count = 0;
+    for (size_t i = 0; i < shot.size() && i < before.size(); ++i) count += Yellow(shot[i]) && !Yellow(before[i]);
+    if (count > best) best = count;
+  }
+  EXPECT_GT(best, 8) << "bees are drawn";
+}
+
+} // namespace
