@@ -34,6 +34,25 @@ private:
   const char* type_;
 };
 
+// The character agent, keeping the states it is ordered (forced changes
+// aside) in order.
+class RecordingCharAI : public cAIChar {
+public:
+  explicit RecordingCharAI(WalkChar* character) : cAIChar(character, nullptr) {}
+  std::vector<int> orders;
+
+protected:
+  bool TakeRequest(int state, const Request& r, bool force) override {
+    if (!force) orders.push_back(state);
+    return cAIChar::TakeRequest(state, r, force);
+  }
+};
+
+// The orders of a walker made by MakeWalker.
+inline const std::vector<int>& OrdersOf(WalkChar* walker) {
+  return static_cast<RecordingCharAI*>(walker->GetCharAI())->orders;
+}
+
 // What the native callbacks of a test were given: ints as numbers, texts as
 // texts, in order.
 struct CallbackRecord {
@@ -94,10 +113,10 @@ protected:
                             &gvOnParkedOut})
       c->value.SetFunc("");
   }
-  // A walking character with the character AI its agent gives it.
+  // A walking character with a character agent that keeps its orders.
   WalkChar* MakeWalker(const char* name, const Vector3& p = Vector3{0, 0, 0}) {
     struct AIWalker : WalkChar {
-      AIWalker(const char* n, const Vector3& at) : WalkChar(n, at.x, at.y, at.z) { SetAI(new cAIChar(this)); }
+      AIWalker(const char* n, const Vector3& at) : WalkChar(n, at.x, at.y, at.z) { SetAI(new RecordingCharAI(this)); }
     };
     return new AIWalker(name, p);
   }
