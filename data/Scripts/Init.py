@@ -15,6 +15,7 @@ import SampleLogic
 import SampleMenu
 import SampleShip
 import SampleWalker
+import SampleWalkersAI
 import SampleWeapons
 import SampleSound
 
@@ -202,6 +203,7 @@ def Init(level):
     SampleWalker.Place()
     SampleLogic.Start()
     SampleAI.Start(level)
+    SampleWalkersAI.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)
