@@ -22,20 +22,6 @@ public:
   void SetPlayer(Entity* e) { players_[0] = e; }
 };
 
-// A walking character that acts as a class of the test's choosing, without
-// an action controller.
-class Wearer : public WalkChar {
-public:
-  Wearer(const char* name, const char* type, const Vector3& p = Vector3{0, 0, 0})
-      : WalkChar(name, p.x, p.y, p.z), type_(type) {
-    SetAI(new cAIChar(this));
-  }
-  const char* GetActiveClassName() override { return type_; }
-
-private:
-  const char* type_;
-};
-
 // The character agent, keeping the states it is ordered (forced changes
 // aside) in order.
 class RecordingCharAI : public cAIChar {
@@ -50,10 +36,24 @@ protected:
   }
 };
 
-// The orders of a walker made by MakeWalker.
+// The orders of a walker made by MakeWalker or a Wearer.
 inline const std::vector<int>& OrdersOf(WalkChar* walker) {
   return static_cast<RecordingCharAI*>(walker->GetCharAI())->orders;
 }
+
+// A walking character that acts as a class of the test's choosing, without
+// an action controller.
+class Wearer : public WalkChar {
+public:
+  Wearer(const char* name, const char* type, const Vector3& p = Vector3{0, 0, 0})
+      : WalkChar(name, p.x, p.y, p.z), type_(type) {
+    SetAI(new RecordingCharAI(this));
+  }
+  const char* GetActiveClassName() override { return type_; }
+
+private:
+  const char* type_;
+};
 
 // What the native callbacks of a test were given: ints as numbers, texts as
 // texts, in order.
