@@ -1,6 +1,7 @@
 # The sample level's AI walkers: "Patroller" wanders about the middle of the
 # first room and "Courier" walks through the doorway to the marker in the
-# second room, where it turns to face along the room and stands. Their
+# second room (it stops 300 short of the crate there), where it turns to face
+# along the room and stands. Their
 # routes come from the walkers' graph of the first room (drawn while
 # ShowNodes2DAI is 1); the script reports each change of their states.
 import OAI
@@ -8,7 +9,7 @@ import Olvex
 import SampleWalker
 
 STATIC_CHAR, GO_TO_CHAR, PATROL_ZONE_CHAR = 0, 4, 6
-COURIER_GOAL = (1500.0, 95.0, 500.0)
+COURIER_GOAL = (1200.0, 95.0, 500.0)
 state = {}
 
 
