@@ -74,6 +74,15 @@ bool ClassFlies(WalkChar* c) {
   return ctrl && ctrl->GetClass() && ctrl->GetClass()->settings.canFly;
 }
 
+// Three doubles of a variadic request as a point.
+Vector3 ReadPoint(va_list* args) {
+  Vector3 p;
+  p.x = float(va_arg(*args, double));
+  p.y = float(va_arg(*args, double));
+  p.z = float(va_arg(*args, double));
+  return p;
+}
+
 Vector3 RandomLevelDirection() {
   return Vector3{RandomInRange(-1.0f, 1.0f), 0, RandomInRange(-1.0f, 1.0f)};
 }
@@ -111,42 +120,36 @@ void cAIChar::RestartGate() const {
   if (cAICharGroup* group = TheCharGroup()) group->ResetTimer();
 }
 
-cAIChar::Request cAIChar::ReadRequest(int s, va_list args) {
+cAIChar::Request cAIChar::ReadRequest(int s, va_list* args) {
   Request r;
   switch (s) {
   case IN_ROUTE_CHAR:
-    r.speed = float(va_arg(args, double));
-    r.flag = va_arg(args, int) != 0;
+    r.speed = float(va_arg(*args, double));
+    r.flag = va_arg(*args, int) != 0;
     break;
   case CHASE_WITH_ACTION_CHAR:
   case CHASE_WITHOUT_ACTION_CHAR:
   case GET_AWAY_CHAR:
   case CHASE_WITH_ACTION_BACK_CHAR:
-    r.objective = va_arg(args, Entity*);
-    r.speed = float(va_arg(args, double));
+    r.objective = va_arg(*args, Entity*);
+    r.speed = float(va_arg(*args, double));
     break;
   case GO_TO_CHAR:
-    r.target.x = float(va_arg(args, double));
-    r.target.y = float(va_arg(args, double));
-    r.target.z = float(va_arg(args, double));
-    r.lookAt.x = float(va_arg(args, double));
-    r.lookAt.y = float(va_arg(args, double));
-    r.lookAt.z = float(va_arg(args, double));
-    r.radius = float(va_arg(args, double));
-    r.speed = float(va_arg(args, double));
+    r.target = ReadPoint(args);
+    r.lookAt = ReadPoint(args);
+    r.radius = float(va_arg(*args, double));
+    r.speed = float(va_arg(*args, double));
     break;
   case PATROL_ZONE_CHAR:
-    r.target.x = float(va_arg(args, double));
-    r.target.y = float(va_arg(args, double));
-    r.target.z = float(va_arg(args, double));
-    r.radius = float(va_arg(args, double));
-    r.speed = float(va_arg(args, double));
-    r.flag = va_arg(args, int) != 0;
+    r.target = ReadPoint(args);
+    r.radius = float(va_arg(*args, double));
+    r.speed = float(va_arg(*args, double));
+    r.flag = va_arg(*args, int) != 0;
     break;
   case ORIENT_DINAMIC_OBJECTIVE_CHAR:
   case ORIENT_DINAMIC_OBJECTIVE_WITH_ACTION_CHAR:
-    r.objective = va_arg(args, Entity*);
-    r.flag = va_arg(args, int) != 0;
+    r.objective = va_arg(*args, Entity*);
+    r.flag = va_arg(*args, int) != 0;
     break;
   default: break;
   }
@@ -156,7 +159,7 @@ cAIChar::Request cAIChar::ReadRequest(int s, va_list args) {
 bool cAIChar::SetState(int s, ...) {
   va_list args;
   va_start(args, s);
-  const Request r = ReadRequest(s, args);
+  const Request r = ReadRequest(s, &args);
   va_end(args);
   return TakeRequest(s, r, false);
 }
@@ -164,7 +167,7 @@ bool cAIChar::SetState(int s, ...) {
 bool cAIChar::ForceState(int s, ...) {
   va_list args;
   va_start(args, s);
-  const Request r = ReadRequest(s, args);
+  const Request r = ReadRequest(s, &args);
   va_end(args);
   return TakeRequest(s, r, true);
 }
@@ -332,26 +335,19 @@ void cAIChar::SetControlState(int c, ...) {
   switch (c) {
   case FINISHING_LINE_CHAR:
   case FINISHING_LINE_DIRECT_CHAR:
-    a.point.x = float(va_arg(args, double));
-    a.point.y = float(va_arg(args, double));
-    a.point.z = float(va_arg(args, double));
+    a.point = ReadPoint(&args);
     a.radius = float(va_arg(args, double));
     a.speed = float(va_arg(args, double));
     break;
   case INT_CHASE_WITH_ACTION_CHAR:
   case INT_CHASE_WITHOUT_ACTION_CHAR:
   case INT_CHASE_WITH_ACTION_BACK_CHAR: a.speed = float(va_arg(args, double)); break;
-  case STOPPED_ORIENT_STATIC_CHAR:
-    a.point.x = float(va_arg(args, double));
-    a.point.y = float(va_arg(args, double));
-    a.point.z = float(va_arg(args, double));
+  case STOPPED_ORIENT_STATIC_CHAR: a.point = ReadPoint(&args);
     break;
   case STOPPED_ORIENT_DINAMIC_CHAR:
   case STOPPED_ORIENT_DINAMIC_WITH_ACTION_CHAR: a.flagA = va_arg(args, int) != 0; break;
   case FOLLOW_THE_PATH_CHAR:
-    a.point.x = float(va_arg(args, double));
-    a.point.y = float(va_arg(args, double));
-    a.point.z = float(va_arg(args, double));
+    a.point = ReadPoint(&args);
     a.radius = float(va_arg(args, double));
     a.speed = float(va_arg(args, double));
     a.flagA = va_arg(args, int) != 0;

@@ -148,7 +148,7 @@ protected:
     bool flagB = false;
     Entity* partner = nullptr;
   };
-  static Request ReadRequest(int state, va_list args);
+  static Request ReadRequest(int state, va_list* args);
   virtual bool TakeRequest(int state, const Request& r, bool force);
   bool ChangeState(int state, const Request& r);
   void BeginState(int state);

@@ -39,13 +39,21 @@ float cAICharControl2D::Distance(const Vector3& a, const Vector3& b) const {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-bool cAICharControl2D::Corridor(const Vector3& from, const Vector3& to, float radius, bool final) {
+bool cAICharControl2D::BodyPoints(const Vector3& from, const Vector3& to, float radius, Vector3& body,
+                                  Vector3& lowF, Vector3& lowT) const {
   Vector3 f, t;
   if (!CNodesWorld2D::FloorBelow(from, f) || !CNodesWorld2D::FloorBelow(to, t)) return false;
   const float height = Height();
   const float h = std::fmax(gvAltMinTestWalkAI.value, height - radius);
-  const Vector3 body = Raised(f, height), lowF = Raised(f, h), lowT = Raised(t, h);
-  Vector3 hit;
+  body = Raised(f, height);
+  lowF = Raised(f, h);
+  lowT = Raised(t, h);
+  return true;
+}
+
+bool cAICharControl2D::Corridor(const Vector3& from, const Vector3& to, float radius, bool final) {
+  Vector3 body, lowF, lowT, hit;
+  if (!BodyPoints(from, to, radius, body, lowF, lowT)) return false;
   if (GraphMap::Current().LineHit(lowF, lowT, hit)) return false;
   Vector3 o;
   o.Sub(lowT, lowF);
@@ -77,12 +85,8 @@ bool cAICharControl2D::CanSee(const Vector3& from, const Vector3& to) {
 }
 
 bool cAICharControl2D::CanGoBack(const Vector3& from, const Vector3& to, float radius) {
-  Vector3 f, t;
-  if (!CNodesWorld2D::FloorBelow(from, f) || !CNodesWorld2D::FloorBelow(to, t)) return false;
-  const float height = Height();
-  const float h = std::fmax(gvAltMinTestWalkAI.value, height - radius);
-  const Vector3 body = Raised(f, height), lowF = Raised(f, h), lowT = Raised(t, h);
-  Vector3 d;
+  Vector3 body, lowF, lowT, d;
+  if (!BodyPoints(from, to, radius, body, lowF, lowT)) return false;
   d.Sub(lowT, lowF);
   const Vector3 unclamped = Normalised(Vector3{-d.x, -d.y, -d.z});
   Vector3 back = unclamped;

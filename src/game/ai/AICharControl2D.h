@@ -32,6 +32,10 @@ protected:
 
 private:
   float Height() const;
+  // The body point over the floor below `from` and the low points over the
+  // floors below both; false without a floor.
+  bool BodyPoints(const Vector3& from, const Vector3& to, float radius, Vector3& body, Vector3& lowF,
+                  Vector3& lowT) const;
   // The corridor probes; with `final` the last-step probes while walking.
   bool Corridor(const Vector3& from, const Vector3& to, float radius, bool final);
 };
