@@ -1,5 +1,6 @@
 // The flyers' path graph: loading a part file of 50k points against a plain
-// read of the same bytes, and route searches on cubic lattices of 1k, 10k
+// read of the same bytes (and the walkers' graph loading it from its level
+// folder, grid and all), and route searches on cubic lattices of 1k, 10k
 // and 50k points against a plain A* with the same tie rule (an item moves
 // only past strictly smaller costs), which must find the same routes; and a
 // build of the graph of a room of the sample map against the one collision
@@ -8,6 +9,7 @@
 #include "game/ai/AStar.h"
 #include "game/ai/GraphMap.h"
 #include "game/ai/NodesWorld.h"
+#include "game/ai/NodesWorld2D.h"
 #include "game/ai/PathGraphFile.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/world/WorldGVars.h"
@@ -16,6 +18,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -197,7 +201,8 @@ BENCHMARK(BM_AStarLattice)->Arg(10)->Arg(22)->Arg(37)->Unit(benchmark::kMillisec
 
 // Loading a 50k-point part against reading the same numbers into arrays
 // without resolving any link.
-void BM_PathFileLoad(benchmark::State& state) {
+// The bytes of a path file of the 37-side lattice (50,653 points).
+std::vector<uint8_t> LatticeFileBytes() {
   const Lattice lattice(37);
   std::vector<PathGraphRecord> records(lattice.positions.size());
   for (size_t i = 0; i < records.size(); ++i) {
@@ -206,9 +211,12 @@ void BM_PathFileLoad(benchmark::State& state) {
     const int k = lattice.Neighbours(int(i), nb);
     for (int j = 0; j < k; ++j) records[i].links.push_back(lattice.positions[size_t(nb[j])]);
   }
-  const std::vector<uint8_t> bytes = EncodePathGraphFile(records);
-  // The plain read: every count and position decoded into arrays, no link
-  // resolved and nothing checked.
+  return EncodePathGraphFile(records);
+}
+
+// The seconds of a plain read of the bytes: every count and position
+// decoded into arrays, no link resolved and nothing checked.
+double PlainReadSeconds(const std::vector<uint8_t>& bytes) {
   auto plainRead = [&bytes](std::vector<Vector3>& positions, std::vector<Vector3>& links, std::vector<int>& counts) {
     const uint8_t* p = bytes.data();
     auto word = [&p]() {
@@ -241,7 +249,12 @@ void BM_PathFileLoad(benchmark::State& state) {
     plainRead(positions, links, counts);
     benchmark::DoNotOptimize(links.data());
   }
-  const double plainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kPlainRuns;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kPlainRuns;
+}
+
+void BM_PathFileLoad(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = LatticeFileBytes();
+  const double plainSeconds = PlainReadSeconds(bytes);
   double loadSeconds = 0;
   for (auto _ : state) {
     const auto s = std::chrono::steady_clock::now();
@@ -253,6 +266,43 @@ void BM_PathFileLoad(benchmark::State& state) {
   state.counters["vs_plain_read"] = loadSeconds / double(state.iterations()) / plainSeconds;
 }
 BENCHMARK(BM_PathFileLoad)->Unit(benchmark::kMillisecond);
+
+// The walkers' graph of the same 50k points loaded from its level folder
+// (the file read, the parts resolved and the point grid filed) against the
+// plain read of its bytes.
+void BM_Path2DLevelLoad(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = LatticeFileBytes();
+  const double plainSeconds = PlainReadSeconds(bytes);
+  // The file layer takes names relative to the working folder.
+  char pattern[] = "/tmp/olvex-bench-2d-XXXXXX";
+  const char* folder = mkdtemp(pattern);
+  char previous[4096];
+  if (!folder || !getcwd(previous, sizeof(previous)) || chdir(folder) != 0) {
+    state.SkipWithError("no folder for the level");
+    return;
+  }
+  mkdir("Level", 0755);
+  mkdir("Level/AI", 0755);
+  WriteFileReplacing("Level/AI/Path2DAI.pth", bytes);
+  const int savedOutdoor = gvIsMapOutDoor.value;
+  gvIsMapOutDoor = 0;
+  double loadSeconds = 0;
+  for (auto _ : state) {
+    CNodesWorld2D g;
+    const auto s = std::chrono::steady_clock::now();
+    g.IniNodesWorld(-1, "Level", Vector3{0, 0, 0});
+    loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - s).count();
+    if (g.GetNumPointVis() != 37 * 37 * 37) state.SkipWithError("the graph did not load");
+  }
+  gvIsMapOutDoor = savedOutdoor;
+  unlink("Level/AI/Path2DAI.pth");
+  rmdir("Level/AI");
+  rmdir("Level");
+  if (chdir(previous) != 0) state.SkipWithError("the working folder is gone");
+  rmdir(folder);
+  state.counters["vs_plain_read"] = loadSeconds / double(state.iterations()) / plainSeconds;
+}
+BENCHMARK(BM_Path2DLevelLoad)->Unit(benchmark::kMillisecond);
 
 // The sample level's build of its second room (21 x 21 x 21 nodes around a
 // camera in the room's middle) against fitting a ship's sphere and a node's

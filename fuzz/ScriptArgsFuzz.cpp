@@ -8,6 +8,8 @@
 
 #include "game/entities/Obj.h"
 #include "game/input/ActionSet.h"
+#include "game/ai/AICharGroup.h"
+#include "game/pyinterface/OAICharPy.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/pyinterface/ScriptPython.h"
 #include "game/world/World.h"
@@ -100,6 +102,16 @@ void CallGameLogicFunctions(PyObject* args) {
     }
 }
 
+// The character AI's script functions answer every tuple or refuse it.
+void CallCharacterAIFunctions(PyObject* args) {
+  for (PyCFunction f : {OAISetStateChar, OAIGetStateChar, OAIGetReposCharPos}) {
+    PyObject* answer = f(nullptr, args);
+    if ((answer != nullptr) == (PyErr_Occurred() != nullptr)) std::abort();
+    Py_XDECREF(answer);
+    PyErr_Clear();
+  }
+}
+
 // The walking character's attributes take every number, text and triple the
 // tuple holds: whatever the value, it answers without breaking.
 void SetWalkCharAttributes(PyObject* args) {
@@ -149,6 +161,7 @@ void MakeLogicWorld() {
   g_World->CreateEntity("Ship", 0, 0, 0, "Car");
   g_World->CreateEntity("A", 100, 0, 0, "WalkChar");
   SetCurrentActionSet(SET_RACER);
+  CharGroup = new cAICharGroup;
 }
 
 } // namespace
@@ -176,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < count; ++i) PyTuple_SET_ITEM(args, i, MakeObject(in, 0));
   ParseWithEveryFormat(args);
   CallGameLogicFunctions(args);
+  CallCharacterAIFunctions(args);
   SetWalkCharAttributes(args);
   for (int i = 0; i < count; ++i) {
     std::string text;

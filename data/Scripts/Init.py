@@ -18,6 +18,7 @@ import SampleMissiles
 import SampleShip
 import SampleShipLook
 import SampleWalker
+import SampleWalkersAI
 import SampleWeapons
 import SampleSound
 
@@ -208,6 +209,7 @@ def Init(level):
     SampleWalker.Place()
     SampleLogic.Start()
     SampleAI.Start(level)
+    SampleWalkersAI.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

@@ -34,10 +34,10 @@ public:
     return true;
   }
   // Patterns here are a prefix and "*".
-  void FindDummies(const char* pattern, std::vector<Vector3>& positions) override {
+  void FindNamedDummies(const char* pattern, std::vector<std::pair<std::string, Vector3>>& found) override {
     const std::string prefix(pattern, std::string(pattern).find('*'));
     for (const auto& [name, p] : dummies)
-      if (name.compare(0, prefix.size(), prefix) == 0) positions.push_back(p);
+      if (name.compare(0, prefix.size(), prefix) == 0) found.emplace_back(name, p);
   }
   bool CameraPosition(Vector3& position) override {
     position = camera;
@@ -55,6 +55,67 @@ public:
         if (DistanceSquared(p, b) < radius * radius) return true;
     }
     return false;
+  }
+  // The sweep finds its first touching sample, then closes in on the
+  // contact by halving.
+  bool SphereContact(const Vector3& from, const Vector3& to, float radius, Vector3& centre) override {
+    ++sphereTests;
+    auto touches = [&](const Vector3& p) {
+      for (const Box& b : solids)
+        if (DistanceSquared(p, b) < radius * radius) return true;
+      return false;
+    };
+    auto at = [&](float t) {
+      return Vector3{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y), from.z + t * (to.z - from.z)};
+    };
+    const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const int steps = std::max(1, int(std::ceil(length / (0.25f * radius))));
+    centre = to;
+    if (touches(from)) {
+      centre = from;
+      return true;
+    }
+    for (int i = 1; i <= steps; ++i) {
+      float hi = float(i) / float(steps);
+      if (!touches(at(hi))) continue;
+      float lo = float(i - 1) / float(steps);
+      for (int k = 0; k < 20; ++k) {
+        const float mid = 0.5f * (lo + hi);
+        (touches(at(mid)) ? hi : lo) = mid;
+      }
+      centre = at(hi);
+      return true;
+    }
+    return false;
+  }
+  // The nearest entry of the segment into a box. As the map's faces look
+  // outwards, a segment that starts inside a box does not hit it.
+  bool LineHit(const Vector3& from, const Vector3& to, Vector3& hit) override {
+    float best = 2;
+    const float o[3] = {from.x, from.y, from.z}, d[3] = {to.x - from.x, to.y - from.y, to.z - from.z};
+    for (const Box& b : solids) {
+      if (from.x > b.min.x && from.x < b.max.x && from.y > b.min.y && from.y < b.max.y && from.z > b.min.z &&
+          from.z < b.max.z)
+        continue;
+      const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
+      float t0 = 0, t1 = 1;
+      bool miss = false;
+      for (int a = 0; a < 3 && !miss; ++a) {
+        if (d[a] == 0) {
+          miss = o[a] < lo[a] || o[a] > hi[a];
+          continue;
+        }
+        float ta = (lo[a] - o[a]) / d[a], tb = (hi[a] - o[a]) / d[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        miss = t0 > t1;
+      }
+      if (!miss && t0 < best) best = t0;
+    }
+    hit = best <= 1 ? Vector3{o[0] + best * d[0], o[1] + best * d[1], o[2] + best * d[2]} : to;
+    return best <= 1;
   }
   bool BoxHits(const Vector3& c, const Vector3& h) override {
     for (const Box& b : solids)

@@ -28,7 +28,7 @@ public:
 // entity it touches.
 class Feeler : public WalkChar {
 public:
-  explicit Feeler(const char* name) : WalkChar(name, 0, 0, 0) { SetAI(new cAIChar(this)); }
+  explicit Feeler(const char* name) : WalkChar(name, 0, 0, 0) { SetAI(new cAIChar(this, nullptr)); }
   bool GetSetVector(const char* name, double* x, double* y, double* z, bool set) override {
     if (std::strcmp(name, "ViewAng") != 0 || set) return WalkChar::GetSetVector(name, x, y, z, set);
     *x = pitchDegrees;
@@ -60,7 +60,7 @@ TEST_F(CharLogicTest, SameStateAndTargetOnAnActiveLogicChangeNothing) {
   EXPECT_TRUE(logic.IsIdle());
   EXPECT_TRUE(logic.SetState(2, ship));
   EXPECT_FALSE(logic.SetState(2, ship));
-  EXPECT_EQ(walker->GetCharAI()->Orders(), std::vector<int>{PATROL_ZONE_CHAR});
+  EXPECT_EQ(OrdersOf(walker), std::vector<int>{PATROL_ZONE_CHAR});
   EXPECT_TRUE(logic.SetState(2, nullptr));
 
   // Idle, the same call wakes it and orders again; always locked, it stays
@@ -85,17 +85,17 @@ TEST_F(CharLogicTest, AttributesAndTheRadiusRefreshOnlyAPatrolThatChanged) {
   const char* target = "Ship";
   ASSERT_TRUE(logic.GetSetString("Target", &target, true));
   EXPECT_EQ(logic.GetTarget(), world->FindEntity("Ship"));
-  const size_t orders = walker->GetCharAI()->Orders().size();
+  const size_t orders = OrdersOf(walker).size();
   double radius = gvDefActionRadius.value;
   logic.GetSetFloat("ActionRadius", &radius, true);
-  EXPECT_EQ(walker->GetCharAI()->Orders().size(), orders);
+  EXPECT_EQ(OrdersOf(walker).size(), orders);
   radius = 10;
   logic.GetSetFloat("ActionRadius", &radius, true);
-  EXPECT_EQ(walker->GetCharAI()->Orders().size(), orders + 1);
+  EXPECT_EQ(OrdersOf(walker).size(), orders + 1);
   int state = 7;
   logic.GetSetInt("State", &state, true);
   EXPECT_EQ(logic.GetState(), 7);
-  EXPECT_EQ(walker->GetCharAI()->Orders().size(), orders + 1);
+  EXPECT_EQ(OrdersOf(walker).size(), orders + 1);
   target = "";
   logic.GetSetString("Target", &target, true);
   EXPECT_EQ(logic.GetTarget(), nullptr);

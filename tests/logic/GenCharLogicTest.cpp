@@ -33,7 +33,7 @@ protected:
     world->SetPlayer(player);
     return player;
   }
-  static const std::vector<int>& Orders(cGenCharLogic* logic) { return logic->GetParent()->GetCharAI()->Orders(); }
+  static const std::vector<int>& Orders(cGenCharLogic* logic) { return OrdersOf(logic->GetParent()); }
   // Group steps of the logic alone until its state changes; how many.
   static int StepsUntilStateChanges(cGenCharLogic* logic, int limit = 200) {
     const int state = logic->GetState();
@@ -198,7 +198,7 @@ TEST_F(ImpostorTest, BettySeeingAnotherBettyRaisesTheAlarmAndAccusesNextStep) {
   Logic().IntPolice().orders.clear();
   logic->Update(cGenCharGroup::kStep);
   EXPECT_EQ(logic->GetState(), GENCHAR_ACUSE);
-  EXPECT_EQ(betty->GetCharAI()->Orders().back(), ORIENT_DINAMIC_OBJECTIVE_CHAR);
+  EXPECT_EQ(OrdersOf(betty).back(), ORIENT_DINAMIC_OBJECTIVE_CHAR);
   EXPECT_TRUE(betty->GetActCtrl()->IsPlaying("DiscoverInit"));
   const std::vector<cIntPoliceLogic::Order> sent = {{"SendSentinelToWatch", ""}, {"GearAttack", "Player"}};
   EXPECT_EQ(Logic().IntPolice().orders, sent);

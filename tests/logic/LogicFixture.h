@@ -22,13 +22,32 @@ public:
   void SetPlayer(Entity* e) { players_[0] = e; }
 };
 
+// The character agent, keeping the states it is ordered (forced changes
+// aside) in order.
+class RecordingCharAI : public cAIChar {
+public:
+  explicit RecordingCharAI(WalkChar* character) : cAIChar(character, nullptr) {}
+  std::vector<int> orders;
+
+protected:
+  bool TakeRequest(int state, const Request& r, bool force) override {
+    if (!force) orders.push_back(state);
+    return cAIChar::TakeRequest(state, r, force);
+  }
+};
+
+// The orders of a walker made by MakeWalker or a Wearer.
+inline const std::vector<int>& OrdersOf(WalkChar* walker) {
+  return static_cast<RecordingCharAI*>(walker->GetCharAI())->orders;
+}
+
 // A walking character that acts as a class of the test's choosing, without
 // an action controller.
 class Wearer : public WalkChar {
 public:
   Wearer(const char* name, const char* type, const Vector3& p = Vector3{0, 0, 0})
       : WalkChar(name, p.x, p.y, p.z), type_(type) {
-    SetAI(new cAIChar(this));
+    SetAI(new RecordingCharAI(this));
   }
   const char* GetActiveClassName() override { return type_; }
 
@@ -96,10 +115,10 @@ protected:
                             &gvOnParkedOut})
       c->value.SetFunc("");
   }
-  // A walking character with the character AI its agent gives it.
+  // A walking character with a character agent that keeps its orders.
   WalkChar* MakeWalker(const char* name, const Vector3& p = Vector3{0, 0, 0}) {
     struct AIWalker : WalkChar {
-      AIWalker(const char* n, const Vector3& at) : WalkChar(n, at.x, at.y, at.z) { SetAI(new cAIChar(this)); }
+      AIWalker(const char* n, const Vector3& at) : WalkChar(n, at.x, at.y, at.z) { SetAI(new RecordingCharAI(this)); }
     };
     return new AIWalker(name, p);
   }

@@ -9,6 +9,7 @@
 #include "game/global/StrUtil.h"
 
 #include <cstdlib>
+#include <string>
 
 GVarFloat gvDefInterpTime("DefInterpTime", 0, 0.12f, "Interpolation value by default.");
 
@@ -72,15 +73,21 @@ bool cAction::SetAnimFile(const char* path) {
              actClass->GetName(), path);
     return false;
   }
-  char base[kMaxPath];
-  SplitPath(path, base, nullptr, nullptr);
+  char base[kMaxPath], extension[kMaxPath];
+  SplitPath(path, base, nullptr, extension);
+  // A model files an animation under its file's name, with or without the
+  // extension: an animation already there is shared, not loaded again.
   int index = model.FindAnim(base);
+  if (index < 0) index = model.FindAnim((std::string(base) + extension).c_str());
   if (index < 0) index = model.LoadAnim(path);
   if (index < 0) {
     LogError("ERROR: '%s' action of class '%s' can't load the animation '%s'\n", GetName(), actClass->GetName(), path);
     return false;
   }
-  animName.Assign(base);
+  // The name the model files the animation under (the file's own may carry
+  // its extension): what the characters' models are searched for.
+  const char* filed = model.GetAnimName(index);
+  animName.Assign(filed ? filed : base);
   animIndex = index;
   model.GetAnimLength(index, &totalTime, &fps);
   animFilePath.Assign(path);

@@ -1,23 +1,76 @@
 #pragma once
-#include "game/ai/AI.h"
+#include "game/ai/AIAgent.h"
+#include "game/global/GVar.h"
 
-#include <vector>
+#include <cstdarg>
+#include <memory>
 
 class Entity;
 class WalkChar;
+class WalkCharControl;
+class cAICharControl;
 
-// States of the character AI, as the game logic orders them.
+extern GVarInt gvDepthPathRouteInDoorAI;  // "DepthPathRouteInDoorAI"
+extern GVarFloat gvDistMaxCheckReposAI;   // "DistMaxCheckReposAI"
+
+// States of a character agent, as scripts and logics order them.
 enum AICharState {
   STATIC_CHAR = 0,
   IN_ROUTE_CHAR = 1,
-  PATROL_ZONE_CHAR = 2,
-  CHASE_WITH_ACTION_CHAR = 3,
-  CHASE_WITHOUT_ACTION_CHAR = 4,
-  GO_TO_CHAR = 5,
-  GET_AWAY_CHAR = 6,
-  ORIENT_DINAMIC_OBJECTIVE_CHAR = 7,
-  ORIENT_DINAMIC_OBJECTIVE_WITH_ACTION_CHAR = 8,
+  CHASE_WITH_ACTION_CHAR = 2,
+  CHASE_WITHOUT_ACTION_CHAR = 3,
+  GO_TO_CHAR = 4,
+  GET_AWAY_CHAR = 5,
+  PATROL_ZONE_CHAR = 6,
+  CHASE_WITH_ACTION_BACK_CHAR = 7,
+  ORIENT_DINAMIC_OBJECTIVE_CHAR = 8,
+  ORIENT_DINAMIC_OBJECTIVE_WITH_ACTION_CHAR = 9,
+  STATIC_WITH_ACTION_CHAR = 10,
+  LOST_PATH_CHAR = 11,
+  LOST_PATH_CHASE_CHAR = 12,
+  STATIC_LOST_CHAR = 13,
+  STATIC_OBJ_NOT_ACCESS_CHAR = 14,
   STATIC_CHANGE_STATE_CHAR = 15,
+  NO_PENDING_CHAR = 16,
+};
+
+// What the agent hands its control for each state.
+enum AICharControlState {
+  STOPPED_CHAR = 0,
+  PAUSED_CONTROL_CHAR = 1,
+  STOPPED_WITH_ACTION_CHAR = 2,
+  FINISHING_LINE_CHAR = 3,
+  FINISHING_LINE_DIRECT_CHAR = 4,
+  INT_CHASE_WITH_ACTION_CHAR = 5,
+  INT_CHASE_WITHOUT_ACTION_CHAR = 6,
+  STOPPED_ORIENT_STATIC_CHAR = 7,
+  INT_CHASE_WITH_ACTION_BACK_CHAR = 8,
+  STOPPED_ORIENT_DINAMIC_CHAR = 9,
+  STOPPED_ORIENT_DINAMIC_WITH_ACTION_CHAR = 10,
+  FOLLOW_THE_PATH_CHAR = 11,
+  STATE_INTERN_RELAX_CHAR = 12,
+  TALK_TO_CHAR = 13,
+};
+
+// A whole state: what a deferred request waits with, what a stop or a lost
+// path resumes.
+struct AICharStateRecord {
+  int state = NO_PENDING_CHAR;
+  int controlState = STOPPED_CHAR;
+  Vector3 target{0, 0, 0};
+  float arrivalRadius = 0;
+  float speed = 0;
+  char objectiveName[128] = "";
+  Vector3 lookAt{0, 0, 0};
+  bool firstRouteFlag = false;
+  bool routeFlag = false;
+  Vector3 patrolCentre{0, 0, 0};
+  float patrolRadius = 0;
+  int actionMode = 0;
+  float timeInState = 0;
+  bool changeInProgress = false;
+  bool stateChanged = false;
+  bool orientFlag = false;
 };
 
 // Called by the character AI after it has repositioned a character (none by
@@ -25,27 +78,118 @@ enum AICharState {
 using CharRepositionHookFn = bool (*)(Entity* character);
 extern CharRepositionHookFn CharRepositionHook;
 
-// The AI of a walking character until its movement exists: it takes each
-// state order (with that state's arguments, which it does not read yet),
-// keeps the state, and keeps the orders in the order given.
-class cAIChar : public cAI {
+// The AI agent of a walking character: takes state requests (deferred
+// ones wait for the character group's gate), turns each state into a
+// control state for its motion control, and reacts to the control's events.
+class cAIChar : public cAIAgent {
 public:
-  explicit cAIChar(Entity* owner) : cAI(owner), owner_(owner) {}
-  void SetState(int state, ...);
-  int GetState() const { return state_; }
-  const std::vector<int>& Orders() const { return orders_; }
-  Entity* GetOwner() const { return owner_; }
+  // A null character is refused: logged, and the program ends. The
+  // behaviour record's pathfinding value must be 0.
+  cAIChar(WalkChar* entity, const int* behaviour);
+  ~cAIChar() override;
 
-  void Update(float) override {}
-  void UpdateTime(float) override {}
+  void Update(float dt) override;
+  void UpdateTime(float dt) override;
+  void DrawDebug() override;
+  // "Repos": 0 off, 1 on, 2 on and now; read gives 0 or 1. "State" reads
+  // the state.
   bool GetSetInt(const char* name, int* value, bool set) override;
+  bool OnEvent(int event) override;
+  bool IsMoving() override;
 
-private:
-  Entity* owner_;
-  int state_ = STATIC_CHAR;
-  std::vector<int> orders_;
+  // Requests with the arguments of the state (C variadic: floats as
+  // doubles, flags as ints, objectives as Entity*).
+  bool SetState(int state, ...);
+  bool ForceState(int state, ...);
+  bool ApplyStateRecord(const AICharStateRecord& record);
+  void SetControlState(int controlState, ...);
+  int GetState() const { return state; }
+  int GetControlState() const { return controlState; }
+  // The names of the current state and control state; a buffer of at
+  // least 64 bytes.
+  void GetStateName(char* buffer) const;
+  void GetControlStateName(char* buffer) const;
+  static const char* StateName(int state);
+  static const char* ControlStateName(int controlState);
+  const AICharStateRecord& GetPendingRecord() const { return pending; }
+  const AICharStateRecord& GetPrevStateRecord() const { return previous; }
+  cAICharControl* GetControl() const { return control.get(); }
+  bool IsDirectToObjective() const;
+  bool IsObjectiveInSight() const { return IsDirectToObjective(); }
+  bool EnableReposition(bool enable, bool now);
+  bool IsRepositionEnabled() const { return repositionEnabled; }
+  bool IsTalking() const { return talking; }
+  static bool IsDeferrableState(int s) { return s >= 1 && s <= 10; }
+  bool Reposition(float minDist, float maxDist, bool strict);
+  void SetPaused(bool on);
+  int GetActionMode() const { return actionMode; }
+  // Whether the state did not change: objective states need a live
+  // objective (event 3 otherwise).
+  bool CheckObjective();
+  WalkChar* GetCharacter() const { return character; }
+  const EntityLink& ObjectiveLink() const { return objective; }
+  EntityLink& ObjectiveLinkRef() { return objective; }
+
+protected:
+  // The parsed arguments of one request.
+  struct Request {
+    float speed = 0;
+    bool flag = false;
+    Entity* objective = nullptr;
+    Vector3 target{0, 0, 0};
+    Vector3 lookAt{0, 0, 0};
+    float radius = 0;
+  };
+  struct ControlArgs {
+    Vector3 point{0, 0, 0};
+    float radius = 0;
+    float speed = 0;
+    bool flagA = false;
+    bool flagB = false;
+    Entity* partner = nullptr;
+  };
+  static Request ReadRequest(int state, va_list* args);
+  virtual bool TakeRequest(int state, const Request& r, bool force);
+  bool ChangeState(int state, const Request& r);
+  void BeginState(int state);
+  void EnterState(int state, const Request& r, bool& ok);
+  void ChangeControlState(int controlState, const ControlArgs& a);
+  void RouteAlong(const Vector3& direction, bool a, bool b);
+  void SaveStateRecord(AICharStateRecord& record) const;
+  void RestoreStateRecord(const AICharStateRecord& record);
+  virtual void SetDistanceBands();
+  virtual void RefreshDistanceBands() { SetDistanceBands(); }
+  void SetActionMode(int mode) { actionMode = mode; }
+  bool SpeedOnlyShortcut(int newState, float newSpeed);
+  bool OnEventDefault(int event);
+  bool OnStateEvent(int event);
+  void Forward(Vector3& out) const;
+  bool GateOpen() const;
+  void MarkGateOpen() const;
+  void RestartGate() const;
+  void RestartState();
+
+  AICharStateRecord pending;
+  WalkChar* character;
+  WalkCharControl* input;
+  std::unique_ptr<cAICharControl> control;
+  int behaviourPathfinding = 0;
+  int state = STATIC_CHAR;
+  int controlState = STOPPED_CHAR;
+  int actionMode = 0;
+  float actionBand[2] = {0, 0};
+  float chaseBand[2] = {0, 0};
+  bool routeFlag = false;
+  bool pauseCheck = false;
+  AICharStateRecord resume;
+  AICharStateRecord previous;
+  bool talking = false;
+  bool talkStarted = false;
+  int talkCount = 0;
+  float routeTime = 0;
+  bool orientFlag = false;
 };
 
 // The AI of a walking character of the action class named `className`,
-// constructed with the character and its parameter.
+// constructed with the character and its behaviour record.
 cAIChar* CreateKindAI(WalkChar* character, const char* className, int* parameters);

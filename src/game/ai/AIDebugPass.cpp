@@ -3,6 +3,7 @@
 #include "game/ai/AI.h"
 #include "game/ai/AIEntityGroup.h"
 #include "game/ai/AStar.h"
+#include "game/ai/NodesWorld2D.h"
 #include "game/entities/Entity.h"
 #include "game/world/World.h"
 
@@ -13,4 +14,5 @@ void DrawAIDebug() {
       if (e->IsActive() && e->GetAI()) e->GetAI()->DrawDebug();
   if (auto* group = dynamic_cast<cAIVehicleGroup*>(VehicleGroup)) group->DebugPrint();
   if (auto* search = dynamic_cast<cAStarBase*>(AStar)) search->DrawInfo();
+  if (CNodesWorld2D* walkers = TheNodesWorld2D()) walkers->DrawDebug();
 }

@@ -1,6 +1,6 @@
 #include "game/ai/AStar.h"
 
-#include "game/ai/NodesWorld.h"
+#include "game/ai/PointGraph.h"
 #include "game/engine3d/DebugUtils.h"
 #include "game/global/Random.h"
 
@@ -250,7 +250,7 @@ bool cAStarBase::Search(std::list<Vector3>& path, int skip, bool& searchOk, bool
   return false;
 }
 
-cAStar::cAStar(CNodesWorld* graph_) : graph(graph_) { Rebuild(); }
+cAStar::cAStar(CPointGraph* graph_) : graph(graph_) { Rebuild(); }
 
 void cAStar::Rebuild() { RebuildHash(graph && graph->IsCreated() ? graph->GetNumPointVis() : 0); }
 
@@ -258,15 +258,15 @@ bool cAStar::IsGraphReady() const {
   return graph && graph->IsCreated() && graph->GetGrid() && graph->GetNumPointVis() == PointCapacity();
 }
 
-bool cAStar::CanGo(const Vector3& a, const Vector3& b) { return graph->CanGo(a, b, radius, radius, nullptr, 0); }
+bool cAStar::CanGo(const Vector3& a, const Vector3& b) { return graph->CanGoBody(a, b, radius, height); }
 
 void cAStar::FindPoints(const Vector3& position, int* points, int max, int& count, bool flag, int mode) {
-  graph->GetPointsVis(position, points, max, count, radius, 0, 1.25f * DistPointVis, flag, mode);
+  graph->GetPointsVis(position, points, max, count, radius, 0, 1.25f * DistPointVis, flag, mode, height);
 }
 
-void cAStar::FindPointsRadius(const Vector3& position, int* points, int max, int& count, float r) {
+void cAStar::FindPointsRadius(const Vector3& position, int* points, int max, int& count, float r, float h) {
   count = 0;
-  if (IsGraphReady()) graph->GetPointsVis(position, points, max, count, r, 0, 1.25f * DistPointVis, false, 0);
+  if (IsGraphReady()) graph->GetPointsVis(position, points, max, count, r, 0, 1.25f * DistPointVis, false, 0, h);
 }
 
 void cAStar::GetNeighbours(int point, const Vector3& excluded, int* points, int max, int& count) {

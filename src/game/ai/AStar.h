@@ -104,14 +104,17 @@ private:
   int closedCount = 0;
 };
 
-class CNodesWorld;
+class CPointGraph;
 
-// The searcher of the level's 3D graph.
+// The searcher of one of the level's graphs: the flyers' (AStar) or the
+// walkers' (AStar2D, whose passage tests take the walker's height).
 class cAStar : public cAStarBase {
 public:
-  explicit cAStar(CNodesWorld* graph);
+  explicit cAStar(CPointGraph* graph);
   void Rebuild();
-  void FindPointsRadius(const Vector3& position, int* points, int max, int& count, float r);
+  void FindPointsRadius(const Vector3& position, int* points, int max, int& count, float r, float h = 0);
+  // The height of the walker the next searches are for.
+  void SetBodyHeight(float h) { height = h; }
 
 protected:
   bool IsGraphReady() const override;
@@ -122,5 +125,6 @@ protected:
   const Vector3& PointPosition(int point) const override;
 
 private:
-  CNodesWorld* graph;
+  CPointGraph* graph;
+  float height = 0;
 };

@@ -43,7 +43,7 @@ void cGraphBuilder::Divisions(const Vector3& min, const Vector3& max, const Vect
   }
 }
 
-cGraphBuilder::cGraphBuilder(const GraphBuildSettings& s, GraphMap& m) : settings(s), map(m) {
+cGraphBuilder::cGraphBuilder(const GraphBuildSettings& s, GraphMap& m) : map(m), settings(s) {
   half.Scale(settings.spacing, 0.5f);
   margin = 0.01f * std::fmin(settings.spacing.x, std::fmin(settings.spacing.y, settings.spacing.z));
   int64_t n[3];
@@ -100,6 +100,10 @@ bool cGraphBuilder::Fits(const Vector3& centre) {
   return !map.BoxHits(centre, half) && !map.SphereHits(centre, centre, settings.shipRadius);
 }
 
+bool cGraphBuilder::Clear(const Vector3& a, const Vector3& b) { return !map.SphereHits(a, b, settings.shipRadius); }
+
+float cGraphBuilder::Reach(const Vector3& a, const Vector3& b) const { return Dist(a, b); }
+
 bool cGraphBuilder::Flood() {
   const int64_t count = NodeCount();
   const Vector3& min = settings.boxMin;
@@ -122,7 +126,7 @@ bool cGraphBuilder::Flood() {
       if (next < 0) {
         // From the map's own start, leaving the box means the map is open,
         // unless it is the sky above an outdoor map.
-        if (settings.startFromDummy && !(settings.outdoor && face == kTopFace)) {
+        if (settings.startFromDummy && !settings.walkers && !(settings.outdoor && face == kTopFace)) {
           openAt = Centre(node);
           const float step = Component(settings.spacing, kFaceAxis[face]) * float(kFaceStep[face]);
           (kFaceAxis[face] == 0 ? openAt.x : kFaceAxis[face] == 1 ? openAt.y : openAt.z) += step;
@@ -134,9 +138,18 @@ bool cGraphBuilder::Flood() {
       }
       Node& n = nodes[size_t(next)];
       if (n.state != kUnexplored) continue;
-      n.state = Fits(Centre(next)) ? kFree : kBlocked;
+      n.state = FloodState(Centre(node), Centre(next));
       if (n.state == kFree) queue.push_back(next);
     }
+  }
+  // A walkers' flood from the map's own start that left no node unreached
+  // went round the map's outside.
+  if (settings.walkers && settings.startFromDummy &&
+      std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.state == kUnexplored; })) {
+    sceneOpen = true;
+    openAt = settings.start;
+    LogWarning("WARNING AI: ESCENARIO PODRIA NO ESTAR CERRADO.\n");
+    return false;
   }
   transitable.clear();
   for (int i = 0; i < int(count); ++i)
@@ -152,7 +165,7 @@ bool cGraphBuilder::Flood() {
 bool cGraphBuilder::Generate() {
   const int startNode = NodeAt(settings.start);
   const Vector3 first = startNode >= 0 ? Centre(startNode) : settings.start;
-  if (startNode < 0 || !Fits(first)) {
+  if (startNode < 0 || !StartFits(first)) {
     LogError("ERROR: GenerateRegPointVis - Nodo Inicial Incorrecto: %f %f %f\n", first.x, first.y, first.z);
     return false;
   }
@@ -212,7 +225,7 @@ void cGraphBuilder::CreateRegion(int record) {
       // A node another point sees and this one does not was answered once.
       if (n.state == kSeen && regionMarks[size_t(next)] == record) continue;
       const Vector3 nc = Centre(next);
-      if (Dist(p, nc) < range && !map.SphereHits(p, nc, settings.shipRadius)) {
+      if (Reach(p, nc) < range && Clear(p, nc)) {
         n.state = kSeenNow;
         queue.push_back(next);
         touched.push_back(next);
@@ -305,7 +318,7 @@ float cGraphBuilder::DistToSeeingPoints(int node) const {
   if (set < 0) return FLT_MAX;
   const Vector3 c = Centre(node);
   float best = FLT_MAX;
-  for (int member : sets[size_t(set)].members) best = std::fmin(best, Dist(c, records[size_t(member)].position));
+  for (int member : sets[size_t(set)].members) best = std::fmin(best, Reach(c, records[size_t(member)].position));
   return best;
 }
 
@@ -326,7 +339,7 @@ bool cGraphBuilder::SelectNextStart(Vector3& next) {
       if (seen < 0 || nodes[size_t(seen)].state != kSeen) continue;
       // Bit f: face f tested; bit 6 + f: the way from it is clear.
       if (!(tests & (1u << face))) {
-        const bool clear = !map.SphereHits(Centre(seen), Centre(node), settings.shipRadius);
+        const bool clear = Clear(Centre(seen), Centre(node));
         tests = uint16_t(tests | (1u << face) | (clear ? 1u << (6 + face) : 0u));
       }
       if (!(tests & (1u << (6 + face)))) continue;
@@ -415,10 +428,11 @@ int cGraphBuilder::FindMeetingNode(int a, int b) {
     const Node& n = nodes[size_t(node)];
     if (n.state == kBorder || n.set < 0) return;
     const Vector3 c = Centre(node);
-    const float da = Dist(c, ra.position), db = Dist(c, rb.position);
-    if (!(da < settings.distPointVis && db < settings.distPointVis) || !(da + db < bestSum)) return;
+    if (!(Dist(c, ra.position) < settings.distPointVis && Dist(c, rb.position) < settings.distPointVis)) return;
+    const float cost = Reach(c, ra.position) + Reach(c, rb.position);
+    if (!(cost < bestSum)) return;
     if (!SetHolds(n.set, a) || !SetHolds(n.set, b) || !IsPairUnconnected(a, b, node)) return;
-    bestSum = da + db;
+    bestSum = cost;
     best = node;
   };
   int from[3], to[3];
@@ -452,7 +466,8 @@ void cGraphBuilder::LinkPointsBetweenRegions() {
   for (int a = int(records.size()) - 1; a >= 0; --a)
     for (int b = a - 1; b >= 0; --b) {
       const float d = Dist(records[size_t(a)].position, records[size_t(b)].position);
-      if (d < reach && !AreLinked(a, b) && !AreLinked(b, a)) pairs.push_back(Pair{a, b, d * d});
+      const float key = Reach(records[size_t(a)].position, records[size_t(b)].position);
+      if (d < reach && !AreLinked(a, b) && !AreLinked(b, a)) pairs.push_back(Pair{a, b, key * key});
     }
   std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.d2 < y.d2; });
   LogPrint("Num Pairs Points Visibility No Linked: %ld\n", long(pairs.size()));
@@ -496,7 +511,7 @@ void cGraphBuilder::LinkExtraPoints() {
     const int record = NewRecord(e);
     for (int other = record - 1; other >= 0; --other) {
       const Vector3& r = records[size_t(other)].position;
-      if (Dist(e, r) < settings.distLinkPointVis && !map.SphereHits(e, r, settings.shipRadius))
+      if (Dist(e, r) < settings.distLinkPointVis && Clear(e, r))
         LinkBothWays(record, other), ++linkCount;
     }
   }

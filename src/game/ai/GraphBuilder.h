@@ -19,6 +19,9 @@ struct GraphBuildSettings {
   float shipRadius = 0;
   float distPointVis = 0;
   float distLinkPointVis = 0;
+  // Walkers' graphs: the flood may stop at the box's edge, and the map is
+  // open when it reaches every node of the box instead.
+  bool walkers = false;
   std::vector<Vector3> extraPoints; // the map's extra points, in list order
 };
 
@@ -31,6 +34,7 @@ struct GraphBuildSettings {
 class cGraphBuilder {
 public:
   cGraphBuilder(const GraphBuildSettings& settings, GraphMap& map);
+  virtual ~cGraphBuilder() = default;
   // False when the start does not fit or the map is open.
   bool Generate();
   bool IsSceneOpen() const { return sceneOpen; }
@@ -49,8 +53,20 @@ public:
   // Node counts along each axis of a box for a spacing (truncated).
   static void Divisions(const Vector3& min, const Vector3& max, const Vector3& spacing, int64_t out[3]);
 
-private:
+protected:
   enum NodeState : int32_t { kFree, kSeenNow, kUnseenNow, kBlocked, kSeen, kBorder, kUnexplored };
+  // What a flyer or a walker needs of the map: whether it fits where the
+  // build starts, the state a flood gives a node reached from a neighbour,
+  // whether it goes straight from a to b, and the distance that bounds a
+  // region.
+  virtual bool StartFits(const Vector3& centre) { return Fits(centre); }
+  virtual int32_t FloodState(const Vector3&, const Vector3& to) { return Fits(to) ? kFree : kBlocked; }
+  virtual bool Clear(const Vector3& a, const Vector3& b);
+  virtual float Reach(const Vector3& a, const Vector3& b) const;
+
+  GraphMap& map;
+
+private:
   struct Node {
     int32_t state;
     int32_t set; // the visibility set, -1 for none
@@ -93,7 +109,6 @@ private:
   void LinkExtraPoints();
 
   GraphBuildSettings settings;
-  GraphMap& map;
   Vector3 half;
   float margin;
   int divisions[3] = {0, 0, 0};

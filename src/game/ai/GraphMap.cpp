@@ -28,18 +28,32 @@ bool GraphMap::FindDummy(const char* name, Vector3& position) {
 }
 
 void GraphMap::FindDummies(const char* pattern, std::vector<Vector3>& positions) {
+  std::vector<std::pair<std::string, Vector3>> dummies;
+  FindNamedDummies(pattern, dummies);
+  for (const auto& d : dummies) positions.push_back(d.second);
+}
+
+void GraphMap::FindNamedDummies(const char* pattern, std::vector<std::pair<std::string, Vector3>>& dummies) {
   StartDummySearch(pattern, true);
   char found[100];
   float angles[2];
   bool flag;
   Vector3 position;
-  while (NextDummySearch(found, sizeof(found), &position, angles, &flag)) positions.push_back(position);
+  while (NextDummySearch(found, sizeof(found), &position, angles, &flag)) dummies.emplace_back(found, position);
 }
 
 bool GraphMap::CameraPosition(Vector3& position) { return PlayerCameraPosition(position); }
 
 bool GraphMap::SphereHits(const Vector3& from, const Vector3& to, float radius) {
   return WorldSphereCollisionTest(&from, &to, radius, nullptr, nullptr);
+}
+
+bool GraphMap::SphereContact(const Vector3& from, const Vector3& to, float radius, Vector3& centre) {
+  return WorldSphereCollisionTest(&from, &to, radius, &centre, nullptr);
+}
+
+bool GraphMap::LineHit(const Vector3& from, const Vector3& to, Vector3& hit) {
+  return WorldLineTest(&from, &to, &hit, nullptr);
 }
 
 bool GraphMap::BoxHits(const Vector3& centre, const Vector3& half) {

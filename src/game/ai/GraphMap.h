@@ -1,6 +1,8 @@
 #pragma once
 #include "game/global/Maths3D.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 // What the 3D path graph reads of the level: the map's box, its dummies,
@@ -15,10 +17,18 @@ public:
   virtual bool FindDummy(const char* name, Vector3& position);
   // The positions of the dummies matching a wildcard pattern, in map order.
   virtual void FindDummies(const char* pattern, std::vector<Vector3>& positions);
+  // The same with the dummies' names.
+  virtual void FindNamedDummies(const char* pattern, std::vector<std::pair<std::string, Vector3>>& dummies);
   // Where player 0's camera is; false without one.
   virtual bool CameraPosition(Vector3& position);
   // Whether a sphere moved from `from` to `to` touches the map.
   virtual bool SphereHits(const Vector3& from, const Vector3& to, float radius);
+  // Whether a sphere moved from `from` to `to` touches the map; `centre`
+  // gets the sphere's centre at the first contact (`to` without one).
+  virtual bool SphereContact(const Vector3& from, const Vector3& to, float radius, Vector3& centre);
+  // Whether the segment hits the map; `hit` gets the nearest hit (`to`
+  // without one).
+  virtual bool LineHit(const Vector3& from, const Vector3& to, Vector3& hit);
   // Whether the box centre ± half touches the map.
   virtual bool BoxHits(const Vector3& centre, const Vector3& half);
 

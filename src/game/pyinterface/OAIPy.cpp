@@ -8,6 +8,7 @@
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
+#include "game/pyinterface/OAICharPy.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
@@ -44,6 +45,7 @@ PyObject* OAIIniAI(PyObject*, PyObject* args) {
   Replace(NodesWorld, graph);
   Vector3 none{0, 0, 0};
   graph->IniNodesWorld(-1, levelPath, none);
+  if (!outdoor) IniIndoorAI(levelPath);
   Replace(AStar, new cAStar(graph));
   Replace(VehicleGroup, new cAIVehicleGroup);
   return PyNone();
@@ -134,6 +136,11 @@ PyMethodDef OAIMethods[] = {
     {"EnableAIChar", OAIEnableAIChar, METH_VARARGS, nullptr},
     {"IniAI", OAIIniAI, METH_VARARGS, nullptr},
     {"BuildGraph", OAIBuildGraph, METH_VARARGS, nullptr},
+    {"BuildGraph2D", OAIBuildGraph2D, METH_VARARGS, nullptr},
+    {"AnalizeGraph2D", OAIAnalizeGraph2D, METH_VARARGS, nullptr},
+    {"SetStateChar", OAISetStateChar, METH_VARARGS, nullptr},
+    {"GetStateChar", OAIGetStateChar, METH_VARARGS, nullptr},
+    {"GetReposCharPos", OAIGetReposCharPos, METH_VARARGS, nullptr},
     {"GetRandomVisibilityPoint", OAIGetRandomVisibilityPoint, METH_VARARGS, nullptr},
     {"GetNextRacePoint", OAIGetNextRacePoint, METH_VARARGS, nullptr},
     {"InitVehicleRace", OAIInitVehicleRace, METH_VARARGS, nullptr},

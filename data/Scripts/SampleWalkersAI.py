@@ -1,0 +1,36 @@
+# The sample level's AI walkers: "Patroller" wanders about the middle of the
+# first room and "Courier" walks through the doorway to the marker in the
+# second room (it stops 300 short of the crate there), where it turns to face
+# along the room and stands. Their
+# routes come from the walkers' graph of the first room (drawn while
+# ShowNodes2DAI is 1); the script reports each change of their states.
+import OAI
+import Olvex
+import SampleWalker
+
+STATIC_CHAR, GO_TO_CHAR, PATROL_ZONE_CHAR = 0, 4, 6
+COURIER_GOAL = (1200.0, 95.0, 500.0)
+state = {}
+
+
+def Start():
+    Olvex.Set("ShowNodes2DAI", 1)
+    courier = SampleWalker.MakeWalker("Courier", (350.0, 95.0, 500.0), -90)
+    patroller = SampleWalker.MakeWalker("Patroller", (350.0, 95.0, 750.0), 0)
+    for walker in (courier, patroller):
+        OAI.EnableAIChar(walker.Name, 1, 0)
+    gx, gy, gz = COURIER_GOAL
+    OAI.SetStateChar(GO_TO_CHAR, "Courier", gx, gy, gz, 1.0, 0.0, 0.0, 100.0, 0.6)
+    # Given in the same frame, this order waits for the group's gate.
+    OAI.SetStateChar(PATROL_ZONE_CHAR, "Patroller", 500.0, 95.0, 500.0, 300.0, 0.5, 1)
+    Report()
+
+
+def Report():
+    for name in ("Courier", "Patroller"):
+        now = OAI.GetStateChar(name)
+        if now != state.get(name):
+            state[name] = now
+            x, y, z = Olvex.GetEntity(name).Pos
+            Olvex.Print("SampleWalkersAI: %s in state %s at %.0f %.0f\n" % (name, now, x, z))
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.25, Report, ())
