@@ -111,7 +111,6 @@ TEST_F(SampleLevelRun, DummySearchGoesInMapOrder) {
             "('DM_Camera_03', (1850, 600, 120), -66, 1), ('DM_Marker_01', (600, 0, 300), 0, 1), "
             "('DM_Marker_02', (600, 0, 700), 90, 1), ('DM_Marker_03', (1500, 0, 500), 0, 1), "
             "('DM_Element_Fan_1', (850, 0, 250), 0, 1), ('DM_Element_Fan_2', (880, 0, 750), 45, 1), "
-
             "('DM_NPC_Repos_Sample_1', (250, 95, 250), 0, 1), ('DM_NPC_Repos_Sample_2', (250, 95, 750), 0, 1), "
             "('DM_PointGraph2DAI', (300, 150, 300), 0, 1)]");
   EXPECT_EQ(Reported("markers"),

@@ -70,11 +70,9 @@ void SwarmShotPrep(Car* ship) {
   ship->Weapons().FireStamp = -gvSwarmTimeDelay.value;
 }
 
-void ReadShip(cAbstractFile* params, char (&name)[kNameSize]) { ReadName(params, name); }
-
 void SwarmCannon(cAbstractFile* params, int status) {
   char name[kNameSize];
-  ReadShip(params, name);
+  ReadName(params, name);
   ShipNamed(name)->Cannon().status = status;
 }
 
@@ -84,7 +82,7 @@ void SwarmOnEnd(cAbstractFile* params) { SwarmCannon(params, VehicleCannon::Off)
 
 void SwarmOnStart(cAbstractFile* params) {
   char name[kNameSize];
-  ReadShip(params, name);
+  ReadName(params, name);
   VehicleCannon& cannon = ShipNamed(name)->Cannon();
   cannon.status = VehicleCannon::Select;
   cannon.DistLimit = 40000.0f;
@@ -93,13 +91,13 @@ void SwarmOnStart(cAbstractFile* params) {
 
 void SwarmFire(cAbstractFile* params) {
   char name[kNameSize];
-  ReadShip(params, name);
+  ReadName(params, name);
   SwarmLaunch(ShipNamed(name));
 }
 
 void SwarmClientFire(cAbstractFile* params) {
   char name[kNameSize];
-  ReadShip(params, name);
+  ReadName(params, name);
   SwarmShotPrep(ShipNamed(name));
 }
 

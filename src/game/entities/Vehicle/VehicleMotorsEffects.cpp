@@ -36,7 +36,6 @@ GVarInt gvFXMotorCalima("FXMotorCalima", 0, 1, "Motor Calima DUDV Deformation Ef
 GVarString gvFXMotorCalimaFile("FXMotorCalimaFile", 0, "Models/GFX/MotorCalima.M3D",
                                "Default Model for Motor Calima Effect");
 GVarFloat gvFXMotorCalimaOffset("FXMotorCalimaOffset", 0, -95.0f, "FX Motor Calima Offset");
-GVarString gvFXDumbMotorFile("FXDumbMotorFile", 0, "Models/GFX/DumbMotor.M3D", "Default Model for Dumb Motor Effect");
 
 namespace {
 

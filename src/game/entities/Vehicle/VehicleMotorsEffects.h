@@ -27,7 +27,6 @@ extern GVarString gvFXMotorSmokeFile;           // "FXMotorSmokeFile"
 extern GVarInt gvFXMotorCalima;                 // "FXMotorCalima"
 extern GVarString gvFXMotorCalimaFile;          // "FXMotorCalimaFile"
 extern GVarFloat gvFXMotorCalimaOffset;         // "FXMotorCalimaOffset"
-extern GVarString gvFXDumbMotorFile;            // "FXDumbMotorFile"
 
 // What comes out of a set of up to two engines: exhaust particles and flame
 // sprites in one of the flame styles (the FX class), glow sprites seen from
