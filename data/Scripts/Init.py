@@ -11,6 +11,7 @@ import QuickConsole
 import SampleAI
 import SampleDoors
 import SampleEffects
+import SampleHUD
 import SampleLogic
 import SampleMenu
 import SampleShip
@@ -197,6 +198,7 @@ def Init(level):
     PlaceEffects()
     SampleShip.PlaceShip()
     SampleWeapons.Start()
+    SampleHUD.Start()
     SampleEffects.Start()
     SampleDoors.Place()
     SampleWalker.Place()
