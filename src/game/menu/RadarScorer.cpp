@@ -282,7 +282,6 @@ void RadarScorer::DrawMarker(const Vector3& w, int inSlot, float angle, int outS
     }
   }
   if (slot < 0 || slot >= kIcons) return;
-  iconColours_[slot] = colour;
   if ((colour >> 24) < 10) return;
   if (!keepAlpha) FloorAlpha(w.y, colour);
   const Vector2 corners[4] = {{-9, -9}, {9, -9}, {9, 9}, {-9, 9}};

@@ -44,11 +44,8 @@ public:
   // The markers of the entities around the viewer, and the enemy count.
   void DrawMarkers(WithLife* viewer);
 
-  float Angle() const { return angle_; }
+  // World units per radar pixel in the last frame.
   float Scale() const { return scale_; }
-  int CurrentFloor() const { return currentFloor_; }
-  float FloorFade() const { return floorFade_; }
-  unsigned IconColour(int slot) const { return slot >= 0 && slot < kIcons ? iconColours_[slot] : 0; }
 
 private:
   int Relation(int floor, float height) const;
@@ -70,7 +67,6 @@ private:
   int radarIndex_ = 0, maskIndex_ = 0;
   int iconAc_ = 0;
   int iconFrames_[kIcons] = {};
-  unsigned iconColours_[kIcons] = {};
   int currentFloor_ = 0, previousFloor_ = 0;
   float floorFade_ = 0;
   int outAlphaFactor_ = 100;
