@@ -1,6 +1,7 @@
 // The built program on the sample level with its flight HUD: a script takes a
-// picture of the ship's view with the HUD and one with the player's scorer
-// hidden, then ends the speech. The HUD's instruments are where the sample
+// picture of the ship's view with the HUD and, a few frames later (a picture
+// is taken at the end of the frame it is asked in), one with the player's
+// scorer hidden, then ends the speech. The HUD's instruments are where the sample
 // puts them (the two pictures differ there) and the speech's callback logs
 // its parameters.
 #include "main/SampleLevelRunFixture.h"
@@ -26,9 +27,11 @@ def Step():
         x, y = OScorer.Get2DPos(Olvex.GetEntity("LaserTarget").Pos)
         Olvex.Print("CHECK drone = %d %d\n" % (x, y))
         Olvex.ScreenShot("HudOn")
-        OScorer.Hide(0)
     if state["frames"] == 22:
+        OScorer.Hide(0)
+    if state["frames"] == 24:
         Olvex.ScreenShot("HudOff")
+    if state["frames"] == 26:
         OScorer.Show(0)
         OScorer.CancelSpeech()
     if state["frames"] == 30:

@@ -154,3 +154,27 @@ TEST_F(HudRadar, BadScriptValuesAreRefused) {
 }
 
 } // namespace
+
+// The radar drawn by the engine: the map shows through the mask's disc only.
+class HudRadarPixels : public HudTest {
+public:
+  void SetUp() override {
+    HudTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetHud2D(nullptr);
+    gvFileNameMap2D.value.Assign("2D/white.tga");
+    radar_ = AddHud("Radar");
+    gvFileNameMap2D.value.Assign(gvFileNameMap2D.def.Str());
+    radar_->x = 100, radar_->y = 100;
+    Set(radar_, "MaskSprite", "2D/HUD/RadarMask.alpha.tga");
+    Set(radar_, "IconsSprite", "2D/HUD/RadarIcons.alpha.tga");
+  }
+  ScorerItem* radar_ = nullptr;
+};
+
+TEST_F(HudRadarPixels, MapShowsInsideTheMaskedDisc) {
+  scorer_->dt = 1;
+  Frame([&] { radar_->Draw(0); });
+  EXPECT_NE(Pixel(130, 155), kGrey) << "the disc shows the map";
+  EXPECT_EQ(Pixel(102, 102), kGrey) << "the corner stays masked";
+}

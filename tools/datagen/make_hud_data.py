@@ -202,6 +202,14 @@ RADAR_ICONS = [radar_icon_arrow, radar_icon_dot, radar_icon_diamond, radar_icon_
                radar_icon_square]
 
 
+def write_whole_image(root, base, image):
+    """A picture loaded as an atlas that is drawn whole (frame 0): its table
+    holds the whole-image entry alone."""
+    write_tga32(out_path(root, base + ".tga"), image)
+    write_index_bmp(out_path(root, base + ".index.bmp"), image.size[0], image.size[1], lambda x, y: 0)
+    write_mst(out_path(root, base + ".mst"), image.size[0], image.size[1], [(0, 0, 0, 0)])
+
+
 def radar_art(root):
     width = SLOT * len(RADAR_ICONS)
     icons = Image.new("RGBA", (width, SLOT), (255, 255, 255, 0))
@@ -229,12 +237,13 @@ def radar_art(root):
     for a in range(4):
         dx, dy = math.cos(a * math.pi / 2), math.sin(a * math.pi / 2)
         d.line([(cx + 100 * dx, cy + 100 * dy), (cx + 124 * dx, cy + 124 * dy)], fill=WHITE, width=4)
-    write_tga32(out_path(root, "2D/HUD/Radar.alpha.tga"), bezel)
-    # The mask (shown at half size from (X - 1.5, Y - 7)): the disc the map
-    # shows through.
-    mask = Image.new("RGBA", (228, 248), (255, 255, 255, 0))
-    ImageDraw.Draw(mask).ellipse([3, 14, 223, 234], fill=WHITE)
-    write_tga32(out_path(root, "2D/HUD/RadarMask.alpha.tga"), mask)
+    write_whole_image(root, "2D/HUD/Radar.alpha", bezel)
+    # The mask (shown at half size from (X - 1.5, Y - 7)): black, so that it
+    # adds nothing to the picture, and opaque around the disc, where it writes
+    # the depth that keeps the map out.
+    mask = Image.new("RGBA", (228, 248), (0, 0, 0, 255))
+    ImageDraw.Draw(mask).ellipse([3, 14, 223, 234], fill=(0, 0, 0, 0))
+    write_whole_image(root, "2D/HUD/RadarMask.alpha", mask)
 
 
 def flight_map(root):

@@ -68,10 +68,6 @@ bool HudFrameQuad(CSprite2D* sprite, int frame, float tex[8]) {
   return found;
 }
 
-void HudFrameSize(CSprite2D* sprite, int frame, int* width, int* height) {
-  *width = *height = 0;
-  if (frame != 0 && SpriteHasFrame(sprite, frame)) sprite->GetFrameSize(frame, width, height);
-}
 
 void DrawHudBrackets(CSprite2D* sprite, int frame, float x, float y, float r) {
   float rect[4];

@@ -42,8 +42,6 @@ bool HudFrameRect(CSprite2D* sprite, int frame, float rect[4]);
 // The rectangle's corners as the texture coordinates of a quad (uMin, vMin),
 // (uMax, vMin), (uMax, vMax), (uMin, vMax).
 bool HudFrameQuad(CSprite2D* sprite, int frame, float tex[8]);
-// The frame's size in pixels; 0 x 0 when the sheet lacks it.
-void HudFrameSize(CSprite2D* sprite, int frame, int* width, int* height);
 
 // Marks drawn as 4-vertex fans of a frame's texture rectangle, at the
 // frame's atlas size times the sprite's scale.

@@ -99,9 +99,7 @@ void WaypointScorer::DrawWaypoint(int player, Obj* t, bool named) {
     const unsigned alpha =
         static_cast<unsigned>(std::abs(static_cast<int>((wt - std::floor(wt) - 0.5f) * 223)) + 32);
     sprite_->Color = (sprite_->Color & 0xFFFFFF) | alpha << 24;
-    int fw = 0, fh = 0;
-    HudFrameSize(sprite_, dotFrame_, &fw, &fh);
-    sprite_->PivotX = fw * 0.5f, sprite_->PivotY = fh * 0.5f;
+    sprite_->PivotX = sprite_->PivotY = 0.5f; // the frame's centre
     sprite_->ScaleX = sprite_->ScaleY = 0.6f;
     HudOut().DrawFrame(sprite_, dotFrame_, sx, sy);
     sprite_->PivotX = sprite_->PivotY = 0;

@@ -223,10 +223,8 @@ void WeaponScorer::DrawStrip(Car& ship, int player, int req, float dt) {
     CSprite2D* sheet = i == 6 ? main_ : weapons_;
     const int frame = i == 6 ? weaponFrames_[6] : IconFrame(i, ship.Weapons().GetUpgrade(i));
     if (frame > 0) {
-      int fw = 0, fh = 0;
-      HudFrameSize(sheet, frame, &fw, &fh);
       sheet->ScaleX = sheet->ScaleY = 0.75f;
-      sheet->PivotX = fw / 2.0f, sheet->PivotY = fh / 2.0f;
+      sheet->PivotX = sheet->PivotY = 0.5f; // the frame's centre
       Frame(sheet, frame, colour, sx, sy);
     }
     sheet->ScaleX = sheet->ScaleY = 1;
