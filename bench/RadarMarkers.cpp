@@ -21,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -133,13 +132,20 @@ void BM_RadarMarkers(benchmark::State& state) {
     return;
   }
   scene.HudFrame();
-  double reference = SecondsPer(200, [&] { scene.ReferenceFrame(); });
+  // Both figures in the thread's processor time: other work on a busy
+  // machine counts less.
+  auto cpuPer = [](int times, auto work) {
+    const double start = CpuSeconds();
+    for (int i = 0; i < times; ++i) work();
+    return (CpuSeconds() - start) / times;
+  };
+  double reference = cpuPer(2000, [&] { scene.ReferenceFrame(); });
   const long drawsBefore = scene.Draws();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = CpuSeconds();
   for (auto _ : state) scene.HudFrame();
   const double frames = double(state.iterations());
-  const double hud = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-  reference = (reference + SecondsPer(200, [&] { scene.ReferenceFrame(); })) / 2;
+  const double hud = (CpuSeconds() - start) / frames;
+  reference = (reference + cpuPer(2000, [&] { scene.ReferenceFrame(); })) / 2;
   state.counters["quads/frame"] = double(scene.Draws() - drawsBefore) / frames;
   state.counters["reference_us"] = reference * 1e6;
   state.counters["x_reference"] = hud / reference;

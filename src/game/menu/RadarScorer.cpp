@@ -81,7 +81,7 @@ RadarScorer::RadarScorer()
     extentX_ = b.x - a.x, extentZ_ = b.z - a.z;
   } else {
     float box[6];
-    GetWorldSceneBox(box);
+    GetWorldFloorBox(box);
     originX_ = box[0], originZ_ = box[2];
     extentX_ = box[3] - box[0], extentZ_ = box[5] - box[2];
   }
