@@ -43,6 +43,11 @@ def Start():
         drone.TgType = "red"
         ship.Target = drone.Name
     Show()
+    # The tower speaks a second into the level.
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Speak, ())
+
+
+def Speak():
     OScorer.SetSpeechText(SPEECH, 12.0, 174, 229, 251)
     OScorer.SetSpeechCallback("SampleHUD.SpeechEnded", ("a", 1.5, 2))
 

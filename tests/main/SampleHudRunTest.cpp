@@ -23,18 +23,18 @@ state = {"frames": 0}
 
 def Step():
     state["frames"] += 1
-    if state["frames"] == 20:
+    if state["frames"] == 30:
         x, y = OScorer.Get2DPos(Olvex.GetEntity("LaserTarget").Pos)
         Olvex.Print("CHECK drone = %d %d\n" % (x, y))
         Olvex.ScreenShot("HudOn")
-    if state["frames"] == 22:
+    if state["frames"] == 32:
         OScorer.Hide(0)
-    if state["frames"] == 24:
+    if state["frames"] == 34:
         Olvex.ScreenShot("HudOff")
-    if state["frames"] == 26:
+    if state["frames"] == 36:
         OScorer.Show(0)
         OScorer.CancelSpeech()
-    if state["frames"] == 30:
+    if state["frames"] == 40:
         Olvex.Exit()
         return
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.05, Step, ())
