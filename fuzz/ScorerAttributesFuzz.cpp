@@ -9,6 +9,7 @@
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/Scorers.h"
+#include "game/menu/SpeechText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -36,7 +37,10 @@ const char* const kNames[] = {
     "XAlignCenter", "Highlight", "Glow", "HighlightOffset", "Marker", "MarkerOffset", "IsNameValuePair",
     "MaxLineSize", "ForceWidth", "ForceHeight", "TextAlign", "TextColorAlpha", "FocusSpriteIndex",
     "RenderAlphaChannel", "BorderSpriteIndex", "BorderColorRed", "Complex", "HighLightColorBlue", "MinX", "MaxX",
-    "HighLightBlendingMode", "SizeX", "SizeY"};
+    "HighLightBlendingMode", "SizeX", "SizeY", "Sprite", "SpriteFlag", "LifeFont", "MoneyTextRed", "BoostStatus",
+    "BoostRemaining", "IconAc", "IconIndex", "Map2dScale", "OutAlphaFactor", "RadarSprite", "MaskSprite", "AimAc",
+    "AimIndex", "CrossHairIndex", "TargetRectIndex", "WaypointDotIndex", "WeaponIconAc", "WeaponIconIndex",
+    "UpgradeIconAc", "UpgradeIconIndex", "AmmoIconAc", "AmmoIconIndex", "AmmoFont", "NextIndex", "TabVisible"};
 
 const char* const kTexts[] = {"", "Left", "Center", "Right", "Outline", "Horatio", "NoFont", "2D/white.tga",
                               "Name: value", "a: b\nc: d", "one two three four five six seven", "x:y:z", "\n\n"};
@@ -51,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitScorers();
   Scorer* scorer = GetScorer(0);
   ByteReader in(data, size);
+  // The speech text as scripts set it: any length, any time.
+  const std::string speech = in.Text(256);
+  SetScorerSpeechText(speech.c_str(), static_cast<float>(in.Value<double>()), in.Byte(), in.Byte(), in.Byte());
   const int items = 1 + in.Byte() % 4;
   for (int i = 0; i < items; ++i) scorer->AddItem(std::to_string(i).c_str(), Pick(kKinds, in.Byte()), true);
   while (!in.Done()) {
@@ -78,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scorer->Clear();
   scorer->PurgeDeleted();
   DoneScorers();
+  DismissSpeechText();
   return 0;
 }

@@ -12,6 +12,7 @@ import SampleAI
 import SampleDoors
 import SampleEffects
 import SampleGuns
+import SampleHUD
 import SampleLogic
 import SampleMenu
 import SampleMissiles
@@ -204,6 +205,7 @@ def Init(level):
     SampleGuns.Start()
     SampleShipLook.Start()
     SampleMissiles.Start()
+    SampleHUD.Start()
     SampleEffects.Start()
     SampleDoors.Place()
     SampleWalker.Place()

@@ -107,6 +107,7 @@ TEST_F(SampleLevelRun, DummySearchGoesInMapOrder) {
   // The map's own dummies first, then those of the file beside the map.
   EXPECT_EQ(Reported("all dummies"),
             "[('DM_Start', (200, 0, 500), 0, 1), ('DM_Exit', (1800, 0, 500), 0, 1), "
+            "('DM_2dMap0', (-13500, 0, -30020), 0, 1), ('DM_2dMap1', (16500, 0, 1000), 0, 1), "
             "('DM_Camera_01', (250, 150, 500), 90, 1), ('DM_Camera_02', (900, 170, 500), 90, 1), "
             "('DM_Camera_03', (1850, 600, 120), -66, 1), ('DM_Marker_01', (600, 0, 300), 0, 1), "
             "('DM_Marker_02', (600, 0, 700), 90, 1), ('DM_Marker_03', (1500, 0, 500), 0, 1), "

@@ -1,6 +1,7 @@
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/Scorers.h"
+#include "game/menu/SpeechText.h"
 #include "pyinterface/ScriptFixture.h"
 
 namespace {
@@ -11,6 +12,7 @@ protected:
   void SetUp() override {
     InitScorers();
     WriteScript("MenuScript.py", "def Back(player, name):\n    pass\n");
+    WriteScript("SpeechScript.py", "seen = []\ndef Ended(*args):\n    seen.append(args)\n");
     ScriptFixture::SetUp();
     Run("import OScorer");
   }
@@ -62,6 +64,23 @@ TEST_F(OScorerModule, ItemsAreAddedSetAndReadByName) {
   EXPECT_TRUE(log.Contains("Item 'TITLE' duplicated at scorer\n"));
   EXPECT_EQ(GetScorer(0)->fade.Current(), 0u) << "the fade starts from transparent black";
   EXPECT_FLOAT_EQ(GetScorer(0)->cinema.Height(), 0) << "a negative time moves no band";
+}
+
+TEST_F(OScorerModule, SpeechRowsSetTheTextAndItsEndCallback) {
+  Run("import SpeechScript");
+  Run("OScorer.SetSpeechText('Over the hall', 2.5, 1, 2, 3)");
+  EXPECT_TRUE(IsSpeechTextShown());
+  EXPECT_FLOAT_EQ(gvFullTalkTime.value, 2.5f);
+  EXPECT_EQ(GetSpeechLines().colour, 0x010203u);
+  // Strings, floats and ints are passed in order; anything else is skipped.
+  Run("OScorer.SetSpeechCallback('SpeechScript.Ended', ('a', 1.5, None, 2, [7], True))");
+  RunSpeechCallback();
+  RunSpeechCallback();
+  EXPECT_EQ(Eval("SpeechScript.seen"), "[('a', 1.5, 2)]") << "run once, then unbound";
+  Run("OScorer.CancelSpeech()");
+  EXPECT_FALSE(IsSpeechTextShown());
+  EXPECT_EQ(Eval("OScorer.SetSpeechText('x', 'soon', 1, 2, 3)"), "<error>");
+  gvFullTalkTime = 0.0f;
 }
 
 } // namespace

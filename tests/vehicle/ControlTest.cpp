@@ -173,7 +173,7 @@ TEST_F(ShipControl, ThePadLockAimsAtTheTargetAndKeepsAttackDistance) {
 
 TEST_F(ShipControl, WithoutATargetThePadLockFliesToTheRaceWaypoint) {
   GVar* waypoint = FindGVar("CurrentWaypointName");
-  if (!waypoint) GTEST_SKIP() << "the race waypoint comes with the HUD";
+  ASSERT_NE(waypoint, nullptr);
   Car* ship = MakeShip("Player");
   ship->SetUserIndex(0);
   g_World->CreateEntity("Buoy", 0, 0, -5000, "Obj");

@@ -179,6 +179,9 @@ HALL_X = (1500 - 15000, 1500 + 15000)
 HALL_Z = (-HALL_WALL - 30000, -HALL_WALL)
 HALL_HEIGHT = 6000.0
 HALL_CELL = 2500.0
+# The area the radar's map picture covers (x, z of two opposite corners, the
+# dummies DM_2dMap0 and DM_2dMap1): the hall and the two rooms.
+MAP_AREA = ((HALL_X[0], HALL_Z[0]), (HALL_X[1], 1000.0))
 
 
 def flight_hall():
@@ -475,6 +478,8 @@ def sample_map():
                         light=Light("omni", color=(0.45, 0.45, 0.45), shadow="On", atten=(200, 1000))))
     s.nodes.append(Node("DM_Start", transform=Transform((200, 0, 500))))
     s.nodes.append(Node("DM_Exit", transform=Transform((1800, 0, 500))))
+    for k, (x, z) in enumerate(MAP_AREA):
+        s.nodes.append(Node("DM_2dMap%d" % k, transform=Transform((x, 0, z))))
     return s
 
 

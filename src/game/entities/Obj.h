@@ -95,6 +95,8 @@ public:
   // Cameras riding a node of the model (kept by the cameras themselves).
   int ridingCameras = 0;
   int RadarShow = 0;
+  // Counts down from MssnRadarBlinkTime after each change of RadarShow.
+  float RadarBlinkTime() const { return blinkTime; }
 
 protected:
   // The movers write the simulated and the shown state directly.

@@ -88,6 +88,8 @@ public:
   float FireDelayTime = 0;
   float FireRemainTime = 0;
   int HeadAnimIndex = 0;
+  // Whether the HUD's last line test saw the entity from the player's eye.
+  bool inSight = false;
 
 protected:
   // Runs `own`, then the handler of the entity's named list, with (name,

@@ -11,7 +11,9 @@
 #include "game/menu/ScorerKinds.h"
 #include "game/menu/ScorerTexts.h"
 #include "game/menu/Scorers.h"
+#include "game/menu/RadarScorer.h"
 #include "game/menu/SpeechText.h"
+#include "game/menu/WaypointNames.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,8 @@
 #include <vector>
 
 GVarInt gvSuperDealAvaliable("SuperDealAvaliable", 0, 0, "1 if superdeal is avaliable");
+GVarString gvCurrentWaypointName("CurrentWaypointName", 0, "", "Name of the entity that is the next waypoint");
+GVarString gvCurrentWaypointName2("CurrentWaypointName2", 0, "", "Name of the next waypoint of player 1");
 
 namespace {
 
@@ -45,20 +49,20 @@ constexpr ScorerItemKind kItemKinds[] = {
     {"Label", MakeLabelScorer},
     {"Msg", MakeMsgScorer},
     {"Timer", MakePlainScorerItem},
-    {"Talk", MakePlainScorerItem},
+    {"Talk", MakeTalkScorer},
     {"Chat", MakePlainScorerItem},
     {"WindFx", MakePlainScorerItem},
     {"Bar", MakePlainScorerItem},
-    {"Cannon", MakePlainScorerItem},
+    {"Cannon", MakeCannonScorer},
     {"Monitor", MakePlainScorerItem},
-    {"Target", MakePlainScorerItem},
-    {"Waypoint", MakePlainScorerItem},
-    {"Radar", MakePlainScorerItem},
+    {"Target", MakeTargetScorer},
+    {"Waypoint", MakeWaypointScorer},
+    {"Radar", MakeRadarScorer},
     {"Sprite", MakeSpriteScorer},
     {"Text", MakePlainScorerItem},
     {"NetStats", MakePlainScorerItem},
-    {"Weapon", MakePlainScorerItem},
-    {"Status", MakePlainScorerItem},
+    {"Weapon", MakeWeaponScorer},
+    {"Status", MakeStatusScorer},
     {"CopMeter", MakePlainScorerItem},
     {"Button", MakeButtonScorer},
     {"SpecialAction", MakePlainScorerItem},
@@ -278,6 +282,9 @@ void InitScorers() {
   for (int i = 0; i < kPlayerScorers; ++i) g_playerScorers[i] = new Scorer(i);
   g_scorersExist = true;
   DismissSpeechText();
+  gvFileNameMap2D.value.Assign(gvFileNameMap2D.def.Str());
+  gvCurrentWaypointName.value.Assign("");
+  gvCurrentWaypointName2.value.Assign("");
   ResetCameraClouds();
   SetScorerMsgText("", 0, "Horatio");
   SetScorerLabelText("", 0);

@@ -1,6 +1,6 @@
-// The HUD and menu kinds built later (talk, chat, bars, radar, weapons, tabs,
-// sliders, heads, missions and the others) are plain items until then: they
-// keep the base attributes and draw nothing.
+// The HUD and menu kinds built later (chat, bars, tabs, sliders, heads,
+// missions and the others) are plain items until then: they keep the base
+// attributes and draw nothing.
 #include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
 

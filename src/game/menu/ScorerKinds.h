@@ -10,6 +10,13 @@ ScorerItem* MakeMsgScorer();
 ScorerItem* MakeSpriteScorer();
 ScorerItem* MakeButtonScorer();
 ScorerItem* MakeCreditsScorer();
+ScorerItem* MakeTalkScorer();
+ScorerItem* MakeCannonScorer();
+ScorerItem* MakeTargetScorer();
+ScorerItem* MakeWaypointScorer();
+ScorerItem* MakeRadarScorer();
+ScorerItem* MakeWeaponScorer();
+ScorerItem* MakeStatusScorer();
 // A kind whose own drawing and attributes are not built yet: a plain item
 // with the base attributes that draws nothing.
 ScorerItem* MakePlainScorerItem();

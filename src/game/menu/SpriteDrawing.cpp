@@ -101,7 +101,8 @@ float* Vec2Mul(float* out, const float* a, const float* b) {
 bool SpriteHasFrame(const CSprite2D* sprite, int frame) {
   if (frame == 0) return true;
   float texMin[2], texMax[2];
-  return sprite->MultiSprite && sprite->MultiSprite->GetSpriteMinMax(frame, texMin, texMax);
+  return sprite->MultiSprite && frame > 0 && frame < sprite->MultiSprite->Count() &&
+         sprite->MultiSprite->GetSpriteMinMax(frame, texMin, texMax);
 }
 
 void DrawSheetFrame(CSprite2D* sprite, int frame, float x, float y, int rotate, int mirror) {

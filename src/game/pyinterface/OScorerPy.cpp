@@ -10,6 +10,7 @@
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerTexts.h"
+#include "game/menu/SpeechText.h"
 #include "game/pyinterface/ScriptModules.h"
 
 namespace {
@@ -228,6 +229,54 @@ PyObject* OScorerSetLabelText(PyObject*, PyObject* args) {
   return PyNone();
 }
 
+PyObject* OScorerSetSpeechText(PyObject*, PyObject* args) {
+  const char* text;
+  double time;
+  int red, green, blue;
+  ScriptArgs a(args);
+  if (!a.Parse("sdiii", &text, &time, &red, &green, &blue)) return nullptr;
+  SetScorerSpeechText(text, static_cast<float>(time), red, green, blue);
+  return PyNone();
+}
+
+// The end callback's parameters: the strings, floats and ints of a tuple or
+// list in order; other values are skipped.
+PyObject* OScorerSetSpeechCallback(PyObject*, PyObject* args) {
+  const char* binding;
+  PyObject* params = nullptr;
+  ScriptArgs a(args);
+  if (!a.Parse("s|O", &binding, &params)) return nullptr;
+  cPy_Function& callback = SetScorerSpeechCallback(binding);
+  if (params && (PyTuple_Check(params) || PyList_Check(params))) {
+    const Py_ssize_t n = PySequence_Size(params);
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      PyObject* item = PySequence_GetItem(params, i);
+      std::string text;
+      if (PyUnicode_Check(item)) {
+        if (TextFromPy(item, text))
+          callback.AddParamString(text.c_str());
+        else
+          PyErr_Clear();
+      } else if (PyFloat_Check(item)) {
+        callback.AddParamFloat(static_cast<float>(PyFloat_AsDouble(item)));
+      } else if (PyLong_Check(item) && !PyBool_Check(item)) {
+        const long value = PyLong_AsLong(item);
+        if (value == -1 && PyErr_Occurred())
+          PyErr_Clear();
+        else
+          callback.AddParamInt(static_cast<int>(value));
+      }
+      Py_DECREF(item);
+    }
+  }
+  return PyNone();
+}
+
+PyObject* OScorerCancelSpeech(PyObject*, PyObject*) {
+  CancelScorerSpeech(0);
+  return PyNone();
+}
+
 PyObject* OScorerGet2DPos(PyObject*, PyObject* args) {
   float x, y, z;
   ScriptArgs a(args);
@@ -284,6 +333,11 @@ PyMethodDef OScorerMethods[] = {
     {"SetCinema", OScorerSetCinema, METH_VARARGS, "SetCinema(player,on,time): moves the cinema bands."},
     {"SetMsgText", OScorerSetMsgText, METH_VARARGS, "SetMsgText(text,time): the system message until the time."},
     {"SetLabelText", OScorerSetLabelText, METH_VARARGS, "SetLabelText(text,time): the label until the time."},
+    {"SetSpeechText", OScorerSetSpeechText, METH_VARARGS,
+     "SetSpeechText(text,time,r,g,b): the speech subtitle for the time."},
+    {"SetSpeechCallback", OScorerSetSpeechCallback, METH_VARARGS,
+     "SetSpeechCallback(function[,params]): runs once when the speech ends."},
+    {"CancelSpeech", OScorerCancelSpeech, METH_NOARGS, "CancelSpeech(): ends the speech text."},
     {"Get2DPos", OScorerGet2DPos, METH_VARARGS, "Get2DPos((x,y,z)): the point on the virtual screen."},
     {"GetTextArea", OScorerGetTextArea, METH_VARARGS, "GetTextArea(font,text): (width,height) of the text."},
     {"GetMenuAccept", OScorerGetMenuAccept, METH_VARARGS, "GetMenuAccept(player): 1 while Accept is held."},
