@@ -204,10 +204,9 @@ TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
       {"dm_marker*", false, {}},
       {nullptr,
        false,
-            (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Camera_01",
-                                      "DM_Camera_02", "DM_Camera_03", "DM_Marker_01", "DM_Marker_02",
-                                      "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
-                                      "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI"}));
+       {"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Camera_01", "DM_Camera_02", "DM_Camera_03",
+        "DM_Marker_01", "DM_Marker_02", "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
+        "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI"}},
   };
   for (const auto& c : cases) {
     GetWorldNodeInfoInit(c.filter, c.wildcard);
