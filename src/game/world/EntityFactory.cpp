@@ -4,6 +4,7 @@
 #include "game/entities/CamPath.h"
 #include "game/entities/Entity.h"
 #include "game/entities/FCam.h"
+#include "game/entities/Item.h"
 #include "game/entities/Obj.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/WalkChar.h"
@@ -24,7 +25,7 @@ struct EntityKind {
 };
 
 // One row per kind the world can make, in the order the names are tried;
-// the other kinds (Missile, item) join as they are built.
+// the other kinds (Missile) join as they are built.
 const EntityKind kKinds[] = {
     {"Entity", Make<Entity>},
     {"CamPath", Make<CamPath>},
@@ -32,6 +33,7 @@ const EntityKind kKinds[] = {
     {"Car", Make<Car>},
     {"Cam", Make<Cam>},
     {"FCam", Make<FCam>},
+    {"item", Make<item>},
     {"WithLife", Make<WithLife>},
     {"Obj", Make<Obj>},
 };

@@ -7,6 +7,10 @@
 #include "game/entities/Vehicle/WeaponManager.h"
 #include "game/entities/WithLife.h"
 
+#include <memory>
+
+class VehicleNetState;
+
 extern GVarFloat gvAmorPieceWeight;        // "AmorPieceWeight"
 extern GVarFloat gvMotorDownFactor;        // "MotorDownFactor"
 extern GVarInt gvFreeSpaceMagnet;          // "FreeSpaceMagnet"
@@ -83,10 +87,23 @@ public:
   // (its own flight off-line), and the corrections a server forces on the
   // client that flies the ship.
   void MoveForRole(float dt);
+  void MoveNetUser(float dt);
+  void MoveNetServer(float dt);
+  void MoveNetRemote(float dt);
   void SetForceVel(bool on);
   void SetForceAll(bool on);
   // Whether this ship stands for one that a network server replicates.
   bool IsNetShip() const;
+  void WriteNetData(float distanceSq, cAbstractFile* stream, int flag) override;
+  void ReadNetData(cAbstractFile* stream, int flag) override;
+  // On the server, a client's ship is seen from where its client looks.
+  void GetCamView(Vector3& position, Vector3& viewAngles) override;
+  // The state of the ship a user flies in network play: made when missing.
+  VehicleNetState* GetNetState();
+  void DropNetState();
+  VehicleNetState* GetUserNetState() const { return userNetState_.get(); }
+  // The replication record (none off-line).
+  VehicleNetState* GetVehicleNetState() const;
 
   // The pilot at the model's dummy "DC_Player_01"; only pilot 0 exists.
   bool SetPilot(int index, const char* name, float sx, float sy, float sz);
@@ -160,4 +177,5 @@ private:
   int pilotDummy_ = -1;
   char pilotName_[kModelNameSize] = "";
   bool pilotAnims_[kPilotAnims] = {};
+  std::unique_ptr<VehicleNetState> userNetState_;
 };
