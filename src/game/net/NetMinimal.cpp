@@ -3,6 +3,7 @@
 #include "game/net/Net.h"
 
 #include "game/global/Log.h"
+#include "game/main/App.h"
 
 #include <cstring>
 
@@ -25,5 +26,5 @@ bool NetClientRequestFullData() { return false; }
 int NetResourceIndex(const char*) { return 0; }
 const char* NetResourceName(int) { return ""; }
 bool IsNetEntity(const char* name) {
-  return NetIsClient() && name && std::strlen(name) > 3 && std::strncmp(name, "net", 3) == 0;
+  return (AppNetFlags() & kNetClient) && name && std::strlen(name) > 3 && std::strncmp(name, "net", 3) == 0;
 }

@@ -4,6 +4,7 @@
 // is offered again at its next step. Walking characters get nothing.
 #include "game/entities/Item.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/entities/Vehicle/ItemRewards.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/Log.h"
 #include "game/world/World.h"
