@@ -11,6 +11,7 @@ import QuickConsole
 import SampleAI
 import SampleDoors
 import SampleEffects
+import SampleItems
 import SampleLogic
 import SampleMenu
 import SampleShip
@@ -197,6 +198,7 @@ def Init(level):
     PlaceEffects()
     SampleShip.PlaceShip()
     SampleWeapons.Start()
+    SampleItems.Place()
     SampleEffects.Start()
     SampleDoors.Place()
     SampleWalker.Place()
