@@ -146,13 +146,6 @@ TEST_F(ShipNetStateTest, SenderDetails) {
   Send(server, client);
   ASSERT_NE(client->HitQueue().GetAttacker(), nullptr);
   EXPECT_STREQ(client->HitQueue().GetAttacker()->GetName(), "net42");
-  // While the correction mark runs, three writes leave angles and spins out.
-  VehicleNetState& state = *static_cast<VehicleNetState*>(server->GetReplicationState());
-  state.correctionMark = VehicleNetState::kCorrectionWrites;
-  for (int i = 0; i < 4; ++i) {
-    server->WriteNetData(1e9f, packet.Rewrite(), 1);
-    EXPECT_EQ(state.lastFlags, i < 3 ? 0x12 : 0x7E) << "write " << i;
-  }
 }
 
 TEST_F(ShipNetStateTest, ForceAllSnapsTheClientsOwnShipOnce) {
@@ -181,6 +174,64 @@ TEST_F(ShipNetStateTest, ForceAllSnapsTheClientsOwnShipOnce) {
   EXPECT_NEAR(first.z, -2500, 1);
   const Vector3 second = receive();
   EXPECT_NEAR(second.x, 0, 50) << "the sequence changed only once";
+}
+
+TEST_F(ShipNetStateTest, RemoteShipsFollowTheServerAndTheServerReckonsClientShips) {
+  // Another player's ship on a client: the packet, then extrapolation.
+  role.Set(kNetClient);
+  Car* remote = MakeShip("net9");
+  role.Set(kNetServer);
+  server->SetPos(Vector3{1000, 150, 0});
+  server->SetVel(Vector3{1000, 0, 0});
+  Send(server, remote);
+  // Both sides share one world here: the sender steps out of the way.
+  server->SetPos(Vector3{-50000, 150, 0});
+  role.Set(kNetClient);
+  remote->MoveForRole(0.05f);
+  EXPECT_FLOAT_EQ(remote->GetPosition().x, 1000);
+  remote->MoveForRole(0.05f);
+  EXPECT_NEAR(remote->GetPosition().x, 1050, 0.5f);
+
+  // A client's ship on the server: its report, then dead reckoning that
+  // stops half a second after the last report.
+  Car* own = MakeShip("net12");
+  own->SetUserIndex(0);
+  own->SetPos(Vector3{-2000, 150, 0});
+  own->SetVel(Vector3{0, 0, 400});
+  own->WriteNetData(1e9f, packet.Rewrite(), 1);
+  own->SetPos(Vector3{50000, 150, 0});
+  role.Set(kNetServer);
+  Car* flown = MakeShip("Flown");
+  flown->GetNetState();
+  flown->ReadNetData(packet.Read(), 0);
+  flown->MoveForRole(0.05f);
+  EXPECT_FLOAT_EQ(flown->GetPosition().x, -2000);
+  for (int i = 0; i < 5; ++i) flown->MoveForRole(0.05f);
+  EXPECT_NEAR(flown->GetPosition().z, 5 * 0.05f * 400, 1);
+  for (int i = 0; i < 20; ++i) flown->MoveForRole(0.05f);
+  Vector3 v;
+  flown->GetVel(v);
+  EXPECT_EQ(v.z, 0) << "no reports for half a second";
+}
+
+TEST_F(ShipNetStateTest, AContactOnAClientLeavesTheVelocitiesToTheServer) {
+  role.Set(kNetClient);
+  Car* own = MakeShip("net3");
+  Car* other = MakeShip("net4");
+  own->SetUserIndex(0);
+  own->SetPos(Vector3{0, 0, 0});
+  other->SetPos(Vector3{200, 0, 0});
+  own->SetVel(Vector3{500, 0, 0});
+  other->SetVel(Vector3{-500, 0, 0});
+  own->OnCollide(other, Vector3{100, 0, 0}, Vector3{-1, 0, 0});
+  Vector3 v;
+  other->GetVel(v);
+  EXPECT_FLOAT_EQ(v.x, -500) << "the other ship's velocity is the server's to change";
+  VehicleNetState& mine = *own->GetUserNetState();
+  for (int i = 0; i < 4; ++i) {
+    own->WriteNetData(1e9f, packet.Rewrite(), 1);
+    EXPECT_EQ(mine.lastFlags, i < 3 ? 0x12 : 0x7E) << "write " << i;
+  }
 }
 
 TEST_F(ShipNetStateTest, ABadRecordIsRefusedLoggedAndTheShipKept) {

@@ -66,7 +66,8 @@ public:
   // Creates (or with false deletes) the ship's AI agent.
   void EnableAI(bool enable, const char* behaviour, const char* control, const char* shoot);
   bool GetLaunchTaunts() const { return LaunchTaunts; }
-  bool IsStopped() const { return StopTimer <= 0; }
+  // A replicated ship is stopped when its server says so.
+  bool IsStopped() const;
 
   // Flight.
   void UpdateTrust();
@@ -104,6 +105,10 @@ public:
   VehicleNetState* GetUserNetState() const { return userNetState_.get(); }
   // The replication record (none off-line).
   VehicleNetState* GetVehicleNetState() const;
+  // After a contact with another ship in a network game: a client leaves
+  // both velocities to the server and holds its own corrections back; the
+  // server forces the velocities onto the clients.
+  void NoteNetContact(Car& other, const Vector3& ownBefore, const Vector3& otherBefore);
 
   // The pilot at the model's dummy "DC_Player_01"; only pilot 0 exists.
   bool SetPilot(int index, const char* name, float sx, float sy, float sz);

@@ -29,6 +29,12 @@ bool IsServer() { return (AppNetFlags() & kNetServer) != 0; }
 
 bool Car::IsNetShip() const { return IsNetEntity(GetName()); }
 
+bool Car::IsStopped() const {
+  const VehicleNetState* received = GetVehicleNetState();
+  if (received && IsNetShip()) return (received->vehicleFlags & VehicleNetState::kStopped) != 0;
+  return StopTimer <= 0;
+}
+
 VehicleNetState* Car::GetVehicleNetState() const { return static_cast<VehicleNetState*>(netState); }
 
 VehicleNetState* Car::GetNetState() {
@@ -44,6 +50,19 @@ void Car::SetForceVel(bool on) {
 
 void Car::SetForceAll(bool on) {
   if (IsServer() && userNetState_) userNetState_->forceAllMark = on ? VehicleNetState::kForceWrites : 0;
+}
+
+void Car::NoteNetContact(Car& other, const Vector3& ownBefore, const Vector3& otherBefore) {
+  if (IsNetShip()) {
+    for (Car* ship : {this, &other}) {
+      if (ship->userNetState_) ship->userNetState_->correctionMark = VehicleNetState::kCorrectionWrites;
+      else ship->velocity = ship == this ? ownBefore : otherBefore;
+    }
+  }
+  if (IsServer()) {
+    SetForceVel(true);
+    other.SetForceVel(true);
+  }
 }
 
 void Car::WriteNetData(float distanceSq, cAbstractFile* stream, int flag) {
