@@ -778,7 +778,7 @@ def particle_type_seeds():
 
 def net_record_seeds():
     """Network records, the first byte choosing the reader: 0 object, 1 ship
-    sent by a server, 2 ship sent by a client, 3 item."""
+    sent by a server, 2 ship sent by a client, 3 item, 4 missile."""
     def f3(x, y, z):
         return struct.pack('<3f', x, y, z)
     motion = bytes([0x7F]) + f3(100, 200, 300) + struct.pack('<3h', 16000, -8000, 3) + f3(500, 0, -40000) + \
@@ -795,6 +795,10 @@ def net_record_seeds():
     write('net_records', 'ship_cut_short', b'\x01' + server[:9])
     write('net_records', 'ship_bad_weapon', b'\x01' + server[:18] + b'\xFF' + server[19:] + narrow)
     write('net_records', 'item', b'\x03\x03' + f3(0, 50, 0))
+    write('net_records', 'missile_active', b'\x04\x1F' + f3(10, 20, 30) + struct.pack('<3h', 100, 200, 0) +
+          f3(0, 0, -30000) + struct.pack('<HBB', 612, 0x86, 25))
+    write('net_records', 'missile_inactive', b'\x04\x9E' + f3(10, 20, 30) + struct.pack('<3b', 1, 2, 0) +
+          struct.pack('<3h', 0, 0, -30000) + struct.pack('<H', 9))
     write('net_records', 'not_a_number', b'\x03\x02' + struct.pack('<I', 0x7FC00000) + f3(0, 0, 0)[:8])
 
 

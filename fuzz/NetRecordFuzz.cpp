@@ -1,12 +1,13 @@
 // The network records a peer sends: the first byte chooses the reader (0 an
 // object's motion, 1 a ship as a server sends it, 2 a ship as a client
-// reports it, 3 an item) and the rest is the record, read from a stream
+// reports it, 3 an item, 4 a missile) and the rest is the record, read from a stream
 // that ends where the input ends. A refused record leaves its entity as it
 // was; an accepted one leaves nothing that is not a number.
 
 #include "FuzzTarget.h"
 
 #include "game/entities/Item.h"
+#include "game/entities/MissileNetRecord.h"
 #include "game/entities/ObjNetState.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/filesys/FileMem.h"
@@ -71,23 +72,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   record.push_back(0);  // cFileMem wants a buffer even for an empty record
   cFileMem stream(record.data(), static_cast<int>(size - 1), false);
   stream.Open("record", FILE_MODE_READ);
-  switch (data[0] % 4) {
+  switch (data[0] % 5) {
   case 0:
     peer.thing->GetReplicationState()->Read(&stream);
     CheckState(peer.thing->GetReplicationState());
     break;
   case 1:
   case 2:
-    peer.app.SetFlags(data[0] % 4 == 1 ? kNetClient : kNetServer);
+    peer.app.SetFlags(data[0] % 5 == 1 ? kNetClient : kNetServer);
     peer.ship->ReadNetData(&stream, 0);
     peer.app.SetFlags(kNetClient);
     CheckState(peer.ship->GetReplicationState());
     if (!std::isfinite(peer.ship->FireDelayTime) || peer.ship->Weapons().GetAcWeap() >= 4) __builtin_trap();
     break;
-  default:
+  case 3:
     peer.box->ReadNetData(&stream, 0);
     CheckState(peer.box->GetReplicationState());
     break;
+  default: {
+    MissileNetData missile;
+    if (ReadMissileRecord(*peer.thing->GetReplicationState(), &stream, missile) &&
+        (missile.bees < -1 || missile.bees > MissileNetData::kMaxSentBees || missile.variant > 3))
+      __builtin_trap();
+    CheckState(peer.thing->GetReplicationState());
+    break;
+  }
   }
   return 0;
 }

@@ -1,3 +1,4 @@
+#include "game/entities/MissileNetRecord.h"
 #include "game/entities/NetStream.h"
 #include "game/entities/Obj.h"
 #include "game/entities/ObjNetState.h"
@@ -6,6 +7,7 @@
 #include "world/WorldFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -135,6 +137,58 @@ TEST_F(ObjNetStateTest, TwoAppliesCopyOnceThenExtrapolateUntilTheTimerRunsOut) {
   for (int i = 0; i < 10; ++i) received.Apply(shown, 0.1f, true);
   shown->GetVel(v);
   EXPECT_FLOAT_EQ(v.x, 0) << "half a second after the packet it comes to rest";
+}
+
+TEST_F(ObjNetStateTest, MissileRecordsCarryMotionStateAndSwarm) {
+  Move(Vector3{100, 200, 300}, Vector3{0.5f, 1, 0}, Vector3{0, 0, -1000}, {});
+  struct Case {
+    const char* what;
+    float distanceSq;
+    MissileNetData sent;
+    int flags;
+    std::vector<uint8_t> tail;
+  };
+  MissileNetData swarm;
+  std::strcpy(swarm.parent, "net612");
+  swarm.variant = 2;
+  swarm.bees = 70;  // only six bits travel
+  swarm.fireDelayTime = 0.25f;
+  swarm.fireRemainTime = 3;
+  MissileNetData cold = swarm;
+  cold.fireRemainTime = 0;
+  std::strcpy(cold.parent, "Player");
+  MissileNetData spent;
+  spent.active = false;
+  std::strcpy(spent.target, "net9");
+  const Case cases[] = {
+      {"active, far", 1e8f, swarm, 0x1E, {0x64, 0x02, 0x86, 25}},
+      {"active, near: wide", 1e6f, swarm, 0x1F, {0x64, 0x02, 0x86, 25}},
+      {"no fire, parent not replicated", 1e8f, cold, 0x1E, {0xFF, 0xFF, 0x86, 0}},
+      {"inactive", 1e8f, spent, 0x9E, {9, 0}},
+  };
+  for (const Case& c : cases) {
+    WriteMissileRecord(*state, obj, c.distanceSq, true, c.sent, packet.Rewrite());
+    const std::vector<uint8_t> bytes = packet.Bytes();
+    EXPECT_EQ(bytes[0], c.flags) << c.what;
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - static_cast<long>(c.tail.size()), bytes.end()), c.tail) << c.what;
+    ObjNetState received;
+    MissileNetData got;
+    ASSERT_TRUE(ReadMissileRecord(received, packet.Read(), got)) << c.what;
+    EXPECT_EQ(got.active, c.sent.active) << c.what;
+    EXPECT_NEAR(received.position.z, 300, 0.01f) << c.what;
+    if (c.sent.active) {
+      EXPECT_EQ(got.variant, 2);
+      EXPECT_EQ(got.bees, 70 & 0x3F);
+      EXPECT_STREQ(got.parent, c.sent.parent[0] == 'n' ? "net612" : "");
+    } else {
+      EXPECT_EQ(got.bees, -1);
+      EXPECT_STREQ(got.target, "net9");
+    }
+  }
+  packet.Read(3);
+  ObjNetState received;
+  MissileNetData got;
+  EXPECT_FALSE(ReadMissileRecord(received, packet.Read(), got));
 }
 
 TEST_F(ObjNetStateTest, ABadRecordIsRefusedAndTheStateKept) {

@@ -58,7 +58,7 @@ float GetSpin(NetReader& in, bool wide) {
   return static_cast<float>(in.Get<int8_t>() * kNarrowSpinIn);
 }
 
-bool Near(float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; }
+bool Within(float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; }
 
 } // namespace
 
@@ -122,12 +122,12 @@ bool ObjNetState::Read(cAbstractFile* stream) {
   NetReader in(stream);
   NetMotion m;
   Parse(in, m);
-  if (!Accepted(in)) return false;
+  if (!Accept(in)) return false;
   Take(m);
   return true;
 }
 
-bool ObjNetState::Accepted(const NetReader& in) {
+bool ObjNetState::Accept(const NetReader& in) {
   refusal_ = in.FaultText();
   return in.Ok();
 }
@@ -177,11 +177,11 @@ int ObjNetState::GetChangeFlags(int flags, Obj* entity) {
   Vector3 d;
   const bool unchanged[kGroups] = {
       d.Sub(p, position).LengthSq() < 100,
-      Near(a.x, angles.x, 0.05f) && Near(a.y, angles.y, 0.05f),
-      Near(a.z, angles.z, 0.05f),
+      Within(a.x, angles.x, 0.05f) && Within(a.y, angles.y, 0.05f),
+      Within(a.z, angles.z, 0.05f),
       d.Sub(v, velocity).LengthSq() < 10,
-      Near(w.x, angVel.x, 0.1f) && Near(w.y, angVel.y, 0.1f),
-      Near(w.z, angVel.z, 0.1f),
+      Within(w.x, angVel.x, 0.1f) && Within(w.y, angVel.y, 0.1f),
+      Within(w.z, angVel.z, 0.1f),
   };
   for (int g = 0; g < kGroups; ++g) {
     if (!(flags & kGroupBits[g])) continue;

@@ -56,6 +56,9 @@ public:
 
   // Why the last Read refused its record ("" after a good one).
   const char* RefusalReason() const { return refusal_; }
+  // Takes the reader's verdict on a record read in parts: false, with the
+  // reason kept, for a refusal.
+  bool Accept(const NetReader& in);
 
   // The two halves of Read, for records that carry more after this one.
   static void Parse(NetReader& in, NetMotion& out);
@@ -72,8 +75,5 @@ public:
   unsigned char ticks[kGroups];
 
 protected:
-  // Takes the reader's verdict: false, with the reason kept, for a refusal.
-  bool Accepted(const NetReader& in);
-
   const char* refusal_ = "";
 };

@@ -46,7 +46,7 @@ uint16_t DigitsAfterPrefix(const char* name) {
 
 void NetName(char* out, size_t size, int number) { std::snprintf(out, size, "net%d", number); }
 
-WeaponTables* Tables() { return g_World ? &g_World->Weapons() : nullptr; }
+WeaponTables* LevelWeapons() { return g_World ? &g_World->Weapons() : nullptr; }
 int SentWeapons(const cWeaponManager& w) {
   return w.NumWeapons() < VehicleNetState::kMaxSentWeapons ? w.NumWeapons() : VehicleNetState::kMaxSentWeapons;
 }
@@ -195,7 +195,7 @@ void VehicleNetState::ApplyHits(const ServerPart& p) {
 void VehicleNetState::ApplyServerPart(const ServerPart& p) {
   Car& c = *owner_;
   cWeaponManager& w = c.Weapons();
-  const WeaponTables* t = Tables();
+  const WeaponTables* t = LevelWeapons();
   for (int i = 0; t && i < SentWeapons(w); ++i) {
     const WeaponDesc* d = t->Weap(i);
     if (!d) break;
@@ -258,7 +258,7 @@ bool VehicleNetState::Read(cAbstractFile* stream) {
   NetMotion motion;
   Parse(in, motion);
   const unsigned char received = (motion.flags & kOwnerBit) ? in.Get<uint8_t>() : sequence;
-  if (!Accepted(in)) return false;
+  if (!Accept(in)) return false;
   vehicleFlags = flags;
   if (fromClient) {
     owner_->Control().SetWeapon(weapon);
