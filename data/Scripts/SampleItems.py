@@ -4,6 +4,7 @@
 # player's ship, hurt and low on laser ammo, through the row and back: it
 # takes the life and the particle items, which show again a few seconds
 # later; it has no weapon for the other two, which stay.
+import Init
 import Olvex
 import OSound
 
@@ -12,22 +13,12 @@ RESPAWN = 4.0  # seconds: short enough to watch the items come back
 FLIGHT = ((200.0, 150.0, 150.0, 1.5), (760.0, 150.0, 150.0, 3.0), (300.0, 150.0, 500.0, 2.0))
 
 
-def Spots(pattern):
-    found = []
-    Olvex.StartDummySearch(pattern)
-    spot = Olvex.NextDummySearch()
-    while spot is not None:
-        found.append(spot)
-        spot = Olvex.NextDummySearch()
-    return sorted(found)
-
-
 def Place():
     OSound.LoadSound("Sounds/FX/Pickup.wav")
     for kind in ("Life", "Part", "Ener", "Miss"):
         Olvex.Set("Item%sRespawnTime" % kind, RESPAWN)
     Olvex.Set("OnLifeItemTaken", "SampleItems.LifeTaken")
-    spots = Spots("DM_Item*")
+    spots = sorted(Init.Spots("DM_Item*"))
     for (kind, reward), (dummy, position, angles, flag) in zip(ITEMS, spots):
         item = Olvex.CreateEntity("Item" + kind, position[0], position[1], position[2], "item")
         item.SetModel("Models/Items/%s.M3D" % kind)
