@@ -227,7 +227,8 @@ TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
   float box[6];
   GetWorldSceneBox(box);
   EXPECT_LT(box[0], box[3]);
-  EXPECT_EQ(GetWorldSector(Vector3{0, 0, 0}), 0) << "the first sector of the sample map holds the origin";
+  EXPECT_EQ(GetWorldSector(Vector3{500, 100, 500}), 0) << "the first room is the map's first sector";
+  EXPECT_EQ(GetWorldSector(Vector3{0, 100, -5000}), 2) << "the flight hall comes after the two rooms";
 }
 
 TEST_F(EngineWorldTest, ModelHandleOnTheSampleCrate) {

@@ -282,9 +282,12 @@ TEST_F(ModelVertexTest, CollisionMeshInTheMapFloorSwitchesOnAndOff) {
     return hit.z;
   };
   ASSERT_NEAR(lineEnd(), 700, 1e-3) << "the room is open along the line";
+  // The crate's place, a hair above the floor: a point on the floor itself
+  // has no floor below it, and the sector check would find none.
+  const Vector3 kOnTheFloor{200, 1, 500};
   {
     CEngModel crate(kCrate);
-    crate.SetPos(Vector3{200, 0, 500});
+    crate.SetPos(kOnTheFloor);
     EXPECT_FALSE(crate.StaticCollisionInit(false)) << "no node of the crate is flagged for collision";
     EXPECT_EQ(crate.CollisionMeshID, -1);
     EXPECT_TRUE(log.Contains("Model has no collision mesh: Crate.M3D"));
@@ -295,7 +298,7 @@ TEST_F(ModelVertexTest, CollisionMeshInTheMapFloorSwitchesOnAndOff) {
   }
 
   CEngModel crate(kCrate);
-  crate.SetPos(Vector3{200, 0, 500});
+  crate.SetPos(kOnTheFloor);
   ASSERT_TRUE(crate.StaticCollisionInit(true));
   EXPECT_GT(crate.CollisionMeshID, 0);
   EXPECT_TRUE(crate.CollisionEnabled);

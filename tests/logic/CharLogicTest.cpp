@@ -28,7 +28,7 @@ public:
 // entity it touches.
 class Feeler : public WalkChar {
 public:
-  explicit Feeler(const char* name) : WalkChar(name, 0, 0, 0) {}
+  explicit Feeler(const char* name) : WalkChar(name, 0, 0, 0) { SetAI(new cAIChar(this)); }
   bool GetSetVector(const char* name, double* x, double* y, double* z, bool set) override {
     if (std::strcmp(name, "ViewAng") != 0 || set) return WalkChar::GetSetVector(name, x, y, z, set);
     *x = pitchDegrees;

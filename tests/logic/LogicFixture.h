@@ -27,7 +27,9 @@ public:
 class Wearer : public WalkChar {
 public:
   Wearer(const char* name, const char* type, const Vector3& p = Vector3{0, 0, 0})
-      : WalkChar(name, p.x, p.y, p.z), type_(type) {}
+      : WalkChar(name, p.x, p.y, p.z), type_(type) {
+    SetAI(new cAIChar(this));
+  }
   const char* GetActiveClassName() override { return type_; }
 
 private:

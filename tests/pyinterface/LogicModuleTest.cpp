@@ -86,7 +86,7 @@ TEST_F(LogicModule, EmbeddedSetNamesAnEntityThatExists) {
 // A walking character that acts as a class of the test's choosing.
 class Wearer : public WalkChar {
 public:
-  Wearer(const char* name, const char* type) : WalkChar(name, 0, 0, 0), type_(type) {}
+  Wearer(const char* name, const char* type) : WalkChar(name, 0, 0, 0), type_(type) { SetAI(new cAIChar(this)); }
   const char* GetActiveClassName() override { return type_; }
 
 private:

@@ -182,6 +182,10 @@ void Alturas::QuadAddMesh(CCollideMesh* mesh, int iniTri) {
     for (CuadColision* l = &cuads.p[i]; l; l = l->Next)
       if (l->Mesh == mesh) l->dwParam = static_cast<uint32_t>(l->tri.n);
   const float widen = 0.1f * CollisionEpsilon;
+  // A triangle on the line between two quads enters both: far from the
+  // origin a widening of the epsilon alone is lost in the coordinates' float
+  // rounding, and a wall on the line would then be in neither quad's list.
+  const float edgeX = widen + 1e-3f * TamX, edgeZ = widen + 1e-3f * TamZ;
   // The quads' boxes reach every height of the mesh too: a model standing
   // above the map's highest triangle still enters the quads under it.
   const float boxLow = std::min(Min.y, mesh->Extens.min.y) - widen;
@@ -198,13 +202,13 @@ void Alturas::QuadAddMesh(CCollideMesh* mesh, int iniTri) {
     std::copy(tri.v, tri.v + 3, probe.v);
     probe.plane = mesh->CalcTriPlane(t);
     const CollisionCellRange rx =
-        CollisionCellRange::Of(std::min({p0.x, p1.x, p2.x}), std::max({p0.x, p1.x, p2.x}), Min.x, InvX, NumX);
+        CollisionCellRange::Of(std::min({p0.x, p1.x, p2.x}) - edgeX, std::max({p0.x, p1.x, p2.x}) + edgeX, Min.x, InvX, NumX);
     const CollisionCellRange rz =
-        CollisionCellRange::Of(std::min({p0.z, p1.z, p2.z}), std::max({p0.z, p1.z, p2.z}), Min.z, InvZ, NumZ);
+        CollisionCellRange::Of(std::min({p0.z, p1.z, p2.z}) - edgeZ, std::max({p0.z, p1.z, p2.z}) + edgeZ, Min.z, InvZ, NumZ);
     for (int z = rz.first; z <= rz.last; ++z)
       for (int x = rx.first; x <= rx.last; ++x) {
-        const Vector3 boxMin{x * TamX + Min.x - widen, boxLow, z * TamZ + Min.z - widen};
-        const Vector3 boxMax{(x + 1) * TamX + Min.x + widen, boxHigh, (z + 1) * TamZ + Min.z + widen};
+        const Vector3 boxMin{x * TamX + Min.x - edgeX, boxLow, z * TamZ + Min.z - edgeZ};
+        const Vector3 boxMax{(x + 1) * TamX + Min.x + edgeX, boxHigh, (z + 1) * TamZ + Min.z + edgeZ};
         if (!TriangleBoxOverlap(boxMin, boxMax, probe, mesh->Vert.p)) {
           ++discarded;
           continue;
