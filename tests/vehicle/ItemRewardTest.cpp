@@ -132,6 +132,7 @@ TEST_F(ItemRewardTest, AGoneItemOrAShortAmmoTableIsLoggedAndChangesNothing) {
   take.AddParamString("Ship");
   take.Execute(false);
   EXPECT_TRUE(log.Contains("TakeLife : the item 'Nobody' is gone"));
+  EXPECT_EQ(ship->Life, 100);
 
   g_World->Clear();
   MakeTables(2);

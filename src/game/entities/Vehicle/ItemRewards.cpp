@@ -24,28 +24,24 @@ namespace {
 using weapon_callbacks::kNameSize;
 
 struct Taking {
-  char item[kNameSize];
+  char itemName[kNameSize];
   char taker[kNameSize];
   Car* ship;
+  item* pickup;
 };
 
-// Reads the item and taker names; the ship that takes, or null when the
-// taker is none or no ship.
-Car* ReadTaking(cAbstractFile* params, Taking& t) {
-  weapon_callbacks::ReadName(params, t.item);
+// Reads the item and taker names; true with the ship that takes and the
+// item, false when the taker is none or no ship, or (logged) when the item
+// is gone: then nothing is given.
+bool ReadTaking(const char* callback, cAbstractFile* params, Taking& t) {
+  weapon_callbacks::ReadName(params, t.itemName);
   weapon_callbacks::ReadName(params, t.taker);
   t.ship = t.taker[0] ? weapon_callbacks::ShipOrNull(t.taker) : nullptr;
-  return t.ship;
-}
-
-// Hides the rewarding item; one that is gone by now is only logged.
-void HideItem(const char* callback, const char* name, float respawn) {
-  Entity* e = g_World ? g_World->FindEntity(name) : nullptr;
-  if (!e || !e->IsType("item")) {
-    LogError("ERROR : %s : the item '%s' is gone; it is not hidden\n", callback, name);
-    return;
-  }
-  static_cast<item*>(e)->SetRespawnTime(respawn);
+  if (!t.ship) return false;
+  Entity* e = g_World->FindEntity(t.itemName);
+  t.pickup = e && e->IsType("item") ? static_cast<item*>(e) : nullptr;
+  if (!t.pickup) LogError("ERROR : %s : the item '%s' is gone; nothing is given\n", callback, t.itemName);
+  return t.pickup != nullptr;
 }
 
 struct AmmoReward {
@@ -58,7 +54,7 @@ struct AmmoReward {
 
 void TakeAmmo(cAbstractFile* params, const AmmoReward& r) {
   Taking t;
-  if (!ReadTaking(params, t)) return;
+  if (!ReadTaking(r.callback, params, t)) return;
   cWeaponManager& w = t.ship->Weapons();
   if (w.GetWeaponFlags(r.weapons[0]) == 0 && w.GetWeaponFlags(r.weapons[1]) == 0) return;
   const AmmoDesc* desc = g_World->Weapons().Ammo(r.ammo);
@@ -70,12 +66,12 @@ void TakeAmmo(cAbstractFile* params, const AmmoReward& r) {
   if (amount >= desc->Max) return;
   // Not cut to the maximum here: the next recharge step cuts it.
   w.SetAmmo(r.ammo, amount + static_cast<float>(r.adds->value));
-  HideItem(r.callback, t.item, r.respawn->value);
+  t.pickup->SetRespawnTime(r.respawn->value);
 }
 
 void TakeLife(cAbstractFile* params) {
   Taking t;
-  if (!ReadTaking(params, t)) return;
+  if (!ReadTaking("TakeLife", params, t)) return;
   Car& ship = *t.ship;
   if (ship.Life >= ship.MaxLife) return;
   if (!ship.Invulnerable) {
@@ -85,8 +81,12 @@ void TakeLife(cAbstractFile* params) {
   if (gvOnLifeItemTaken.value.IsSet()) {
     gvOnLifeItemTaken.value.AddParamString(t.taker);
     gvOnLifeItemTaken.value.Execute(false);
+    // The script may have made away with the item meanwhile.
+    Entity* e = g_World ? g_World->FindEntity(t.itemName) : nullptr;
+    t.pickup = e && e->IsType("item") ? static_cast<item*>(e) : nullptr;
+    if (!t.pickup) return;
   }
-  HideItem("TakeLife", t.item, gvItemLifeRespawnTime.value);
+  t.pickup->SetRespawnTime(gvItemLifeRespawnTime.value);
 }
 
 void TakePart(cAbstractFile* params) {
