@@ -14,7 +14,7 @@ TEST_F(OlvexWorldModule, EveryKindTheFactoryMakesInAnyCase) {
   } cases[] = {
       {"entity", "'Entity'"}, {"OBJ", "'Obj'"},   {"cam", "'Cam'"},      {"Ship", "None"},
       {"Car", "'Car'"},       {"WalkChar", "'WalkChar'"}, {"fcam", "'FCam'"},  {"CAMPATH", "'CamPath'"},
-      {"Missile", "None"},    {"item", "None"},   {"withlife", "'WithLife'"}, {"", "None"},
+      {"Missile", "None"},    {"ITEM", "'item'"},   {"withlife", "'WithLife'"}, {"", "None"},
   };
   for (const Case& c : cases) {
     std::string made = Eval(std::string("Olvex.CreateEntity('K', 0, 0, 0, '") + c.type + "')");
