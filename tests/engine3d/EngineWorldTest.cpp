@@ -154,7 +154,8 @@ TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
   ASSERT_NE(world->GetFloorModel(), nullptr);
   EXPECT_EQ(Names(world->GetFirstDummy()),
             (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_Camera_01", "DM_Camera_02", "DM_Camera_03",
-                                      "DM_Marker_01", "DM_Marker_02", "DM_Marker_03"}));
+                                      "DM_Marker_01", "DM_Marker_02", "DM_Marker_03", "DM_Item_01", "DM_Item_02",
+                                      "DM_Item_03", "DM_Item_04"}));
   EXPECT_EQ(world->GetFirstDummy()->Position.x, 200);
   EXPECT_EQ(world->GetFirstDummy()->Position.z, 500) << "the file's Z-up point (200 500 0)";
   EXPECT_EQ(world->FindFloorModelNode("DM_Start"), nullptr) << "the node became a dummy";
@@ -176,7 +177,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   ASSERT_TRUE(std::filesystem::exists("Levels/Menu/Map/Map3D.SM3"));
   LoadMap();
   EXPECT_TRUE(gMundo->GetFloorScene()->ReadFromSM3);
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 8u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 12u);
   EXPECT_EQ(gMundo->GetFirstDummy()->Position.x, 200);
 
   const std::string whole = ReadWholeFile(kDum);
@@ -184,7 +185,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   LoadMap();
   UseLightmaps(false);
   EXPECT_TRUE(log_.Contains("ERROR: Damaged dummy cache"));
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 8u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 12u);
   EXPECT_EQ(ReadWholeFile(kDum), whole) << "the cache is written again from the map";
 }
 
@@ -203,7 +204,7 @@ TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
       {nullptr,
        false,
        {"DM_Start", "DM_Exit", "DM_Camera_01", "DM_Camera_02", "DM_Camera_03", "DM_Marker_01", "DM_Marker_02",
-        "DM_Marker_03"}},
+        "DM_Marker_03", "DM_Item_01", "DM_Item_02", "DM_Item_03", "DM_Item_04"}},
   };
   for (const auto& c : cases) {
     GetWorldNodeInfoInit(c.filter, c.wildcard);
