@@ -776,6 +776,32 @@ def particle_type_seeds():
     write('particle_types', 'truncated', valid[:90])
 
 
+def net_record_seeds():
+    """Network records, the first byte choosing the reader: 0 object, 1 ship
+    sent by a server, 2 ship sent by a client, 3 item, 4 missile."""
+    def f3(x, y, z):
+        return struct.pack('<3f', x, y, z)
+    motion = bytes([0x7F]) + f3(100, 200, 300) + struct.pack('<3h', 16000, -8000, 3) + f3(500, 0, -40000) + \
+        struct.pack('<3h', 2, -2, 32000)
+    narrow = bytes([0x7E]) + f3(1, 2, 3) + struct.pack('<3b', 63, -63, 127) + struct.pack('<3h', 30000, 0, -5) + \
+        struct.pack('<3b', 127, -127, 9)
+    server = struct.pack('<HB', 0x40A8, 0x05) + f3(1500, -200, 40) + bytes([50]) + struct.pack('<HBB', 120, 2, 0x13) + \
+        f3(10, 20, 30) + struct.pack('<BHHHB', 4, 7, 512, 0x0004, 120)
+    client = struct.pack('<HBf', 0x0109, 1, 250.0)
+    write('net_records', 'object_wide', b'\x00' + motion)
+    write('net_records', 'object_narrow', b'\x00' + narrow)
+    write('net_records', 'ship_from_server', b'\x01' + server + bytes([0x92]) + f3(5, 6, 7) + f3(1, 1, 1) + b'\x11')
+    write('net_records', 'ship_from_client', b'\x02' + client + narrow)
+    write('net_records', 'ship_cut_short', b'\x01' + server[:9])
+    write('net_records', 'ship_bad_weapon', b'\x01' + server[:18] + b'\xFF' + server[19:] + narrow)
+    write('net_records', 'item', b'\x03\x03' + f3(0, 50, 0))
+    write('net_records', 'missile_active', b'\x04\x1F' + f3(10, 20, 30) + struct.pack('<3h', 100, 200, 0) +
+          f3(0, 0, -30000) + struct.pack('<HBB', 612, 0x86, 25))
+    write('net_records', 'missile_inactive', b'\x04\x9E' + f3(10, 20, 30) + struct.pack('<3b', 1, 2, 0) +
+          struct.pack('<3h', 0, 0, -30000) + struct.pack('<H', 9))
+    write('net_records', 'not_a_number', b'\x03\x02' + struct.pack('<I', 0x7FC00000) + f3(0, 0, 0)[:8])
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -810,3 +836,4 @@ if __name__ == '__main__':
     txf_seeds()
     radiosity_seeds()
     particle_type_seeds()
+    net_record_seeds()

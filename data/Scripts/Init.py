@@ -13,6 +13,7 @@ import SampleDoors
 import SampleEffects
 import SampleGuns
 import SampleHUD
+import SampleItems
 import SampleLogic
 import SampleMenu
 import SampleMissiles
@@ -206,6 +207,7 @@ def Init(level):
     SampleShipLook.Start()
     SampleMissiles.Start()
     SampleHUD.Start()
+    SampleItems.Place()
     SampleEffects.Start()
     SampleDoors.Place()
     SampleWalker.Place()

@@ -156,7 +156,8 @@ TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
             (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Camera_01",
                                       "DM_Camera_02", "DM_Camera_03", "DM_Marker_01", "DM_Marker_02",
                                       "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
-                                      "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI"}));
+                                      "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI",
+                                      "DM_Item_01", "DM_Item_02", "DM_Item_03", "DM_Item_04"}));
   EXPECT_EQ(world->GetFirstDummy()->Position.x, 200);
   EXPECT_EQ(world->GetFirstDummy()->Position.z, 500) << "the file's Z-up point (200 500 0)";
   EXPECT_EQ(world->FindFloorModelNode("DM_Start"), nullptr) << "the node became a dummy";
@@ -178,7 +179,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   ASSERT_TRUE(std::filesystem::exists("Levels/Menu/Map/Map3D.SM3"));
   LoadMap();
   EXPECT_TRUE(gMundo->GetFloorScene()->ReadFromSM3);
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 15u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 19u);
   EXPECT_EQ(gMundo->GetFirstDummy()->Position.x, 200);
 
   const std::string whole = ReadWholeFile(kDum);
@@ -186,7 +187,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   LoadMap();
   UseLightmaps(false);
   EXPECT_TRUE(log_.Contains("ERROR: Damaged dummy cache"));
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 15u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 19u);
   EXPECT_EQ(ReadWholeFile(kDum), whole) << "the cache is written again from the map";
 }
 
@@ -206,7 +207,8 @@ TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
        false,
        {"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Camera_01", "DM_Camera_02", "DM_Camera_03",
         "DM_Marker_01", "DM_Marker_02", "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
-        "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI"}},
+        "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI", "DM_Item_01", "DM_Item_02",
+        "DM_Item_03", "DM_Item_04"}},
   };
   for (const auto& c : cases) {
     GetWorldNodeInfoInit(c.filter, c.wildcard);

@@ -113,7 +113,10 @@ TEST_F(SampleLevelRun, DummySearchGoesInMapOrder) {
             "('DM_Marker_02', (600, 0, 700), 90, 1), ('DM_Marker_03', (1500, 0, 500), 0, 1), "
             "('DM_Element_Fan_1', (850, 0, 250), 0, 1), ('DM_Element_Fan_2', (880, 0, 750), 45, 1), "
             "('DM_NPC_Repos_Sample_1', (250, 95, 250), 0, 1), ('DM_NPC_Repos_Sample_2', (250, 95, 750), 0, 1), "
-            "('DM_PointGraph2DAI', (300, 150, 300), 0, 1)]");
+            "('DM_PointGraph2DAI', (300, 150, 300), 0, 1), "
+
+            "('DM_Item_01', (300, 150, 150), 0, 1), ('DM_Item_02', (430, 150, 150), 0, 1), "
+            "('DM_Item_03', (560, 150, 150), 0, 1), ('DM_Item_04', (690, 150, 150), 0, 1)]");
   EXPECT_EQ(Reported("markers"),
             "[('DM_Marker_01', (600, 0, 300), 0, 1), ('DM_Marker_02', (600, 0, 700), 90, 1), "
             "('DM_Marker_03', (1500, 0, 500), 0, 1)]");

@@ -15,7 +15,7 @@ TEST_F(OlvexWorldModule, EveryKindTheFactoryMakesInAnyCase) {
       {"entity", "'Entity'"}, {"OBJ", "'Obj'"},   {"cam", "'Cam'"},      {"Ship", "None"},
       {"Car", "'Car'"},       {"WalkChar", "'WalkChar'"}, {"fcam", "'FCam'"},  {"CAMPATH", "'CamPath'"},
       {"Missile", "'Linear'"}, // a missile's own Type, its move kind, hides the entity's
-      {"item", "None"},   {"withlife", "'WithLife'"}, {"", "None"},
+      {"ITEM", "'item'"},     {"withlife", "'WithLife'"}, {"", "None"},
   };
   for (const Case& c : cases) {
     std::string made = Eval(std::string("Olvex.CreateEntity('K', 0, 0, 0, '") + c.type + "')");

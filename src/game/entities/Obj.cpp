@@ -8,6 +8,8 @@
 #include "game/entities/AttributeAccess.h"
 #include "game/entities/EmbeddedFX.h"
 #include "game/entities/FCam.h"
+#include "game/entities/ObjNetState.h"
+#include "game/main/App.h"
 #include "game/entities/ScriptNumbers.h"
 #include "game/global/Log.h"
 #include "game/net/Net.h"
@@ -55,12 +57,14 @@ Obj::Obj(const char* name, float x, float y, float z) : Entity(name, x, y, z) {
   link.Bind(this);
   prevStepPos = displayPos = position;
   CreateStepClock();
+  if (AppNetFlags() != 0) netState = new ObjNetState();
 }
 
 Obj::~Obj() {
   if (followCam) followCam->SetTarget(nullptr);
   FreeRidingCameras();
   delete stepClock;
+  delete netState;
   DeleteEffect();
 }
 
@@ -130,6 +134,7 @@ void Obj::Update() {
         stepClock->remaining = stepClock->period;
         break;
       }
+      if (netState) netState->NewStep();
       prevStepPos = position;
       prevStepAng = angles;
       if (extrapolate) {
@@ -253,6 +258,11 @@ void Obj::SetFX(const char* name) {
   DeleteEffect();
   CreateObjEmbeddedFX(this, model.HasModel() ? model.GetName() : "", &effect);
   SetMiscFX(this, name);
+}
+
+void Obj::ReplaceNetState(ObjNetState* state) {
+  delete netState;
+  netState = state;
 }
 
 void Obj::SetNetRes(const char* resource) {

@@ -14,6 +14,7 @@
 class Cam;
 class EmbeddedFX;
 class FCam;
+class ObjNetState;
 class cAbstractFile;
 
 extern GVarFloat gvMssnRadarBlinkTime;  // "MssnRadarBlinkTime"
@@ -77,6 +78,11 @@ public:
   virtual void RenderModel();
 
   void SetNetRes(const char* resource);
+  // The network replication record: made at construction while a network
+  // game runs, none otherwise.
+  ObjNetState* GetReplicationState() const { return netState; }
+  // Replaces (and deletes) the record; null leaves none.
+  void ReplaceNetState(ObjNetState* state);
   // Advances the own clock once per world time.
   void UpdateTime();
   bool HasStaticMapCollision();
@@ -102,6 +108,8 @@ protected:
   // The movers write the simulated and the shown state directly.
   friend class ModMove;
   friend class ObjMove;
+  // The network record reads and writes the motion directly.
+  friend class ObjNetState;
 
   // What every frame's update reads comes first.
   cCountdown* stepClock = nullptr;
@@ -121,6 +129,7 @@ protected:
   ModMove link;
   ObjMove move;
   unsigned char netRes = 0;
+  ObjNetState* netState = nullptr;
   Vector3 viewOffset{0, 50, -50};
 
   // The translation of a model node's world matrix, static or animated;

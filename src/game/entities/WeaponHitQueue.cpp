@@ -52,6 +52,12 @@ void WeaponHitQueue::SetAttacker(const char* name) {
   if (!(AppNetFlags() & kNetClient)) ++attackerMark_;
 }
 
+void WeaponHitQueue::TakeAttacker(unsigned char mark, const char* name) {
+  if (mark == attackerMark_) return;
+  SetAttacker(name);
+  attackerMark_ = mark;
+}
+
 bool WeaponHitQueue::PackState(unsigned char* out) {
   const unsigned char entityBit = target_.Get() ? 0x80 : 0;
   if (newHits_ <= 0 && target_.Get() == sentTarget_.Get()) {

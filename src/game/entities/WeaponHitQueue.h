@@ -31,6 +31,9 @@ public:
   Entity* GetAttacker() const { return attacker_.Get(); }
   float GetAttackTime() const { return attackTime_; }
   unsigned char GetAttackerMark() const { return attackerMark_; }
+  // Client side: a mark that differs from the stored one names a new
+  // attacker (as SetAttacker, keeping the received mark).
+  void TakeAttacker(unsigned char mark, const char* name);
   int GetPendingHits() const { return pending_; }
 
   // Server side: the state byte (bit 7 target is an entity, bits 4..6 the

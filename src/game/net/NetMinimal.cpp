@@ -4,6 +4,7 @@
 
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
+#include "game/main/App.h"
 #include "game/world/World.h"
 
 #include <cstdlib>
@@ -28,7 +29,7 @@ bool NetClientRequestFullData() { return false; }
 int NetResourceIndex(const char*) { return 0; }
 const char* NetResourceName(int) { return ""; }
 bool IsNetEntity(const char* name) {
-  return NetIsClient() && name && std::strlen(name) > 3 && std::strncmp(name, "net", 3) == 0;
+  return (AppNetFlags() & kNetClient) && name && std::strlen(name) > 3 && std::strncmp(name, "net", 3) == 0;
 }
 
 int NetIdFromName(const char* name) {

@@ -4,6 +4,7 @@
 #include "game/entities/CamPath.h"
 #include "game/entities/Entity.h"
 #include "game/entities/FCam.h"
+#include "game/entities/Item.h"
 #include "game/entities/Obj.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Missile.h"
@@ -25,7 +26,7 @@ struct EntityKind {
 };
 
 // One row per kind the world can make, in the order the names are tried;
-// the other kinds (item) join as they are built.
+// the other kinds join as they are built.
 const EntityKind kKinds[] = {
     {"Entity", Make<Entity>},
     {"CamPath", Make<CamPath>},
@@ -34,6 +35,7 @@ const EntityKind kKinds[] = {
     {"Cam", Make<Cam>},
     {"FCam", Make<FCam>},
     {"Missile", Make<Missile>},
+    {"item", Make<item>},
     {"WithLife", Make<WithLife>},
     {"Obj", Make<Obj>},
 };

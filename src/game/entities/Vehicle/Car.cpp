@@ -1,6 +1,7 @@
 #include "game/entities/Vehicle/Car.h"
 
 #include "game/entities/EmbeddedFX.h"
+#include "game/entities/Vehicle/VehicleNetState.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
@@ -33,6 +34,7 @@ Car::Car(const char* name, float x, float y, float z) : WithLife(name, x, y, z) 
   FxPhase = RandomInRange(0, 100);
   motors_.Init(this);
   effects_.Init(this);
+  if (netState) ReplaceNetState(new VehicleNetState(this));
 }
 
 Car::~Car() { EnableAI(false, nullptr, nullptr, nullptr); }
@@ -55,6 +57,8 @@ void Car::SetUserIndex(int index) {
   UsrControl = index;
   SetStepPeriod(index >= 0 && index < World::kPlayers ? kUserStep : kAIStep);
   targets_.SetUser(index);
+  if (IsNetShip() && index >= 0 && index < World::kPlayers) GetNetState();
+  else DropNetState();
 }
 
 void Car::EnableAI(bool enable, const char*, const char*, const char*) {

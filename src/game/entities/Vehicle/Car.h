@@ -9,7 +9,10 @@
 #include "game/entities/Vehicle/WeaponManager.h"
 #include "game/entities/WithLife.h"
 
+#include <memory>
+
 class EmbeddedFXVehicle;
+class VehicleNetState;
 
 extern GVarFloat gvAmorPieceWeight;        // "AmorPieceWeight"
 extern GVarFloat gvMotorDownFactor;        // "MotorDownFactor"
@@ -70,7 +73,8 @@ public:
   // Creates (or with false deletes) the ship's AI agent.
   void EnableAI(bool enable, const char* behaviour, const char* control, const char* shoot);
   bool GetLaunchTaunts() const { return LaunchTaunts; }
-  bool IsStopped() const { return StopTimer <= 0; }
+  // A replicated ship is stopped when its server says so.
+  bool IsStopped() const;
 
   // Flight.
   void UpdateTrust();
@@ -91,10 +95,27 @@ public:
   // (its own flight off-line), and the corrections a server forces on the
   // client that flies the ship.
   void MoveForRole(float dt);
+  void MoveNetUser(float dt);
+  void MoveNetServer(float dt);
+  void MoveNetRemote(float dt);
   void SetForceVel(bool on);
   void SetForceAll(bool on);
   // Whether this ship stands for one that a network server replicates.
   bool IsNetShip() const;
+  void WriteNetData(float distanceSq, cAbstractFile* stream, int flag) override;
+  void ReadNetData(cAbstractFile* stream, int flag) override;
+  // On the server, a client's ship is seen from where its client looks.
+  void GetCamView(Vector3& position, Vector3& viewAngles) override;
+  // The state of the ship a user flies in network play: made when missing.
+  VehicleNetState* GetNetState();
+  void DropNetState();
+  VehicleNetState* GetUserNetState() const { return userNetState_.get(); }
+  // The replication record (none off-line).
+  VehicleNetState* GetVehicleNetState() const;
+  // After a contact with another ship in a network game: a client leaves
+  // both velocities to the server and holds its own corrections back; the
+  // server forces the velocities onto the clients.
+  void NoteNetContact(Car& other, const Vector3& ownBefore, const Vector3& otherBefore);
 
   // The pilot at the model's dummy "DC_Player_01"; only pilot 0 exists.
   bool SetPilot(int index, const char* name, float sx, float sy, float sz);
@@ -194,4 +215,5 @@ private:
   CEngModel pilotModel_;
   VehicleMotors motors_;
   VehicleEffects effects_;
+  std::unique_ptr<VehicleNetState> userNetState_;
 };

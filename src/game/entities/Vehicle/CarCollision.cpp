@@ -60,6 +60,7 @@ void Car::OnCollide(Entity* other, const Vector3&, const Vector3& normal) {
   rv.Sub(velocity, o.velocity);
   d.Sub(position, o.position);
   const float dist = d.Length();
+  const Vector3 ownBefore = velocity, theirsBefore = o.velocity;
   Vector3 own = velocity, theirs = o.velocity;
   if (!std::isfinite(dist) || !std::isfinite(rv.LengthSq())) return;
   const bool parting = Vector3::Dot(d, rv) > 0 || rv.LengthSq() < 1 || dist < 10;
@@ -79,6 +80,7 @@ void Car::OnCollide(Entity* other, const Vector3&, const Vector3& normal) {
     velocity = own;
   }
   o.SetVel(theirs);
+  NoteNetContact(o, ownBefore, theirsBefore);
 }
 
 void Car::MeasureCrash() {

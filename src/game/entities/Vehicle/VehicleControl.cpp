@@ -265,3 +265,16 @@ void VehicleControl::SendRumble(Car& ship) {
   const float y = ship.BoostFxLevel * 0.5f;
   GetRumble(user).Set(ClampUnit(rumble1) + ClampUnit(x), ClampUnit(rumble2) + ClampUnit(y), kRumbleTime);
 }
+
+void VehicleControl::ReadNetFlags(int flags) {
+  const bool toggle = (flags & 0x8000) != 0;
+  if (fireToggle == toggle) {
+    trigger1 = (flags & 0x0001) != 0;
+  } else {
+    trigger1 = true;
+    if (prevTrigger1) fireToggle = toggle;
+  }
+  trigger2 = (flags & 0x0002) != 0;
+  Acc = (flags & 0x0100) ? 1.0f : (flags & 0x0200) ? -1.0f : 0.0f;
+  Str = (flags & 0x0800) ? 1.0f : (flags & 0x0400) ? -1.0f : 0.0f;
+}

@@ -24,6 +24,9 @@ public:
   int GetAcWeap() const { return weapon; }
   // Reads the user's Racer actions for one frame.
   void ReadUserInput(Car& ship, float dt);
+  // Takes triggers and thrust from a received vehicle flags word; a fire
+  // toggle that changed keeps trigger 1 held until the weapons saw it.
+  void ReadNetFlags(int flags);
   void SetRumble(float level, float duration);
   void SetRumble2(float level, float duration);
   // "InCtrl_" attributes, given without the prefix.

@@ -182,6 +182,15 @@ void cWeaponManager::SwitchWeapon(bool switched, bool ready) {
   PlayWeaponChangeSound();
 }
 
+bool cWeaponManager::TakeNetWeapon(int i) {
+  if (!InWeapons(i)) return false;
+  if (i == AcWeap) return true;
+  RunWeapon(AcWeap, &WeaponDesc::OnEnd);
+  AcWeap = i;
+  RunWeapon(AcWeap, &WeaponDesc::OnStart);
+  return true;
+}
+
 int cWeaponManager::GetFixedWeapon(int i) const {
   if (InWeapons(i)) return i;
   LogError("ERROR: GetFixedWeapon() Weap = %d\n", i);

@@ -94,6 +94,9 @@ public:
   void PlayWeaponChangeSound();
   int GetRandomNeededAmmo() const;
   int GetFixedWeapon(int i) const;
+  // The active weapon the server sends: on a change the old weapon's OnEnd
+  // and the new one's OnStart run. False for an index outside the table.
+  bool TakeNetWeapon(int i);
 
   bool GetSetInt(const char* name, int* value, bool set);
   bool GetSetFloat(const char* name, double* value, bool set);
