@@ -69,7 +69,7 @@ void TakeAmmo(cAbstractFile* params, const AmmoReward& r) {
   t.pickup->SetRespawnTime(r.respawn->value);
 }
 
-void TakeLife(cAbstractFile* params) {
+void RewardLife(cAbstractFile* params) {
   Taking t;
   if (!ReadTaking("TakeLife", params, t)) return;
   Car& ship = *t.ship;
@@ -89,19 +89,19 @@ void TakeLife(cAbstractFile* params) {
   t.pickup->SetRespawnTime(gvItemLifeRespawnTime.value);
 }
 
-void TakePart(cAbstractFile* params) {
+void RewardPart(cAbstractFile* params) {
   TakeAmmo(params, {"TakePart", 0, {0, 3}, &gvItemPartAdds, &gvItemPartRespawnTime});
 }
-void TakeMiss(cAbstractFile* params) {
+void RewardMiss(cAbstractFile* params) {
   TakeAmmo(params, {"TakeMiss", 1, {1, 5}, &gvItemMissAdds, &gvItemMissRespawnTime});
 }
-void TakeEner(cAbstractFile* params) {
+void RewardEner(cAbstractFile* params) {
   TakeAmmo(params, {"TakeEner", 2, {2, 4}, &gvItemEnerAdds, &gvItemEnerRespawnTime});
 }
 
-NativeCallback g_takeLife("TakeLife", TakeLife);
-NativeCallback g_takePart("TakePart", TakePart);
-NativeCallback g_takeMiss("TakeMiss", TakeMiss);
-NativeCallback g_takeEner("TakeEner", TakeEner);
+NativeCallback g_takeLife("TakeLife", RewardLife);
+NativeCallback g_takePart("TakePart", RewardPart);
+NativeCallback g_takeMiss("TakeMiss", RewardMiss);
+NativeCallback g_takeEner("TakeEner", RewardEner);
 
 } // namespace
