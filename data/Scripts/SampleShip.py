@@ -26,13 +26,15 @@ def FillTables():
 
 def PlaceShip():
     FillTables()
-    ship = Olvex.CreateEntity("PlayerShip", 300.0, 150.0, 500.0, "Car")
+    # Beside the first camera's view rather than in front of its lens, clear
+    # of the pick-up items along the near wall.
+    ship = Olvex.CreateEntity("PlayerShip", 250.0, 150.0, 800.0, "Car")
     if ship is None:
         return
     ship.SetModel("S")
     ship.Ang = (0, -90, 0)  # the nose towards the doorway
     ship.UsrControl = 0
-    camera = Olvex.CreateEntity("ShipCam", 100.0, 200.0, 500.0, "FCam")
+    camera = Olvex.CreateEntity("ShipCam", 50.0, 200.0, 800.0, "FCam")
     camera.CamDist = 250
     camera.Target = ship.Name
     Olvex.Print("SampleShip: %s flies model %s with %d weapons\n" % (ship.Name, ship.Model, OWeap.GetNWeap()))

@@ -3,7 +3,8 @@
 # second room (it stops 300 short of the crate there), where it turns to face
 # along the room and stands. Their
 # routes come from the walkers' graph of the first room (drawn while
-# ShowNodes2DAI is 1); the script reports each change of their states.
+# ShowNodes2DAI is 1, from the console); both start beside the first
+# camera's view; the script reports each change of their states.
 import OAI
 import Olvex
 import SampleWalker
@@ -14,9 +15,8 @@ state = {}
 
 
 def Start():
-    Olvex.Set("ShowNodes2DAI", 1)
-    courier = SampleWalker.MakeWalker("Courier", (350.0, 95.0, 500.0), -90)
-    patroller = SampleWalker.MakeWalker("Patroller", (350.0, 95.0, 750.0), 0)
+    courier = SampleWalker.MakeWalker("Courier", (350.0, 95.0, 250.0), -90)
+    patroller = SampleWalker.MakeWalker("Patroller", (450.0, 95.0, 650.0), 0)
     for walker in (courier, patroller):
         OAI.EnableAIChar(walker.Name, 1, 0)
     gx, gy, gz = COURIER_GOAL

@@ -33,7 +33,7 @@ Olvex.DeleteScheduledFuncs("CycleRenderEffect")
 Olvex.DeleteScheduledFuncs("SwayHaze")
 Olvex.GetEntity("DM_Marker_01").RenderEffect = 0
 for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "Player", "Companion", "PlayerShip",
-             "LifeBoat"):
+             "LifeBoat", "Courier", "Patroller", "ItemLife", "ItemPart", "ItemEner", "ItemMiss"):
     entity = Olvex.GetEntity(name)
     if entity is not None:
         entity.Del()

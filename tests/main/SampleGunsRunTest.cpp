@@ -87,7 +87,9 @@ for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "
         entity.Del()
 # Without its follow camera the ship's guns aim along its nose, through the
 # doorway at the target. The view stands in the target's room.
-Olvex.GetEntity("PlayerShip").UsrControl = -1
+ship = Olvex.GetEntity("PlayerShip")
+ship.Pos = (300.0, 150.0, 500.0)
+ship.UsrControl = -1
 view = Olvex.CreateEntity("GunView", 1900.0, 260.0, 900.0, "Cam")
 view.camAng = (8.0, -128.7, 0.0)
 Olvex.SetCam(0, "GunView")

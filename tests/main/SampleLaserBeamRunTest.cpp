@@ -53,6 +53,7 @@ for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider"):
     if entity is not None:
         entity.Del()
 ship = Olvex.GetEntity("PlayerShip")
+ship.Pos = (300.0, 150.0, 500.0)  # facing the target through the doorway
 ship.UsrControl = -1
 Olvex.SetCam(0, "ShipCam")
 Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Fire, ())

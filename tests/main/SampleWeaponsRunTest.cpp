@@ -1,6 +1,6 @@
 // The built program on the sample level, in a window of its own: a player
-// holds the fire key of the Racer actions while the level's ship faces the
-// target ship through the doorway; a script started after the level's own
+// holds the fire key of the Racer actions while the level's ship, put in
+// line with the doorway, faces the target ship; a script started after the level's own
 // logs the target's life a few times a second. The ship's weapon manager
 // fires the laser and the hit queue replays the shots as beams.
 #include "main/SampleLevelRunFixture.h"
@@ -17,6 +17,8 @@ const char kFireKeyShots[] = R"(import OInput
 import Olvex
 
 OInput.SetActionSet("Racer")
+# The ship faces the target ship through the doorway.
+Olvex.GetEntity("PlayerShip").Pos = (300.0, 150.0, 500.0)
 state = {"samples": 0}
 
 def Sample():

@@ -2,6 +2,8 @@
 #include "game/net/Net.h"
 #include "game/world/FX/EMIField.h"
 #include "game/world/WorldGVars.h"
+#include "support/NetPacket.h"
+#include "support/NetRole.h"
 #include "vehicle/MissileFixture.h"
 
 #include <cmath>
@@ -277,6 +279,42 @@ TEST_F(MissileTest, NamedEffectsFollowTheMissile) {
   g_World->Update(0);
   pool->Update(0.01f);
   EXPECT_FLOAT_EQ(o->pos.z, -700) << "a deleted missile is let go";
+}
+
+} // namespace
+
+namespace {
+
+// A server's swarm seen by a client: the client's copy takes the parent,
+// variant and bee count of each record, refuses a cut one, and learns the
+// end and the entity hit from the last.
+TEST_F(MissileTest, AClientCopyFollowsTheServersSwarmAndItsEnd) {
+  ScopedNetRole role(kNetServer);
+  Missile* sent = MakeSwarm("M", 5);
+  ASSERT_NE(sent->GetReplicationState(), nullptr);
+  sent->SetParent("net600");
+  sent->SetVariant(2);
+  NetPacket packet;
+  sent->WriteNetData(1e8f, packet.Rewrite(), 1);
+
+  role.Set(kNetClient);
+  Missile* copy = MakeMissile("net700");
+  ASSERT_NE(copy->GetReplicationState(), nullptr);
+  copy->ReadNetData(packet.Read(), 1);
+  EXPECT_EQ(copy->GetSwarmCount(), 5);
+  EXPECT_STREQ(copy->GetParent(), "net600");
+  EXPECT_EQ(copy->GetVariant(), 2);
+  copy->ReadNetData(packet.Read(3), 0);
+  EXPECT_EQ(copy->NetnSwarm, 5) << "a cut record changes nothing";
+
+  role.Set(kNetServer);
+  sent->SetTarget("net9");
+  sent->SetActive(false);
+  sent->WriteNetData(1e8f, packet.Rewrite(), 1);
+  role.Set(kNetClient);
+  copy->ReadNetData(packet.Read(), 0);
+  EXPECT_EQ(copy->NetnSwarm, -1);
+  EXPECT_STREQ(copy->GetTarget(), "net9");
 }
 
 } // namespace

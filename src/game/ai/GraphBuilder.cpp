@@ -69,7 +69,7 @@ bool cGraphBuilder::Coords(int node, int c[3]) const {
 }
 
 Vector3 cGraphBuilder::Centre(int node) const {
-  int c[3];
+  int c[3] = {0, 0, 0};
   Coords(node, c);
   const Vector3& min = settings.boxMin;
   const Vector3& s = settings.spacing;

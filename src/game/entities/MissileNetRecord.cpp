@@ -2,10 +2,9 @@
 
 #include "game/entities/NetStream.h"
 #include "game/global/StrUtil.h"
+#include "game/net/Net.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -15,8 +14,8 @@ constexpr float kBurningMin = 0.01f;
 
 // The number after "net" of a replicated entity's name; none for others.
 uint16_t NetNumber(const char* name) {
-  if (!name || std::strlen(name) <= 3 || std::strncmp(name, "net", 3) != 0) return kNoEntity;
-  return static_cast<uint16_t>(std::atoi(name + 3));
+  const int number = NetIdFromName(name);
+  return number < 0 ? kNoEntity : static_cast<uint16_t>(number);
 }
 
 void NetName(char (&out)[MissileNetData::kNameSize], uint16_t number) {

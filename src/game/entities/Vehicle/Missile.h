@@ -39,6 +39,8 @@ public:
   void SetAng(const Vector3& a) override;
   void SetVel(const Vector3& v) override;
   void OnDeath() override;
+  void WriteNetData(float distanceSq, cAbstractFile* stream, int flag) override;
+  void ReadNetData(cAbstractFile* stream, int flag) override;
 
   virtual void MoveDumb(float step);
   virtual void MoveCloud(float step);
