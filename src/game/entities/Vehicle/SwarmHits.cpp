@@ -143,7 +143,7 @@ int SwarmBeesKilled(int damage, int bees) {
 
 void SwarmBeeExplode(Missile* missile, const Vector3& point, bool withSound) {
   if (!missile) return;
-  Vector3 eye, d;
+  Vector3 eye{0, 0, 0}, d;
   if (g_World) eye = g_World->GetPlayerCamPos(g_World->GetSplitScreenPlayer());
   const float distance = d.Sub(point, eye).Length();
   PoolObject* bee = missile->FirstBee();
