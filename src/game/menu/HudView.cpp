@@ -38,16 +38,18 @@ unsigned HudKinds(const Entity* e) {
     unsigned kinds;
   };
   static Known known[16];
-  static int count = 0;
+  static int count = 0, last = 0;
   const std::type_info* type = &typeid(*e);
+  // Walks meet runs of one class: the last answer is tried first.
+  if (count > 0 && known[last].type == type) return known[last].kinds;
   for (int i = 0; i < count; ++i)
-    if (known[i].type == type) return known[i].kinds;
+    if (known[i].type == type) return known[last = i].kinds;
   unsigned kinds = 0;
   const std::pair<const char*, HudKind> tests[] = {
       {"Obj", kHudObj}, {"item", kHudItem}, {"WithLife", kHudLife}, {"Car", kHudCar}, {"WalkChar", kHudWalkChar}};
   for (const auto& [name, bit] : tests)
     if (e->IsType(name)) kinds |= bit;
-  if (count < 16) known[count++] = {type, kinds};
+  if (count < 16) last = count, known[count++] = {type, kinds};
   return kinds;
 }
 
