@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
 
 Car* HudViewer::Ship() const { return target && target->IsType("Car") ? static_cast<Car*>(target) : nullptr; }
 
@@ -26,6 +28,29 @@ HudViewer FindHudViewer(int player) {
   v.cam = static_cast<FCam*>(camera);
   v.target = v.cam->GetTarget();
   return v;
+}
+
+unsigned HudKinds(const Entity* e) {
+  // The kind tests of a class never change: a few classes walk the world,
+  // so a short table keyed by the dynamic type remembers their answers.
+  struct Known {
+    const std::type_info* type;
+    unsigned kinds;
+  };
+  static Known known[16];
+  static int count = 0, last = 0;
+  const std::type_info* type = &typeid(*e);
+  // Walks meet runs of one class: the last answer is tried first.
+  if (count > 0 && known[last].type == type) return known[last].kinds;
+  for (int i = 0; i < count; ++i)
+    if (known[i].type == type) return known[last = i].kinds;
+  unsigned kinds = 0;
+  const std::pair<const char*, HudKind> tests[] = {
+      {"Obj", kHudObj}, {"item", kHudItem}, {"WithLife", kHudLife}, {"Car", kHudCar}, {"WalkChar", kHudWalkChar}};
+  for (const auto& [name, bit] : tests)
+    if (e->IsType(name)) kinds |= bit;
+  if (count < 16) last = count, known[count++] = {type, kinds};
+  return kinds;
 }
 
 float HudSplitY(float y, int player) {

@@ -23,6 +23,11 @@ struct HudViewer {
 };
 HudViewer FindHudViewer(int player);
 
+// What the HUD asks of an entity's kind, answered once per class: the
+// instruments walk every entity each frame, and the kind tests compare texts.
+enum HudKind : unsigned { kHudObj = 1, kHudItem = 2, kHudLife = 4, kHudCar = 8, kHudWalkChar = 16 };
+unsigned HudKinds(const Entity* e);
+
 // A projected y in split screen: halved, and in the lower half for player 1.
 float HudSplitY(float y, int player);
 // The scorer's clock and step of the player (0 without a scorer).

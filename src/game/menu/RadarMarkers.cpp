@@ -60,12 +60,13 @@ void RadarScorer::DrawMarkers(WithLife* v) {
   for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
     if (e == v || !e->IsActive()) continue;
     const char* name = e->GetName();
+    const unsigned kinds = HudKinds(e);
     if (viewerIsShip && !strcmp(e->GetType(), "Obj")) {
       if (StartsWith(name, "DM_AreaToPark_"))
         DrawMarker(Centre(static_cast<Obj*>(e)), 15, ra, 15, 0x11, kHudWhite, kHudWhite);
       continue;
     }
-    if (e->IsType("item")) {
+    if (kinds & kHudItem) {
       Obj* o = static_cast<Obj*>(e);
       if (!strcmp(name, "ParkParking_Junkyard")) {
         const char* blueprint = SaveVarGet("NewBluePrintAvaliable");
@@ -78,7 +79,7 @@ void RadarScorer::DrawMarkers(WithLife* v) {
       }
       continue;
     }
-    if (!e->IsType("WithLife")) continue;
+    if (!(kinds & kHudLife)) continue;
     WithLife* w = static_cast<WithLife*>(e);
     const Vector3 p = Centre(w);
     const char* actions = ActionClassName(w);
@@ -95,7 +96,7 @@ void RadarScorer::DrawMarkers(WithLife* v) {
       const int wTeam = w->Arrow().TgType;
       if (wTeam == ArrowIndicator::kNone) {
         if (gvRadarShowAll.value)
-          DrawMarker(p, w->IsType("WalkChar") || w->IsType("Car") ? 5 : 4, Heading(w), 4, 0x5, kHudWhite, kHudWhite);
+          DrawMarker(p, kinds & (kHudWalkChar | kHudCar) ? 5 : 4, Heading(w), 4, 0x5, kHudWhite, kHudWhite);
       } else if (wTeam == team && wTeam != ArrowIndicator::kKiller) {
         DrawMarker(p, 5, Heading(w), 4, 0x5, mate, mate);
       } else {
@@ -120,7 +121,7 @@ void RadarScorer::DrawMarkers(WithLife* v) {
   if (gvRadarMMSelect.value) {
     float best = 0;
     for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
-      if (e == v || !e->IsActive() || !e->IsType("Obj") || static_cast<Obj*>(e)->RadarShow != 1) continue;
+      if (e == v || !e->IsActive() || !(HudKinds(e) & kHudObj) || static_cast<Obj*>(e)->RadarShow != 1) continue;
       Vector3 p;
       e->GetPos(p);
       const float d = g_World->Floors().Distance(vp, p);
@@ -130,7 +131,7 @@ void RadarScorer::DrawMarkers(WithLife* v) {
 
   const float worldTime = HudWorldTime();
   for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
-    if (e == v || !e->IsActive() || !e->IsType("Obj")) continue;
+    if (e == v || !e->IsActive() || !(HudKinds(e) & kHudObj)) continue;
     Obj* o = static_cast<Obj*>(e);
     const int r = o->RadarShow;
     if (r != 1 && r != 2 && r != 3) continue;

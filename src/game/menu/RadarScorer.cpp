@@ -109,8 +109,7 @@ void RadarScorer::LoadFloorMaps() {
 
 Vector2 RadarScorer::WorldToRadar(const Vector3& p) const {
   const float dx = p.x - centreX_, dz = p.z - centreZ_;
-  const float c = std::cos(angle_), s = std::sin(angle_);
-  return {-(c * dx - s * dz) / scale_, (c * dz + s * dx) / scale_};
+  return {-(cosAngle_ * dx - sinAngle_ * dz) / scale_, (cosAngle_ * dz + sinAngle_ * dx) / scale_};
 }
 
 int RadarScorer::Relation(int floor, float height) const {
@@ -175,6 +174,7 @@ void RadarScorer::DrawMap(Obj* v, float camYaw, bool emi) {
   v->GetCenterPos(centre);
   centreX_ = centre.x, centreZ_ = centre.z;
   angle_ = camYaw + static_cast<float>(M_PI);
+  cosAngle_ = std::cos(angle_), sinAngle_ = std::sin(angle_);
 
   float u, w;
   if (emi) {
@@ -219,7 +219,7 @@ void RadarScorer::DrawMap(Obj* v, float camYaw, bool emi) {
 
 void RadarScorer::DrawCones(WithLife* v) {
   for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
-    if (e == v || !e->IsActive() || !e->IsType("WithLife")) continue;
+    if (e == v || !e->IsActive() || !(HudKinds(e) & kHudLife)) continue;
     WithLife* life = static_cast<WithLife*>(e);
     const int kind = life->Arrow().ConeStatus;
     if (kind == 0) continue;
@@ -285,10 +285,11 @@ void RadarScorer::DrawMarker(const Vector3& w, int inSlot, float angle, int outS
   if ((colour >> 24) < 10) return;
   if (!keepAlpha) FloorAlpha(w.y, colour);
   const Vector2 corners[4] = {{-9, -9}, {9, -9}, {9, 9}, {-9, 9}};
+  const float c = std::cos(markerAngle), s = std::sin(markerAngle);
   float quad[8];
   for (int i = 0; i < 4; ++i) {
-    const Vector2 c = Rotate2D(corners[i], markerAngle);
-    quad[2 * i] = c.x * size, quad[2 * i + 1] = c.y * size;
+    const Vector2& k = corners[i];
+    quad[2 * i] = (k.x * c - k.y * s) * size, quad[2 * i + 1] = (k.x * s + k.y * c) * size;
   }
   float tex[8];
   if (!HudFrameQuad(icons_, iconFrames_[slot], tex)) return;

@@ -74,6 +74,7 @@ private:
   float extentX_ = 1, extentZ_ = 1, originX_ = 0, originZ_ = 0;
   // The radar view of this frame.
   float centreX_ = 0, centreZ_ = 0, scale_ = 512.0f, angle_ = 0;
+  float cosAngle_ = 1, sinAngle_ = 0;
   bool coneKindLogged_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "game/menu/HudAttrs.h"
 #include "game/menu/HudView.h"
 #include "game/menu/Scorer.h"
+#include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/sound/SoundParams.h"
 #include "game/world/World.h"
@@ -153,7 +154,7 @@ void TargetScorer::DrawPointers(int player, Car& ship) {
   const int team = ship.GetTeam();
   const Vector3 eye = g_World->GetPlayerCamPos(player);
   for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
-    if (e == &ship || !e->IsActive() || !e->IsType("WithLife")) continue;
+    if (e == &ship || !e->IsActive() || !(HudKinds(e) & kHudLife)) continue;
     WithLife* life = static_cast<WithLife*>(e);
     if (life->Arrow().HasMissionModel()) continue;
     const int other = life->Arrow().TgType;
