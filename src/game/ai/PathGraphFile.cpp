@@ -1,5 +1,6 @@
 #include "game/ai/PathGraphFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -51,50 +52,61 @@ PositionKey KeyOf(const Vector3& v) {
   return k;
 }
 
-// The first point at each position of one part: an open-addressing table
-// of point indices, twice as large as the part, probed linearly.
+// The first point at each position of one part: an open-addressing table,
+// twice as large as the part, probed linearly. Each slot keeps its key
+// beside the point index, so a probe reads one slot and never the points.
 class PositionIndex {
 public:
-  PositionIndex(size_t count, const std::vector<PointOfVisibility>& points, size_t first)
-      : points_(points), first_(first) {
+  explicit PositionIndex(size_t count) {
     size_t size = 16;
     while (size < 2 * count) size *= 2;
-    slots_.assign(size, -1);
+    slots_.assign(size, Slot{{{0, 0, 0}}, -1});
     mask_ = size - 1;
   }
-  // Files point i unless an earlier point holds its position.
-  void Add(int32_t i) {
-    const PositionKey k = KeyOf(points_[first_ + size_t(i)].position);
-    for (size_t s = Hash(k);; s = (s + 1) & mask_) {
-      if (slots_[s] < 0) {
-        slots_[s] = i;
-        return;
-      }
-      if (Same(k, slots_[s])) return;
-    }
-  }
-  int32_t Find(const Vector3& position) const {
+  // Files point i at its position unless an earlier point holds it.
+  void Add(const Vector3& position, int32_t i) {
     const PositionKey k = KeyOf(position);
     for (size_t s = Hash(k);; s = (s + 1) & mask_) {
-      if (slots_[s] < 0) return -1;
-      if (Same(k, slots_[s])) return int32_t(first_) + slots_[s];
+      Slot& slot = slots_[s];
+      if (slot.index < 0) {
+        slot = Slot{k, i};
+        return;
+      }
+      if (Same(k, slot.key)) return;
     }
+  }
+  // The point at the key's position, probing from its first slot; -1 for
+  // none.
+  int32_t Find(const PositionKey& k, size_t first) const {
+    for (size_t s = first;; s = (s + 1) & mask_) {
+      const Slot& slot = slots_[s];
+      if (slot.index < 0) return -1;
+      if (Same(k, slot.key)) return slot.index;
+    }
+  }
+  // Asks for the key's first slot ahead of its search: the searches of a
+  // point's links then wait for memory together.
+  void Prefetch(size_t first) const { __builtin_prefetch(&slots_[first]); }
+  // Every bit of the three words reaches the slot number: the points of a
+  // lattice differ in few bits.
+  size_t Hash(const PositionKey& k) const {
+    uint64_t h = (uint64_t(k.w[0]) << 32 | k.w[1]) * 0x9E3779B97F4A7C15ull;
+    h ^= uint64_t(k.w[2]) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    return size_t(h) & mask_;
   }
 
 private:
-  size_t Hash(const PositionKey& k) const {
-    uint64_t h = k.w[0] * 0x9E3779B97F4A7C15ull;
-    h ^= (h >> 29) + k.w[1] * 0xBF58476D1CE4E5B9ull;
-    h ^= (h >> 31) + k.w[2] * 0x94D049BB133111EBull;
-    return size_t(h ^ (h >> 32)) & mask_;
+  struct Slot {
+    PositionKey key;
+    int32_t index;
+  };
+  static bool Same(const PositionKey& a, const PositionKey& b) {
+    return a.w[0] == b.w[0] && a.w[1] == b.w[1] && a.w[2] == b.w[2];
   }
-  bool Same(const PositionKey& k, int32_t slot) const {
-    const PositionKey o = KeyOf(points_[first_ + size_t(slot)].position);
-    return k.w[0] == o.w[0] && k.w[1] == o.w[1] && k.w[2] == o.w[2];
-  }
-  const std::vector<PointOfVisibility>& points_;
-  size_t first_;
-  std::vector<int32_t> slots_;
+  std::vector<Slot> slots_;
   size_t mask_;
 };
 
@@ -117,6 +129,9 @@ void PathGraphPoints::Clear() {
   links.clear();
   partStarts.clear();
 }
+
+// Links resolved together, up to this many at once.
+constexpr int32_t kLinkBatch = 8;
 
 bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& graph, std::string& error) {
   if (int(graph.partStarts.size()) >= PathGraphPoints::kMaxParts) {
@@ -145,8 +160,8 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
       return undo("a point position is not a number");
     graph.points.push_back(p);
   }
-  PositionIndex byPosition(size_t(n), graph.points, first);
-  for (int32_t i = 0; i < n; ++i) byPosition.Add(i);
+  PositionIndex byPosition(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) byPosition.Add(graph.points[first + size_t(i)].position, int32_t(first) + i);
   graph.links.reserve(firstLink + (in.Left() - 4 * size_t(n)) / 12);
   for (int32_t i = 0; i < n; ++i) {
     int32_t k;
@@ -154,12 +169,22 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
     PointOfVisibility& p = graph.points[first + size_t(i)];
     p.numLinks = k;
     p.firstLink = int32_t(graph.links.size());
-    for (int32_t j = 0; j < k; ++j) {
-      Vector3 target{};
-      in.Position(target);
-      const int32_t found = byPosition.Find(target);
-      if (found < 0) return undo("a link names no point of its part");
-      graph.links.push_back(found);
+    for (int32_t j = 0; j < k; j += kLinkBatch) {
+      const int32_t batch = std::min(kLinkBatch, k - j);
+      PositionKey keys[kLinkBatch];
+      size_t slots[kLinkBatch];
+      for (int32_t b = 0; b < batch; ++b) {
+        Vector3 target{};
+        in.Position(target);
+        keys[b] = KeyOf(target);
+        slots[b] = byPosition.Hash(keys[b]);
+        byPosition.Prefetch(slots[b]);
+      }
+      for (int32_t b = 0; b < batch; ++b) {
+        const int32_t found = byPosition.Find(keys[b], slots[b]);
+        if (found < 0) return undo("a link names no point of its part");
+        graph.links.push_back(found);
+      }
     }
   }
   if (in.Left() != 0) return undo("bytes after the last link block");
