@@ -12,6 +12,7 @@
 #include "game/menu/HudAttrs.h"
 #include "game/menu/HudView.h"
 #include "game/menu/Scorer.h"
+#include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/sound/SoundParams.h"
 #include "game/world/World.h"

@@ -8,6 +8,8 @@
 #include "game/menu/Hud2D.h"
 #include "game/menu/HudAttrs.h"
 #include "game/menu/HudView.h"
+#include "game/entities/Obj.h"
+#include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/menu/WaypointNames.h"
 #include "game/world/World.h"
