@@ -76,6 +76,9 @@ class CEngModel {
   int FindNode(const char* name) const;
   int FindNodePattern(const char* pattern) const;
   void GetNodeMatrix(Matrix4& out, int node, bool animated, unsigned char* visibility, int channel) const;
+  // The unanimated world matrices of several nodes, the model's own matrix
+  // built once for all of them.
+  void GetNodeMatrices(Matrix4* out, const int* nodes, int count) const;
   void GetNodePos(Vector3& out, int node, bool animated) const;
   bool SetNodeRotation(int node, int mode, const Vector3& v);
   int GetNodePropInt(int node, const char* section, const char* key, int def) const;

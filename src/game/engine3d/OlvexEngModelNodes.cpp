@@ -109,6 +109,15 @@ void CEngModel::GetNodeMatrix(Matrix4& out, int node, bool animated, unsigned ch
   Model->GetNodeTransform(out, node, animated, channel, visibility, nullptr);
 }
 
+void CEngModel::GetNodeMatrices(Matrix4* out, const int* nodes, int count) const {
+  Matrix4 model;
+  Held(*this)->GetMatrix(model);
+  for (int i = 0; i < count; ++i) {
+    RenderNode(*this, nodes[i]);
+    Model->GetStaticNodeTransform(out[i], nodes[i], model);
+  }
+}
+
 void CEngModel::GetNodePos(Vector3& out, int node, bool bAnimated) const {
   Check(bAnimated == false);
   out = RenderNode(*this, node)->Nodo->pos;

@@ -362,6 +362,19 @@ NodoR* CModelo::FindNodeR(const char* name, int* index, bool wildcard, bool igno
   return nullptr;
 }
 
+namespace {
+
+void NodeWorld(Matrix4& out, const Vector3& p, const Quaternion& q, const Matrix4& model) {
+  Matrix4 local;
+  quat_to_matrix_conj(local, q);
+  local.m[3][0] = p.x;
+  local.m[3][1] = p.y;
+  local.m[3][2] = p.z;
+  matrix_multiply(out, local, model);
+}
+
+} // namespace
+
 void CModelo::GetNodeTransform(Matrix4& out, int index, bool animated, int channel, unsigned char* visibilityOut,
                                float* fov) const {
   CheckText(tabNodoR && static_cast<unsigned>(index) < static_cast<unsigned>(tabNodoR->n), "(dword)i < nElem()");
@@ -383,13 +396,15 @@ void CModelo::GetNodeTransform(Matrix4& out, int index, bool animated, int chann
       if (fov && (track->obtFlags() & ANIM_FOV)) track->SampleFOV(fov, whole, fraction);
     }
   }
-  Matrix4 local, model;
-  quat_to_matrix_conj(local, q);
-  local.m[3][0] = p.x;
-  local.m[3][1] = p.y;
-  local.m[3][2] = p.z;
+  Matrix4 model;
   GetMatrix(model);
-  matrix_multiply(out, local, model);
+  NodeWorld(out, p, q, model);
+}
+
+void CModelo::GetStaticNodeTransform(Matrix4& out, int index, const Matrix4& model) const {
+  CheckText(tabNodoR && static_cast<unsigned>(index) < static_cast<unsigned>(tabNodoR->n), "(dword)i < nElem()");
+  const Nodo3D* n = tabNodoR->p[index].Nodo;
+  NodeWorld(out, n->pos, n->rot, model);
 }
 
 int CModelo::UpdateSector() {

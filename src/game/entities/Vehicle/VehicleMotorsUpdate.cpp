@@ -49,19 +49,29 @@ void VehicleMotors::Update() {
   f.hacked = ship.MotorDCnt > 0;
   f.split = gvSplitScreen.value != 0;
   EmbeddedFXVehicle* fx = ship.VehicleFX();
-  // A ship model without its embedded effect still places its engines.
-  for (int s = 0; s < kSlots; ++s) {
-    MotorSlot* slot = slots_[s];
-    if (!slot) continue;
-    int placed = 0;
-    for (int n = 0; n < 2; ++n) {
-      Vector3 at, angles;
-      if (!GetMotorTransform(s, n, &at, &angles)) break;
-      slot->models[n].SetAngles(angles);
-      slot->models[n].SetPos(at);
-      ++placed;
+  // A ship model without its embedded effect still places its engines, all
+  // under the ship's matrix built once.
+  CEngModel* shipModel = ship.GetModel();
+  if (shipModel->HasModel()) {
+    int nodes[kSlots * 2];
+    CEngModel* engines[kSlots * 2];
+    int count = 0;
+    for (MotorSlot* slot : slots_) {
+      if (!slot) continue;
+      for (int n = 0; n < 2 && slot->nodes[n] >= 0; ++n) {
+        nodes[count] = slot->nodes[n];
+        engines[count++] = &slot->models[n];
+      }
     }
-    if (placed > 0) {
+    Matrix4 placed[kSlots * 2];
+    shipModel->GetNodeMatrices(placed, nodes, count);
+    for (int i = 0; i < count; ++i) {
+      const Matrix4& m = placed[i];
+      engines[i]->SetAngles(m.GetEulerAngles());
+      engines[i]->SetPos(Vector3{m.m[3][0], m.m[3][1], m.m[3][2]});
+    }
+    for (MotorSlot* slot : slots_) {
+      if (!slot || slot->nodes[0] < 0) continue;
       slot->PoseThrustAnim(thrustPose);
       slot->AdvanceLoopAnim(loopStep);
     }
