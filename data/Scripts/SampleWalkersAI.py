@@ -16,7 +16,7 @@ state = {}
 
 def Start():
     courier = SampleWalker.MakeWalker("Courier", (350.0, 95.0, 250.0), -90)
-    patroller = SampleWalker.MakeWalker("Patroller", (450.0, 95.0, 650.0), 0)
+    patroller = SampleWalker.MakeWalker("Patroller", (350.0, 95.0, 900.0), 0)
     for walker in (courier, patroller):
         OAI.EnableAIChar(walker.Name, 1, 0)
     gx, gy, gz = COURIER_GOAL
