@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the sample game's missile data: the pooled models of the Swarm,
-Inferno, debris cloud, EMI and sonic mine (Models/Weapons/<kind>/), the dumb
+"""Writes the sample game's missile data: the pooled models of the Swarm
+bee and the sonic mine (Models/Weapons/<kind>/), the dumb
 missile's motor smoke (Models/GFX/DumbMotor.M3D) and the engine and
 explosion sounds of the Swarm and the Inferno (data/Sounds/FX/Missiles/).
 Deterministic: the same files every run.
@@ -17,17 +17,10 @@ from make_weapon_data import bar, tone
 MODELS = (
     # A bee of the swarm: a small bright dart.
     ("Models/Weapons/Swarm/Swarm.M3D", bar("Bee", (-6, -6, -24), (6, 6, 24), (1.0, 0.85, 0.2))),
-    ("Models/Weapons/Swarm/Explosion.M3D", bar("Blast", (-60, -60, -60), (60, 60, 60), (1.0, 0.5, 0.1))),
-    ("Models/Weapons/Swarm/BeeExplosion.M3D", bar("Flash", (-20, -20, -20), (20, 20, 20), (1.0, 0.9, 0.4))),
-    # An Inferno sub-missile and its blast.
-    ("Models/Weapons/Inferno/Inferno.M3D", bar("Warhead", (-12, -12, -60), (12, 12, 60), (1.0, 0.3, 0.05))),
-    ("Models/Weapons/Inferno/Explosion.M3D", bar("Fireball", (-300, -300, -300), (300, 300, 300), (1.0, 0.4, 0.0))),
-    # The countermeasure fields: a debris bit, an EMI spark, a mine and its
-    # shock wave.
-    ("Models/Weapons/Cloud/Cloud.M3D", bar("Debris", (-15, -10, -20), (15, 10, 20), (0.55, 0.5, 0.45))),
-    ("Models/Weapons/EMI/EMI.M3D", bar("Spark", (-18, -18, -18), (18, 18, 18), (0.4, 0.7, 1.0))),
+    # The sonic mine. The models that carry the missiles' effects (the
+    # Inferno bee and blast, the swarm blasts, the cloud, the EMI and the
+    # mine's explosion) come from make_missile_fx_data.py.
     ("Models/Weapons/Sonic/Sonic.M3D", bar("Mine", (-25, -25, -25), (25, 25, 25), (0.8, 0.2, 0.9))),
-    ("Models/Weapons/Sonic/Xplde.M3D", bar("Wave", (-200, -20, -200), (200, 20, 200), (0.9, 0.5, 1.0))),
     ("Models/GFX/DumbMotor.M3D", bar("Smoke", (-10, -10, -10), (10, 10, 10), (0.7, 0.7, 0.7))),
 )
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sample game's laser and hook data: the pooled models of
 Models/Weapons/Laser/ (Shoot.M3D the beam with its row of glows, Hit.M3D
-the holder of the impact sparks, both with a "Dummy01" particle node,
-Hook.M3D the cable, HookSparks.M3D its sparks) and the weapon sounds of
+the holder of the impact sparks, both with a "Dummy01" particle node; the
+hook's cable and sparks come from make_missile_fx_data.py) and the weapon sounds of
 data/Sounds/FX/Weapons/ that the sample ship's sound slots 20 to 26 and its
 impacts play. Deterministic: the same files every run.
 
@@ -32,8 +32,6 @@ def bar(name, lo, hi, colour, particle_type=None):
 MODELS = (
     ("Shoot.M3D", bar("Beam", (-4, -4, -20), (4, 4, 20), (1.0, 0.35, 0.1), "FXLaserGlow")),
     ("Hit.M3D", bar("Spark", (-2, -2, -2), (2, 2, 2), (1.0, 0.8, 0.2), "FXImpact")),
-    ("Hook.M3D", bar("Cable", (-2, -2, -60), (2, 2, 60), (0.4, 0.7, 1.0))),
-    ("HookSparks.M3D", bar("HookSpark", (-5, -5, -5), (5, 5, 5), (0.6, 0.9, 1.0))),
 )
 
 

@@ -12,6 +12,7 @@ CEngLensFlare::~CEngLensFlare() {
 
 void CEngLensFlare::SetPos(const Vector3& p) { lensflare->SetPosition(p.x, p.y, p.z); }
 void CEngLensFlare::SetScale(float scale) { lensflare->scale = scale; }
+void CEngLensFlare::SetIntensity(float intensity) { lensflare->intensity = intensity; }
 void CEngLensFlare::SetActive(bool on) { lensflare->SetActive(on); }
 void CEngLensFlare::SetType(int type) { lensflare->type = type; }
 void CEngLensFlare::SetOcclusionTime(float seconds) { lensflare->occlusionPeriod = seconds; }

@@ -17,6 +17,8 @@ class CEngLensFlare {
   // A world point, or in directional mode the offset from the camera.
   void SetPos(const Vector3& position);
   void SetScale(float scale);
+  // Factor of the flare's brightness (1 at construction); 0 or below hides it.
+  void SetIntensity(float intensity);
   // Enters or leaves the frame's lens-flare list (eight at most).
   void SetActive(bool on);
   // Preset layout 0 to 3; others draw nothing.

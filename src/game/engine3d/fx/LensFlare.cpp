@@ -208,6 +208,7 @@ void CLensFlare::Draw(const Matrix4& view, const Matrix4& projection) {
     fade = std::clamp(fade + (clear ? dt : -dt) / occlusionPeriod, 0.0f, 1.0f);
     k *= fade;
   }
+  k *= intensity;
   if (k <= 0 || type < 0 || type >= kLensFlareTypes) return;
   visibility = k;
   gScreenX = s.x;

@@ -36,6 +36,7 @@ public:
   int IndiceRender = -1;
   Vector3 position{0, 0, 0}; // a world point, or an offset from the camera when directional
   float scale = 1.0f;
+  float intensity = 1.0f;    // factor of the sprites' alpha; at 0 or below nothing is drawn
   int type = 0;              // preset layout 0..3; others draw nothing
   float edgeBand = 0.2f;     // clip units beyond the screen edge where it fades out
   float screen[2] = {0, 0};  // clip x and y of the last step

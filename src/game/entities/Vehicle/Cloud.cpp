@@ -28,20 +28,14 @@ void CloudFinish(Missile* field) { field->OnHitCallback().SetFunc("!CloudOnHit")
 const FieldKind kCloud = {"CloudFire", &gvCreateCloudFunc, &gvSetUpCloudFunc, &gvCloudIDAmmo, &gvCloudAmmoNeed, 1,
                           &gvCloudLifeTime, MotorsUp, CloudStamp, nullptr, CloudFinish};
 
-void CloudFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  DropField(kCloud, name);
-}
+void CloudFire(cAbstractFile* params) { DropFieldFrom(kCloud, params); }
 
 // The missile's own report carries three names; the flag then counts as 0.
 void CloudOnHit(cAbstractFile* params) {
-  char cloud[kNameSize], parent[kNameSize], hit[kNameSize];
-  ReadName(params, cloud);
-  ReadName(params, parent);
-  ReadName(params, hit);
+  FieldHit names;
+  ReadFieldHit(params, names);
   const int flag = params->GetPos() + 4 <= params->Size() ? ReadInt(params) : 0;
-  Entity* e = *hit ? g_World->FindEntity(hit) : nullptr;
+  Entity* e = *names.hit ? g_World->FindEntity(names.hit) : nullptr;
   if (!e) return;
   if (e->IsType("Car")) {
     auto* ship = static_cast<Car*>(e);

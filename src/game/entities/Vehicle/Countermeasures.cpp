@@ -56,3 +56,15 @@ void DropField(const FieldKind& kind, const char* shipName) {
   const int spent = field->GetSwarmNumber() / kind.membersPerAmmo;
   ship->Weapons().SetAmmo(kind.ammo->value, static_cast<float>(std::max(0, n - spent)));
 }
+
+void DropFieldFrom(const FieldKind& kind, cAbstractFile* params) {
+  char name[weapon_callbacks::kNameSize];
+  weapon_callbacks::ReadName(params, name);
+  DropField(kind, name);
+}
+
+void ReadFieldHit(cAbstractFile* params, FieldHit& out) {
+  weapon_callbacks::ReadName(params, out.field);
+  weapon_callbacks::ReadName(params, out.parent);
+  weapon_callbacks::ReadName(params, out.hit);
+}

@@ -1,9 +1,11 @@
 #pragma once
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/GVar.h"
 #include "game/pyinterface/PyFunction.h"
 
 class Car;
 class Missile;
+class cAbstractFile;
 
 extern GVarString gvCloudFile; // "CloudFile"
 extern GVarString gvEMIFile;   // "EMIFile"
@@ -36,3 +38,11 @@ struct FieldKind {
 // Releases a field of that kind from the ship named; a missing ship or one
 // of another kind ends it quietly.
 void DropField(const FieldKind& kind, const char* shipName);
+// A weapon's fire callback: the ship named in the stream drops the field.
+void DropFieldFrom(const FieldKind& kind, cAbstractFile* params);
+
+// The three names a field's hit report starts with.
+struct FieldHit {
+  char field[weapon_callbacks::kNameSize], parent[weapon_callbacks::kNameSize], hit[weapon_callbacks::kNameSize];
+};
+void ReadFieldHit(cAbstractFile* params, FieldHit& out);

@@ -39,19 +39,13 @@ void EMIFinish(Missile* field) { field->OnHitCallback().SetFunc("!EMIOnHit"); }
 const FieldKind kEMI = {"EMIFire", &gvCreateEMIFunc, &gvSetUpEMIFunc, &gvEMIIDAmmo, &gvEMIAmmoNeed, 1,
                         &gvEMILifeTime, NotDisabled, EMIStamp, nullptr, EMIFinish};
 
-void EMIFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  DropField(kEMI, name);
-}
+void EMIFire(cAbstractFile* params) { DropFieldFrom(kEMI, params); }
 
 void EMIOnHit(cAbstractFile* params) {
-  char fieldName[kNameSize], parent[kNameSize], hit[kNameSize];
-  ReadName(params, fieldName);
-  ReadName(params, parent);
-  ReadName(params, hit);
-  Entity* f = *fieldName ? g_World->FindEntity(fieldName) : nullptr;
-  Entity* e = *hit ? g_World->FindEntity(hit) : nullptr;
+  FieldHit names;
+  ReadFieldHit(params, names);
+  Entity* f = *names.field ? g_World->FindEntity(names.field) : nullptr;
+  Entity* e = *names.hit ? g_World->FindEntity(names.hit) : nullptr;
   if (!f || !e || !f->IsType("Missile")) return;
   auto* field = static_cast<Missile*>(f);
   Vector3 a, b, d;

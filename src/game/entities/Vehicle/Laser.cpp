@@ -7,13 +7,16 @@
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Vehicle/WeaponShots.h"
+#include "game/filesys/AbstractFile.h"
 #include "game/global/Check.h"
+#include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/net/Net.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/FX/FXShared.h"
+#include "game/world/FX/HookCable.h"
 #include "game/world/FX/LaserBeam.h"
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/ObjPool.h"
@@ -244,14 +247,26 @@ void AddVel(Obj* body, const Vector3& d, float k) {
   body->SetVel(v.AddTo(dv.Scale(d, k)));
 }
 
-void ThrowLooseCables(Car* ship) {
+// A cable from every laser mount of the ship: fired along its aim, or
+// plugged into its shot target.
+void StartHookCables(Car* ship, bool plugged) {
   ObjPool* pool = g_World->GetObjPool(gvLaserHookFile.Str());
-  for (int i = 0; i < cWeaponManager::kMounts; ++i)
-    if (ship->Weapons().TestWeaponFlag(gvLaserIDWeap.value, i)) {
-      PoolObject* cable = pool->NewObject();
-      MountPosition(ship, gvLaserIDAmmo.value, i, cable->pos);
-      pool->Activate(cable);
+  const char* targetName = ship->Weapons().GetTargetName();
+  Entity* target = targetName && *targetName ? g_World->FindEntity(targetName) : nullptr;
+  for (int i = 0; i < cWeaponManager::kMounts; ++i) {
+    if (!ship->Weapons().TestWeaponFlag(gvLaserIDWeap.value, i)) continue;
+    PoolObject* cable = pool->NewObject();
+    MountPosition(ship, gvLaserIDAmmo.value, i, cable->pos);
+    pool->Activate(cable);
+    auto* fx = EffectAs<cFXHook>(cable, pool);
+    if (!fx) continue;
+    if (!plugged) {
+      fx->Fire(ship, i);
+      continue;
     }
+    fx->started = true;
+    fx->Plug(ship, target, i);
+  }
 }
 
 void HookPull(Car* ship) {
@@ -330,7 +345,7 @@ void HookFire(cAbstractFile* params) {
   if (!weapons.GetTargetName() && !weapons.GetTargetPoint()) {
     HookAim(ship);
     if (!weapons.GetTargetName() && !weapons.GetTargetPoint()) {
-      if (first) ThrowLooseCables(ship);
+      if (first) StartHookCables(ship, false);
       return;
     }
   }
@@ -354,12 +369,18 @@ void HookDeActivate(cAbstractFile* params) {
 
 void HookPlugFX(cAbstractFile* params) {
   char name[kNameSize];
-  ReadName(params, name);
-  const int state = ReadInt(params);
+  int state = -1;
+  const bool whole = TryReadName(params, name) && TryReadInt(params, state) && AtEnd(params);
+  // The state picks sound slot 26 - state: anything but 0 or 1 would reach
+  // past the hook's two sounds.
+  if (!whole || (state != 0 && state != 1)) {
+    LogError("ERROR: HookPlugFX: refused a message of %d bytes (state %d)\n", params->Size(), state);
+    return;
+  }
   Car* ship = *name ? ShipOrNull(name) : nullptr;
   if (!ship) return;
   StartSound(ship->GetSndInterface(), ship, kHookPluggedSlot + 1 - state);
-  if (state == 1) ThrowLooseCables(ship);
+  if (state == 1) StartHookCables(ship, true);
 }
 
 NativeCallback g_laserCallbacks[] = {

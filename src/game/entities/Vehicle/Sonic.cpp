@@ -5,6 +5,8 @@
 #include "game/entities/Vehicle/Missile.h"
 #include "game/entities/Vehicle/MissileWeapons.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
+#include "game/filesys/AbstractFile.h"
+#include "game/global/Log.h"
 #include "game/world/FX/FXBase.h"
 #include "game/world/FX/FXShared.h"
 #include "game/world/FX/SonicXplde.h"
@@ -49,11 +51,7 @@ void SonicFinish(Missile* mine) {
 const FieldKind kSonic = {"SonicFire", &gvCreateSonicFunc, &gvSetUpSonicFunc, &gvSonicIDAmmo, &gvSonicAmmoNeed,
                           kMembersPerAmmo, &gvSonicLifeTime, AlwaysReady, SonicStamp, SonicPrepare, SonicFinish};
 
-void SonicFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  DropField(kSonic, name);
-}
+void SonicFire(cAbstractFile* params) { DropFieldFrom(kSonic, params); }
 
 Vector3& LastExplosion() {
   static Vector3 point{0, 0, 0};
@@ -61,10 +59,13 @@ Vector3& LastExplosion() {
 }
 
 void SonicXplde(cAbstractFile* params) {
+  float c[3] = {};
+  if (!TryReadFloats(params, c, 3) || !AtEnd(params)) {
+    LogError("ERROR: SonicXplde: refused a message of %d bytes\n", params->Size());
+    return;
+  }
   Vector3& p = LastExplosion();
-  p.x = ReadFloat(params);
-  p.y = ReadFloat(params);
-  p.z = ReadFloat(params);
+  p.Set(c[0], c[1], c[2]);
   if (!FXIsVisible(p, 2 * gvFXSonicRadius.value + 500, 0, nullptr, true)) return;
   ObjPool* pool = g_World->GetObjPool(gvFXSonicXpldeFile.Str());
   PoolObject* object = pool->NewObject();

@@ -5,6 +5,7 @@
 #include "game/entities/Vehicle/MissileWeapons.h"
 #include "game/entities/Vehicle/Swarm.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
+#include "game/filesys/AbstractFile.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/world/FX/FXShared.h"
@@ -51,11 +52,12 @@ void SwarmServerHit(cAbstractFile* params) {
 
 void SwarmBeeDeathHandler(cAbstractFile* params) {
   char name[kNameSize];
-  ReadName(params, name);
-  Vector3 p;
-  p.x = ReadFloat(params);
-  p.y = ReadFloat(params);
-  p.z = ReadFloat(params);
+  float c[3] = {};
+  if (!TryReadName(params, name) || !TryReadFloats(params, c, 3) || !AtEnd(params)) {
+    LogError("ERROR: SwarmBeeDeathHandler: refused a message of %d bytes\n", params->Size());
+    return;
+  }
+  const Vector3 p{c[0], c[1], c[2]};
   Missile* missile = MissileNamed(name, "SwarmBeeDeathHandler");
   if (!missile) return;
   if (missile->Life > 0) SwarmBeeExplode(missile, p, true);

@@ -14,6 +14,14 @@ constexpr int kNameSize = 128;
 // The next text of the stream; longer than the buffer is a fault.
 void ReadName(cAbstractFile* params, char (&name)[kNameSize]);
 float ReadFloat(cAbstractFile* params);
+// Readers for messages that may come from the network or any script: false,
+// with nothing read past what fitted, when the stream ends early, the text
+// does not fit the buffer or a value is not finite.
+bool TryReadName(cAbstractFile* params, char (&name)[kNameSize]);
+bool TryReadFloats(cAbstractFile* params, float* out, int count);
+bool TryReadInt(cAbstractFile* params, int& out);
+// Whether the whole stream has been read.
+bool AtEnd(cAbstractFile* params);
 int ReadInt(cAbstractFile* params);
 // The point of a hit replay: three floats.
 Vector3 ReadPoint(cAbstractFile* params);

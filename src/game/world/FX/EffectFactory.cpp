@@ -11,6 +11,7 @@
 #include "game/world/FX/FadeTrail.h"
 #include "game/world/FX/FiredEntitySmoke.h"
 #include "game/world/FX/GearMissileFX.h"
+#include "game/world/FX/HookCable.h"
 #include "game/world/FX/InfernoExplosionFX.h"
 #include "game/world/FX/InfernoMissileFX.h"
 #include "game/world/FX/ItemFade.h"
@@ -20,6 +21,7 @@
 #include "game/world/FX/ModelFade.h"
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/FX/PathTrail.h"
+#include "game/world/FX/SmokeDebris.h"
 #include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/Sparks.h"
 #include "game/world/FX/TeslaLightning.h"
@@ -52,6 +54,7 @@ constexpr EffectClass kClasses[] = {
     {41, Make<cFXLaserBeam>},    {42, Make<cFXCloud>},          {43, Make<cFXInfernoMissile>}, {44, Make<cFXInfernoExplosion>},
     {46, Make<cFXWeaponTrail>},  {49, Make<cFXVehicleFire>},    {50, Make<cFXSonicXplde>}, {51, Make<cFXEntityFade>},
     {71, Make<cFXGearMissile>},
+    {31, Make<cFXHook>},         {48, Make<cFXSmokeDebris>},
 };
 
 EffectMaker* Added() {

@@ -32,16 +32,20 @@ void cFXMissileMotor::Attach(PoolObject* object) {
     const Glow& g = kGlows[i];
     SetParticleChecked(particles, i, Vector3{0, g.y, 0}, g.size + g.spread * RandomFraction(), g.color, g.sprite, 0);
   }
-  trail.SetSegments(30);
-  trail.SetFade(true);
-  trail.SetSmooth(true);
-  trail.SetTexture(2);
-  trail.SetColor(0x3CFAFAFA);
-  trail.SetPointWidth(65);
-  trail.SetWidth(1.0f, 8.0f);
+  SetUpTrail(2);
   clock = 0;
   stopTime = -1;
   lastTailCut = 0;
+}
+
+void cFXMissileMotor::SetUpTrail(int texture) {
+  trail.SetSegments(30);
+  trail.SetFade(true);
+  trail.SetSmooth(true);
+  trail.SetTexture(texture);
+  trail.SetColor(0x3CFAFAFA);
+  trail.SetPointWidth(65);
+  trail.SetWidth(1.0f, 8.0f);
 }
 
 void cFXMissileMotor::Update(PoolObject* object, float t) {
@@ -54,7 +58,7 @@ void cFXMissileMotor::Update(PoolObject* object, float t) {
   rotate_euler(offset, Vector3{0, 0, 50}, angles);
   p.Add(at, offset);
   if (stopTime > 0) {
-    trail.SetTransparency(std::min(255, static_cast<int>((clock - stopTime) / kFadeTime * 255)));
+    trail.SetTransparency(std::min(255, static_cast<int>((clock - stopTime) / fadeTime * 255)));
     trail.SetHeadPos(p);
     if (clock - lastTailCut > kTailCutPeriod) {
       lastTailCut = clock;
@@ -84,7 +88,7 @@ bool cFXMissileMotor::Step(PoolObject* object, ObjPool* pool) {
     object->model.Disable();
     return true;
   }
-  return clock - stopTime < kFadeTime;
+  return clock - stopTime < fadeTime;
 }
 
 void cFXMissileMotor::Release(PoolObject*) {

@@ -23,4 +23,10 @@ public:
   // -1 while the motor burns, else the clock when it stopped.
   float stopTime = -1;
   float lastTailCut = 0;
+  // How long the trail fades once the missile has ended.
+  float fadeTime = kFadeTime;
+
+protected:
+  // The smoke trail's settings, drawn with that texture slot.
+  void SetUpTrail(int texture);
 };
