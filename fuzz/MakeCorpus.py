@@ -776,6 +776,27 @@ def particle_type_seeds():
     write('particle_types', 'truncated', valid[:90])
 
 
+def native_stream_seeds():
+    """Records of the native-streams target: a selector (0 hook plug, 1 sonic
+    explosion, 2 bee hit, 3 a frame), a length and the stream."""
+    def record(selector, stream):
+        return bytes([selector, len(stream)]) + stream
+
+    def frames(n):
+        return b''.join(bytes([3, 50]) for _ in range(n))
+    name = lambda text: i32(len(text)) + text
+    nan = struct.pack('<f', float('nan'))
+    write('native_streams', 'plug', record(0, name(b'Ship') + i32(1)) + frames(6) + record(0, name(b'Ship') + i32(0)))
+    write('native_streams', 'plug_bad_state', record(0, name(b'Ship') + i32(7)) + record(0, name(b'Ship') + i32(-2)))
+    write('native_streams', 'plug_short', record(0, name(b'Ship') + b'\x01') + record(0, i32(400) + b'Ship'))
+    write('native_streams', 'sonic', record(1, f32s(0, 0, -4000)) + frames(8))
+    write('native_streams', 'sonic_bad', record(1, f32s(0, 0)) + record(1, f32s(0, 0, 1, 2)) +
+          record(1, nan + f32s(0, 0)))
+    write('native_streams', 'bee', record(2, name(b'Swarm') + f32s(0, 0, -3000)) + frames(5))
+    write('native_streams', 'bee_bad', record(2, name(b'Swarm') + f32s(0, 0)) +
+          record(2, name(b'Swarm') + f32s(0, float('inf'), 0)) + record(2, name(b'Nobody') + f32s(1, 2, 3, 4)))
+
+
 def net_record_seeds():
     """Network records, the first byte choosing the reader: 0 object, 1 ship
     sent by a server, 2 ship sent by a client, 3 item, 4 missile."""
@@ -837,3 +858,4 @@ if __name__ == '__main__':
     radiosity_seeds()
     particle_type_seeds()
     net_record_seeds()
+    native_stream_seeds()

@@ -17,6 +17,7 @@ import SampleItems
 import SampleLogic
 import SampleMenu
 import SampleMissiles
+import SampleMissileFX
 import SampleShip
 import SampleShipLook
 import SampleWalker
@@ -206,6 +207,7 @@ def Init(level):
     SampleGuns.Start()
     SampleShipLook.Start()
     SampleMissiles.Start()
+    SampleMissileFX.Start()
     SampleHUD.Start()
     SampleItems.Place()
     SampleEffects.Start()

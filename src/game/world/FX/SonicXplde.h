@@ -2,7 +2,8 @@
 #include "game/global/GVar.h"
 #include "game/world/FX/FXBase.h"
 
-extern GVarFloat gvFXSonicRadius; // "FXSonicRadius"
+extern GVarFloat gvFXSonicRadius;     // "FXSonicRadius"
+extern GVarString gvFXSonicXpldeFile; // "FXSonicXpldeFile"
 
 // The sonic mine's explosion (effect type 50): a burst of glows, a flash
 // and a star of 49 spark jets emitted once, and eight expanding distortion

@@ -1,0 +1,47 @@
+# The looks of the sample's missile weapons: the pools of the Inferno's
+# blast (44), the swarm's blasts (1) and their smoking chunks (48), the
+# hook's cable (31) and sparks (4) and the sonic mine's explosion (50) (the
+# Inferno bees (43), the cloud (42) and the EMI storm (35) have theirs from
+# SampleMissiles), the EMI's thunder, and Fire(), which sends an Inferno of
+# the player's ship at the target parked in the flight hall.
+import Olvex
+import OSound
+
+INFERNO = 6            # weapon index in SampleShip's table
+POOLS = (  # the GVar naming the pool, objects kept ready, effect type
+    ("InfernoExplosionFile", 2, 44),
+    ("SwarmExplosionFile", 2, 1),
+    ("SwarmBeeExplosionFile", 1, 1),
+    ("FXSmokeDebrisFile", 8, 48),
+    ("LaserHookFile", 4, 31),
+    ("LaserHookSparksFile", 1, 4),
+    ("FXSonicXpldeFile", 1, 50),
+)
+SOUNDS = ("EMIThunder1Sound", "EMIThunder2Sound")
+
+
+def MakePools():
+    # The swarm's chunks are the sample's own smoking debris model.
+    Olvex.Set("FXSmokeDebrisFile", "Models/Weapons/Swarm/SmokeDebris.M3D")
+    for gvar, count, kind in POOLS:
+        Olvex.SetDebrisSys(Olvex.Get(gvar), count, 60000.0, 0.0, 1.0, 0.0, 0, kind)
+
+
+def Fire():
+    # An Inferno from every mount of the player's ship at the parked target.
+    ship = Olvex.GetEntity("PlayerShip")
+    if ship is None:
+        return None
+    ship.isWpn06 = 15
+    ship.Ammo02 = 60.0
+    Olvex.SetCallFunc("!InfernoFire")
+    Olvex.AddParams(ship.Name)
+    Olvex.Execute()
+    return ship
+
+
+def Start():
+    for name in SOUNDS:
+        OSound.LoadSound("Sounds/FX/Missiles/%s.wav" % name)
+    MakePools()
+    Olvex.Print("SampleMissileFX: %d effect pools ready\n" % len(POOLS))
