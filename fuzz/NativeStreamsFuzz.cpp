@@ -7,25 +7,19 @@
 // Input: records of a selector byte, a length byte and that many stream
 // bytes (a selector of 3 runs a frame instead).
 #include "FuzzByteReader.h"
-#include "FuzzDevice.h"
+#include "FuzzSampleRender.h"
 #include "FuzzTarget.h"
 
-#include "game/engine3d/core/RenderFramework.h"
-#include "game/engine3d/fx/ParticleDefinitions.h"
-#include "game/engine3d/render/Render.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Laser.h"
 #include "game/entities/Vehicle/Missile.h"
 #include "game/entities/Vehicle/Swarm.h"
 #include "game/filesys/FileMem.h"
-#include "game/filesys/Packs.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/SwarmExplosions.h"
 #include "game/world/World.h"
-#include "platform/device/Device.h"
 
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -34,24 +28,8 @@ bool g_ready = false;
 const char* const kCallbacks[] = {"HookPlugFX", "SonicXplde", "SwarmBeeDeathHandler"};
 
 bool Prepare() {
-  Direct3DDevice8* device = FuzzDevice();
-  if (!device) return false;
-  namespace fs = std::filesystem;
-  const fs::path work = fs::temp_directory_path() / "olvex_fuzz_native_streams";
-  std::error_code error;
-  for (const char* folder : {"Models/Weapons", "Models/Vehicles", "bmp"}) {
-    fs::create_directories(work / folder, error);
-    fs::copy(fs::path(OLVEX_SAMPLE_DATA_DIR) / folder, work / folder,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    if (error) return false;
-  }
-  fs::current_path(work, error);
-  OpenPackFile("Data", "", 0); // loose files
-  gRenderFramework.device = device;
-  device->GetDeviceCaps(&gRenderFramework.caps);
-  if (gRenderFramework.frameNumber == 0) gRenderFramework.frameNumber = 1;
-  RenderIniD3D();
-  OpenParticlesIni("bmp/particles.ini", nullptr);
+  if (!OpenSampleRender(OLVEX_SAMPLE_DATA_DIR, "olvex_fuzz_native_streams", {"Models/Weapons", "Models/Vehicles", "bmp"}))
+    return false;
   // The callbacks live beside these; naming them keeps them in the program.
   (void)&StopHookLoopSound;
   (void)&SwarmBeePasses;

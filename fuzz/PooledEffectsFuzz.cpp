@@ -4,14 +4,10 @@
 // mode, scale and taker, scripted effect names, and frames of any length.
 // Nothing may stop the game or leave an object that never ends.
 #include "FuzzByteReader.h"
-#include "FuzzDevice.h"
+#include "FuzzSampleRender.h"
 #include "FuzzTarget.h"
 
-#include "game/engine3d/core/RenderFramework.h"
-#include "game/engine3d/fx/ParticleDefinitions.h"
-#include "game/engine3d/render/Render.h"
 #include "game/entities/Obj.h"
-#include "game/filesys/Packs.h"
 #include "game/world/FX/FXShared.h"
 #include "game/world/FX/ItemFade.h"
 #include "game/world/FX/ItemTake.h"
@@ -20,10 +16,8 @@
 #include "game/world/FX/Sparks.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
-#include "platform/device/Device.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -35,28 +29,10 @@ bool g_ready = false;
 float AnyFloat(ByteReader& in) { return in.Value<float>(); }
 Vector3 AnyVector(ByteReader& in) { return Vector3{AnyFloat(in), AnyFloat(in), AnyFloat(in)}; }
 
-// The sample's effect models and sprites copied beside the run, and the
-// renderer on the fuzz device so that their particle systems exist.
+// The sample's effect models and sprites copied beside the run.
 bool Prepare() {
-  Direct3DDevice8* device = FuzzDevice();
-  if (!device) return false;
-  namespace fs = std::filesystem;
-  const fs::path work = fs::temp_directory_path() / "olvex_fuzz_pooled_effects";
-  std::error_code error;
-  for (const char* folder : {"Models/Weapons", "Models/GFX", "Models/Misc", "bmp"}) {
-    fs::create_directories(work / folder, error);
-    fs::copy(fs::path(OLVEX_SAMPLE_DATA_DIR) / folder, work / folder,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    if (error) return false;
-  }
-  fs::current_path(work, error);
-  OpenPackFile("Data", "", 0); // loose files
-  gRenderFramework.device = device;
-  device->GetDeviceCaps(&gRenderFramework.caps);
-  if (gRenderFramework.frameNumber == 0) gRenderFramework.frameNumber = 1;
-  RenderIniD3D();
-  OpenParticlesIni("bmp/particles.ini", nullptr);
-  return true;
+  return OpenSampleRender(OLVEX_SAMPLE_DATA_DIR, "olvex_fuzz_pooled_effects",
+                          {"Models/Weapons", "Models/GFX", "Models/Misc", "bmp"});
 }
 
 void Shoot(ByteReader& in) {

@@ -31,6 +31,30 @@ Vector3 OnEntity(Obj* body) {
   return c + RandomDir() * (body->GetRadius() / 6);
 }
 
+// One glow of the storm, still where it is born: turned at random when
+// `spin`, its life, sizes and ramp (one of two from `firstRamp`) drawn in
+// that order.
+struct StormGlow {
+  bool spin;
+  float life0, life1, end0, end1, sizeLife;
+  int sprite, firstRamp;
+  float ini0 = 25, ini1 = 30;
+};
+
+void EmitGlow(CEngParticles& s, const Vector3& at, const StormGlow& g, float rt) {
+  Place(s, at, Vector3{0, 0, 0}, Vector3{0, 0, 0});
+  s.RotVar = 0;
+  Rotation(s, g.spin ? R(0, 2 * kPi) : 0);
+  s.LifeTime = R(g.life0, g.life1);
+  s.SizeIni = R(g.ini0, g.ini1);
+  s.SizeEnd = R(g.end0, g.end1) * rt;
+  s.SizeLife = g.sizeLife;
+  Sprite(s, g.sprite);
+  Ramp(s, kEMIGlow[g.firstRamp + (Random15() & 1)]);
+  s.ApplyParams();
+  s.Emit(1, false);
+}
+
 } // namespace
 
 bool cFXEMI::Holds(const Entity* e) const {
@@ -174,17 +198,7 @@ void cFXEMI::LiveBolt(int i, const Vector3& p, float dt, float rt) {
   SetParticleChecked(particles, 2 * i + 2, end, 1800, ColorWord(std::min(255, x + 92), 0x40, 0x40, 0xff), 2, 0);
   if (held && bolt.stepTimer == 0) {
     particles.BirthRate = 0;
-    Place(particles, bolt.a[K - 1], Vector3{0, 0, 0}, Vector3{0, 0, 0});
-    particles.RotVar = 0;
-    Rotation(particles, R(0, 2 * kPi));
-    particles.LifeTime = R(0.3f, 0.35f);
-    particles.SizeIni = R(25, 30);
-    particles.SizeEnd = R(1.35f, 1.75f) * rt;
-    particles.SizeLife = 1;
-    Sprite(particles, 2);
-    Ramp(particles, kEMIGlow[Random15() & 1]);
-    particles.ApplyParams();
-    particles.Emit(1, false);
+    EmitGlow(particles, bolt.a[K - 1], StormGlow{true, 0.3f, 0.35f, 1.35f, 1.75f, 1, 2, 0}, rt);
   }
   if (bolt.timer <= 0) EndBolt(i);
 }
@@ -250,54 +264,17 @@ void cFXEMI::CoreBurst(const Vector3& p, float left, float rt, float rr) {
                      ColorWord(static_cast<unsigned>(128 + static_cast<int>(128 * (1 - q))) & 0xFF, 0x80, 0x80, 0xff),
                      2, 0);
   const Vector3 d = RandomDir();
-  CEngParticles& s = particles;
-  s.BirthRate = 0;
-  auto emit = [&s](const unsigned* ramp) {
-    s.SetColorRamp(true);
-    s.SetColorRampTable(ramp);
-    s.ApplyParams();
-    s.Emit(1, false);
-  };
-  if (left > 0.8f) {
-    Place(s, p + d * (rt * 0.15f), Vector3{0, 0, 0}, Vector3{0, 0, 0});
-    s.RotVar = 0;
-    Rotation(s, R(0, 2 * kPi));
-    s.LifeTime = R(0.55f, 0.6f);
-    s.SizeIni = R(25, 30);
-    s.SizeEnd = R(2.55f, 2.85f) * rt;
-    s.SizeLife = 1;
-    Sprite(s, 51);
-    emit(kEMIGlow[Random15() & 1]);
-  }
+  particles.BirthRate = 0;
+  if (left > 0.8f) EmitGlow(particles, p + d * (rt * 0.15f), StormGlow{true, 0.55f, 0.6f, 2.55f, 2.85f, 1, 51, 0}, rt);
   const float inner = R(0, 0.05f);
-  Place(s, p + d * (rt * inner), Vector3{0, 0, 0}, Vector3{0, 0, 0});
-  s.RotIni = s.RotEnd = s.RotVar = 0;
-  s.LifeTime = R(0.4f, 0.45f);
-  s.SizeIni = R(25, 30);
-  s.SizeEnd = R(0.85f, 1.15f) * rt;
-  s.SizeLife = 0.5f;
-  Sprite(s, 2);
-  emit(kEMIGlow[Random15() & 1]);
-  Place(s, p, Vector3{0, 0, 0}, Vector3{0, 0, 0});
-  Rotation(s, R(0, 2 * kPi));
-  s.RotVar = 0;
-  s.LifeTime = R(0.4f, 0.45f);
-  s.SizeIni = R(25, 30);
-  s.SizeEnd = R(1.15f, 1.45f) * rt;
-  s.SizeLife = 1;
-  Sprite(s, 10);
-  emit(kEMIGlow[Random15() & 1]);
+  EmitGlow(particles, p + d * (rt * inner), StormGlow{false, 0.4f, 0.45f, 0.85f, 1.15f, 0.5f, 2, 0}, rt);
+  EmitGlow(particles, p, StormGlow{true, 0.4f, 0.45f, 1.15f, 1.45f, 1, 10, 0}, rt);
   if (left > 0.85f) {
     const Vector3 d2 = RandomDir();
     const float out = R(0.05f, 0.15f);
-    Place(s, p + d2 * (rt * out), Vector3{0, 0, 0}, Vector3{0, 0, 0});
-    Rotation(s, R(0, 2 * kPi));
-    s.RotVar = 0;
-    s.LifeTime = R(0.35f, 0.4f);
-    s.SizeIni = R(55, 90);
-    s.SizeEnd = R(3.35f, 3.75f) * rt;
-    s.SizeLife = 1;
-    Sprite(s, 53);
-    emit(kEMIGlow[1 + (Random15() & 1)]);
+    StormGlow halo{true, 0.35f, 0.4f, 3.35f, 3.75f, 1, 53, 1};
+    halo.ini0 = 55;
+    halo.ini1 = 90;
+    EmitGlow(particles, p + d2 * (rt * out), halo, rt);
   }
 }
