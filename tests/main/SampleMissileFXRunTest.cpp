@@ -1,0 +1,93 @@
+// The built program on the sample level: the player's ship, moved into the
+// flight hall, sends an Inferno at the target parked there. The missile
+// hits it, and the screenshots taken while the blast burns show its rays'
+// orange where there was none.
+#include "main/SampleLevelRunFixture.h"
+#include "support/ImageFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kInfernoShots[] = R"(import Olvex
+import SampleMissileFX
+import SampleMissiles
+
+state = {"shot": 0, "missile": None, "waits": 0}
+
+def Fire():
+    Olvex.ScreenShot("Before")
+    SampleMissileFX.Fire()
+    for i in range(400, 900):
+        e = Olvex.GetEntity("net%d" % i)
+        if e is not None:
+            state["missile"] = e.Name
+    Olvex.Print("CHECK fired = %s\n" % ("yes" if state["missile"] else "no"))
+    if state["missile"]:
+        Olvex.GetEntity(state["missile"]).Target = "SwarmTarget"
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.05, Wait, ())
+
+def Wait():
+    state["waits"] += 1
+    if Olvex.GetEntity("SwarmTarget").Life < 100:
+        Olvex.Print("CHECK hit = yes\n")
+        Olvex.AddScheduledFunc(Olvex.GetTime() + 0.15, Shot, ())
+    elif state["waits"] < 100:
+        Olvex.AddScheduledFunc(Olvex.GetTime() + 0.05, Wait, ())
+    else:
+        Olvex.Print("CHECK hit = no\n")
+        Olvex.Exit()
+
+def Shot():
+    state["shot"] += 1
+    Olvex.ScreenShot("Blast%d" % state["shot"])
+    if state["shot"] == 3:
+        Olvex.AddScheduledFunc(Olvex.GetTime() + 0.2, Olvex.Exit, ())
+        return
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.15, Shot, ())
+
+Olvex.DeleteScheduledFuncs("CycleRenderEffect")
+Olvex.DeleteScheduledFuncs("SwayHaze")
+for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "LaserTarget"):
+    entity = Olvex.GetEntity(name)
+    if entity is not None:
+        entity.Del()
+ship = Olvex.GetEntity("PlayerShip")
+ship.UsrControl = -1
+SampleMissiles.ToHall()
+Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Fire, ())
+)";
+
+// The rays' orange (0xF5AA19) as the blast's blending leaves it.
+bool Orange(uint32_t p) {
+  const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return r >= 170 && g >= 70 && g <= r - 30 && b < g / 2 + 10;
+}
+
+class SampleMissileFXRun : public SampleLevelRunFixture {
+protected:
+  static void SetUpTestSuite() { RunWithScript("InfernoShots", kInfernoShots); }
+};
+
+TEST_F(SampleMissileFXRun, TheInfernoHitsTheTargetAndItsRaysBurnOrange) {
+  ASSERT_EQ(Reported("fired"), "yes") << run_->output;
+  ASSERT_EQ(Reported("hit"), "yes") << run_->output;
+  int width = 0, height = 0;
+  const std::vector<uint32_t> before = DecodePcx(ReadWholeFile(root_->File("Before.pcx")), width, height);
+  ASSERT_EQ(width, 640);
+  int best = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const std::vector<uint32_t> shot =
+        DecodePcx(ReadWholeFile(root_->File("Blast" + std::to_string(k) + ".pcx")), width, height);
+    int count = 0;
+    for (size_t i = 0; i < shot.size() && i < before.size(); ++i) count += Orange(shot[i]) && !Orange(before[i]);
+    best = std::max(best, count);
+  }
+  EXPECT_GT(best, 200) << "the blast burns orange";
+}
+
+} // namespace
