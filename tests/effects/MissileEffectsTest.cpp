@@ -11,6 +11,7 @@
 #include "game/entities/Vehicle/Laser.h"
 #include "game/entities/Vehicle/Missile.h"
 #include "game/entities/Vehicle/MissileEffects.h"
+#include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/CloudFX.h"
 #include "game/world/FX/EMIField.h"
 #include "game/world/FX/HookCable.h"
@@ -21,6 +22,10 @@
 #include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/Sparks.h"
 #include "game/world/FX/SwarmExplosions.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -334,6 +339,13 @@ TEST_F(MissileEffectsTest, HookCableFadesAfterItsTargetIsLostAndSparksOnlyOnPoin
   Frame(0.05f);
   EXPECT_EQ(ActiveCount(sparks), 1);
   ship->followCam = nullptr;
+  {
+    // However long the frame, the inner points go no further than the line.
+    ScopedGVar<GVarFloat, float> tensor(gvFXHookTensor, 1000);
+    fx->control[1] = Vector3{3000, 0, -1000};
+    Frame(0.1f);
+    EXPECT_NEAR(fx->control[1].x, (fx->start.x + fx->control[3].x) / 2, 1) << "on the line, not thrown past it";
+  }
 
   ship->Weapons().SetTargetPoint(nullptr);
   float t = 0;
@@ -368,6 +380,45 @@ TEST_F(MissileEffectsTest, FiredHookLaysTwentyNinePointsAlongItsRange) {
   ASSERT_EQ(t.count, 29);
   const TrailPoint &a = t.PointBack(0), &b = t.PointBack(1);
   EXPECT_NEAR(Vector3(a.x - b.x, a.y - b.y, a.z - b.z).Length(), gvHookRange.value / 29, 1);
+}
+
+TEST_F(MissileEffectsTest, WeaponMessagesOfTheWrongShapeAreRefused) {
+  Pool(kHook, 31);
+  Pool(kXplde, 50);
+  auto* ship = static_cast<Car*>(g_World->CreateEntity("Plugger", 0, 0, 0, "Car"));
+  ship->SetModel("S", 1, 1, 1, 1);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* callback;
+    std::vector<const char*> names;
+    std::vector<int> ints;
+    std::vector<float> floats;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"!HookPlugFX", {"Plugger"}, {7}, {}, "HookPlugFX: refused"},       // past the two plug sounds
+      {"!HookPlugFX", {"Plugger"}, {-1}, {}, "HookPlugFX: refused"},
+      {"!HookPlugFX", {"Plugger"}, {}, {}, "HookPlugFX: refused"},        // short
+      {"!HookPlugFX", {"Plugger"}, {1, 1}, {}, "HookPlugFX: refused"},    // long
+      {"!SonicXplde", {}, {}, {0, 0}, "SonicXplde: refused"},
+      {"!SonicXplde", {}, {}, {0, nan, 0}, "SonicXplde: refused"},
+      {"!SonicXplde", {}, {}, {0, 0, 0, 0}, "SonicXplde: refused"},
+      {"!SwarmBeeDeathHandler", {"Swarm"}, {}, {0, 0}, "SwarmBeeDeathHandler: refused"},
+      {"!SwarmBeeDeathHandler", {"Swarm"}, {}, {0, 0, INFINITY}, "SwarmBeeDeathHandler: refused"},
+  };
+  for (const Case& c : cases) {
+    LogCapture::Lines().clear();
+    cPy_Function f;
+    ASSERT_TRUE(f.SetFunc(c.callback));
+    for (const char* n : c.names) f.AddParamString(n);
+    for (int i : c.ints) f.AddParamInt(i);
+    for (float v : c.floats) f.AddParamFloat(v);
+    f.Execute();
+    EXPECT_TRUE(log.Contains(c.refusal)) << c.callback << " " << c.ints.size() << " ints, " << c.floats.size()
+                                         << " floats";
+  }
+  EXPECT_EQ(ActiveCount(g_World->GetObjPool(kHook)), 0);
+  EXPECT_EQ(ActiveCount(g_World->GetObjPool(kXplde)), 0);
 }
 
 } // namespace
