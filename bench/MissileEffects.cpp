@@ -1,9 +1,10 @@
-// The missile weapons' effects. The Inferno blast's start on the sample map
-// (224 rays cast against the map, the core and the ring emitted) against the
-// 224 bare line tests of the same segments (target: at most 1.3 times their
-// time); and a frame of swarm blasts (a blast started and the pools updated,
-// 600 frames of 1/60 s) against a bare loop setting and emitting the same
-// particles on a bound handle of the same model.
+// The missile weapons' effects, in processor time (the machine may be busy).
+// The Inferno blast's start in the middle of the sample map, where every ray
+// is kept (224 rays cast against the map, the core and the ring emitted),
+// against the 224 bare line tests of the same segments (target: at most 1.3
+// times their time); and frames of swarm blasts (a blast started every
+// fourth frame and the pools updated, 600 frames of 1/60 s) against a bare loop setting and
+// emitting the same particles on a bound handle of the same model.
 #include "BenchMapFloor.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
@@ -31,7 +32,19 @@ namespace {
 constexpr const char* kBlast = "Models/Weapons/Inferno/Explosion.M3D";
 constexpr const char* kChunk = "Models/Weapons/Swarm/SmokeDebris.M3D";
 constexpr int kFrames = 600;
+constexpr int kStarts = 50;
 constexpr float kFrameStep = 1.0f / 60.0f;
+// A swarm blast every fourth frame: the warm pools hold all that live.
+constexpr int kBlastEvery = 4;
+
+// Processor seconds per call of `work` over `times` calls: the machine's
+// other work counts less than with the wall clock.
+template <typename Work>
+double CpuSecondsPer(int times, Work work) {
+  const double start = CpuSeconds();
+  for (int i = 0; i < times; ++i) work();
+  return (CpuSeconds() - start) / times;
+}
 
 // The game root's weapon models and effect sprites copied into the working
 // folder (the map's copy), for the effects' pooled models.
@@ -62,7 +75,7 @@ void BM_InfernoBlastStartVersusLineTests(benchmark::State& state) {
   const std::filesystem::path root = GameRootPath();
   if (root.empty() || !renderer.Open("missile effects", 64, 64) || !map.Open(state, kSampleMap) ||
       !CopyEffectData(root)) {
-    if (!root.empty()) state.SkipWithError("no device, map or effect data");
+    state.SkipWithError("no device, map or effect data");
     renderer.Close();
     return;
   }
@@ -75,28 +88,33 @@ void BM_InfernoBlastStartVersusLineTests(benchmark::State& state) {
   Suelo* floor = map.floor();
   Vector3 centre;
   centre.Add(floor->Extens.min, floor->Extens.max).Scale(centre, 0.5f);
-  centre.y = floor->Extens.min.y + 200;
   const float radius = InfernoRadius(2);
   double start = 0, bare = 0;
   int rays = 0;
   for (auto _ : state) {
     start = bare = 1e9;
     for (int run = 0; run < 5; ++run) {
-      start = std::min(start, SecondsPer(50, [&] { fx->Start(centre, radius, 2, 0); }));
+      // Each start casts rays of its own: the reference tests all of them.
       std::vector<std::pair<Vector3, Vector3>> segments;
-      for (int i = 0; i < fx->rayCount; ++i) {
-        Vector3 end;
-        end.Scale(fx->rays[i].dir, radius).AddTo(fx->rays[i].start);
-        segments.emplace_back(fx->rays[i].start, end);
+      double seconds = 0;
+      for (int k = 0; k < kStarts; ++k) {
+        seconds += CpuSecondsPer(1, [&] {
+          fx->Release(object);
+          fx->Start(centre, radius, 2, 0);
+        });
+        for (int i = 0; i < fx->rayCount; ++i) {
+          Vector3 end;
+          end.Scale(fx->rays[i].dir, radius).AddTo(fx->rays[i].start);
+          segments.emplace_back(fx->rays[i].start, end);
+        }
+        rays = fx->rayCount;
       }
-      rays = fx->rayCount;
-      // Every attempt casts one ray: the accepted ones and as many again.
-      while (segments.size() < static_cast<size_t>(cFXInfernoExplosion::kMaxRays)) segments.push_back(segments.back());
+      start = std::min(start, seconds / kStarts);
       Vector3 hit;
       int hits = 0;
-      bare = std::min(bare, SecondsPer(50, [&] {
+      bare = std::min(bare, CpuSecondsPer(1, [&] {
                         for (const auto& [from, to] : segments) hits += WorldLineTest(&from, &to, &hit, nullptr);
-                      }));
+                      }) / kStarts);
       benchmark::DoNotOptimize(hits);
     }
     state.SetIterationTime(start);
@@ -116,8 +134,8 @@ BENCHMARK(BM_InfernoBlastStartVersusLineTests)->UseManualTime()->Unit(benchmark:
 // The particles of one swarm blast and its bee blast emitted one by one on a
 // bound handle, with the parameter block written for each.
 double BareEmitFrames(CEngParticles& particles) {
-  return SecondsPer(1, [&] {
-    for (int frame = 0; frame < kFrames; ++frame)
+  return CpuSecondsPer(1, [&] {
+    for (int frame = 0; frame < kFrames; frame += kBlastEvery)
       for (int i = 0; i < 1 + 16 + 81 + 10; ++i) {
         particles.InitPosMin = particles.InitPosMax = Vector3{float(i), 0, 3000};
         particles.InitVelMin = particles.InitVelMax = Vector3{0, float(frame % 7), 0};
@@ -134,16 +152,17 @@ double BareEmitFrames(CEngParticles& particles) {
 double SwarmFrames() {
   g_World = new World();
   g_World->SetPlayerCamPos(0, Vector3{0, 0, 0});
-  for (const auto& [name, type, count] : {std::tuple{gvSwarmExplosionFile.Str(), 1u, 40}, {gvSwarmBeeExplosionFile.Str(), 1u, 1},
+  for (const auto& [name, type, count] : {std::tuple{gvSwarmExplosionFile.Str(), 1u, 48}, {gvSwarmBeeExplosionFile.Str(), 1u, 1},
                                          {kChunk, 48u, 160}}) {
     ObjPool* pool = g_World->GetObjPool(name);
     pool->cullDistSq = 0;
     pool->Preallocate(count, type);
   }
-  const double seconds = SecondsPer(1, [&] {
+  const double seconds = CpuSecondsPer(1, [&] {
     for (int frame = 0; frame < kFrames; ++frame) {
       g_World->Clock().Update(kFrameStep);
-      StartSwarmExplosion(Vector3{float(frame % 50) * 100, 0, 3000}, Vector3{0, 0, 0}, 1, 1, Vector3{0, 0, -1});
+      if (frame % kBlastEvery == 0)
+        StartSwarmExplosion(Vector3{float(frame % 50) * 100, 0, 3000}, Vector3{0, 0, 0}, 1, 1, Vector3{0, 0, -1});
       for (ObjPool* pool = g_World->GetFirstObjPool(); pool; pool = pool->nextPool) pool->Update(kFrameStep);
     }
   });

@@ -13,10 +13,12 @@
 #include "game/entities/Vehicle/MissileEffects.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/CloudFX.h"
+#include "game/world/FX/FXShared.h"
 #include "game/world/FX/EMIField.h"
 #include "game/world/FX/HookCable.h"
 #include "game/world/FX/InfernoExplosionFX.h"
 #include "game/world/FX/InfernoMissileFX.h"
+#include "game/world/FX/MissileFXKit.h"
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/FX/SmokeDebris.h"
 #include "game/world/FX/SonicXplde.h"
@@ -120,6 +122,21 @@ TEST_F(MissileEffectsTest, InfernoBlastHasItsCoreRingAndRaysAndGrowsThem) {
     ScopedGVar<GVarFloat, float> least(gvInfernoRangeMin, c.rangeMin);
     EXPECT_NEAR(cFXInfernoExplosion::SizeFactor(c.bays), c.k, 1e-5f) << c.bays << " bays, range " << c.rangeMin;
   }
+}
+
+TEST(MissileFXKitTest, TurnsByLookedUpAnglesAsByDrawnOnes) {
+  for (unsigned seed : {1u, 77u, 4242u}) {
+    SeedRandom(seed);
+    std::vector<Vector3> looked;
+    for (int i = 0; i < 500; ++i) looked.push_back(missile_fx::TurnedByRandomAngles(Vector3{1, 1, 1}));
+    SeedRandom(seed);
+    for (int i = 0; i < 500; ++i) {
+      const float a1 = RandomInRange(0, kFXTwoPi), a2 = RandomInRange(0, kFXTwoPi), a3 = RandomInRange(0, kFXTwoPi);
+      const Vector3 drawn = missile_fx::Turned(Vector3{1, 1, 1}, Vector3{a2, a1, a3});
+      ASSERT_TRUE(Vector3::Equal(drawn, looked[i])) << seed << " draw " << i;
+    }
+  }
+  SeedRandom(1);
 }
 
 TEST_F(MissileEffectsTest, InfernoRaysStopShortOfWalls) {

@@ -174,7 +174,7 @@ void cFXEMI::LiveBolt(int i, const Vector3& p, float dt, float rt) {
   trail.Clear();
   Vector3 weighted[K];
   CEngTrails::BezierPrepare(K, bolt.c, weighted);
-  Vector3 previous;
+  Vector3 previous{0, 0, 0};
   for (int j = 0; j <= m - 2; ++j) {
     Vector3 q;
     CEngTrails::BezierPoint(K, weighted, &q, static_cast<float>(j) / static_cast<float>(m - 2));

@@ -31,7 +31,7 @@ constexpr EndGlow kEndGlows[] = {{5, 275, 220, 0x5a5aff, 10}, {6, 250, 192, 0x64
 constexpr EndGlow kStartGlows[] = {
     {12, 0, 128, 0x4040ff, 6}, {13, 25, 164, 0x6e6eff, 5}, {14, 40, 192, 0x5c5cff, 4}, {15, 50, 220, 0x4040ff, 2}};
 
-Car* HeldShip(EntityLink& link) {
+Car* HookShip(EntityLink& link) {
   Entity* e = HeldEntity(link);
   return e && e->IsType("Car") ? static_cast<Car*>(e) : nullptr;
 }
@@ -132,7 +132,7 @@ void cFXHook::Hide() {
 
 void cFXHook::Update(PoolObject* object, float) {
   HeldEntity(target);
-  Car* ship = HeldShip(emitter);
+  Car* ship = HookShip(emitter);
   const float dt = FXFrameTime();
   sparkClock += dt;
   if (ship) {
@@ -261,7 +261,7 @@ void cFXHook::UpdateFired(Car* ship) {
 }
 
 bool cFXHook::Step(PoolObject*, ObjPool*) {
-  Car* ship = HeldShip(emitter);
+  Car* ship = HookShip(emitter);
   if (plugged) {
     if (ship && HasShotTarget(ship) && fadeClock <= 0) return true;
     firing = false;

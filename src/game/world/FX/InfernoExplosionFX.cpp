@@ -15,11 +15,6 @@ constexpr unsigned kCoreRamp[9] = {0xFF565656, 0x80FFF05A, 0x80969696, 0x805E5ED
 constexpr float kWorkPeriod = 0.01f;
 constexpr float kDefaultRangeMin = 10000;
 
-Vector3 RandomTurn(const Vector3& v) {
-  const float a1 = R(0, kFXTwoPi), a2 = R(0, kFXTwoPi), a3 = R(0, kFXTwoPi);
-  return Turned(v, Vector3{a2, a1, a3});
-}
-
 Vector3 Jitter(float k) {
   const float j1 = R(-15, 15), j2 = R(-15, 15), j3 = R(-15, 15);
   return Vector3{j2, j1, j3} * k;
@@ -66,8 +61,8 @@ void cFXInfernoExplosion::Start(const Vector3& at, float size, int bayCount, flo
   rayCount = 0;
   for (int attempt = 0; attempt < kMaxRays && rayCount < kMaxRays; ++attempt) {
     Ray& ray = rays[rayCount];
-    ray.dir = RandomTurn(Vector3{1, 1, 1});
-    const Vector3 offset = RandomTurn(Vector3{1, 1, 1});
+    ray.dir = TurnedByRandomAngles(Vector3{1, 1, 1});
+    const Vector3 offset = TurnedByRandomAngles(Vector3{1, 1, 1});
     ray.start = centre + offset * (core * (0.05f + 0.2f * R(0, 1)) * k);
     ray.length = R(gvFXInfernoRayInitSizeMin.value, gvFXInfernoRayInitSizeMax.value);
     ray.speed = R(gvFXInfernoRaySpeedMin.value, gvFXInfernoRaySpeedMax.value) * k;
@@ -82,7 +77,7 @@ void cFXInfernoExplosion::Start(const Vector3& at, float size, int bayCount, flo
   const float life = gvFXInfernoExplosionTime.value;
   p1.BirthRate = 0;
   for (int i = 0; i < 3; ++i) {
-    const Vector3 g = RandomTurn(Vector3{1, 1, 1});
+    const Vector3 g = TurnedByRandomAngles(Vector3{1, 1, 1});
     const Vector3 jitter = Jitter(k);
     const float m = core * (0.1f + 0.4f * R(0, 1));
     Place(p1, centre + g * m + jitter, Vector3{0, 0, 0}, Vector3{0, 0, 0});

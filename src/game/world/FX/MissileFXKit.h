@@ -22,8 +22,12 @@ inline float R(float p, float q) { return RandomInRange(p, q); }
 Vector3 RandomDir();
 // v / |v|, or v itself when it has no length.
 Vector3 UnitOrSame(const Vector3& v);
-// (1, 1, 1) turned by the Euler angles.
+// v turned by the Euler angles (about Z, then X, then Y).
 Vector3 Turned(const Vector3& v, const Vector3& angles);
+// v turned by the Euler angles (a2, a1, a3) of three draws a1, a2, a3 =
+// R(0, 2 pi) in that order: the same as Turned with those angles, the sines
+// and cosines of the 32768 angles a draw can give looked up in a table.
+Vector3 TurnedByRandomAngles(const Vector3& v);
 
 // x^2 (3 - 2x) and x^2 (2 - x).
 inline float Smooth(float x) { return x * x * (3 - 2 * x); }

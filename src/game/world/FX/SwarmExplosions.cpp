@@ -52,7 +52,7 @@ CEngParticles* PreparedHolder(PoolObject* object, ObjPool* pool) {
   return &holder->particles;
 }
 
-void Emit(CEngParticles& p) {
+void EmitOne(CEngParticles& p) {
   p.ApplyParams();
   p.Emit(1, true);
 }
@@ -141,7 +141,7 @@ void StartSwarmBeeExplosion(const Vector3& point, const Vector3& velocity, float
   Flash(p, point, velocity, time, z, 8000, 8500);
   p.SetColorRampTable(kBeeFlash);
   Sprite(p, 114);
-  Emit(p);
+  EmitOne(p);
   Place(p, point, velocity, Vector3{0, 0, 0});
   p.SizeIni = R(350, 400) * z;
   p.SizeEnd = R(4500, 5000) * z;
@@ -152,7 +152,7 @@ void StartSwarmBeeExplosion(const Vector3& point, const Vector3& velocity, float
   p.SpriteEnd = 33;
   p.SizeLife = R(0.18f, 0.26f);
   p.SetColorRampTable(kBeeGlow[Random15() & 1]);
-  Emit(p);
+  EmitOne(p);
   const float phi0 = R(0, 2 * kPi);
   const float step = kFXTwoPi / static_cast<float>(passes);
   for (float theta = 0; theta < kFXTwoPi; theta += step) {
@@ -218,7 +218,7 @@ void StartSwarmExplosion(const Vector3& point, const Vector3& velocity, float sc
   Flash(p, at, velocity, time, s, 7000, 7500);
   p.SetColorRampTable(kSwarmFlash[Random15() & 1]);
   Sprite(p, 5);
-  Emit(p);
+  EmitOne(p);
   float puffIni[2] = {325, 365}, puffEnd[2] = {700, 785};
   for (int i = 0; i < 16; ++i) {
     const Vector3 q = RandomDir();
