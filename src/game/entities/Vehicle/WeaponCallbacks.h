@@ -23,7 +23,7 @@ bool TryReadInt(cAbstractFile* params, int& out);
 // Whether the whole stream has been read.
 bool AtEnd(cAbstractFile* params);
 int ReadInt(cAbstractFile* params);
-// The point of a hit replay: three floats.
+// A point (or three angles) of the stream: three floats.
 Vector3 ReadPoint(cAbstractFile* params);
 // The ship of that name; a missing entity or another kind is a fault.
 Car* ShipNamed(const char* name);
