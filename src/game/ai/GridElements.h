@@ -34,7 +34,14 @@ public:
   virtual bool Insert(const Vector3& position, const T& element) {
     int index = CellIndex(position);
     if (index < 0) return false;
-    cells[index].push_back(element);
+    // Elements come in runs through one cell (a graph's points in file
+    // order): the run's list is kept at hand instead of hashed each time.
+    // Lists of an unordered map stay where they are when it grows.
+    if (index != lastIndex) {
+      lastCell = &cells[index];
+      lastIndex = index;
+    }
+    lastCell->push_back(element);
     return true;
   }
 
@@ -72,6 +79,8 @@ public:
   virtual const Vector3& GetCellSize() const { return cellSize; }
   virtual void ReleaseAll() {
     cells.clear();
+    lastIndex = -1;
+    lastCell = nullptr;
     valid = false;
   }
   // The index of the position's cell, or -1 outside the box.
@@ -93,6 +102,8 @@ private:
   // Only cells that received an element take memory: a level's box may hold
   // millions of cells, most of them empty.
   std::unordered_map<int, std::vector<T>> cells;
+  int lastIndex = -1;
+  std::vector<T>* lastCell = nullptr;
   Vector3 PMax;
   Vector3 PMin;
   int NumDiv[3];
