@@ -22,6 +22,9 @@ public:
     cellSize.Set((pMax.x - pMin.x) / numDivX, (pMax.y - pMin.y) / numDivY, (pMax.z - pMin.z) / numDivZ);
   }
   virtual ~cGridElements() = default;
+  // A copy's run cache would point into the original's lists.
+  cGridElements(const cGridElements&) = delete;
+  cGridElements& operator=(const cGridElements&) = delete;
 
   bool IsValid() const { return valid; }
 
