@@ -192,7 +192,7 @@ void BM_LoadSamples(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSamples)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-struct MovingOwner : SoundOwner {
+struct MovingOwner final : SoundOwner {
   void GetSoundPos(Vector3& out) override { out = position; }
   void GetVel(Vector3& out) override { out = velocity; }
   Vector3 position{0, 0, 0};

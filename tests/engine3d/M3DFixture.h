@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -221,47 +222,52 @@ protected:
 #include "game/engine3d/scene/Luz.h"
 #include "game/engine3d/scene/MallaTri.h"
 
+// Appends printf-style text to out; the compiler checks each format.
+__attribute__((format(printf, 2, 3))) inline void AppendFormatted(std::string& out, const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  out += line;
+}
+
 // Everything a scene read from a model holds, as text: two scenes that dump
 // equally are equal node for node, object for object and float for float.
 inline std::string DumpScene(CEscena* scene) {
   std::string out;
-  char line[512];
-  auto add = [&](const char* format, auto... args) {
-    std::snprintf(line, sizeof line, format, args...);
-    out += line;
-  };
-  auto v3 = [&](const Vector3& v) { add(" (%.9g %.9g %.9g)", v.x, v.y, v.z); };
+  auto v3 = [&](const Vector3& v) { AppendFormatted(out, " (%.9g %.9g %.9g)", v.x, v.y, v.z); };
   auto mat = [&](const CMaterial* m) {
-    if (!m) return add(" mat:-");
-    add(" mat:%s [%d %d]", m->Nombre.Str(), m->params.diffuse.a, m->params.atrib);
+    if (!m) return AppendFormatted(out, " mat:-");
+    AppendFormatted(out, " mat:%s [%d %d]", m->Nombre.Str(), m->params.diffuse.a, m->params.atrib);
   };
-  add("ambient %d %d %d bg %d %d %d\n", scene->ambient.r, scene->ambient.g, scene->ambient.b, scene->background.r,
+  AppendFormatted(out, "ambient %d %d %d bg %d %d %d\n", scene->ambient.r, scene->ambient.g, scene->ambient.b, scene->background.r,
       scene->background.g, scene->background.b);
   for (int i = 0; i < scene->TabMaterial.n; ++i) mat(scene->TabMaterial.p[i]);
   out += "\n";
   for (Nodo3D* n = scene->primero; n; n = n->sig) {
-    add("%s <%s> f%08X o%d t%d x%d m%08X", n->Name(), n->padre ? n->padre->Name() : "-", n->flags, n->iObjeto,
+    AppendFormatted(out, "%s <%s> f%08X o%d t%d x%d m%08X", n->Name(), n->padre ? n->padre->Name() : "-", n->flags, n->iObjeto,
         n->iNodeTab, n->iNodeXRef, n->animMask);
     v3(n->pos);
-    add(" q(%.9g %.9g %.9g %.9g)", n->rot.x, n->rot.y, n->rot.z, n->rot.w);
+    AppendFormatted(out, " q(%.9g %.9g %.9g %.9g)", n->rot.x, n->rot.y, n->rot.z, n->rot.w);
     switch (n->clase_obj3D()) {
     case CLASE_OBJ3D_MALLATRI: {
       const MallaTri* m = static_cast<const MallaTri*>(n->obj3D);
-      add(" mesh %d %d %d", m->nVert, m->nTVert, m->nTri);
+      AppendFormatted(out, " mesh %d %d %d", m->nVert, m->nTVert, m->nTri);
       for (int i = 0; i < m->nVert; ++i) v3(m->pVert[i]);
-      for (int i = 0; i < m->nTVert; ++i) add(" t(%.9g %.9g)", m->pTVert[i].u, m->pTVert[i].v);
+      for (int i = 0; i < m->nTVert; ++i) AppendFormatted(out, " t(%.9g %.9g)", m->pTVert[i].u, m->pTVert[i].v);
       for (int i = 0; i < m->nTri; ++i) {
         const TriMalla& t = m->pTri[i];
-        add(" [%d %d %d", t.v[0], t.v[1], t.v[2]);
-        if (m->pTVert) add("/%d %d %d", t.tv[0], t.tv[1], t.tv[2]);
+        AppendFormatted(out, " [%d %d %d", t.v[0], t.v[1], t.v[2]);
+        if (m->pTVert) AppendFormatted(out, "/%d %d %d", t.tv[0], t.tv[1], t.tv[2]);
         for (const Vector3& nv : t.normal) v3(nv);
         mat(t.material);
-        add("]");
+        AppendFormatted(out, "]");
       }
       for (int i = 0; m->pSkin && i < m->nVert; ++i) {
         const SkinEntry& s = m->pSkin[i];
-        add(" s%d", s.nBones);
-        for (int j = 0; j < s.nBones; ++j) add(" %d:%.9g", s.bone[j], s.weight[j]);
+        AppendFormatted(out, " s%d", s.nBones);
+        for (int j = 0; j < s.nBones; ++j) AppendFormatted(out, " %d:%.9g", s.bone[j], s.weight[j]);
       }
       break;
     }
@@ -269,12 +275,12 @@ inline std::string DumpScene(CEscena* scene) {
       const Camara* c = static_cast<const Camara*>(n->obj3D);
       v3(c->position);
       v3(c->target);
-      add(" cam %.9g %.9g %.9g", c->fov, c->nearClip, c->farClip);
+      AppendFormatted(out, " cam %.9g %.9g %.9g", c->fov, c->nearClip, c->farClip);
       break;
     }
     case CLASE_OBJ3D_LUZ: {
       const Luz* l = static_cast<const Luz*>(n->obj3D);
-      add(" luz %d %d %d %d %d %d %.9g %.9g %.9g %.9g %.9g %.9g %s", l->kind, l->shadow, l->activa, l->color[0],
+      AppendFormatted(out, " luz %d %d %d %d %d %d %.9g %.9g %.9g %.9g %.9g %.9g %s", l->kind, l->shadow, l->activa, l->color[0],
           l->color[1], l->color[2], l->intensity, l->attenStart, l->attenEnd, l->hotspot, l->falloff, l->multiplier,
           l->nodo_objetivo ? l->nodo_objetivo->Name() : "-");
       v3(l->position);
@@ -283,20 +289,20 @@ inline std::string DumpScene(CEscena* scene) {
     }
     case CLASE_OBJ3D_PORTAL: {
       const Portal* p = static_cast<const Portal*>(n->obj3D);
-      add(" portal %.9g %.9g %s %s", p->Ancho, p->Alto, p->Lado[0] ? p->Lado[0]->Name() : "-",
+      AppendFormatted(out, " portal %.9g %.9g %s %s", p->Ancho, p->Alto, p->Lado[0] ? p->Lado[0]->Name() : "-",
           p->Lado[1] ? p->Lado[1]->Name() : "-");
       break;
     }
     case CLASE_OBJ3D_GRAFICO3D: {
       const Grafico3D* g = static_cast<const Grafico3D*>(n->obj3D);
-      add(" sprite %.9g %.9g", g->width, g->height);
+      AppendFormatted(out, " sprite %.9g %.9g", g->width, g->height);
       mat(g->Mat);
       break;
     }
     case CLASE_OBJ3D_FLARE: {
       const Flare* f = static_cast<const Flare*>(n->obj3D);
       const CMaterial* m = f->graphic->Mat;
-      add(" flare %.9g %s %s %d %d", f->width, m->obt_Nombre_mapa(MAPA_TEXTURA), m->obt_Nombre_mapa(MAPA_OPACIDAD),
+      AppendFormatted(out, " flare %.9g %s %s %d %d", f->width, m->obt_Nombre_mapa(MAPA_TEXTURA), m->obt_Nombre_mapa(MAPA_OPACIDAD),
           m->params.orig, m->params.dest);
       break;
     }
