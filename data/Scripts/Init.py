@@ -22,6 +22,7 @@ import SampleShipLook
 import SampleWalker
 import SampleWalkersAI
 import SampleWeapons
+import SampleWidgets
 import SampleSound
 
 # The interpreter runs without its site module, which would give the console
@@ -207,6 +208,7 @@ def Init(level):
     SampleShipLook.Start()
     SampleMissiles.Start()
     SampleHUD.Start()
+    SampleWidgets.Start()
     SampleItems.Place()
     SampleEffects.Start()
     SampleDoors.Place()
