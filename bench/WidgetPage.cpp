@@ -3,47 +3,29 @@
 // ratio to the same sprites and texts drawn straight through the 2D layer
 // (the reference, measured in the same run).
 
-#include "HeadlessRenderer.h"
-#include "Timing.h"
+#include "ScorerPage.h"
 
-#include "game/engine3d/render/Grafico2D.h"
-#include "game/engine3d/render/ScreenFunctions.h"
 #include "game/engine3d/screen/Font.h"
-#include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/Fuente3.h"
 #include "game/engine3d/screen/Sprite2D.h"
-#include "game/filesys/Packs.h"
 #include "game/global/GVar.h"
-#include "game/menu/Scorer.h"
-#include "game/menu/ScorerItem.h"
-#include "game/menu/Scorers.h"
 #include "game/menu/SpriteDrawing.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr UINT kWidth = 640, kHeight = 480;
 constexpr int kTexts = 10, kTyping = 10, kTimers = 5, kBars = 5, kSliders = 10;
 constexpr const char* kSlider = "2D/Widgets/Slider.alpha.tga";
 constexpr const char* kBar = "2D/Widgets/Bar.alpha.tga";
 
-double g_clock = 0;
-
-class WidgetPage {
+class WidgetPage : public ScorerPage {
 public:
   bool Open() {
-    if (!renderer_.Open("widget bench", kWidth, kHeight)) return false;
-    OpenPackFile("Data", "", 0);
-    LoadFonts();
-    SetVirtualScreen(kWidth, kHeight);
-    if (!fntHoratio) return false;
-    SetScorerClock([] { return g_clock; });
-    InitScorers();
+    if (!OpenPage("widget bench")) return false;
     scorer_ = GetScorer(0);
     for (int i = 0; i < kTexts; ++i) {
       ScorerItem* item = Add("Text", i, 20, 10 + 20.0f * i);
@@ -88,18 +70,7 @@ public:
   void Close() {
     delete bar_;
     delete slider_;
-    DoneScorers();
-    SetScorerClock(nullptr);
-    FreeFonts();
-    renderer_.Close();
-    ClosePacks();
-  }
-
-  void PageFrame() {
-    g_clock += 0.016;
-    renderer_.BeginFrame();
-    RenderScorers();
-    renderer_.EndFrame();
+    ClosePage();
   }
 
   // The same texts, gauges and frames, drawn by hand.
@@ -135,18 +106,6 @@ private:
     item->x = x, item->y = y;
     return item;
   }
-  static void Set(ScorerItem* item, const char* name, double value) {
-    int truncated = int(value);
-    item->GetSetVar(name, true, nullptr, &value, &truncated);
-  }
-  static void Set(ScorerItem* item, const char* name, int value) {
-    item->GetSetVar(name, true, nullptr, nullptr, &value);
-  }
-  static void Set(ScorerItem* item, const char* name, const char* value) {
-    item->GetSetVar(name, true, &value, nullptr, nullptr);
-  }
-
-  HeadlessRenderer renderer_;
   Scorer* scorer_ = nullptr;
   CSprite2D* bar_ = nullptr;
   CSprite2D* slider_ = nullptr;
@@ -159,19 +118,7 @@ void BM_WidgetPage(benchmark::State& state) {
     page.Close();
     return;
   }
-  page.PageFrame();
-  page.ReferenceFrame();
-  // The reference is timed before and after, against the machine's drift.
-  double reference = SecondsPer(30, [&] { page.ReferenceFrame(); });
-  const unsigned drawsBefore = Grafico2DDrawCalls();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) page.PageFrame();
-  const double frames = double(state.iterations());
-  const double widgets = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-  reference = (reference + SecondsPer(30, [&] { page.ReferenceFrame(); })) / 2;
-  state.counters["draws/frame"] = double(Grafico2DDrawCalls() - drawsBefore) / frames;
-  state.counters["reference_ms"] = reference * 1000.0;
-  state.counters["x_reference"] = widgets / reference;
+  TimePageAgainstReference(state, page);
   page.Close();
 }
 BENCHMARK(BM_WidgetPage)->Unit(benchmark::kMillisecond)->UseRealTime();

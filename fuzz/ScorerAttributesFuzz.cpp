@@ -52,8 +52,6 @@ const char* const kNames[] = {
 const char* const kTexts[] = {"TimeToFinish", "timespecialuse", "2D/Widgets/Slider.alpha.tga", "", "Left", "Center", "Right", "Outline", "Horatio", "NoFont", "2D/white.tga",
                               "Name: value", "a: b\nc: d", "one two three four five six seven", "x:y:z", "\n\n"};
 
-template <typename T, size_t N> const T& Pick(const T (&table)[N], uint8_t b) { return table[b % N]; }
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

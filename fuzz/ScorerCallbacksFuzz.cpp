@@ -24,8 +24,6 @@ const char* const kCallbacks[] = {"EditText",         "ScorerSpriteGlow",       
                                   "ScorerMetroUsrHere", "BoostScorer"};
 const char* const kKinds[] = {"Text", "TextTyping", "Sprite", "Status", "Label", "Bar"};
 
-template <typename T, size_t N> const T& Pick(const T (&table)[N], uint8_t b) { return table[b % N]; }
-
 void Put32(std::vector<uint8_t>& out, int32_t v) {
   const auto* p = reinterpret_cast<const uint8_t*>(&v);
   out.insert(out.end(), p, p + 4);

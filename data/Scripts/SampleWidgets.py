@@ -6,21 +6,11 @@
 import Olvex
 import OScorer
 import OSound
+from SampleHUD import Add, PLAYER
 
-PLAYER = 0
 W = "2D/Widgets/"
 BRIEFING = "Fly the drone hall, mind the walls. The wind tells you how close they are."
 _name = {"shown": None}
-
-
-def Set(item, values):
-    for name, value in values:
-        OScorer.Set(PLAYER, item, name, value)
-
-
-def Add(item, kind, values):
-    OScorer.Add(PLAYER, item, kind, 1)
-    Set(item, values)
 
 
 def Start():

@@ -6,9 +6,11 @@
 #include "game/menu/Hud2D.h"
 #include "game/menu/HudAttrs.h"
 #include "game/menu/Scorer.h"
+#include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
 
 #include <cmath>
+#include <cstring>
 #include <strings.h>
 
 namespace {

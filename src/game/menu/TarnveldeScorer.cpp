@@ -8,6 +8,7 @@
 #include "game/menu/HudAttrs.h"
 #include "game/menu/HudView.h"
 #include "game/menu/Scorer.h"
+#include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
 
 #include <algorithm>

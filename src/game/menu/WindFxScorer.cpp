@@ -8,6 +8,7 @@
 #include "game/menu/Hud2D.h"
 #include "game/menu/HudView.h"
 #include "game/menu/Scorer.h"
+#include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/sound/SoundInstance.h"
 #include "game/sound/SoundParams.h"
