@@ -4,13 +4,14 @@
 # tabbed frames, the emblem, a circuit and the player's ship turning in its
 # hangar) that fades in, and the wind of flight.
 import Olvex
+import OInput
 import OScorer
 import OSound
 from SampleHUD import Add, PLAYER
 
 W = "2D/Widgets/"
 BRIEFING = "Fly the drone hall, mind the walls. The wind tells you how close they are."
-_name = {"shown": None}
+_name = {"shown": None, "line": ""}
 
 
 def Start():
@@ -79,7 +80,13 @@ def ShowOptions():
 
 
 def WatchName(player, item):
-    # The name field is edited by the game; its new text is logged once.
+    # The name field is edited by the game; what the input line reads while
+    # it is typed, and the field's new text, are logged once each.
+    line = OInput.GetString(PLAYER)
+    if line != _name["line"]:
+        _name["line"] = line
+        if line:
+            Olvex.Print("SampleWidgets: the line reads '%s'\n" % line)
     name = OScorer.Get(PLAYER, "Name", "Text")
     if name != _name["shown"]:
         if _name["shown"] is not None:

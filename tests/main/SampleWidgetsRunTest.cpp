@@ -81,24 +81,40 @@ const char kOptionsPage[] = R"(import SampleWidgets
 SampleWidgets.ShowOptions()
 )";
 
+// What the input line read last, as the page logs it ("" before any).
+std::string LastLine(const std::string& output) {
+  const std::string key = "SampleWidgets: the line reads '";
+  const size_t at = output.rfind(key);
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size();
+  return output.substr(from, output.find('\'', from) - from);
+}
+
 // Enter starts the edit of the focused name field, the letters type on, and
-// Enter ends it. The first keys wait for the page's first frames; a second
-// round follows only when the log has not shown the name.
+// Enter ends it. Each look at the log decides the next key from what the
+// line reads, so that keys the page missed, or took early, are made good.
 TEST(SampleWidgetsKeysRun, TypedKeysNameThePilot) {
   ScopedXServer display;
   ASSERT_TRUE(display.Running()) << "Xvfb is needed (scripts/setup.sh installs it)";
   ScopedTempDir root;
   MakeGameRoot(root.Path());
   WriteWholeFile(root.File("Scripts/OptionsPage.py"), kOptionsPage);
+  const std::string wanted = "Nobodyace";
   bool pressed = true;
-  int rounds = 0;
+  int keys = 0;
   ProcessResult run = RunProgramActingUntil(
       root.File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import OptionsPage"}, root.Path(),
       display.WindowEnvironment(), "SampleWidgets: the options are shown",
       [&](const std::string& output) {
-        if (output.find("pilot name is") != std::string::npos || rounds == 2) return true;
-        if (rounds++ == 0) std::this_thread::sleep_for(std::chrono::seconds(4));
-        pressed = pressed && display.PressKeys("Olvex", {"Return", "a", "c", "e", "Return"}, 0.3, 0.6);
+        if (output.find("pilot name is") != std::string::npos || keys == 30) return true;
+        if (keys++ == 0) std::this_thread::sleep_for(std::chrono::seconds(2));
+        const std::string line = LastLine(output);
+        std::string key = "Return";
+        if (line.size() >= 6 && line.size() < wanted.size() && wanted.compare(0, line.size(), line) == 0)
+          key = wanted.substr(line.size(), 1);
+        else if (line.rfind("Nobody", 0) == 0 && line != wanted)
+          key = "BackSpace";
+        pressed = pressed && display.PressKeys("Olvex", {key}, 0.3, 0.6);
         return !pressed;
       },
       "pilot name is", 30);

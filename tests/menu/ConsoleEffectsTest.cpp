@@ -14,7 +14,7 @@ NativeCallback kConsoleLine("TestConsoleLine", [](cAbstractFile* p) {
   MenuTest::Calls().push_back({std::string("line:") + line, MenuTest::Now()});
 });
 
-class ConsoleTest : public HudTest {
+class FullScreenConsoleTest : public HudTest {
 public:
   void TearDown() override {
     ShowFullScreenConsole(false);
@@ -40,7 +40,7 @@ public:
   }
 };
 
-TEST_F(ConsoleTest, HistoryKeepsFifteenLinesAndBrowsesBackToTheTypedOne) {
+TEST_F(FullScreenConsoleTest, HistoryKeepsFifteenLinesAndBrowsesBackToTheTypedOne) {
   gvFullScreenConsoleCallback.value.SetFunc("!TestConsoleLine");
   for (int i = 1; i <= 16; ++i) ConsoleLineEntered(0, ("line" + std::to_string(i)).c_str());
   EXPECT_STREQ(ConsoleHistoryEntry(1), "line16");
@@ -55,7 +55,7 @@ TEST_F(ConsoleTest, HistoryKeepsFifteenLinesAndBrowsesBackToTheTypedOne) {
   EXPECT_STREQ(GetInputString(0).text, "half typed");
 }
 
-TEST_F(ConsoleTest, ABoundCallbackTakesPlainLinesOnly) {
+TEST_F(FullScreenConsoleTest, ABoundCallbackTakesPlainLinesOnly) {
   ConsoleLineEntered(0, "print(1)");
   EXPECT_EQ(LogLines::Count("print(1)"), 1) << "unbound: every line runs as a statement";
   gvFullScreenConsoleCallback.value.SetFunc("!TestConsoleLine");
@@ -68,7 +68,7 @@ TEST_F(ConsoleTest, ABoundCallbackTakesPlainLinesOnly) {
   EXPECT_FALSE(gvFullScreenConsoleCallback.value.IsSet());
 }
 
-TEST_F(ConsoleTest, OpenConsoleTakesTheFrameUntilTheSetChanges) {
+TEST_F(FullScreenConsoleTest, OpenConsoleTakesTheFrameUntilTheSetChanges) {
   const int set = GetCurrentActionSet();
   GetInputString(0).Set("kept");
   ShowFullScreenConsole(true);
@@ -83,7 +83,7 @@ TEST_F(ConsoleTest, OpenConsoleTakesTheFrameUntilTheSetChanges) {
   EXPECT_FALSE(DrawFullScreenConsole());
 }
 
-TEST_F(ConsoleTest, FadesStepAtLeastOneAndUnbindThemselves) {
+TEST_F(FullScreenConsoleTest, FadesStepAtLeastOneAndUnbindThemselves) {
   ScorerItem* text = Add("Title", "Text", 10, 10, 0, 0);
   Set(text, "Alpha", 250);
   Set(text, "Visible", 0);
@@ -104,7 +104,7 @@ TEST_F(ConsoleTest, FadesStepAtLeastOneAndUnbindThemselves) {
   EXPECT_FALSE(text->onRender.IsSet());
 }
 
-TEST_F(ConsoleTest, FinalFadeCoversOverItsTime) {
+TEST_F(FullScreenConsoleTest, FinalFadeCoversOverItsTime) {
   ScorerItem* cover = Add("Cover", "Text", 0, 0, 0, 0);
   Set(cover, "OnRender", "!ScorerSpriteFadeOutFinal");
   for (int i = 0; i < 25; ++i) Render(cover, 0.1f);
@@ -122,7 +122,7 @@ TEST_F(ConsoleTest, FinalFadeCoversOverItsTime) {
   EXPECT_EQ(Alpha(cover), 255) << "no time to fade covers at once";
 }
 
-TEST_F(ConsoleTest, GlowMetroAndBadNames) {
+TEST_F(FullScreenConsoleTest, GlowMetroAndBadNames) {
   ScorerItem* glow = Add("Glow", "Text", 0, 0, 0, 0);
   Set(glow, "OnRender", "!ScorerSpriteGlow");
   for (int i = 0; i < 20; ++i) {
