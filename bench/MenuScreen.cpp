@@ -3,49 +3,31 @@
 // as a ratio to the same sprites and texts drawn straight through the 2D
 // layer (the reference, measured in the same run).
 
-#include "HeadlessRenderer.h"
-#include "Timing.h"
+#include "ScorerPage.h"
 
-#include "game/engine3d/render/Grafico2D.h"
-#include "game/engine3d/render/ScreenFunctions.h"
 #include "game/engine3d/screen/Font.h"
-#include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/Fuente3.h"
 #include "game/engine3d/screen/Sprite2D.h"
-#include "game/filesys/Packs.h"
-#include "game/menu/Scorer.h"
-#include "game/menu/ScorerItem.h"
-#include "game/menu/Scorers.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr UINT kWidth = 640, kHeight = 480;
 constexpr int kPictures = 20, kButtons = 20;
 constexpr const char* kSheet = "2D/Menu/Button.alpha.tga";
-
-double g_clock = 0;
 
 struct Placed {
   float x, y;
   unsigned colour;
 };
 
-class MenuScreen {
+class MenuScreen : public ScorerPage {
 public:
   bool Open() {
-    if (!renderer_.Open("menu bench", kWidth, kHeight)) return false;
-    OpenPackFile("Data", "", 0);
-    LoadFonts();
-    SetVirtualScreen(kWidth, kHeight);
-    if (!fntHoratio) return false;
-    SetScorerClock([] { return g_clock; });
-    InitScorers();
+    if (!OpenPage("menu bench")) return false;
     Scorer* scorer = GetScorer(0);
     for (int i = 0; i < kPictures; ++i) {
       const std::string name = "Picture" + std::to_string(i);
@@ -77,18 +59,7 @@ public:
   void Close() {
     delete white_;
     delete sheet_;
-    DoneScorers();
-    SetScorerClock(nullptr);
-    FreeFonts();
-    renderer_.Close();
-    ClosePacks();
-  }
-
-  void MenuFrame() {
-    g_clock += 0.016;
-    renderer_.BeginFrame();
-    RenderScorers();
-    renderer_.EndFrame();
+    ClosePage();
   }
 
   // The same pictures, framed boxes and texts, drawn by hand.
@@ -114,18 +85,6 @@ public:
   }
 
 private:
-  static void Set(ScorerItem* item, const char* name, double value) {
-    int truncated = int(value);
-    item->GetSetVar(name, true, nullptr, &value, &truncated);
-  }
-  static void Set(ScorerItem* item, const char* name, int value) {
-    item->GetSetVar(name, true, nullptr, nullptr, &value);
-  }
-  static void Set(ScorerItem* item, const char* name, const char* value) {
-    item->GetSetVar(name, true, &value, nullptr, nullptr);
-  }
-
-  HeadlessRenderer renderer_;
   std::vector<Placed> pictures_, buttons_;
   std::vector<std::string> labels_;
   int cols_ = 1, rows_ = 0;
@@ -140,19 +99,7 @@ void BM_MenuScreen(benchmark::State& state) {
     screen.Close();
     return;
   }
-  screen.MenuFrame();
-  screen.ReferenceFrame();
-  // The reference is timed before and after, against the machine's drift.
-  double reference = SecondsPer(30, [&] { screen.ReferenceFrame(); });
-  const unsigned drawsBefore = Grafico2DDrawCalls();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) screen.MenuFrame();
-  const double frames = double(state.iterations());
-  const double menu = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-  reference = (reference + SecondsPer(30, [&] { screen.ReferenceFrame(); })) / 2;
-  state.counters["draws/frame"] = double(Grafico2DDrawCalls() - drawsBefore) / frames;
-  state.counters["reference_ms"] = reference * 1000.0;
-  state.counters["x_reference"] = menu / reference;
+  TimePageAgainstReference(state, screen);
   screen.Close();
 }
 BENCHMARK(BM_MenuScreen)->Unit(benchmark::kMillisecond)->UseRealTime();

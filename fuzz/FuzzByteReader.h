@@ -32,3 +32,6 @@ private:
   size_t size_;
   size_t pos_ = 0;
 };
+
+// The entry of a table that a byte picks.
+template <typename T, size_t N> const T& Pick(const T (&table)[N], uint8_t b) { return table[b % N]; }

@@ -40,12 +40,17 @@ const char* const kNames[] = {
     "HighLightBlendingMode", "SizeX", "SizeY", "Sprite", "SpriteFlag", "LifeFont", "MoneyTextRed", "BoostStatus",
     "BoostRemaining", "IconAc", "IconIndex", "Map2dScale", "OutAlphaFactor", "RadarSprite", "MaskSprite", "AimAc",
     "AimIndex", "CrossHairIndex", "TargetRectIndex", "WaypointDotIndex", "WeaponIconAc", "WeaponIconIndex",
-    "UpgradeIconAc", "UpgradeIconIndex", "AmmoIconAc", "AmmoIconIndex", "AmmoFont", "NextIndex", "TabVisible"};
+    "UpgradeIconAc", "UpgradeIconIndex", "AmmoIconAc", "AmmoIconIndex", "AmmoFont", "NextIndex", "TabVisible",
+    "MaxInput", "EditHint", "CenterEdit", "IsNumeric", "TypingSpeed", "TypingTime", "CursorAtInit", "CursorAtEnd",
+    "TypingSound", "TimerType", "MaxValue", "Value", "AutoUpdateStopValue", "AutoUpdateSpeedFactor",
+    "MainBarIndex", "BlackBarIndex", "IsAutoUpdatable", "Blink", "BackIndex", "BackRed", "MainAlpha", "BlackBlue",
+    "BackSpriteIndex", "SliderSpriteIndex", "MinValue", "ValueStep", "MarginSize", "MaxValueForced", "TabInit",
+    "TabEnd", "TabMax", "SizeTabQuad", "Type", "Filled", "FileLogo", "FileGlow", "FileNeon", "FileLighting",
+    "FileRingMask", "FileRingReflection", "FileRingBorder", "Scale", "FileCircuit", "FileFlare", "AlphaCircuit",
+    "AlphaFlare", "GridSpriteIndex", "GridColorRed", "TargetName", "CamDist", "CamFov"};
 
-const char* const kTexts[] = {"", "Left", "Center", "Right", "Outline", "Horatio", "NoFont", "2D/white.tga",
+const char* const kTexts[] = {"TimeToFinish", "timespecialuse", "2D/Widgets/Slider.alpha.tga", "", "Left", "Center", "Right", "Outline", "Horatio", "NoFont", "2D/white.tga",
                               "Name: value", "a: b\nc: d", "one two three four five six seven", "x:y:z", "\n\n"};
-
-template <typename T, size_t N> const T& Pick(const T (&table)[N], uint8_t b) { return table[b % N]; }
 
 } // namespace
 

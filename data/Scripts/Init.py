@@ -23,6 +23,7 @@ import SampleShipLook
 import SampleWalker
 import SampleWalkersAI
 import SampleWeapons
+import SampleWidgets
 import SampleSound
 
 # The interpreter runs without its site module, which would give the console
@@ -209,6 +210,7 @@ def Init(level):
     SampleMissiles.Start()
     SampleMissileFX.Start()
     SampleHUD.Start()
+    SampleWidgets.Start()
     SampleItems.Place()
     SampleEffects.Start()
     SampleDoors.Place()

@@ -6,6 +6,7 @@ import Olvex
 import OScorer
 import OSound
 import SampleLogic
+import SampleWidgets
 
 PLAYER = 0
 BUTTONS = (
@@ -58,6 +59,7 @@ def Show():
     OScorer.SetCursor(PLAYER, "Cursor")
     OScorer.SetOnCancel(PLAYER, "SampleMenu.OnCancel")
     SampleLogic.ShowStatus()
+    SampleWidgets.AddLogo()
     Olvex.Print("SampleMenu: the menu is shown\n")
 
 
@@ -73,6 +75,8 @@ def OnAccept(player, name):
         OScorer.Fade(player, (0, 0, 0, 0), (0, 0, 0, 255), FADE_TIME)
         OScorer.SetCinema(player, 1, FADE_TIME)
         OScorer.SetOnCancel(player, "SampleMenu.OnBack")
+    elif name == "Options":
+        SampleWidgets.ShowOptions()
     elif name == "Alarm":
         SampleLogic.RaiseAlarm()
     elif name == "Quit":

@@ -20,14 +20,14 @@
 class HudRecorder : public Hud2D {
 public:
   struct Op {
-    std::string what; // "frame", "fan", "strip", "gauge", "box", "text", "viewport"
+    std::string what; // "frame", "fan", "strip", "gauge", "box", "text", "viewport", "clear"
     int frame = 0;
     float x = 0, y = 0;
     unsigned colour = 0;
     float scaleX = 1, scaleY = 1;
     float fill = 0;      // a gauge's fill; a strip's or box's width
     std::string text;
-    int count = 0;       // a fan's vertices
+    int count = 0;       // a fan's vertices; a text's font effects
     float pos[8] = {};   // a fan's first four positions
     unsigned firstColour = 0;
   };
@@ -54,6 +54,16 @@ public:
     op.what = "text", op.x = x, op.y = y, op.colour = colour, op.text = text;
     ops.push_back(op);
   }
+  void PrintFx(CFont*, float x, float y, int, D3DCOLOR colour, int effects, const char* text) override {
+    Op op;
+    op.what = "text", op.x = x, op.y = y, op.colour = colour, op.text = text, op.count = effects;
+    ops.push_back(op);
+  }
+  void ClearRect(float x, float y, float, float) override {
+    Op op;
+    op.what = "clear", op.x = x, op.y = y;
+    ops.push_back(op);
+  }
   void SetViewport(float x, float y, float, float) override {
     Op op;
     op.what = "viewport", op.x = x, op.y = y;
@@ -69,9 +79,15 @@ public:
   }
   void ProjectEdge(const Vector3&, float* screen) override { screen[0] = edge[0], screen[1] = edge[1]; }
   bool LineClear(const Vector3&, const Vector3&) override { return lineClear; }
+  Vector3 LineHit(const Vector3& from, const Vector3& to) override { return lineHit ? lineHit(from, to) : to; }
   void PlaySound(const char* name, int volume) override { sounds.push_back(std::string(name) + "@" + std::to_string(volume)); }
   void Loop(SoundInstance&, const char* name, bool play, int volume, float) override {
     loops[name] = play ? volume : 1;
+  }
+  void LoopPanned(SoundInstance&, const char* name, int volume, int pan, float pitch) override {
+    loops[name] = volume;
+    pans[name] = pan;
+    pitches[name] = pitch;
   }
 
   // The ops of one kind (and frame, when not negative).
@@ -91,6 +107,9 @@ public:
   std::vector<std::string> sounds;
   // Per loop name: its volume while it plays, 1 once stopped.
   std::map<std::string, int> loops;
+  std::map<std::string, int> pans;
+  std::map<std::string, float> pitches;
+  std::function<Vector3(const Vector3&, const Vector3&)> lineHit;
   std::function<bool(const Vector3&, float*, float*)> project;
   float edge[2] = {320, 480};
   bool lineClear = true;

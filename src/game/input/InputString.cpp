@@ -36,8 +36,10 @@ struct Board {
   int width = 1;
   int height = 1;
   int size = 1;
+  const char* name = "Standard";
 
   void Load(const BoardDef& def) {
+    name = def.name;
     int INPUT_BOARD_SIZE = static_cast<int>(std::strlen(def.keys));
     int INPUT_BOARD_W = def.width;
     Check(INPUT_BOARD_SIZE <= INPUT_BOARD_MAX);
@@ -142,6 +144,7 @@ bool VirtualKeyboard::Select(const char* name) {
   return false;
 }
 
+const char* VirtualKeyboard::Name() { return g_board.name; }
 int VirtualKeyboard::Width() { return g_board.width; }
 int VirtualKeyboard::Height() { return g_board.height; }
 int VirtualKeyboard::Size() { return g_board.size; }

@@ -45,6 +45,8 @@ class VirtualKeyboard {
 public:
   // "Standard", "Numbers" or "Console" (ignoring case); false for another name.
   static bool Select(const char* name);
+  // The name of the board shown now.
+  static const char* Name();
   static int Width();
   static int Height();
   static int Size();

@@ -93,6 +93,11 @@ void PcKeyboard::Poll(float) {
   for (int code = 0; code < kKeyCodeCount; ++code) SetEntryValue(code, (keys_[code] & 0x80) ? 1.0f : 0.0f);
 }
 
+bool PcKeyboard::IsCtrlDown() const {
+  constexpr int kLeftCtrl = 29, kRightCtrl = 157;
+  return ((keys_[kLeftCtrl] | keys_[kRightCtrl]) & 0x80) != 0;
+}
+
 bool PcKeyboard::IsReservedEntry(int entry) { return IsFixedKey(entry) || entry == kKeyApps; }
 
 bool PcKeyboard::Bind(int iEntry, int Set, int player, int action, bool interactive) {

@@ -13,6 +13,8 @@ public:
   void Poll(float step) override;
   bool IsReservedEntry(int entry) override;
   bool Bind(int iEntry, int Set, int player, int action, bool interactive) override;
+  // Either Ctrl key was down at the last poll.
+  bool IsCtrlDown() const;
 
 private:
   char names_[256][12];

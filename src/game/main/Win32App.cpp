@@ -201,8 +201,17 @@ void Win32App::WindowProc(const PlatformEvent& event) {
   case PlatformEventType::KeyUp:
     engine_key_event(KeyCodeFromScancode(event.key), false);
     break;
-  case PlatformEventType::KeyDown:
-    engine_key_event(KeyCodeFromScancode(event.key), true);
+  case PlatformEventType::KeyDown: {
+    const int code = KeyCodeFromScancode(event.key);
+    engine_key_event(code, true);
+    // The window's text events carry no control characters: the two a typed
+    // line needs come with their keys, as the system's character messages
+    // give them (carriage return and backspace).
+    constexpr int kReturn = 28, kPadEnter = 156, kBackspace = 14;
+    if (code == kReturn || code == kPadEnter)
+      KeyboardCharInput(13);
+    else if (code == kBackspace)
+      KeyboardCharInput(8);
     for (const Accelerator& a : kAccelerators) {
       if (a.key == event.key && a.mods == event.mods) {
         OnCommand(a.command);
@@ -210,6 +219,7 @@ void Win32App::WindowProc(const PlatformEvent& event) {
       }
     }
     break;
+  }
   case PlatformEventType::Text:
     for (const char* p = event.text; *p; ++p) KeyboardCharInput(static_cast<unsigned char>(*p));
     break;

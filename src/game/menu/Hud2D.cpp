@@ -43,6 +43,14 @@ void Hud2D::Print(CFont* font, float x, float y, int align, D3DCOLOR colour, boo
     font->PrintAlignedColor(x, y, align, colour, "%s", text);
 }
 
+void Hud2D::PrintFx(CFont* font, float x, float y, int align, D3DCOLOR colour, int effects, const char* text) {
+  if (!font) return;
+  font->Align = align;
+  font->Color = colour;
+  font->Effects = effects;
+  font->PrintEx(x, y, FONT_USE_ALIGN | FONT_USE_COLOR | FONT_USE_EFFECTS, "%s", text);
+}
+
 void Hud2D::SetViewport(float x, float y, float w, float h) { SetViewport2D(x, y, w, h); }
 void Hud2D::ResetViewport() { ResetViewport2D(); }
 void Hud2D::ClearDepth(float x, float y, float w, float h) { ClearRect2D(x, y, w, h, false, 0); }
@@ -51,6 +59,14 @@ bool Hud2D::Project(const Vector3& point, float* screen, float* scale) { return 
 void Hud2D::ProjectEdge(const Vector3& point, float* screen) { WorldToScreenEdge(point, screen); }
 
 bool Hud2D::LineClear(const Vector3& from, const Vector3& to) { return !WorldLineTest(&from, &to, nullptr, nullptr); }
+
+Vector3 Hud2D::LineHit(const Vector3& from, const Vector3& to) {
+  Vector3 hit = to;
+  if (!WorldLineTest(&from, &to, &hit, nullptr)) hit = to;
+  return hit;
+}
+
+void Hud2D::ClearRect(float x, float y, float w, float h) { ClearRect2D(x, y, w, h, true, 0); }
 
 void Hud2D::PlaySound(const char* name, int volume) {
   if (SoundSys && name && *name) SoundSys->PlayVolPan(name, volume, 0);
@@ -61,13 +77,17 @@ void Hud2D::Loop(SoundInstance& sound, const char* name, bool play, int volume, 
     sound.Stop();
     return;
   }
+  LoopPanned(sound, name, volume, 0, pitch);
+}
+
+void Hud2D::LoopPanned(SoundInstance& sound, const char* name, int volume, int pan, float pitch) {
   if (!SoundSys) return;
   if (strcmp(sound.GetName(), name) != 0) {
     sound.SetName(name, kSoundNameOnly);
     sound.params.loop = true;
   }
   sound.params.volume = volume;
-  sound.params.pan = 0;
+  sound.params.pan = pan;
   sound.params.frequency = 1.0f;
   if (pitch != 0) sound.params.ApplyPitch(pitch);
   sound.Update();

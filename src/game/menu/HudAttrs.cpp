@@ -78,6 +78,20 @@ int BlendMode(int& field, bool set, int* integer) {
   return VAR_INT;
 }
 
+int HighRes(int& field, bool set, int* integer) {
+  if (!integer) return VAR_NONE;
+  if (!set) {
+    *integer = field;
+    return VAR_INT;
+  }
+  if (*integer != 0 && *integer != 1) {
+    LogError("ERROR: HighRes %d is neither 0 nor 1\n", *integer);
+    return VAR_INT;
+  }
+  field = *integer;
+  return VAR_INT;
+}
+
 } // namespace hud_var
 
 int HudFrameAt(const int* table, int size, int index) { return index >= 0 && index < size ? table[index] : 0; }

@@ -38,6 +38,8 @@ int SpriteFile(CSprite2D*& sprite, bool set, const char** text, int blendMode, u
 int FontName(CFont*& font, bool set, const char** text);
 // A blend mode attribute 0 to 6: a write outside is logged and not taken.
 int BlendMode(int& field, bool set, int* integer);
+// A high-resolution switch 0 or 1: another write is logged and not taken.
+int HighRes(int& field, bool set, int* integer);
 
 } // namespace hud_var
 

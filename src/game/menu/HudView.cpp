@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <typeinfo>
 #include <utility>
 
@@ -28,6 +29,20 @@ HudViewer FindHudViewer(int player) {
   v.cam = static_cast<FCam*>(camera);
   v.target = v.cam->GetTarget();
   return v;
+}
+
+void GetPlayerTargetVarText(int player, char* text, const char* attribute, int size) {
+  const HudViewer v = FindHudViewer(player);
+  if (!v.target || !v.target->IsType("WithLife") || size <= 0) return;
+  int i = 0;
+  double d = 0;
+  const char* t = nullptr;
+  if (v.target->GetSetInt(attribute, &i, false))
+    snprintf(text, static_cast<size_t>(size), "%d", i);
+  else if (v.target->GetSetFloat(attribute, &d, false))
+    snprintf(text, static_cast<size_t>(size), "%.0f", d);
+  else if (v.target->GetSetString(attribute, &t, false) && t)
+    snprintf(text, static_cast<size_t>(size), "%s", t);
 }
 
 unsigned HudKinds(const Entity* e) {

@@ -22,6 +22,10 @@ struct HudViewer {
   Car* Ship() const;
 };
 HudViewer FindHudViewer(int player);
+// The named attribute of what the player's follow camera follows (a "WithLife"),
+// tried as an int ("%d"), a number ("%.0f") and a text, in at most `size`
+// bytes; `text` stays as it was when any step is missing.
+void GetPlayerTargetVarText(int player, char* text, const char* attribute, int size);
 
 // What the HUD asks of an entity's kind, answered once per class: the
 // instruments walk every entity each frame, and the kind tests compare texts.

@@ -5,9 +5,11 @@
 #include "game/entities/EmbeddedFX.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
+#include "game/menu/FullScreenConsole.h"
 #include "game/menu/HeadEmbeddedFX.h"
 #include "game/menu/MissionState.h"
 #include "game/menu/ScorerItem.h"
+#include "game/menu/ScorerItemEffects.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/menu/ScorerTexts.h"
 #include "game/menu/Scorers.h"
@@ -48,34 +50,34 @@ constexpr ScorerItemKind kItemKinds[] = {
     {"Hint", MakeHintScorer},
     {"Label", MakeLabelScorer},
     {"Msg", MakeMsgScorer},
-    {"Timer", MakePlainScorerItem},
+    {"Timer", MakeTimerScorer},
     {"Talk", MakeTalkScorer},
     {"Chat", MakePlainScorerItem},
-    {"WindFx", MakePlainScorerItem},
-    {"Bar", MakePlainScorerItem},
+    {"WindFx", MakeWindFxScorer},
+    {"Bar", MakeBarScorer},
     {"Cannon", MakeCannonScorer},
     {"Monitor", MakePlainScorerItem},
     {"Target", MakeTargetScorer},
     {"Waypoint", MakeWaypointScorer},
     {"Radar", MakeRadarScorer},
     {"Sprite", MakeSpriteScorer},
-    {"Text", MakePlainScorerItem},
+    {"Text", MakeTextScorer},
     {"NetStats", MakePlainScorerItem},
     {"Weapon", MakeWeaponScorer},
     {"Status", MakeStatusScorer},
     {"CopMeter", MakePlainScorerItem},
     {"Button", MakeButtonScorer},
     {"SpecialAction", MakePlainScorerItem},
-    {"HangarShip", MakePlainScorerItem},
-    {"Circuit", MakePlainScorerItem},
-    {"Tab", MakePlainScorerItem},
-    {"Slider", MakePlainScorerItem},
+    {"HangarShip", MakeHangarShipScorer},
+    {"Circuit", MakeCircuitScorer},
+    {"Tab", MakeTabScorer},
+    {"Slider", MakeSliderScorer},
     {"Head", MakePlainScorerItem},
     {"Mission", MakePlainScorerItem},
     {"Credits", MakeCreditsScorer},
-    {"TextTyping", MakePlainScorerItem},
-    {"TarnveldeMainMenu", MakePlainScorerItem},
-    {"TarnveldeSubMenu", MakePlainScorerItem},
+    {"TextTyping", MakeTextTypingScorer},
+    {"TarnveldeMainMenu", MakeTarnveldeMainMenuScorer},
+    {"TarnveldeSubMenu", MakeTarnveldeSubMenuScorer},
 };
 
 struct RegisteredKind {
@@ -103,6 +105,9 @@ void ReleaseSprite(CSprite2D*& sprite) {
 } // namespace
 
 Scorer::Scorer(int player) : player_(player) {
+  ResetBarGVars();
+  // Each level's scripts bind the console's listener anew.
+  gvFullScreenConsoleCallback.value.Clear();
   gvCinemaBlackBandHeight = gvCinemaBlackBandHeight.def;
   ResetNoiseAndBlur();
   SetMissionSolidRemaining(0);
@@ -265,6 +270,7 @@ double ScorerGameTime() { return g_scorerClock(); }
 CSprite2D* ScorerWhiteSprite() { return g_whiteSprite; }
 CSprite2D* ScorerNoiseSprite() { return g_noiseSprite; }
 CSprite2D* ScorerMarkerSprite() { return g_markerSprite; }
+CSprite2D* ScorerTabSprite() { return g_tabSprite; }
 
 void SetScorerMarkerSprite(const char* file) {
   ReleaseSprite(g_markerSprite);
@@ -274,6 +280,7 @@ void SetScorerMarkerSprite(const char* file) {
 void PreloadScorerTexture(const char* file, bool atlas) { delete new CSprite2D(file, atlas ? 64 : 0); }
 
 void InitScorers() {
+  RegisterScorerItemEffects();
   g_whiteSprite = new CSprite2D("2D/white.tga", 36);
   g_noiseSprite = new CSprite2D("2D/Noise.tga", 52);
   g_markerSprite = new CSprite2D(kMarkerFile, 32);

@@ -114,11 +114,14 @@ Scorer* GetScorer(int player);
 // tests drive their own).
 using ScorerClock = double (*)();
 void SetScorerClock(ScorerClock clock);
+double ScorerGameTime();
 
 // Shared sprites of the scorers (while they exist).
 CSprite2D* ScorerWhiteSprite();
 CSprite2D* ScorerNoiseSprite();
 CSprite2D* ScorerMarkerSprite();
+// The tab sheet "2D/Menu/Tabs.alpha.tga" the edit fields frame themselves with.
+CSprite2D* ScorerTabSprite();
 void SetScorerMarkerSprite(const char* file);
 void PreloadScorerTexture(const char* file, bool atlas);
 

@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-double ScorerGameTime();
-
 GVarString gvOnFocusSound("OnFocusSound", 0, "menufocus", "Sound played on a menu focus change");
 GVarFloat gvOnFocusSoundVol("OnFocusSoundVol", 0, 1.0f, "Gain of the menu focus sound");
 GVarString gvOnAcceptSound("OnAcceptSound", 0, "menuclik", "Sound played on a menu accept");

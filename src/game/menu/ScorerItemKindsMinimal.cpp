@@ -1,6 +1,6 @@
-// The HUD and menu kinds built later (chat, bars, tabs, sliders, heads,
-// missions and the others) are plain items until then: they keep the base
-// attributes and draw nothing.
+// The HUD kinds built later (chat, heads, monitor, missions, the alarm
+// meter, network statistics, the special-action panel) are plain items until
+// then: they keep the base attributes and draw nothing.
 #include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
 

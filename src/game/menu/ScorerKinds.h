@@ -17,6 +17,19 @@ ScorerItem* MakeWaypointScorer();
 ScorerItem* MakeRadarScorer();
 ScorerItem* MakeWeaponScorer();
 ScorerItem* MakeStatusScorer();
+ScorerItem* MakeTextScorer();
+ScorerItem* MakeTextTypingScorer();
+ScorerItem* MakeTimerScorer();
+ScorerItem* MakeBarScorer();
+ScorerItem* MakeSliderScorer();
+ScorerItem* MakeTabScorer();
+ScorerItem* MakeTarnveldeMainMenuScorer();
+ScorerItem* MakeTarnveldeSubMenuScorer();
+ScorerItem* MakeWindFxScorer();
+ScorerItem* MakeCircuitScorer();
+ScorerItem* MakeHangarShipScorer();
+// Each scorer starts a level without a running bar.
+void ResetBarGVars();
 // A kind whose own drawing and attributes are not built yet: a plain item
 // with the base attributes that draws nothing.
 ScorerItem* MakePlainScorerItem();

@@ -8,6 +8,7 @@
 #include "game/engine3d/screen/Fonts.h"
 #include "game/input/ActionSet.h"
 #include "game/menu/Scorer.h"
+#include "game/menu/Scorers.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerTexts.h"
 #include "game/menu/SpeechText.h"
@@ -172,6 +173,14 @@ PyObject* OScorerAddModel(PyObject*, PyObject* args) {
   return PyInt(1);
 }
 
+PyObject* OScorerSetConsole(PyObject*, PyObject* args) {
+  int show = 0;
+  ScriptArgs a(args);
+  if (!a.Parse("i", &show)) return nullptr;
+  ShowFullScreenConsole(show != 0);
+  return PyNone();
+}
+
 PyObject* OScorerPreloadTexture(PyObject*, PyObject* args) {
   const char* file;
   int atlas = 0;
@@ -328,6 +337,7 @@ PyMethodDef OScorerMethods[] = {
     {"SetMPFunc", OScorerSetMPFunc, METH_VARARGS, "SetMPFunc(player,function): shows the multiplayer table."},
     {"AddModel", OScorerAddModel, METH_VARARGS,
      "AddModel(player,name,model,animBase,numAnims,radius[,heightOffset,relaxTalk]): preloads a head."},
+    {"SetConsole", OScorerSetConsole, METH_VARARGS, "SetConsole(show): opens or closes the full-screen console."},
     {"PreloadTexture", OScorerPreloadTexture, METH_VARARGS, "PreloadTexture(file[,atlas]): caches a texture."},
     {"Fade", OScorerFade, METH_VARARGS, "Fade(player,(r,g,b,a),(r,g,b,a),time): a full-screen colour fade."},
     {"SetCinema", OScorerSetCinema, METH_VARARGS, "SetCinema(player,on,time): moves the cinema bands."},

@@ -46,6 +46,8 @@ public:
   void Clear();
   bool IsSet() const;
   bool IsNative() const { return native_ != nullptr; }
+  bool IsBoundTo(NativeRoutine routine) const { return native_ && native_ == routine; }
+  NativeRoutine GetNative() const { return native_; }
   // While it runs it cannot be run again (a callback that leads back to
   // its own caller).
   bool IsRunning() const { return Blocked; }
