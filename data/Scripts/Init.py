@@ -19,6 +19,7 @@ import SampleMenu
 import SampleMissiles
 import SampleShip
 import SampleShipLook
+import SampleShipFX
 import SampleWalker
 import SampleWalkersAI
 import SampleWeapons
@@ -205,6 +206,7 @@ def Init(level):
     SampleWeapons.Start()
     SampleGuns.Start()
     SampleShipLook.Start()
+    SampleShipFX.Start()
     SampleMissiles.Start()
     SampleHUD.Start()
     SampleItems.Place()
