@@ -116,14 +116,14 @@ void EmitWorldStaggered(CEngParticles& p, const unsigned* ramp, float step, bool
   p.EmitStaggeredAt(1, reuse, step, kWorldFrame);
 }
 
-bool LaySmokeTrail(CEngParticles& p, SmokeTrailState& s, const SmokeTrailSpec& spec, const Vector3& pos,
+int LaySmokeTrail(CEngParticles& p, SmokeTrailState& s, const SmokeTrailSpec& spec, const Vector3& pos,
                    const Vector3& angles, float dt) {
   s.clock += dt;
   Vector3 d;
   d.Sub(s.last, pos);
   const float step = spec.step;
-  if (!(step > 0)) return false;
-  if (d.LengthSq() < step * step && s.clock <= 0.035f) return false;
+  if (!(step > 0)) return 0;
+  if (d.LengthSq() < step * step && s.clock <= 0.035f) return 0;
   float length = d.Length();
   Vector3 forward, u = length > 0 ? Vector3{}.Scale(d, 1 / length) : d;
   rotate_euler(forward, Vector3{0, 0, 1}, angles);
@@ -133,6 +133,7 @@ bool LaySmokeTrail(CEngParticles& p, SmokeTrailState& s, const SmokeTrailSpec& s
   s.clock = 0;
   PrepareEmission(p);
   const float r = spec.radius;
+  int laid = 0;
   for (float f = 0; f < 1; f += step / length) {
     Vector3 q;
     q.Scale(u, f * length).AddTo(pos);
@@ -186,8 +187,9 @@ bool LaySmokeTrail(CEngParticles& p, SmokeTrailState& s, const SmokeTrailSpec& s
     p.RotVar = FXRand(-kPi / 8, kPi / 8);
     ShotSprite(p, FXDraw() % 5 != 0 ? 17 + (FXDraw() & 1) : 28 + (FXDraw() & 1));
     EmitWorld(p, kRampSmoke[FXDraw() % 5]);
+    ++laid;
   }
   s.first = false;
   s.last = pos;
-  return true;
+  return laid;
 }

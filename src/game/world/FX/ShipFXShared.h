@@ -81,6 +81,6 @@ struct SmokeTrailState {
   bool first = true;
 };
 // One update of the trail of a body at `pos` turned by `angles`; answers
-// whether puffs were laid.
-bool LaySmokeTrail(CEngParticles& p, SmokeTrailState& s, const SmokeTrailSpec& spec, const Vector3& pos,
+// the main puffs laid.
+int LaySmokeTrail(CEngParticles& p, SmokeTrailState& s, const SmokeTrailSpec& spec, const Vector3& pos,
                    const Vector3& angles, float dt);

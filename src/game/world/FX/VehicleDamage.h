@@ -24,6 +24,9 @@ public:
   // Draws the pooled model's puffs and flashes at once (the targeted ship's
   // close-up), the trail hidden meanwhile.
   void RenderMotorModel();
+  // One emission at random points of the hull and motors of `ship`: puffs
+  // by the damage level, a flash burst, fire below 0.45.
+  void EmitHull(Car* ship, float life);
 
   bool damageActive = true;
   int life = 0, lifePercent = 100;
@@ -39,5 +42,4 @@ public:
 
 private:
   void Reset();
-  void EmitHull(Car* ship, float life);
 };
