@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample game's missile data: the pooled models of the Swarm,
-Inferno, debris cloud, EMI and sonic mine (Models/Weapons/<kind>/), the dumb
-missile's motor smoke (Models/GFX/DumbMotor.M3D) and the engine and
+Inferno, debris cloud, EMI and sonic mine (Models/Weapons/<kind>/) (the dumb
+missile's motor smoke comes with make_ship_fx_data.py) and the engine and
 explosion sounds of the Swarm and the Inferno (data/Sounds/FX/Missiles/).
 Deterministic: the same files every run.
 
@@ -28,7 +28,6 @@ MODELS = (
     ("Models/Weapons/EMI/EMI.M3D", bar("Spark", (-18, -18, -18), (18, 18, 18), (0.4, 0.7, 1.0))),
     ("Models/Weapons/Sonic/Sonic.M3D", bar("Mine", (-25, -25, -25), (25, 25, 25), (0.8, 0.2, 0.9))),
     ("Models/Weapons/Sonic/Xplde.M3D", bar("Wave", (-200, -20, -200), (200, 20, 200), (0.9, 0.5, 1.0))),
-    ("Models/GFX/DumbMotor.M3D", bar("Smoke", (-10, -10, -10), (10, 10, 10), (0.7, 0.7, 0.7))),
 )
 
 

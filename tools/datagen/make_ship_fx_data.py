@@ -8,7 +8,8 @@ bmp/FXSprites.bmp):
   at Dummy02, hull puffs at Dummy03), VehicleFire.M3D (fire at Dummy01,
   outer flames at Dummy02), VehicleEMI.M3D (arc glows), VehicleDeathTrail.M3D
   (a bare carrier of a motor's left-behind trail), ShipExplosion.M3D (the
-  blast's particle holder), FiredDebris.M3D and SmokeDebris.M3D (the chunks
+  blast's particle holder), DumbMotor.M3D (a dumb missile's smoke trail),
+  FiredDebris.M3D and SmokeDebris.M3D (the chunks
   a blast throws), VehicleAccelerator.M3D (streak glows) and
   Sputnik/VehicleSputnik.M3D (beam glows);
 - Models/GFX/test/SpawnRays.m3d: the carrier of the spawn rays (the game
@@ -69,6 +70,7 @@ GFX_MODELS = (
     ("FiredDebris.M3D", "FiredDebris", (0.3, 0.2, 0.1), (("Dummy01", "FXFiredDebris"),)),
     ("SmokeDebris.M3D", "SmokeDebris", (0.2, 0.2, 0.2), (("Dummy01", "FXSmokeDebris"),)),
     ("VehicleAccelerator.M3D", "VehicleAccelerator", (0.5, 0.5, 1.0), (("Dummy01", "FXAcceleratorGlow"),)),
+    ("DumbMotor.M3D", "Smoke", (0.7, 0.7, 0.7), (("Dummy01", "FXMissileSmoke"),)),
     ("Sputnik/VehicleSputnik.M3D", "VehicleSputnik", (0.6, 1.0, 0.6), (("Dummy01", "FXSputnikBeam"),)),
 )
 GFX_PARTICLES = (particle_type("FXDamageTrail", 160, "AdditiveAlpha = no\nColorRamp = yes") +
@@ -77,10 +79,11 @@ GFX_PARTICLES = (particle_type("FXDamageTrail", 160, "AdditiveAlpha = no\nColorR
                  particle_type("FXFireHull", 160, "ColorRamp = yes") +
                  particle_type("FXFireOuter", 32, "ColorRamp = yes") +
                  particle_type("FXEMIGlow", 48) +
-                 particle_type("FXBlast", 512, "ColorRamp = yes") +
+                 particle_type("FXBlast", 256, "ColorRamp = yes") +
                  particle_type("FXFiredDebris", 96, "ColorRamp = yes") +
                  particle_type("FXSmokeDebris", 96, "AdditiveAlpha = no\nColorRamp = yes") +
                  particle_type("FXAcceleratorGlow", 32) +
+                 particle_type("FXMissileSmoke", 128, "AdditiveAlpha = no\nColorRamp = yes") +
                  particle_type("FXSputnikBeam", 256))
 WEAPON_MODELS = (
     ("Models/Weapons/ATPC/", "ATPCShot", (1.0, 0.4, 0.1), "FXATPCShot", 128),
