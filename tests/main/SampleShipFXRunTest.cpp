@@ -43,14 +43,16 @@ Olvex.SetCam(0, camera.Name)
 Olvex.AddScheduledFunc(Olvex.GetTime() + 4.0, Prepare, ())
 )";
 
-// The bright, warm pixels of a shot within the middle of the view.
+// The bright white to orange pixels of a shot where the target went down: below the
+// hall's horizon (the buoy at its far end lies on it), above the hint box,
+// around the middle.
 int FlashPixels(const std::vector<uint32_t>& image, int width, int height) {
   int n = 0;
-  for (int y = height / 4; y < 3 * height / 4; ++y)
+  for (int y = height / 2 + 15; y < 375; ++y)
     for (int x = width / 4; x < 3 * width / 4; ++x) {
       const uint32_t c = image[size_t(y) * size_t(width) + size_t(x)];
       const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-      n += r > 200 && g > 120 && r >= b + 40;
+      n += r > 200 && g > 120 && r >= b;
     }
   return n;
 }

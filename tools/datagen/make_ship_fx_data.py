@@ -22,7 +22,10 @@ bmp/FXSprites.bmp):
 Deterministic: the same files every run.
     /usr/bin/python3 tools/datagen/make_ship_fx_data.py
 """
+import re
+
 from m3d_writer import Material, Node, Scene, Transform
+from make_effects_data import PARTICLES_INI
 from make_models import box, mesh, write_model
 from make_ship_look_data import particle_type, save_text
 
@@ -73,7 +76,19 @@ GFX_MODELS = (
     ("DumbMotor.M3D", "Smoke", (0.7, 0.7, 0.7), (("Dummy01", "FXMissileSmoke"),)),
     ("Sputnik/VehicleSputnik.M3D", "VehicleSputnik", (0.6, 1.0, 0.6), (("Dummy01", "FXSputnikBeam"),)),
 )
-GFX_PARTICLES = (particle_type("FXDamageTrail", 160, "AdditiveAlpha = no\nColorRamp = yes") +
+def shared_types(*names):
+    """The shared particle types named, as bmp/particles.ini holds them: a
+    folder's own model_particles.ini replaces that file for its models, so
+    the item effects beside ours find their types here too."""
+    found = []
+    for name in names:
+        match = re.search(r"^\[%s\]\n(?:[^\[\n][^\n]*\n)*" % re.escape(name), PARTICLES_INI, re.M)
+        found.append(match.group(0).rstrip("\n") + "\n\n")
+    return "".join(found)
+
+
+GFX_PARTICLES = (shared_types("FXItemBurst", "FXItemStream") +
+                 particle_type("FXDamageTrail", 160, "AdditiveAlpha = no\nColorRamp = yes") +
                  particle_type("FXDamageFlash", 128, "ColorRamp = yes") +
                  particle_type("FXDamagePuff", 64, "AdditiveAlpha = no\nColorRamp = yes") +
                  particle_type("FXFireHull", 160, "ColorRamp = yes") +
