@@ -105,9 +105,13 @@ BENCHMARK(BM_EMICrawlStepByHullSize)->UseManualTime()->Unit(benchmark::kMicrosec
 
 constexpr int kBlasts = 200;
 
-// Every object of the pool back on its idle list.
+// Every object of the pool back on its idle list, its particles gone (as a
+// holder's are by the time the pool hands it out again in a game).
 void Empty(ObjPool* pool) {
-  for (PoolObject* o = pool->FirstActive(); o; o = o->next) o->life = 0;
+  for (PoolObject* o = pool->FirstActive(); o; o = o->next) {
+    o->life = 0;
+    if (auto* holder = dynamic_cast<cFXParticles*>(o->effect)) holder->particles.KillAll();
+  }
   pool->Update(ObjPool::kStep);
 }
 

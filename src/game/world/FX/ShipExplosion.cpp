@@ -249,8 +249,8 @@ void MoveOffSurface(Vector3& at, float s) {
 template <class T>
 void ThrowChunks(const char* poolName, int count, float life0, float life1, float time, const Vector3& at, float s,
                  float speed0, float speed1, float step, float spread0, float spread1, float size0, float size1) {
+  ObjPool* pool = g_World->GetObjPool(poolName);
   for (int i = 0; i < count; ++i) {
-    ObjPool* pool = g_World->GetObjPool(poolName);
     PoolObject* object = pool->NewObject();
     object->life = FXRand(life0, life1) * time;
     pool->Activate(object);
