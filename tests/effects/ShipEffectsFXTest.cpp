@@ -109,6 +109,21 @@ TEST_F(ShipEffectsFX, OnlyShipsNobodyViewsLayASmokeTrail) {
   }
 }
 
+TEST_F(ShipEffectsFX, ASmokeStepOfZeroFallsBackToItsDefault) {
+  ScopedGVar<GVarFloat, float> step{gvFXVehicleDamageSmokeStep, 0.0f};
+  Pool(gvFXVehicleDamageFile.Str(), 38);
+  Drive(gvFXVehicleDamageFile.Str());
+  Car* ship = Ship();
+  ship->MaxLife = 100;
+  ship->Life = 10;
+  ship->Effects().StartEffect("VehicleDamage");
+  auto* fx = Effect<cFXVehicleDamage>(gvFXVehicleDamageFile.Str());
+  ASSERT_NE(fx, nullptr);
+  Frames(3, 0.05f); // would lay puffs without end
+  EXPECT_GT(fx->trail.GetActiveCount(), 0);
+  EXPECT_TRUE(log.Contains("FXVehicleDamageSmokeStep 0 is not above 0; 350 is used"));
+}
+
 TEST_F(ShipEffectsFX, TheSmokeTrailLaysOneMainPuffAStepBackToTheLastPoint) {
   ObjPool* pool = Pool(gvFXVehicleDamageFile.Str(), 38);
   auto* fx = StartPooled<cFXVehicleDamage>(pool->GetName(), 1.5f, [](PoolObject&) {});
