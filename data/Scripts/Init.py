@@ -20,6 +20,7 @@ import SampleMissiles
 import SampleMissileFX
 import SampleShip
 import SampleShipLook
+import SampleShipFX
 import SampleWalker
 import SampleWalkersAI
 import SampleWeapons
@@ -207,6 +208,7 @@ def Init(level):
     SampleWeapons.Start()
     SampleGuns.Start()
     SampleShipLook.Start()
+    SampleShipFX.Start()
     SampleMissiles.Start()
     SampleMissileFX.Start()
     SampleHUD.Start()

@@ -1,5 +1,6 @@
 # The looks of the sample's missile weapons: the pools of the Inferno's
-# blast (44), the swarm's blasts (1) and their smoking chunks (48), the
+# blast (44), the swarm's blasts (1) (their smoking chunks (48) come with
+# SampleShipFX), the
 # hook's cable (31) and sparks (4) and the sonic mine's explosion (50) (the
 # Inferno bees (43), the cloud (42) and the EMI storm (35) have theirs from
 # SampleMissiles), the EMI's thunder, and Fire(), which sends an Inferno of
@@ -12,7 +13,6 @@ POOLS = (  # the GVar naming the pool, objects kept ready, effect type
     ("InfernoExplosionFile", 2, 44),
     ("SwarmExplosionFile", 2, 1),
     ("SwarmBeeExplosionFile", 1, 1),
-    ("FXSmokeDebrisFile", 8, 48),
     ("LaserHookFile", 4, 31),
     ("LaserHookSparksFile", 1, 4),
     ("FXSonicXpldeFile", 1, 50),
@@ -21,8 +21,6 @@ SOUNDS = ("EMIThunder1Sound", "EMIThunder2Sound")
 
 
 def MakePools():
-    # The swarm's chunks are the sample's own smoking debris model.
-    Olvex.Set("FXSmokeDebrisFile", "Models/Weapons/Swarm/SmokeDebris.M3D")
     for gvar, count, kind in POOLS:
         Olvex.SetDebrisSys(Olvex.Get(gvar), count, 60000.0, 0.0, 1.0, 0.0, 0, kind)
 

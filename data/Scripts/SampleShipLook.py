@@ -1,8 +1,8 @@
 # What makes the sample ships look and sound alive: the player's ship gets
 # the engine "E1" on both wings (blue flames of class 10, the fan turning,
 # the nozzle opening with thrust), its hull's own exhaust in class 40, the
-# pilot "Betty" with her five poses and the engine sounds; the pooled ship
-# effects come from Models/GFX/Ship. A life boat with four pairs of engines
+# pilot "Betty" with her five poses and the engine sounds; the pooled motor
+# effects come from Models/GFX/Ship (the ship effects from SampleShipFX). A life boat with four pairs of engines
 # idles in the second room, smoking from its escape tubes. The player's boost key (Insert) shows the
 # boost flames.
 import Olvex
@@ -12,12 +12,7 @@ GFX = "Models/GFX/Ship/"
 POOLS = (  # the GVar naming the pool, its model, objects kept ready, effect type
     ("FXMotorSmokeFile", "MotorSmoke.M3D", 1, 1),
     ("FXMotorCalimaFile", "MotorCalima.M3D", 1, 8),
-    ("FXVehicleDeathTrailFile", "VehicleDeathTrail.M3D", 2, 3),
-    ("FXVehicleDamageFile", "VehicleDamage.M3D", 2, 38),
-    ("FXVehicleEMIFile", "VehicleEMI.M3D", 1, 36),
-    ("FXVehicleFireFile", "VehicleFire.M3D", 1, 49),
     ("WindFxSmokeFile", "WindFX.M3D", 1, 1),
-    ("FXVehicleSputnikFile", "Sputnik/VehicleSputnik.M3D", 1, 39),
 )
 # Slot: sound, volume and pitch at idle (0), full load (1) and top speed (2),
 # and the fade time when the engines are hacked or recover.

@@ -13,6 +13,7 @@
 #include "game/entities/Vehicle/MissileEffects.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/CloudFX.h"
+#include "game/world/FX/DebrisChunks.h"
 #include "game/world/FX/FXShared.h"
 #include "game/world/FX/EMIField.h"
 #include "game/world/FX/HookCable.h"
@@ -20,7 +21,6 @@
 #include "game/world/FX/InfernoMissileFX.h"
 #include "game/world/FX/MissileFXKit.h"
 #include "game/world/FX/ParticleHolder.h"
-#include "game/world/FX/SmokeDebris.h"
 #include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/Sparks.h"
 #include "game/world/FX/SwarmExplosions.h"
@@ -35,7 +35,7 @@ constexpr const char* kBlast = "Models/Weapons/Inferno/Explosion.M3D";
 constexpr const char* kBee = "Models/Weapons/Inferno/Inferno.M3D";
 constexpr const char* kSwarmBlast = "Models/Weapons/Swarm/Explosion.M3D";
 constexpr const char* kBeeBlast = "Models/Weapons/Swarm/BeeExplosion.M3D";
-constexpr const char* kChunk = "Models/Weapons/Swarm/SmokeDebris.M3D";
+constexpr const char* kChunk = "Models/GFX/SmokeDebris.M3D";
 constexpr const char* kXplde = "Models/Weapons/Sonic/Xplde.M3D";
 constexpr const char* kCloud = "Models/Weapons/Cloud/Cloud.M3D";
 constexpr const char* kEMI = "Models/Weapons/EMI/EMI.M3D";

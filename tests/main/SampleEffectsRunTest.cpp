@@ -33,7 +33,8 @@ Olvex.DeleteScheduledFuncs("CycleRenderEffect")
 Olvex.DeleteScheduledFuncs("SwayHaze")
 Olvex.GetEntity("DM_Marker_01").RenderEffect = 0
 for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "Player", "Companion", "PlayerShip",
-             "LifeBoat", "Courier", "Patroller", "ItemLife", "ItemPart", "ItemEner", "ItemMiss"):
+             "LifeBoat", "Courier", "Patroller", "ItemLife", "ItemPart", "ItemEner", "ItemMiss", "Sputnik",
+             "SputnikTarget"):
     entity = Olvex.GetEntity(name)
     if entity is not None:
         entity.Del()

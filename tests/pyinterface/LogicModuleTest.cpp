@@ -4,6 +4,8 @@
 #include "game/logic/BaseLogic.h"
 #include "game/logic/DominationZones.h"
 #include "game/logic/LogicManager.h"
+#include "game/world/FX/ShipExplosion.h"
+#include "game/world/ObjPool.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 #include "pyinterface/ScriptFixture.h"
@@ -81,6 +83,28 @@ TEST_F(LogicModule, EmbeddedSetNamesAnEntityThatExists) {
   Run("Olvex.CreateEntity('Box', 0, 0, 0, 'Obj')");
   EXPECT_EQ(Eval("OFX.EmbeddedSet('Box', 'ShipEditBuild')"), "None");
   EXPECT_EQ(Eval("OFX.EmbeddedSet('Box')"), "<error>");
+}
+
+TEST_F(LogicModule, ShipExplosionRefusesBlastsItCannotMakeAndCutsTheFlames) {
+  ObjPool* holder = g_World->GetObjPool(gvFXShipExplosionFile.Str());
+  // Objects taken: active, or back idle (a bare one far from any camera).
+  auto taken = [holder] { return holder->IdleCount() + (holder->FirstActive() ? 1 : 0); };
+  const char* refused[] = {
+      "OFX.ShipExplosion((0, 0, 0), (0, 0, 0), 0.005)",          // scale under 0.01
+      "OFX.ShipExplosion((0, 0, 0), (0, 0, 0), 1.0, 0.0)",       // time under 0.01
+      "OFX.ShipExplosion((0, 0, 0), (0, 0, 0), 1.0, 1.0, -1)",   // flames under 0
+      "OFX.ShipExplosion((0, 0, 0), (0, 0, 0), float('nan'))",   // not finite
+      "OFX.ShipExplosion((float('inf'), 0, 0), (0, 0, 0))",
+      "OFX.ShipExplosion((0, 0, 0))",                            // no velocity
+  };
+  for (const char* call : refused) {
+    EXPECT_EQ(Eval(call), "<error>") << call;
+    EXPECT_EQ(taken(), 0) << call << ": nothing started";
+  }
+  EXPECT_TRUE(log.Contains("OFX.ShipExplosion: scale"));
+  EXPECT_EQ(Eval("OFX.ShipExplosion((0, 0, 0), (0, 0, 0), 1.0, 1.0, 65, 0)"), "None");
+  EXPECT_TRUE(log.Contains("65 flames cut to 64"));
+  EXPECT_EQ(taken(), 1) << "the blast's holder was taken";
 }
 
 // A walking character that acts as a class of the test's choosing.

@@ -103,6 +103,31 @@ TEST_F(ATPCTest, AClientShowsTheShotButChangesNothing) {
   MainApp = nullptr;
 }
 
+TEST_F(ATPCTest, TheShotsSizeAndSmokeFollowMountsAndPathLength) {
+  weapons().SetWeaponFlags(4, 0);
+  Run("!ATPCCreate", "Ship", {0, 0, -5000}, "");
+  cFXATPCShoot* fx = Shot();
+  ASSERT_NE(fx, nullptr);
+  EXPECT_FLOAT_EQ(fx->shotSize, 760) << "no mounts: 0.8 x ATPCShootSize";
+  EXPECT_EQ(fx->mounts, 0);
+
+  ObjPool* pool = g_World->GetObjPool(gvATPCShootFile.Str());
+  PoolObject* o = pool->FirstActive();
+  struct Case {
+    float length;
+    int points;
+  } cases[] = {{0, 0}, {5999, 0}, {6000, 4}, {30000, 15}};
+  for (const Case& c : cases) {
+    fx->Release(o);
+    fx->particles.KillAll();
+    fx->Start(ship, "", Vector3{0, 0, -c.length}, Vector3{0, 0, 0});
+    EXPECT_GT(fx->particles.GetActiveCount(), 0) << "bolt, glows and sparks at any length";
+    fx->Update(o, 0);
+    EXPECT_EQ(fx->smokePoints, c.points) << c.length;
+    EXPECT_EQ(fx->smoke.IsActive(), c.points > 0) << c.length;
+  }
+}
+
 TEST(ATPCSightTest, RechargeShrinksThenReadiesTheMarks) {
   struct Case {
     float stamp, delay;

@@ -3,6 +3,9 @@
 #include "game/world/FX/TeslaLightning.h"
 #include "vehicle/GunFixture.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class TeslaTest : public GunTest {
@@ -122,6 +125,42 @@ TEST_F(TeslaTest, TheLightningEndsWithTheBeam) {
   Run("!TeslaRelease", "Ship");
   EXPECT_FALSE(fx->Step(o, pool) && fx->firing) << "no beam, no firing";
   EXPECT_GE(fx->stopTime, 0);
+}
+
+TEST_F(TeslaTest, AReleasedTriggerFadesTheBoltsOutOnTheirMountsSlots) {
+  // On the four gun mounts of the sample ship: mounts 0 and 2.
+  g_World->Weapons().Weap(5)->iAmmo = 0;
+  ScopedGVar<GVarInt, int> ammo{gvTeslaIDAmmo, 0};
+  weapons().SetAmmo(0, 100);
+  ASSERT_EQ(weapons().SetWeaponFlags(5, 5), 5);
+  ship->Control().trigger1 = true;
+  Run("!TeslaCreate", "Ship", {0, 0, -2000}, "Target");
+  ObjPool* pool = g_World->GetObjPool(gvTeslaShootFile.Str());
+  PoolObject* o = pool->FirstActive();
+  ASSERT_NE(o, nullptr);
+  auto* fx = dynamic_cast<cFXTesla*>(o->effect);
+  ASSERT_NE(fx, nullptr);
+  auto frame = [&](float dt) {
+    g_World->Clock().Update(dt);
+    pool->Update(dt);
+  };
+  frame(0.025f);
+  for (int slot = 0; slot < 24; ++slot) {
+    const bool used = slot < 6 || (slot >= 12 && slot < 18);
+    EXPECT_EQ(fx->particles.GetParticle(slot, nullptr, nullptr, nullptr, nullptr, nullptr), used) << slot;
+  }
+  EXPECT_EQ(fx->trails[0].GetTransparency(), 0);
+  EXPECT_FALSE(fx->trails[4].IsActive()) << "mount 1 draws nothing";
+  Run("!TeslaRelease", "Ship");
+  std::vector<int> fade;
+  for (int i = 0; i < 8 && pool->FirstActive(); ++i) {
+    frame(0.025f);
+    if (pool->FirstActive()) fade.push_back(fx->trails[0].GetTransparency());
+  }
+  ASSERT_GE(fade.size(), 4u);
+  EXPECT_TRUE(std::is_sorted(fade.begin(), fade.end()));
+  EXPECT_EQ(fade.back(), 255) << "gone within FXTeslaFadeOutTime";
+  EXPECT_EQ(pool->FirstActive(), nullptr) << "ended once faded";
 }
 
 } // namespace

@@ -5,8 +5,8 @@
   (Debris/Bullet/Bullet.M3D), the holders of the Vulcan's hit particles
   (Vulcan/Hit.M3D) and of the Devastator's explosion (Devastator/Hit.M3D),
   both with a "Dummy01" system of the FXImpact type that draws from the
-  effects' sprite atlas (frames 1 to 127), and the carriers of the ATPC's
-  shot (ATPC/Shoot.M3D) and of the Tesla's lightning (Tesla/Shoot.M3D);
+  effects' sprite atlas (frames 1 to 127) (the carriers of the ATPC's shot
+  and the Tesla's lightning come with make_ship_fx_data.py);
 - the sounds of data/Sounds/FX/Weapons/: the ricochets VulcanRic1 and 2
   (VulcanRic0 comes with the laser's data), ATPCImpact, ATPCCapsule,
   ATPCCapsuleExtended, DevastatorBoom, and the firing sounds of the ship's
@@ -22,8 +22,6 @@ MODELS = (
     ("Debris/Bullet/Bullet.M3D", bar("Bullet", (-3, -3, -8), (3, 3, 8), (0.85, 0.65, 0.2))),
     ("Vulcan/Hit.M3D", holder("VulcanHit", (1.0, 0.8, 0.3), "FXImpact", size=2)),
     ("Devastator/Hit.M3D", holder("DevastatorHit", (1.0, 0.6, 0.2), "FXImpact", size=2)),
-    ("ATPC/Shoot.M3D", holder("ATPCShot", (1.0, 0.4, 0.1), size=2)),
-    ("Tesla/Shoot.M3D", holder("TeslaShot", (0.6, 0.6, 1.0), size=2)),
 )
 
 SOUNDS = (  # name, seconds, from Hz, to Hz, noise

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample game's missile data: the pooled models of the Swarm
-bee and the sonic mine (Models/Weapons/<kind>/), the dumb
-missile's motor smoke (Models/GFX/DumbMotor.M3D) and the engine and
+bee and the sonic mine (Models/Weapons/<kind>/; the dumb missile's motor
+smoke comes with make_ship_fx_data.py) and the engine and
 explosion sounds of the Swarm and the Inferno (data/Sounds/FX/Missiles/).
 Deterministic: the same files every run.
 
@@ -21,7 +21,6 @@ MODELS = (
     # Inferno bee and blast, the swarm blasts, the cloud, the EMI and the
     # mine's explosion) come from make_missile_fx_data.py.
     ("Models/Weapons/Sonic/Sonic.M3D", bar("Mine", (-25, -25, -25), (25, 25, 25), (0.8, 0.2, 0.9))),
-    ("Models/GFX/DumbMotor.M3D", bar("Smoke", (-10, -10, -10), (10, 10, 10), (0.7, 0.7, 0.7))),
 )
 
 

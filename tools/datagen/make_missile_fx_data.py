@@ -2,8 +2,7 @@
 """Writes the pooled models of the missile weapons' effects with the particle
 nodes their effects bind ("Dummy01", and "Dummy02(+dudv_pass)" for the
 systems drawn in the distortion pass), the particle types of those systems
-(model_particles.ini beside the models), the smoking chunk the swarm blast
-throws (Models/Weapons/Swarm/SmokeDebris.M3D) and the two EMI thunder sounds
+(model_particles.ini beside the models) and the two EMI thunder sounds
 (data/Sounds/FX/Missiles/). The hook's cable and sparks use the shared
 particle types of bmp/particles.ini. Deterministic: the same files every run.
 
@@ -40,8 +39,7 @@ def particle_type(name, count, additive=True):
 FOLDERS = {  # folder: its model_particles.ini
     "Models/Weapons/Inferno": particle_type("FXInfernoBee", 4) + particle_type("FXInfernoBlast", 96) +
     particle_type("FXInfernoWave", 2),
-    "Models/Weapons/Swarm": particle_type("FXSwarmBlast", 128, False) + particle_type("FXSwarmBeeBlast", 256, False) +
-    particle_type("FXSwarmChunkTrail", 96, False),
+    "Models/Weapons/Swarm": particle_type("FXSwarmBlast", 128, False) + particle_type("FXSwarmBeeBlast", 256, False),
     "Models/Weapons/EMI": particle_type("FXEMIStorm", 64),
     "Models/Weapons/Cloud": particle_type("FXDebrisCloud", 128, False),
     "Models/Weapons/Sonic": particle_type("FXSonicBurst", 128) + particle_type("FXSonicRings", 8),
@@ -57,8 +55,6 @@ MODELS = (
      holder("Blast", (-6, -6, -6), (6, 6, 6), (1.0, 0.5, 0.1), [("Dummy01", "FXSwarmBlast")])),
     ("Models/Weapons/Swarm/BeeExplosion.M3D",
      holder("Flash", (-2, -2, -2), (2, 2, 2), (1.0, 0.9, 0.4), [("Dummy01", "FXSwarmBeeBlast")])),
-    ("Models/Weapons/Swarm/SmokeDebris.M3D",
-     holder("Chunk", (-20, -15, -25), (20, 15, 25), (0.3, 0.28, 0.25), [("Dummy01", "FXSwarmChunkTrail")])),
     ("Models/Weapons/EMI/EMI.M3D",
      holder("Spark", (-18, -18, -18), (18, 18, 18), (0.4, 0.7, 1.0), [("Dummy01", "FXEMIStorm")])),
     ("Models/Weapons/Cloud/Cloud.M3D",

@@ -229,9 +229,7 @@ def textures(rng):
     # sample character's cloth, the ship its own hull plates.
     save_bmp(WALKER_FOLDER + "cloth.bmp", cloth)
     save_bmp(WALKER_FOLDER + "glow.bmp", np.stack([255 * glow, 220 * glow, 120 * glow], 2))
-    hull = np.stack([110 + 0 * x, 120 + 0 * x, 140 + 0 * x], 2)
-    hull[((x % 16) == 0) | ((y % 16) == 0)] = (60, 65, 80)
-    save_bmp(SHIP_FOLDER + "hull.bmp", hull)
+    save_bmp(SHIP_FOLDER + "hull.bmp", hull_plates())
     tiles = np.where(((x // 8 + y // 8) % 2 == 0)[..., None], (150, 150, 140), (90, 90, 100))
     save_bmp("Levels/Menu/Map/floor.bmp", tiles)
     row = y // 8
@@ -258,6 +256,14 @@ def textures(rng):
 SKY_HALF = 1500.0
 SUN_ELEVATION = 0.3  # radians above the horizon, on the +X side
 SUN_RADIUS = 120.0   # world units on the sky's side
+
+
+def hull_plates():
+    """The sample ship's blue-grey hull plates with dark seams."""
+    y, x = np.mgrid[0:64, 0:64]
+    hull = np.stack([110 + 0 * x, 120 + 0 * x, 140 + 0 * x], 2)
+    hull[((x % 16) == 0) | ((y % 16) == 0)] = (60, 65, 80)
+    return hull
 
 
 def sky_textures():

@@ -12,9 +12,8 @@
   tubes;
 - the pilot Models/Vehicles/Characters/Betty/Betty.m3d with its animations
   Left, Right, Go, Back and Relax;
-- the pooled models of the ship effects in Models/GFX/Ship/ (motor smoke,
-  heat haze, death trail, damage, EMI, fire, wind smoke, sputnik, spawn rays)
-  with their particle types;
+- the pooled models of the motor effects in Models/GFX/Ship/ (motor smoke,
+  heat haze, wind smoke) with their particle types;
 - the engine sounds Sounds/FX/Ship/EngineLoop.wav, EngineLayer.wav,
   EngineHacked.wav and EngineHackedLayer.wav.
 
@@ -25,7 +24,7 @@ import math
 import os
 
 from m3d_writer import AnimNode, Material, Node, Scene, Transform, anim_bytes
-from make_models import DATA, box, mesh, save, ship, write_model
+from make_models import DATA, box, hull_plates, mesh, save, save_bmp, ship, write_model
 from make_pooled_fx_data import holder
 from make_sounds import write as write_wav
 
@@ -152,26 +151,11 @@ GFX = "Models/GFX/Ship/"
 GFX_MODELS = (
     ("MotorSmoke.M3D", "MotorSmoke", (0.2, 0.2, 0.2), "FXShipMotorSmoke", "Dummy01"),
     ("MotorCalima.M3D", "MotorCalima", (0.5, 0.5, 0.5), "FXShipCalima", "Dummy01 (+dudv_pass)"),
-    ("VehicleDeathTrail.M3D", "VehicleDeathTrail", (1.0, 0.6, 0.2), None, "Dummy01"),
-    ("VehicleDamage.M3D", "VehicleDamage", (0.3, 0.3, 0.3), "FXShipDamageSmoke", "Dummy01"),
-    ("VehicleEMI.M3D", "VehicleEMI", (0.4, 0.6, 1.0), "FXShipEMI", "Dummy01"),
-    ("VehicleFire.M3D", "VehicleFire", (1.0, 0.5, 0.1), "FXShipFire", "Dummy01"),
     ("WindFX.M3D", "WindFX", (0.5, 0.5, 0.5), "FXShipWind", "Dummy01"),
-    ("Sputnik/VehicleSputnik.M3D", "VehicleSputnik", (0.6, 1.0, 0.6), None, "Dummy01"),
-    ("SpawnRays.m3d", "SpawnRays", (0.8, 0.9, 1.0), None, "Dummy01"),
 )
 GFX_PARTICLES = (particle_type("FXShipMotorSmoke", 128, "AdditiveAlpha = no") +
                  particle_type("FXShipCalima", 64) +
-                 particle_type("FXShipWind", 96, "AdditiveAlpha = no") +
-                 "[FXShipDamageSmoke]\nParticles = 48\nBirthRate = 20\nLifeTime = 1.5\nSizeIni = 60\nSizeEnd = 220\n"
-                 "InitVelMin = -20 80 -20\nInitVelMax = 20 160 20\nColorIni = 60 60 60 64\nColorEnd = 30 30 30 255\n"
-                 "AdditiveAlpha = no\n\n"
-                 "[FXShipEMI]\nParticles = 32\nBirthRate = 30\nLifeTime = 0.3\nSizeIni = 40\nSizeEnd = 10\n"
-                 "InitPosMin = -120 -40 -120\nInitPosMax = 120 40 120\nColorIni = 120 180 255 0\n"
-                 "ColorEnd = 60 90 255 255\nAdditiveAlpha = yes\n\n"
-                 "[FXShipFire]\nParticles = 48\nBirthRate = 40\nLifeTime = 0.5\nSizeIni = 70\nSizeEnd = 20\n"
-                 "InitVelMin = -20 60 -20\nInitVelMax = 20 140 20\nColorIni = 255 180 60 0\n"
-                 "ColorEnd = 255 60 10 255\nAdditiveAlpha = yes\n")
+                 particle_type("FXShipWind", 96, "AdditiveAlpha = no"))
 
 
 # -- the engine sounds -----------------------------------------------------------
@@ -207,13 +191,13 @@ def main():
     save_text("Models/Vehicles/Ships/S/model_particles.ini", SHIP_PARTICLES)
     write_model("Models/Vehicles/Ships/SLifeBoat/SLifeBoat.m3d", lifeboat())
     save_text("Models/Vehicles/Ships/SLifeBoat/model_particles.ini", LIFEBOAT_PARTICLES)
+    save_bmp("Models/Vehicles/Ships/SLifeBoat/hull.bmp", hull_plates())
     write_model("Models/Vehicles/Characters/Betty/Betty.m3d", pilot())
     for name, axis, angle in PILOT_ANIMS:
         save("Models/Vehicles/Characters/Betty/%s.m3d" % name, pilot_anim(name, axis, angle))
     for path, name, colour, kind, node in GFX_MODELS:
         write_model(GFX + path, holder(name, colour, kind, node))
     save_text(GFX + "model_particles.ini", GFX_PARTICLES)
-    save_text(GFX + "Sputnik/model_particles.ini", GFX_PARTICLES)
     folder = os.path.join(DATA, "Sounds", "FX", "Ship")
     os.makedirs(folder, exist_ok=True)
     for name, frames in SOUNDS:

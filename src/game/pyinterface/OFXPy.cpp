@@ -3,7 +3,10 @@
 #include "game/entities/Entity.h"
 #include "game/global/Log.h"
 #include "game/pyinterface/ScriptModules.h"
+#include "game/world/FX/ShipExplosion.h"
 #include "game/world/World.h"
+
+#include <cmath>
 
 namespace {
 
@@ -23,9 +26,38 @@ PyObject* OFXEmbeddedSet(PyObject*, PyObject* args) {
   return PyNone();
 }
 
+constexpr int kMostFlames = 64;
+
+// ShipExplosion(V3D Pos, V3D Vel, float scale, float time, float nflames,
+// bool bcolision): a destroyed ship's blast. Values the blast cannot take
+// fail the call (logged) and start nothing; more flames than 64 are cut.
+PyObject* OFXShipExplosion(PyObject*, PyObject* args) {
+  Vector3 pos, vel;
+  float scale = 1, time = 1;
+  int flames = 0, collision = 0;
+  ScriptArgs a(args);
+  if (!a.Parse("(fff)(fff)|ffii", &pos.x, &pos.y, &pos.z, &vel.x, &vel.y, &vel.z, &scale, &time, &flames, &collision))
+    return nullptr;
+  bool finite = true;
+  for (float v : {pos.x, pos.y, pos.z, vel.x, vel.y, vel.z, scale, time}) finite = finite && std::isfinite(v);
+  if (!finite || !(scale >= 0.01f) || !(time >= 0.01f) || flames < 0) {
+    LogError("ERROR: OFX.ShipExplosion: scale %g, time %g and %d flames cannot make a blast\n", scale, time, flames);
+    PyErr_Format(PyExc_ValueError, "OFX.ShipExplosion: scale and time must be at least 0.01 and flames not below 0");
+    return nullptr;
+  }
+  if (flames > kMostFlames) {
+    LogWarning("WARN: OFX.ShipExplosion: %d flames cut to %d\n", flames, kMostFlames);
+    flames = kMostFlames;
+  }
+  StartShipExplosion(pos, vel, scale, time, flames, collision != 0);
+  return PyNone();
+}
+
 } // namespace
 
 PyMethodDef OFXFunctions[] = {
+    {"ShipExplosion", OFXShipExplosion, METH_VARARGS,
+     "ShipExplosion(V3D Pos, V3D Vel, float scale, float time, float nflames, bool bcolision) : Explosi\xc3\xb3n de la nave."},
     {"EmbeddedSet", OFXEmbeddedSet, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };

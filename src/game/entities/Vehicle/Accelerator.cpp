@@ -7,6 +7,7 @@
 #include "game/entities/Vehicle/Car.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/pyinterface/PyFunction.h"
+#include "game/world/FX/VehicleAccelerator.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -38,6 +39,7 @@ void AcceleratorOnEnter(cAbstractFile* params) {
   if (Vector3::Dot(fling, velocity) <= 0) fling.Scale(fling, -1);
   ship.SetVel(fling);
   ship.AvoidCrash();
+  StartVehicleAccelerator(&ship);
   FCam* camera = ship.followCam;
   if (ship.GetUserIndex() != -1 && camera && camera->QuakeTime <= 0) {
     camera->QuakeFactor = kFlingQuakeFactor;

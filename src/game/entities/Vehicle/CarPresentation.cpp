@@ -151,6 +151,7 @@ void Car::RenderModel() {
   if (renderEffect == 3) model.SetRenderEffect(3);
   if (pilotDummy_ >= 0 && pilotModel_.HasModel()) pilotModel_.RenderNow(1);
   motors_.RenderNow();
+  if (EmbeddedFXVehicle* fx = VehicleFX()) fx->RenderMotorFX();
   displayPos = savedPos;
   displayAng = savedAng;
   UpdateModelTransform();

@@ -2,6 +2,7 @@
 
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"
+#include "game/world/FX/VehicleDamage.h"
 #include "game/world/World.h"
 
 #include <cstring>
@@ -21,7 +22,14 @@ EmbeddedFXVehicle::EmbeddedFXVehicle(Car* ship, bool isTraffic) : traffic(isTraf
   if (root >= 0) model->GetNodePos(referencePoint, root, false);
 }
 
+void EmbeddedFXVehicle::RenderMotorFX() {
+  cFXVehicleDamage* damage = motorFX_;
+  motorFX_ = nullptr;
+  if (damage && targeted) damage->RenderMotorModel();
+}
+
 void EmbeddedFXVehicle::Stop() {
+  motorFX_ = nullptr;
   followSistPart.Detach();
   followSistPart2.Detach();
 }

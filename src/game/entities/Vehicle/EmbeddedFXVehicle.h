@@ -3,6 +3,7 @@
 #include "game/entities/EmbeddedFX.h"
 
 class Car;
+class cFXVehicleDamage;
 
 // The embedded effect every ship owns, as far as its motors and effects use
 // it: the shared glow system at the model's node "Dummy01", the muzzle-flash
@@ -18,6 +19,10 @@ public:
   void Update(float step) override;
   void AfterTransform() override;
   void Enable(bool on) override { enabled_ = on; }
+  // The damage effect that shows this frame's close-up of a targeted ship.
+  void SetMotorFX(cFXVehicleDamage* damage) { motorFX_ = damage; }
+  // Called by the ship's render: the close-up handed over, once.
+  void RenderMotorFX();
 
   CEngParticles followSistPart;
   CEngParticles followSistPart2;
@@ -34,5 +39,6 @@ public:
 
 private:
   Car* ship_;
+  cFXVehicleDamage* motorFX_ = nullptr;
   bool enabled_ = true;
 };

@@ -4,7 +4,6 @@
 #include "game/world/FX/VehicleDamage.h"
 #include "game/world/FX/VehicleEMI.h"
 #include "game/world/FX/VehicleFire.h"
-#include "game/world/FX/VehicleSpawn.h"
 #include "game/world/FX/VehicleSputnik.h"
 
 #include <cstring>
@@ -38,8 +37,9 @@ bool Arm(bool holds, bool rearm, bool& on, float& delay, float dt, bool modelLoa
 }
 
 // A new pooled object of the pool, given its life and, when the pool's
-// object has none, a behaviour of class T (`create`); the behaviour is
-// activated and bound to the ship.
+// object has none, a behaviour of class T made before the object is
+// activated (an object without one could go straight back to the pool);
+// then the behaviour is marked started and bound to the ship.
 template <class T>
 T* StartShipEffect(Car* ship, const char* poolName, float life, bool noCulling, bool create) {
   ObjPool* pool = g_World->GetObjPool(poolName);
@@ -50,12 +50,15 @@ T* StartShipEffect(Car* ship, const char* poolName, float life, bool noCulling, 
   if (!object->effect && create) {
     object->effect = new T;
     object->effect->Attach(object);
+    if (!object->effect->Attached()) {
+      delete object->effect;
+      object->effect = nullptr;
+    }
   }
   pool->Activate(object);
   T* fx = EffectAs<T>(object, pool);
   if (!fx) return nullptr;
   fx->started = true;
-  fx->active = true;
   fx->SetVehicle(ship);
   return fx;
 }
@@ -123,25 +126,22 @@ void VehicleEffects::UpdateVisuals(float dt) {
 }
 
 void VehicleEffects::StartEffect(const char* name) {
-  if (!owner_ || !name) return;
-  const bool loaded = owner_->GetModel()->HasModel();
+  if (!owner_ || !name || !owner_->GetModel()->HasModel()) return;
   if (std::strcmp(name, "VehicleSpawn") == 0) {
     StartShipEffect<cFXVehicleSpawn>(owner_, kSpawnFile, 2.0f, true, true);
-    return;
-  }
-  if (!loaded) return;
-  if (std::strcmp(name, "VehicleDamage") == 0) {
+  } else if (std::strcmp(name, "VehicleDamage") == 0) {
     StartShipEffect<cFXVehicleDamage>(owner_, gvFXVehicleDamageFile.Str(), 1.5f, false, false);
   } else if (std::strcmp(name, "VehicleEMI") == 0) {
     StartShipEffect<cFXVehicleEMI>(owner_, gvFXVehicleEMIFile.Str(), owner_->EMICounter, true, true);
   } else if (std::strcmp(name, "VehicleFire") == 0) {
     StartShipEffect<cFXVehicleFire>(owner_, gvFXVehicleFireFile.Str(), 1.0f, false, true);
-  } else if (std::strncmp(name, "VehicleSputnik", 14) == 0) {
-    const bool make = std::strcmp(name, "VehicleSputnikMake") == 0, suck = std::strcmp(name, "VehicleSputnikSuck") == 0;
-    const float life = make ? 3.15f : suck ? 3.75f : 0.0f;
-    if (auto* fx = StartShipEffect<cFXVehicleSputnik>(owner_, gvFXVehicleSputnikFile.Str(), life, false, false)) {
-      fx->phase = make ? 1 : suck ? 2 : 0;
-      fx->SetDuration(make ? 2.34f : suck ? 3.34f : 0.0f);
+  } else if (std::strcmp(name, "VehicleSputnikMake") == 0 || std::strcmp(name, "VehicleSputnikSuck") == 0) {
+    // Other "VehicleSputnik" names start nothing.
+    const bool make = name[14] == 'M';
+    if (auto* fx = StartShipEffect<cFXVehicleSputnik>(owner_, gvFXVehicleSputnikFile.Str(), make ? 3.15f : 3.75f,
+                                                      false, false)) {
+      fx->SetPhase(make ? 1 : 2);
+      fx->SetDuration(make ? 2.34f : 3.34f);
     }
   }
 }

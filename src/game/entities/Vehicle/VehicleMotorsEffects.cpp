@@ -257,7 +257,7 @@ void VehicleMotorsEffects::Reset() {
       PoolObject* object = pool->NewObject();
       object->life = 1.0f;
       pool->Activate(object);
-      if (auto* fade = EffectAs<cFXFadingTrail>(object, pool)) {
+      if (auto* fade = EffectAs<cFXVehicleTrail>(object, pool)) {
         fade->started = true;
         fade->Release(object);
         fade->trail.CopyFrom(trail);

@@ -4,12 +4,18 @@
 
 class Car;
 
-// One ATPC shot, at its least: a glowing core from the convergence point
-// (the origin) to the impact that widens and fades out over the trail time,
-// while the pooled object lives on for twice that time.
+// One ATPC shot: at its start muzzle beams from the ship's ATPC mounts to
+// the convergence point (the origin), a bolt of glows, an impact flash and 32
+// sparks; then for ATPCTrailTime a capsule of trails from the origin to the
+// impact, widening, turning and fading, with glows at its ends; a smoke trail
+// along the path fades over twice that time, the object's life.
 class cFXATPCShoot : public FXBase {
 public:
   static constexpr const char* kClassName = "cFXATPCShoot";
+  static constexpr int kMounts = 4;
+  static constexpr int kOuterSpokes = 12;
+  static constexpr int kInnerSpokes = 8;
+  static constexpr int kEndGlows = 8;
 
   void Update(PoolObject* object, float t) override;
   bool Step(PoolObject* object, ObjPool* pool) override { return object->DefaultStep(pool); }
@@ -22,8 +28,17 @@ public:
 
   EntityLink emitter{this};
   Vector3 origin{0, 0, 0}, impact{0, 0, 0};
+  CEngParticles particles;
   float elapsed = 0;
   int mounts = 0;
+  bool mountFlags[kMounts] = {};
+  Vector3 mountPos[kMounts] = {};
   float shotSize = 0;
-  CEngTrails core;
+  CEngTrails core, smoke, outerRing, innerRing, distortion;
+  float phase = 0;
+  // Smoke trail points of the last update.
+  int smokePoints = 0;
 };
+
+// The ATPC's trail time; one of 0 or less is replaced by its default (logged).
+float ATPCTrailTimeOrDefault();

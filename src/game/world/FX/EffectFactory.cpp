@@ -6,6 +6,7 @@
 
 #include "game/world/FX/ATPCShoot.h"
 #include "game/world/FX/CloudFX.h"
+#include "game/world/FX/DebrisChunks.h"
 #include "game/world/FX/EMIField.h"
 #include "game/world/FX/EntityFade.h"
 #include "game/world/FX/FadeTrail.h"
@@ -25,6 +26,7 @@
 #include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/Sparks.h"
 #include "game/world/FX/TeslaLightning.h"
+#include "game/world/FX/VehicleAccelerator.h"
 #include "game/world/FX/VehicleDamage.h"
 #include "game/world/FX/VehicleEMI.h"
 #include "game/world/FX/VehicleFire.h"
@@ -54,7 +56,10 @@ constexpr EffectClass kClasses[] = {
     {41, Make<cFXLaserBeam>},    {42, Make<cFXCloud>},          {43, Make<cFXInfernoMissile>}, {44, Make<cFXInfernoExplosion>},
     {46, Make<cFXWeaponTrail>},  {49, Make<cFXVehicleFire>},    {50, Make<cFXSonicXplde>}, {51, Make<cFXEntityFade>},
     {71, Make<cFXGearMissile>},
-    {31, Make<cFXHook>},         {48, Make<cFXSmokeDebris>},
+    {31, Make<cFXHook>},
+    // The ship and explosion effects.
+    {40, Make<cFXFiredDebris>}, {45, Make<cFXVehicleTrail>}, {47, Make<cFXVehicleAccelerator>},
+    {48, Make<cFXSmokeDebris>},
 };
 
 EffectMaker* Added() {

@@ -43,3 +43,12 @@ public:
   static constexpr const char* kClassName = "cFXWeaponTrail";
   void Attach(PoolObject* object) override;
 };
+
+// The motor trail a destroyed ship leaves hanging in the air: the ship's
+// motor effects copy a motor's trail into it, and it fades out from the
+// transparency the motor's trail had.
+class cFXVehicleTrail : public FadeOutTrail {
+public:
+  static constexpr const char* kClassName = "cFXVehicleTrail";
+  void Attach(PoolObject*) override { trail.SetSegments(30); }
+};

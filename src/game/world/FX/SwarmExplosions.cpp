@@ -7,7 +7,7 @@
 #include "game/world/FX/FXShared.h"
 #include "game/world/FX/MissileFXKit.h"
 #include "game/world/FX/ParticleHolder.h"
-#include "game/world/FX/SmokeDebris.h"
+#include "game/world/FX/DebrisChunks.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 

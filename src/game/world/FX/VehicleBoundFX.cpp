@@ -9,17 +9,7 @@ Car* cFXVehicleBound::HeldShip() {
   return e && e->IsType("Car") ? static_cast<Car*>(e) : nullptr;
 }
 
-void cFXVehicleBound::Update(PoolObject* object, float t) {
-  if (Car* s = HeldShip()) {
-    s->GetCenterPos(object->pos);
-    if (object->model.HasModel()) object->model.SetPos(object->pos);
-    return;
-  }
-  object->Move(t);
-}
-
-bool cFXVehicleBound::Step(PoolObject* object, ObjPool* pool) {
-  if (object->DefaultStep(pool)) return true;
-  active = false;
-  return false;
+Car* cFXVehicleBound::LinkedShip() const {
+  Entity* e = ship.Get();
+  return e && e->IsType("Car") ? static_cast<Car*>(e) : nullptr;
 }
