@@ -25,8 +25,10 @@ void ReplaceOwned(AIOwnedObject*& global, AIOwnedObject* object) {
   global = object;
 }
 
+} // namespace
+
 // The report of a refused state order.
-void ReportRefused(const char* handler, const char* agent, const char* reason, const char* detail) {
+void ReportStateRefused(const char* handler, const char* agent, const char* reason, const char* detail) {
   const char* stars = "**************************************************************************************************";
   LogError("\n%s\n", stars);
   LogError("\nERROR: SetState(%s) - Entidad: %s\n", handler, agent);
@@ -34,13 +36,11 @@ void ReportRefused(const char* handler, const char* agent, const char* reason, c
   LogError("%s\n\n", stars);
 }
 
-bool Finite(const float* values, int n) {
+bool AllFinite(const float* values, int n) {
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(values[i])) return false;
   return true;
 }
-
-} // namespace
 
 void IniIndoorAI(const char* levelPath) {
   auto* graph = new CNodesWorld2D;
@@ -96,11 +96,11 @@ PyObject* OAISetStateChar(PyObject*, PyObject* args) {
   }
   if (!parsed) {
     PyErr_Clear();
-    ReportRefused(handler, agentName, "PARAMETROS INCORRECTOS\n%s", "");
+    ReportStateRefused(handler, agentName, "PARAMETROS INCORRECTOS\n%s", "");
     return PyNone();
   }
-  if (!Finite(v, 8)) {
-    ReportRefused(handler, agentName, "PARAMETROS INCORRECTOS\n%s", "");
+  if (!AllFinite(v, 8)) {
+    ReportStateRefused(handler, agentName, "PARAMETROS INCORRECTOS\n%s", "");
     return PyNone();
   }
   Entity* objective = nullptr;
@@ -108,26 +108,26 @@ PyObject* OAISetStateChar(PyObject*, PyObject* args) {
   if (needsObjective) {
     objective = objectiveName[0] && g_World ? g_World->FindEntity(objectiveName) : nullptr;
     if (!objective) {
-      ReportRefused(handler, agentName, "OBJETIVO: %s - NULL\n", objectiveName);
+      ReportStateRefused(handler, agentName, "OBJETIVO: %s - NULL\n", objectiveName);
       return PyNone();
     }
     if (!objective->IsActive()) {
-      ReportRefused(handler, agentName, "OBJETIVO: %s - INACTIVO\n", objectiveName);
+      ReportStateRefused(handler, agentName, "OBJETIVO: %s - INACTIVO\n", objectiveName);
       return PyNone();
     }
   }
   Entity* e = g_World ? g_World->FindEntity(agentName) : nullptr;
   if (!e) {
-    ReportRefused(handler, agentName, "ENTIDAD NULL\n%s", "");
+    ReportStateRefused(handler, agentName, "ENTIDAD NULL\n%s", "");
     return PyNone();
   }
   if (!e->IsType("WalkChar")) {
-    ReportRefused(handler, agentName, "ASIGNACION A ENTIDAD CON TIPO INCORRECTO\n%s", "");
+    ReportStateRefused(handler, agentName, "ASIGNACION A ENTIDAD CON TIPO INCORRECTO\n%s", "");
     return PyNone();
   }
   cAIChar* ai = static_cast<WalkChar*>(e)->GetCharAI();
   if (!ai) {
-    ReportRefused(handler, agentName, "ENTIDAD SIN IA\n%s", "");
+    ReportStateRefused(handler, agentName, "ENTIDAD SIN IA\n%s", "");
     return PyNone();
   }
   bool ok = false;
@@ -144,7 +144,7 @@ PyObject* OAISetStateChar(PyObject*, PyObject* args) {
   default: ok = ai->SetState(state, objective, double(v[0])); break;
   }
   if (!ok) {
-    ReportRefused(handler, agentName, "ERROR CAMBIO DE ESTADO\n%s", "");
+    ReportStateRefused(handler, agentName, "ERROR CAMBIO DE ESTADO\n%s", "");
     return PyNone();
   }
   return PyLong_FromLong(1);
