@@ -19,6 +19,7 @@ import SampleMenu
 import SampleMissiles
 import SampleShip
 import SampleShipLook
+import SampleVehicleAI
 import SampleWalker
 import SampleWalkersAI
 import SampleWeapons
@@ -214,6 +215,7 @@ def Init(level):
     SampleLogic.Start()
     SampleAI.Start(level)
     SampleWalkersAI.Start()
+    SampleVehicleAI.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)
