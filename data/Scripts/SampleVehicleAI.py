@@ -7,13 +7,16 @@
 # The rooms' path graph has one part per room (the doorway is too narrow for
 # a ship of the graph's radius), so the drone, narrower than that, flies a
 # straight line through the middle of the doorway: the route search takes
-# such a line without the graph.
+# such a line without the graph. The ships take their orders a while after
+# the level starts, when the walker that crosses the same doorway has
+# arrived.
 import OAI
 import Olvex
 
 DRONE, FIGHTER, FIGHTER_TARGET = "AIDrone", "AIFighter", "AIFighterTarget"
 ROOMS = ((300.0, 100.0, 500.0), (1200.0, 100.0, 500.0))  # in line with the doorway's middle
 ARRIVAL_RADIUS = 150.0
+ORDERS_AFTER = 14.0  # seconds
 # Behaviour: damage to flee, strafe mode, brake, boost to flee, path finding,
 # dodge seconds, dodge speed, aim, shot cadence, attack angle, life to heal.
 BEHAVIOUR = (0.5, 2, 1, 0, 0, 2, 0.5, 2, 3, 0.5, 0.3)
@@ -55,9 +58,13 @@ def Start():
     Olvex.Set("OnItemTakenAI", "SampleVehicleAI.OnItemTaken")
     for ship in (drone, fighter):
         OAI.EnableAIVehicle(ship.Name, 1, *BEHAVIOUR)
-    Fly(DRONE, 1)
-    OAI.SetStateVehicle(2, FIGHTER, FIGHTER_TARGET)
     OAI.AnalizeTraffic()
     Olvex.Set("ShowTrafficAI", 1)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + ORDERS_AFTER, GiveOrders, (), "SampleVehicleAI.GiveOrders")
+
+
+def GiveOrders():
+    Fly(DRONE, 1)
+    OAI.SetStateVehicle(2, FIGHTER, FIGHTER_TARGET)
     Olvex.Print("SampleVehicleAI: %s flies to the far room, %s fights %s (state %d)\n"
                 % (DRONE, FIGHTER, FIGHTER_TARGET, OAI.GetStateVehicle(FIGHTER)))
