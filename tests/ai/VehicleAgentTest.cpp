@@ -110,6 +110,27 @@ TEST_F(VehicleAITest, BehaviourValuesOutOfRangeAreNamedAndRefused) {
   }
 }
 
+bool AlwaysBlocked(const Vector3&, const Vector3&) { return true; }
+
+TEST_F(VehicleAITest, ALostShipFliesBackToTheGraphAndResumesItsOrder) {
+  Car* target = MakeShip("Target", Vector3{8000, 0, 100});
+  cAIVehicle* ai = MakeAIShip("Drone", Vector3{1000, 0, 300});
+  CNodesWorld::SetLineTest(AlwaysBlocked); // no route can be linked
+  EXPECT_TRUE(ai->ForceState(GO_TO, Point(Vector3{8000, 0, 0}, 500)));
+  EXPECT_EQ(ai->GetState(), LOST_PATH);
+  EXPECT_EQ(ai->GetInternalState(), FINISHING_LINE_DIRECT);
+  EXPECT_TRUE(ai->GetShip()->Traffic().IgnoresCollision());
+  group->OpenGate();
+  EXPECT_TRUE(ai->SetState(FIGHTING, Objective(target))) << "taken, to run later";
+  EXPECT_EQ(ai->GetPendingRequest().state, FIGHTING) << "orders wait while the ship is lost";
+  EXPECT_EQ(ai->GetState(), LOST_PATH);
+
+  CNodesWorld::SetLineTest(NeverBlocked);
+  for (int i = 0; i < 10 && ai->GetCurrentState() == LOST_PATH; ++i) ai->Update(0.05f);
+  EXPECT_FALSE(ai->GetShip()->Traffic().IgnoresCollision());
+  EXPECT_EQ(ai->GetState(), FIGHTING) << "the waiting order runs once the ship is back";
+}
+
 TEST_F(VehicleAITest, AGoToShipFliesItsRouteAndFreezesAtTheGoal) {
   cAIVehicle* ai = MakeAIShip("Drone", Vector3{0, 0, 100});
   Car* ship = ai->GetShip();

@@ -290,7 +290,9 @@ void cAIVehicle::FrameLostPath() {
     CNodesWorld* graph = TheNodesWorld();
     if (graph && graph->ExistsPointVisNear(ship->GetPosition(), ship->GetRadius()) && FreeSphere()) {
       ship->Traffic().SetIgnoreCollision(false);
-      ApplyStateRecord(saved);
+      // An order that came while the ship was lost is newer than the one it
+      // had: it runs instead of being dropped by the resumed one.
+      ApplyStateRecord(pending.state != STATE_NONE ? pending : saved);
       return;
     }
   }
