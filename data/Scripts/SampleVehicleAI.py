@@ -7,16 +7,18 @@
 # The rooms' path graph has one part per room (the doorway is too narrow for
 # a ship of the graph's radius), so the drone, narrower than that, flies a
 # straight line through the middle of the doorway: the route search takes
-# such a line without the graph. The ships take their orders a while after
-# the level starts, when the walker that crosses the same doorway has
-# arrived.
+# such a line without the graph. The ships come a while after the level
+# starts, when the walker that crosses the same doorway has arrived and the
+# player has had the rooms to himself.
 import OAI
 import Olvex
 
 DRONE, FIGHTER, FIGHTER_TARGET = "AIDrone", "AIFighter", "AIFighterTarget"
-ROOMS = ((300.0, 100.0, 500.0), (1200.0, 100.0, 500.0))  # in line with the doorway's middle
+# In line with the doorway's middle (1000, 100, 500), off the player ship's
+# line of fire through it.
+ROOMS = ((400.0, 100.0, 300.0), (1150.0, 100.0, 550.0))
 ARRIVAL_RADIUS = 150.0
-ORDERS_AFTER = 14.0  # seconds
+SHIPS_AFTER = 14.0  # seconds
 # Behaviour: damage to flee, strafe mode, brake, boost to flee, path finding,
 # dodge seconds, dodge speed, aim, shot cadence, attack angle, life to heal.
 BEHAVIOUR = (0.5, 2, 1, 0, 0, 2, 0.5, 2, 3, 0.5, 0.3)
@@ -47,6 +49,12 @@ def OnItemTaken(name):
 
 
 def Start():
+    OAI.AnalizeTraffic()
+    Olvex.Set("ShowTrafficAI", 1)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + SHIPS_AFTER, Launch, (), "SampleVehicleAI.Launch")
+
+
+def Launch():
     drone = MakeShip(DRONE, ROOMS[0], 50.0)
     target = MakeShip(FIGHTER_TARGET, (1700.0, 150.0, 150.0), 100.0)
     fighter = MakeShip(FIGHTER, (1700.0, 150.0, 850.0), 100.0)
@@ -58,12 +66,6 @@ def Start():
     Olvex.Set("OnItemTakenAI", "SampleVehicleAI.OnItemTaken")
     for ship in (drone, fighter):
         OAI.EnableAIVehicle(ship.Name, 1, *BEHAVIOUR)
-    OAI.AnalizeTraffic()
-    Olvex.Set("ShowTrafficAI", 1)
-    Olvex.AddScheduledFunc(Olvex.GetTime() + ORDERS_AFTER, GiveOrders, (), "SampleVehicleAI.GiveOrders")
-
-
-def GiveOrders():
     Fly(DRONE, 1)
     OAI.SetStateVehicle(2, FIGHTER, FIGHTER_TARGET)
     Olvex.Print("SampleVehicleAI: %s flies to the far room, %s fights %s (state %d)\n"

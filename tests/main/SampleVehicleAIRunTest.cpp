@@ -21,12 +21,12 @@ def Report():
     Olvex.Exit()
 
 camera = Olvex.CreateEntity("DroneCam", 0, 0, 0, "Cam")
-camera.camPos = (100, 200, 500)
-camera.camAng = (10, 90, 0)
+camera.camPos = (100, 150, 300)
+camera.camAng = (0, 90, 0)
 Olvex.SetCam(0, "DroneCam")
 now = Olvex.GetTime()
-Olvex.AddScheduledFunc(now + 14.05, Shot, ("Leaving",))
-Olvex.AddScheduledFunc(now + 14.6, Shot, ("Left",))
+Olvex.AddScheduledFunc(now + 14.25, Shot, ("Leaving",))
+Olvex.AddScheduledFunc(now + 14.5, Shot, ("Left",))
 Olvex.AddScheduledFunc(now + 16.5, Report, ())
 )";
 

@@ -479,9 +479,9 @@ def sample_map():
                         light=Light("omni", color=(0.45, 0.45, 0.45), shadow="On", atten=(200, 1000))))
     s.nodes.append(Node("DM_Start", transform=Transform((200, 0, 500))))
     s.nodes.append(Node("DM_Exit", transform=Transform((1800, 0, 500))))
-    s.nodes += track_dummies()
     for k, (x, z) in enumerate(MAP_AREA):
         s.nodes.append(Node("DM_2dMap%d" % k, transform=Transform((x, 0, z))))
+    s.nodes += track_dummies()
     return s
 
 

@@ -36,6 +36,20 @@ void ReportStateRefused(const char* handler, const char* agent, const char* reas
   LogError("%s\n\n", stars);
 }
 
+Entity* OrderedObjective(const char* handler, const char* agent, const char* objectiveName) {
+  Entity* objective = objectiveName[0] && g_World ? g_World->FindEntity(objectiveName) : nullptr;
+  if (!objective) ReportStateRefused(handler, agent, "OBJETIVO: %s - NULL\n", objectiveName);
+  else if (!objective->IsActive()) ReportStateRefused(handler, agent, "OBJETIVO: %s - INACTIVO\n", objectiveName);
+  return objective && objective->IsActive() ? objective : nullptr;
+}
+
+Entity* OrderedAgent(const char* handler, const char* agent, const char* type) {
+  Entity* e = g_World ? g_World->FindEntity(agent) : nullptr;
+  if (!e) ReportStateRefused(handler, agent, "ENTIDAD NULL\n%s", "");
+  else if (!e->IsType(type)) ReportStateRefused(handler, agent, "ASIGNACION A ENTIDAD CON TIPO INCORRECTO\n%s", "");
+  return e && e->IsType(type) ? e : nullptr;
+}
+
 bool AllFinite(const float* values, int n) {
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(values[i])) return false;
@@ -105,26 +119,9 @@ PyObject* OAISetStateChar(PyObject*, PyObject* args) {
   }
   Entity* objective = nullptr;
   const bool needsObjective = state == 2 || state == 3 || state == 5 || state == 7;
-  if (needsObjective) {
-    objective = objectiveName[0] && g_World ? g_World->FindEntity(objectiveName) : nullptr;
-    if (!objective) {
-      ReportStateRefused(handler, agentName, "OBJETIVO: %s - NULL\n", objectiveName);
-      return PyNone();
-    }
-    if (!objective->IsActive()) {
-      ReportStateRefused(handler, agentName, "OBJETIVO: %s - INACTIVO\n", objectiveName);
-      return PyNone();
-    }
-  }
-  Entity* e = g_World ? g_World->FindEntity(agentName) : nullptr;
-  if (!e) {
-    ReportStateRefused(handler, agentName, "ENTIDAD NULL\n%s", "");
-    return PyNone();
-  }
-  if (!e->IsType("WalkChar")) {
-    ReportStateRefused(handler, agentName, "ASIGNACION A ENTIDAD CON TIPO INCORRECTO\n%s", "");
-    return PyNone();
-  }
+  if (needsObjective && !(objective = OrderedObjective(handler, agentName, objectiveName))) return PyNone();
+  Entity* e = OrderedAgent(handler, agentName, "WalkChar");
+  if (!e) return PyNone();
   cAIChar* ai = static_cast<WalkChar*>(e)->GetCharAI();
   if (!ai) {
     ReportStateRefused(handler, agentName, "ENTIDAD SIN IA\n%s", "");

@@ -11,6 +11,11 @@ PyObject* OAIGetReposCharPos(PyObject*, PyObject* args);
 // that takes `detail`.
 void ReportStateRefused(const char* handler, const char* agent, const char* reason, const char* detail);
 bool AllFinite(const float* values, int n);
+class Entity;
+// The objective an order names (active), or null after reporting why not.
+Entity* OrderedObjective(const char* handler, const char* agent, const char* objectiveName);
+// The agent an order names (of `type`), or null after reporting why not.
+Entity* OrderedAgent(const char* handler, const char* agent, const char* type);
 // The OAI functions of the ship agents.
 PyObject* OAIEnableAIVehicle(PyObject*, PyObject* args);
 PyObject* OAISetStateVehicle(PyObject*, PyObject* args);

@@ -103,26 +103,9 @@ PyObject* OAISetStateVehicle(PyObject*, PyObject* args) {
   VehicleRequest r;
   const bool needsObjective =
       state == FIGHTING || state == FIGHTING_FREEZE || state == FIGHTING_HOOK || state == GET_AWAY_STOP || state == CHASE;
-  if (needsObjective) {
-    r.objective = objectiveName[0] && g_World ? g_World->FindEntity(objectiveName) : nullptr;
-    if (!r.objective) {
-      ReportStateRefused(handler, agentName, "OBJETIVO: %s - NULL\n", objectiveName);
-      return PyNone();
-    }
-    if (!r.objective->IsActive()) {
-      ReportStateRefused(handler, agentName, "OBJETIVO: %s - INACTIVO\n", objectiveName);
-      return PyNone();
-    }
-  }
-  Entity* e = g_World ? g_World->FindEntity(agentName) : nullptr;
-  if (!e) {
-    ReportStateRefused(handler, agentName, "ENTIDAD NULL\n%s", "");
-    return PyNone();
-  }
-  if (!e->IsType("Car")) {
-    ReportStateRefused(handler, agentName, "ASIGNACION A ENTIDAD CON TIPO INCORRECTO\n%s", "");
-    return PyNone();
-  }
+  if (needsObjective && !(r.objective = OrderedObjective(handler, agentName, objectiveName))) return PyNone();
+  Entity* e = OrderedAgent(handler, agentName, "Car");
+  if (!e) return PyNone();
   cAIVehicle* ai = VehicleAI(e);
   if (!ai) {
     ReportStateRefused(handler, agentName, "ENTIDAD SIN IA\n%s", "");
