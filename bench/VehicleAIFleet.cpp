@@ -43,6 +43,11 @@ public:
     min = Vector3{-10000, -5000, -10000};
     max = Vector3{kSide * kSpacing + 10000, 5000, kSide * kSpacing + 10000};
   }
+  // The map's top (the only dummy an outdoor graph asks for).
+  bool FindDummy(const char*, Vector3& position) override {
+    position = Vector3{0, 4000, 0};
+    return true;
+  }
   bool LineHit(const Vector3&, const Vector3& to, Vector3& hit) override {
     ++g_lineTests;
     hit = to;
@@ -77,8 +82,9 @@ void WriteLattice() {
   WriteFileReplacing("Level/AI/PathAI.pth", EncodePathGraphFile(records));
 }
 
-// Seconds of the world's updates, and the line tests they asked.
-double FleetSeconds(bool withAI, long& lineTests) {
+// Seconds of the world's updates, the line tests they asked and how many
+// ships still roam at the end.
+double FleetSeconds(bool withAI, long& lineTests, int& roaming) {
   SeedRandom(7);
   g_World = new World();
   g_World->Grid().Init(Vector3{-10000, -5000, -10000}, Vector3{kSide * kSpacing + 10000, 5000, kSide * kSpacing + 10000},
@@ -106,6 +112,12 @@ double FleetSeconds(bool withAI, long& lineTests) {
     for (int step = 0; step < kSteps; ++step) g_World->Update(kStep);
   });
   lineTests = g_lineTests;
+  roaming = 0;
+  for (int s = 0; s < kShips && withAI; ++s) {
+    char name[16];
+    std::snprintf(name, sizeof name, "S%d", s);
+    roaming += VehicleAI(g_World->FindEntity(name))->GetState() == IN_ROUTE;
+  }
   delete g_World;
   g_World = nullptr;
   for (AIOwnedObject** owned : {&VehicleGroup, &AStar, &NodesWorld}) {
@@ -131,12 +143,13 @@ void BM_AIShipsVersusNoAI(benchmark::State& state) {
   CNodesWorld::LineTestFn previousTest = CNodesWorld::SetLineTest(CountedLineTest);
   double withAI = 0, without = 0;
   long tests = 0, ignored = 0;
+  int roaming = 0, none = 0;
   for (auto _ : state) {
     withAI = without = 1e9;
     // The best of three runs: the machine is shared.
     for (int run = 0; run < 3; ++run) {
-      withAI = std::min(withAI, FleetSeconds(true, tests));
-      without = std::min(without, FleetSeconds(false, ignored));
+      withAI = std::min(withAI, FleetSeconds(true, tests, roaming));
+      without = std::min(without, FleetSeconds(false, ignored, none));
     }
     state.SetIterationTime(withAI);
   }
@@ -147,6 +160,7 @@ void BM_AIShipsVersusNoAI(benchmark::State& state) {
   std::filesystem::remove_all(folder);
   state.counters["ms_per_update"] = withAI * 1e3 / kSteps;
   state.counters["ai_vs_no_ai"] = withAI / without;
+  state.counters["ships_roaming_at_end"] = roaming;
   state.counters["line_tests_per_ship_second"] = double(tests) / (kShips * kSteps * kStep);
 }
 BENCHMARK(BM_AIShipsVersusNoAI)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

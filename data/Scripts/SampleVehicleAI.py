@@ -14,10 +14,11 @@ import OAI
 import Olvex
 
 DRONE, FIGHTER, FIGHTER_TARGET = "AIDrone", "AIFighter", "AIFighterTarget"
-# In line with the doorway's middle (1000, 100, 500), off the player ship's
-# line of fire through it.
-ROOMS = ((400.0, 100.0, 300.0), (1150.0, 100.0, 550.0))
-ARRIVAL_RADIUS = 150.0
+# In line with the doorway's middle (1000, 145, 500), off the player ship's
+# line of fire through it, above the crates on the floor and short of the
+# walker who stands at (1200, 500) in the second room.
+ROOMS = ((400.0, 145.0, 300.0), (1100.0, 145.0, 533.0))
+ARRIVAL_RADIUS = 60.0
 SHIPS_AFTER = 14.0  # seconds
 # Behaviour: damage to flee, strafe mode, brake, boost to flee, path finding,
 # dodge seconds, dodge speed, aim, shot cadence, attack angle, life to heal.
@@ -30,7 +31,7 @@ def MakeShip(name, position, radius):
     if ship is None:
         return None
     ship.SetModel("S")
-    ship.WRadius = radius
+    ship.WRadius = ship.VRadius = radius
     return ship
 
 
@@ -55,7 +56,7 @@ def Start():
 
 
 def Launch():
-    drone = MakeShip(DRONE, ROOMS[0], 50.0)
+    drone = MakeShip(DRONE, ROOMS[0], 40.0)
     target = MakeShip(FIGHTER_TARGET, (1700.0, 150.0, 150.0), 100.0)
     fighter = MakeShip(FIGHTER, (1700.0, 150.0, 850.0), 100.0)
     if drone is None or target is None or fighter is None:

@@ -27,7 +27,7 @@ Olvex.SetCam(0, "DroneCam")
 now = Olvex.GetTime()
 Olvex.AddScheduledFunc(now + 14.25, Shot, ("Leaving",))
 Olvex.AddScheduledFunc(now + 14.5, Shot, ("Left",))
-Olvex.AddScheduledFunc(now + 16.5, Report, ())
+Olvex.AddScheduledFunc(now + 18.0, Report, ())
 )";
 
 size_t PixelsChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
