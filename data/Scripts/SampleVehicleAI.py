@@ -1,8 +1,8 @@
 # The sample level's AI ships. A small drone flies from the first room
 # through the doorway into the second and back, each time it arrives sent on
 # by the OnItemTakenAI callback; in the second room a fighter fights a target
-# ship of its own. The level's traffic track (the dummies DM_Track0_*) is
-# drawn with ShowTrafficAI 1, and its report is written once.
+# ship of its own. The level's traffic track (the dummies DM_Track0_*) has
+# its report written once; ShowTrafficAI 1 draws it.
 #
 # The rooms' path graph has one part per room (the doorway is too narrow for
 # a ship of the graph's radius), so the drone, narrower than that, flies a
@@ -50,8 +50,10 @@ def OnItemTaken(name):
 
 
 def Start():
+    # The report turns the tracks' drawing on; the level shows them only when
+    # asked (ShowTrafficAI 1 on the console).
     OAI.AnalizeTraffic()
-    Olvex.Set("ShowTrafficAI", 1)
+    Olvex.Set("ShowTrafficAI", 0)
     Olvex.AddScheduledFunc(Olvex.GetTime() + SHIPS_AFTER, Launch, (), "SampleVehicleAI.Launch")
 
 
