@@ -823,6 +823,25 @@ def net_record_seeds():
     write('net_records', 'not_a_number', b'\x03\x02' + struct.pack('<I', 0x7FC00000) + f3(0, 0, 0)[:8])
 
 
+def traffic_track_seeds():
+    # Outdoor flag, subdivision step, dummy count, then per dummy its track and
+    # point numbers, position, "info" flags and texts, radius and speed.
+    def text(s):
+        return bytes([len(s)]) + s.encode('cp1252')
+
+    def dummy(t, n, x, y, z, props=1, loop=1, density='high', kind='heavy'):
+        return (bytes([t, n]) + struct.pack('<fff', x, y, z) + bytes([props, loop]) + text(density) + text(kind)
+                + bytes([0]) + struct.pack('<f', 0) + bytes([1]) + struct.pack('<f', 100))
+
+    track = dummy(0, 0, 0, 0, 0) + dummy(0, 1, 40000, 0, 0) + dummy(0, 2, 40000, 0, 40000, kind='light')
+    write('traffic_tracks', 'one_track', bytes([0]) + struct.pack('<f', 15000) + bytes([3]) + track)
+    gaps = dummy(3, 0, 0, 0, 0, density='normal') + dummy(3, 1, 50, 50, 50) + dummy(3, 3, 9000, 0, 0)
+    write('traffic_tracks', 'gaps_outdoor', bytes([1]) + struct.pack('<f', 1) + bytes([3]) + gaps + bytes([1])
+          + struct.pack('<f', 500))
+    odd = dummy(1, 0, float('nan'), 0, 0, props=0) + dummy(2, 0, 1e30, 0, 0, kind='Heavy')
+    write('traffic_tracks', 'odd_dummies', bytes([0]) + struct.pack('<f', 0.001) + bytes([2]) + odd)
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -859,3 +878,4 @@ if __name__ == '__main__':
     particle_type_seeds()
     net_record_seeds()
     native_stream_seeds()
+    traffic_track_seeds()

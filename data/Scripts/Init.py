@@ -21,6 +21,7 @@ import SampleMissileFX
 import SampleShip
 import SampleShipLook
 import SampleShipFX
+import SampleVehicleAI
 import SampleWalker
 import SampleWalkersAI
 import SampleWeapons
@@ -220,6 +221,7 @@ def Init(level):
     SampleLogic.Start()
     SampleAI.Start(level)
     SampleWalkersAI.Start()
+    SampleVehicleAI.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

@@ -153,8 +153,9 @@ TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
   CMundo* world = LoadMap();
   ASSERT_NE(world->GetFloorModel(), nullptr);
   EXPECT_EQ(Names(world->GetFirstDummy()),
-            (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Camera_01",
-                                      "DM_Camera_02", "DM_Camera_03", "DM_Marker_01", "DM_Marker_02",
+            (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Track0_0",
+                                      "DM_Track0_1", "DM_Track0_2", "DM_Track0_3", "DM_Camera_01", "DM_Camera_02",
+                                      "DM_Camera_03", "DM_Marker_01", "DM_Marker_02",
                                       "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
                                       "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI",
                                       "DM_Item_01", "DM_Item_02", "DM_Item_03", "DM_Item_04"}));
@@ -162,14 +163,15 @@ TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
   EXPECT_EQ(world->GetFirstDummy()->Position.z, 500) << "the file's Z-up point (200 500 0)";
   EXPECT_EQ(world->FindFloorModelNode("DM_Start"), nullptr) << "the node became a dummy";
   EXPECT_NE(world->FindFloorModelNode("SectorA"), nullptr);
-  EXPECT_TRUE(log_.Contains("World Dummies: 4"));
+  EXPECT_TRUE(log_.Contains("World Dummies: 8"));
   // No camera in the map: the default camera looks at the origin.
   EXPECT_EQ(world->GetCamera(), &world->camera);
   EXPECT_EQ(world->camera.position.z, -240);
 
   WorldDummy* cached = nullptr;
   ASSERT_TRUE(Load_DUM(kMap, &cached));
-  EXPECT_EQ(Names(cached), (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1"}));
+  EXPECT_EQ(Names(cached), (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Track0_0",
+                                                     "DM_Track0_1", "DM_Track0_2", "DM_Track0_3"}));
   DeleteChain(cached);
 }
 
@@ -179,7 +181,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   ASSERT_TRUE(std::filesystem::exists("Levels/Menu/Map/Map3D.SM3"));
   LoadMap();
   EXPECT_TRUE(gMundo->GetFloorScene()->ReadFromSM3);
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 19u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 23u);
   EXPECT_EQ(gMundo->GetFirstDummy()->Position.x, 200);
 
   const std::string whole = ReadWholeFile(kDum);
@@ -187,7 +189,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   LoadMap();
   UseLightmaps(false);
   EXPECT_TRUE(log_.Contains("ERROR: Damaged dummy cache"));
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 19u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 23u);
   EXPECT_EQ(ReadWholeFile(kDum), whole) << "the cache is written again from the map";
 }
 
@@ -205,7 +207,8 @@ TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
       {"dm_marker*", false, {}},
       {nullptr,
        false,
-       {"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Camera_01", "DM_Camera_02", "DM_Camera_03",
+       {"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Track0_0", "DM_Track0_1", "DM_Track0_2", "DM_Track0_3",
+        "DM_Camera_01", "DM_Camera_02", "DM_Camera_03",
         "DM_Marker_01", "DM_Marker_02", "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
         "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI", "DM_Item_01", "DM_Item_02",
         "DM_Item_03", "DM_Item_04"}},

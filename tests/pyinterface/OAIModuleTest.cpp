@@ -1,5 +1,7 @@
 #include "game/ai/AIGlobals.h"
 #include "game/ai/PathGraphFile.h"
+#include "game/ai/NodesTraffic.h"
+#include "game/entities/Vehicle/Car.h"
 #include "game/world/WorldGVars.h"
 #include "pyinterface/ScriptFixture.h"
 
@@ -22,7 +24,8 @@ protected:
   }
   void TearDown() override {
     ScriptFixture::TearDown();
-    for (AIOwnedObject** global : {&NodesWorld, &AStar, &VehicleGroup}) {
+    for (AIOwnedObject** global :
+         {&NodesWorld, &NodesWorld2D, &NodesTraffic, &NodesTrafficInDoor, &AStar, &AStar2D, &VehicleGroup, &CharGroup}) {
       delete *global;
       *global = nullptr;
     }
@@ -58,6 +61,42 @@ TEST_F(OAIModule, BuildGraphRebuildsTheLevelGraphOrKeepsIt) {
   EXPECT_EQ(ReadWholeFile(dir.File("Level/AI/PathAI.pth")), kept);
   EXPECT_NE(Eval("OAI.GetRandomVisibilityPoint()"), "None");
   EXPECT_EQ(Eval("OAI.BuildGraph(0, 100)"), "<error>");
+}
+
+TEST_F(OAIModule, ShipAgentsTakeTheirOrdersFromScripts) {
+  Run("import OAI");
+  Run("OAI.IniAI('Level', 0)");
+  static_cast<Car*>(g_World->CreateEntity("Drone", 100, 0, 0, "Car"))->WRadius = 100;
+  g_World->CreateEntity("Target", 200, 0, 0, "Car");
+  g_World->CreateEntity("Crate", 150, 0, 0, "Obj");
+  // The eleven required behaviour values, the second being the strafe mode.
+  auto enable = [&](int strafe, const std::string& optional) {
+    return Eval("OAI.EnableAIVehicle('Drone', 1, 0.5, " + std::to_string(strafe) + ", 1, 0, 0, 2, 0.5, 2, 3, 0.5, 0.3" +
+                optional + ")");
+  };
+  EXPECT_EQ(enable(3, ""), "<error>") << "a value out of range refuses the call";
+  EXPECT_TRUE(log.Contains("ERROR PARAM.: Drone\n"));
+  EXPECT_EQ(Eval("OAI.GetStateVehicle('Drone')"), "None");
+  EXPECT_EQ(Eval("OAI.SetStateVehicle(5, 'Drone', 'Target', 1000.0)"), "None");
+  EXPECT_TRUE(log.Contains("ERROR: SetState(GET_AWAY_STOP) - Entidad: Drone\n"));
+  EXPECT_TRUE(log.Contains("ENTIDAD SIN IA\n"));
+
+  EXPECT_EQ(enable(2, ", 1, 1, 0.25, 1.0, 5"), "1") << "a race hook level of 5 is in range";
+  EXPECT_EQ(Eval("OAI.GetStateVehicle('Drone')"), "0");
+  EXPECT_EQ(Eval("OAI.SetStateVehicle(2, 'Drone', 'Nobody')"), "None");
+  EXPECT_TRUE(log.Contains("OBJETIVO: Nobody - NULL\n"));
+  EXPECT_EQ(Eval("OAI.SetStateVehicle(2, 'Crate', 'Target')"), "None");
+  EXPECT_TRUE(log.Contains("ASIGNACION A ENTIDAD CON TIPO INCORRECTO\n"));
+  EXPECT_EQ(Eval("OAI.SetStateVehicle(2, 'Drone', 'Target')"), "1");
+  EXPECT_EQ(Eval("OAI.GetStateVehicle('Drone')"), "16") << "the gate closed by the agent's birth defers the order";
+  EXPECT_EQ(Eval("OAI.SetStateVehicle(12, 'Drone')"), "None") << "not a scriptable state";
+  EXPECT_EQ(Eval("OAI.SetInertia('Drone', 0)"), "None");
+  EXPECT_EQ(Eval("OAI.SetRotStaticObj('Drone', 5.0, 2.0)"), "None");
+
+  EXPECT_EQ(Eval("OAI.AnalizeTraffic()"), "None");
+  EXPECT_EQ(ReadWholeFile(dir.File("Level/AI/AnalisisTraffic.txt")),
+            "SEGMENTOS TRAFICO COLISIONANDO CON ESCENARIO\n\n\n\nTRAFICO CORRECTO\n");
+  EXPECT_EQ(gvShowTrafficAI.value, 3);
 }
 
 } // namespace

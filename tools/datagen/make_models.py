@@ -60,6 +60,7 @@ import os
 import numpy as np
 from PIL import Image
 
+from make_traffic_tracks import track_dummies
 from m3d_writer import (AnimNode, BitmapMap, Camera, Light, Material, Mesh, Node, Portal, Scene, Transform, anim_bytes,
                         m3d_bytes)
 
@@ -493,6 +494,7 @@ def sample_map():
     s.nodes.append(Node("DM_Exit", transform=Transform((1800, 0, 500))))
     for k, (x, z) in enumerate(MAP_AREA):
         s.nodes.append(Node("DM_2dMap%d" % k, transform=Transform((x, 0, z))))
+    s.nodes += track_dummies()
     return s
 
 

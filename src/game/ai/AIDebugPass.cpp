@@ -3,6 +3,7 @@
 #include "game/ai/AI.h"
 #include "game/ai/AIEntityGroup.h"
 #include "game/ai/AStar.h"
+#include "game/ai/NodesTraffic.h"
 #include "game/ai/NodesWorld2D.h"
 #include "game/entities/Entity.h"
 #include "game/world/World.h"
@@ -14,5 +15,6 @@ void DrawAIDebug() {
       if (e->IsActive() && e->GetAI()) e->GetAI()->DrawDebug();
   if (auto* group = dynamic_cast<cAIVehicleGroup*>(VehicleGroup)) group->DebugPrint();
   if (auto* search = dynamic_cast<cAStarBase*>(AStar)) search->DrawInfo();
+  if (cNodesTraffic* traffic = TheLevelTraffic()) traffic->DrawDebug();
   if (CNodesWorld2D* walkers = TheNodesWorld2D()) walkers->DrawDebug();
 }

@@ -32,6 +32,8 @@ public:
     max = boxMax;
   }
   float GetMaxSearchDist() const { return SearchRange; }
+  // The level folder the graph was loaded for.
+  const std::string& GetLevelFolder() const { return levelFolder; }
   const cGridElements<int>* GetGrid() const { return grid; }
 
   // The point's links in link order, without any at `excluded`.

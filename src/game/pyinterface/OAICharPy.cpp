@@ -25,8 +25,10 @@ void ReplaceOwned(AIOwnedObject*& global, AIOwnedObject* object) {
   global = object;
 }
 
+} // namespace
+
 // The report of a refused state order.
-void ReportRefused(const char* handler, const char* agent, const char* reason, const char* detail) {
+void ReportStateRefused(const char* handler, const char* agent, const char* reason, const char* detail) {
   const char* stars = "**************************************************************************************************";
   LogError("\n%s\n", stars);
   LogError("\nERROR: SetState(%s) - Entidad: %s\n", handler, agent);
@@ -34,13 +36,25 @@ void ReportRefused(const char* handler, const char* agent, const char* reason, c
   LogError("%s\n\n", stars);
 }
 
-bool Finite(const float* values, int n) {
+Entity* OrderedObjective(const char* handler, const char* agent, const char* objectiveName) {
+  Entity* objective = objectiveName[0] && g_World ? g_World->FindEntity(objectiveName) : nullptr;
+  if (!objective) ReportStateRefused(handler, agent, "OBJETIVO: %s - NULL\n", objectiveName);
+  else if (!objective->IsActive()) ReportStateRefused(handler, agent, "OBJETIVO: %s - INACTIVO\n", objectiveName);
+  return objective && objective->IsActive() ? objective : nullptr;
+}
+
+Entity* OrderedAgent(const char* handler, const char* agent, const char* type) {
+  Entity* e = g_World ? g_World->FindEntity(agent) : nullptr;
+  if (!e) ReportStateRefused(handler, agent, "ENTIDAD NULL\n%s", "");
+  else if (!e->IsType(type)) ReportStateRefused(handler, agent, "ASIGNACION A ENTIDAD CON TIPO INCORRECTO\n%s", "");
+  return e && e->IsType(type) ? e : nullptr;
+}
+
+bool AllFinite(const float* values, int n) {
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(values[i])) return false;
   return true;
 }
-
-} // namespace
 
 void IniIndoorAI(const char* levelPath) {
   auto* graph = new CNodesWorld2D;
@@ -96,38 +110,21 @@ PyObject* OAISetStateChar(PyObject*, PyObject* args) {
   }
   if (!parsed) {
     PyErr_Clear();
-    ReportRefused(handler, agentName, "PARAMETROS INCORRECTOS\n%s", "");
+    ReportStateRefused(handler, agentName, "PARAMETROS INCORRECTOS\n%s", "");
     return PyNone();
   }
-  if (!Finite(v, 8)) {
-    ReportRefused(handler, agentName, "PARAMETROS INCORRECTOS\n%s", "");
+  if (!AllFinite(v, 8)) {
+    ReportStateRefused(handler, agentName, "PARAMETROS INCORRECTOS\n%s", "");
     return PyNone();
   }
   Entity* objective = nullptr;
   const bool needsObjective = state == 2 || state == 3 || state == 5 || state == 7;
-  if (needsObjective) {
-    objective = objectiveName[0] && g_World ? g_World->FindEntity(objectiveName) : nullptr;
-    if (!objective) {
-      ReportRefused(handler, agentName, "OBJETIVO: %s - NULL\n", objectiveName);
-      return PyNone();
-    }
-    if (!objective->IsActive()) {
-      ReportRefused(handler, agentName, "OBJETIVO: %s - INACTIVO\n", objectiveName);
-      return PyNone();
-    }
-  }
-  Entity* e = g_World ? g_World->FindEntity(agentName) : nullptr;
-  if (!e) {
-    ReportRefused(handler, agentName, "ENTIDAD NULL\n%s", "");
-    return PyNone();
-  }
-  if (!e->IsType("WalkChar")) {
-    ReportRefused(handler, agentName, "ASIGNACION A ENTIDAD CON TIPO INCORRECTO\n%s", "");
-    return PyNone();
-  }
+  if (needsObjective && !(objective = OrderedObjective(handler, agentName, objectiveName))) return PyNone();
+  Entity* e = OrderedAgent(handler, agentName, "WalkChar");
+  if (!e) return PyNone();
   cAIChar* ai = static_cast<WalkChar*>(e)->GetCharAI();
   if (!ai) {
-    ReportRefused(handler, agentName, "ENTIDAD SIN IA\n%s", "");
+    ReportStateRefused(handler, agentName, "ENTIDAD SIN IA\n%s", "");
     return PyNone();
   }
   bool ok = false;
@@ -144,7 +141,7 @@ PyObject* OAISetStateChar(PyObject*, PyObject* args) {
   default: ok = ai->SetState(state, objective, double(v[0])); break;
   }
   if (!ok) {
-    ReportRefused(handler, agentName, "ERROR CAMBIO DE ESTADO\n%s", "");
+    ReportStateRefused(handler, agentName, "ERROR CAMBIO DE ESTADO\n%s", "");
     return PyNone();
   }
   return PyLong_FromLong(1);

@@ -7,5 +7,21 @@ PyObject* OAIAnalizeGraph2D(PyObject*, PyObject* args);
 PyObject* OAISetStateChar(PyObject*, PyObject* args);
 PyObject* OAIGetStateChar(PyObject*, PyObject* args);
 PyObject* OAIGetReposCharPos(PyObject*, PyObject* args);
+// The report of a refused state order: `reason` is a format with one %s
+// that takes `detail`.
+void ReportStateRefused(const char* handler, const char* agent, const char* reason, const char* detail);
+bool AllFinite(const float* values, int n);
+class Entity;
+// The objective an order names (active), or null after reporting why not.
+Entity* OrderedObjective(const char* handler, const char* agent, const char* objectiveName);
+// The agent an order names (of `type`), or null after reporting why not.
+Entity* OrderedAgent(const char* handler, const char* agent, const char* type);
+// The OAI functions of the ship agents.
+PyObject* OAIEnableAIVehicle(PyObject*, PyObject* args);
+PyObject* OAISetStateVehicle(PyObject*, PyObject* args);
+PyObject* OAIGetStateVehicle(PyObject*, PyObject* args);
+PyObject* OAISetRotStaticObj(PyObject*, PyObject* args);
+PyObject* OAISetInertia(PyObject*, PyObject* args);
+PyObject* OAIAnalizeTraffic(PyObject*, PyObject* args);
 // The indoor level's walkers' graph, its searcher and the character group.
 void IniIndoorAI(const char* levelPath);

@@ -3,6 +3,7 @@
 // log an error and answer None.
 #include "game/ai/AIEntityGroup.h"
 #include "game/ai/AStar.h"
+#include "game/ai/NodesTraffic.h"
 #include "game/ai/NodesWorld.h"
 #include "game/entities/Entity.h"
 #include "game/entities/WalkChar.h"
@@ -46,6 +47,9 @@ PyObject* OAIIniAI(PyObject*, PyObject* args) {
   Vector3 none{0, 0, 0};
   graph->IniNodesWorld(-1, levelPath, none);
   if (!outdoor) IniIndoorAI(levelPath);
+  cNodesTraffic* traffic = outdoor ? new cNodesTraffic : new cNodesTrafficInDoor;
+  Replace(outdoor ? NodesTraffic : NodesTrafficInDoor, traffic);
+  traffic->InitTraffic();
   Replace(AStar, new cAStar(graph));
   Replace(VehicleGroup, new cAIVehicleGroup);
   return PyNone();
@@ -145,6 +149,12 @@ PyMethodDef OAIMethods[] = {
     {"GetNextRacePoint", OAIGetNextRacePoint, METH_VARARGS, nullptr},
     {"InitVehicleRace", OAIInitVehicleRace, METH_VARARGS, nullptr},
     {"AddVehicleRace", OAIAddVehicleRace, METH_VARARGS, nullptr},
+    {"EnableAIVehicle", OAIEnableAIVehicle, METH_VARARGS, nullptr},
+    {"SetStateVehicle", OAISetStateVehicle, METH_VARARGS, nullptr},
+    {"GetStateVehicle", OAIGetStateVehicle, METH_VARARGS, nullptr},
+    {"SetRotStaticObj", OAISetRotStaticObj, METH_VARARGS, nullptr},
+    {"SetInertia", OAISetInertia, METH_VARARGS, nullptr},
+    {"AnalizeTraffic", OAIAnalizeTraffic, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -1,5 +1,6 @@
 #include "game/entities/Vehicle/Car.h"
 
+#include "game/ai/AIVehicle.h"
 #include "game/entities/EmbeddedFX.h"
 #include "game/entities/Vehicle/VehicleNetState.h"
 #include "game/global/Log.h"
@@ -61,12 +62,10 @@ void Car::SetUserIndex(int index) {
   else DropNetState();
 }
 
-void Car::EnableAI(bool enable, const char*, const char*, const char*) {
-  if (!enable) {
-    SetAI(nullptr);
-    return;
-  }
-  if (!ai) LogWarning("WARNING : '%s' : no vehicle AI in this build; EnableAI ignored\n", GetName());
+void Car::EnableAI(bool enable, const VehicleBehaviour* behaviour, const VehicleControlBehaviour* control,
+                   const VehicleShootBehaviour* shoot) {
+  if (!enable) SetAI(nullptr);
+  else if (!ai) SetAI(new cAIVehicle(this, behaviour, control, shoot));
 }
 
 void Car::Update() {

@@ -12,6 +12,9 @@
 #include <memory>
 
 class EmbeddedFXVehicle;
+struct VehicleBehaviour;
+struct VehicleControlBehaviour;
+struct VehicleShootBehaviour;
 class VehicleNetState;
 
 extern GVarFloat gvAmorPieceWeight;        // "AmorPieceWeight"
@@ -70,8 +73,10 @@ public:
 
   void SetUserIndex(int index);
   int GetUserIndex() const { return UsrControl; }
-  // Creates (or with false deletes) the ship's AI agent.
-  void EnableAI(bool enable, const char* behaviour, const char* control, const char* shoot);
+  // Creates the ship's AI agent from the three behaviour records (nothing
+  // when it has one), or with false deletes it.
+  void EnableAI(bool enable, const VehicleBehaviour* behaviour, const VehicleControlBehaviour* control,
+                const VehicleShootBehaviour* shoot);
   bool GetLaunchTaunts() const { return LaunchTaunts; }
   // A replicated ship is stopped when its server says so.
   bool IsStopped() const;

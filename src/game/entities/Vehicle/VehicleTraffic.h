@@ -28,6 +28,7 @@ public:
   void SetActive(bool on) { active_ = on; }
   // Skips every test while the AI moves a ship clear of where it is stuck.
   void SetIgnoreCollision(bool on) { ignoreCollision_ = on; }
+  bool IgnoresCollision() const { return ignoreCollision_; }
   // Moves the sphere from `from` towards `to` into `out` at `speed`; true
   // when the movement was cut (by the lane speed or the map).
   bool MoveSphere(const Vector3& from, const Vector3& to, float radius, Vector3& out, float speed,

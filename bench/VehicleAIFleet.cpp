@@ -1,0 +1,168 @@
+// 100 AI ships roaming an outdoor path graph (a 10 x 10 lattice of points
+// 4000 apart, each linked to its neighbours) in an open map, 1,000 fixed
+// world updates of 0.05 s, against the same world with the same ships and no
+// AI. The map's line tests are counted (and answered "clear") for both the
+// agents and the graph. Prints "ai_vs_no_ai" (the goal is 3 or less) and
+// "line_tests_per_ship_second".
+#include "BenchQuiet.h"
+#include "Timing.h"
+
+#include "game/ai/AIEntityGroup.h"
+#include "game/ai/AIVehicle.h"
+#include "game/ai/AStar.h"
+#include "game/ai/GraphMap.h"
+#include "game/ai/NodesWorld.h"
+#include "game/ai/PathGraphFile.h"
+#include "game/entities/Vehicle/Car.h"
+#include "game/global/Random.h"
+#include "game/world/World.h"
+#include "game/world/WorldGVars.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kShips = 100;
+constexpr int kSteps = 1000;
+constexpr float kStep = 0.05f;
+constexpr int kSide = 10;
+constexpr float kSpacing = 4000;
+constexpr float kHeight = 1000;
+
+long g_lineTests = 0;
+
+// An open map whose every question is counted.
+class CountingOpenMap : public GraphMap {
+public:
+  void FloorBox(Vector3& min, Vector3& max) override {
+    min = Vector3{-10000, -5000, -10000};
+    max = Vector3{kSide * kSpacing + 10000, 5000, kSide * kSpacing + 10000};
+  }
+  // The map's top (the only dummy an outdoor graph asks for).
+  bool FindDummy(const char*, Vector3& position) override {
+    position = Vector3{0, 4000, 0};
+    return true;
+  }
+  bool LineHit(const Vector3&, const Vector3& to, Vector3& hit) override {
+    ++g_lineTests;
+    hit = to;
+    return false;
+  }
+  bool SphereHits(const Vector3&, const Vector3&, float) override { return false; }
+  bool SphereContact(const Vector3&, const Vector3& to, float, Vector3& centre) override {
+    centre = to;
+    return false;
+  }
+};
+
+bool CountedLineTest(const Vector3&, const Vector3&) {
+  ++g_lineTests;
+  return false;
+}
+
+Vector3 LatticePoint(int i, int j) { return Vector3{float(i) * kSpacing, kHeight, float(j) * kSpacing}; }
+
+void WriteLattice() {
+  std::vector<PathGraphRecord> records;
+  for (int i = 0; i < kSide; ++i)
+    for (int j = 0; j < kSide; ++j) {
+      PathGraphRecord r{LatticePoint(i, j), {}};
+      if (i > 0) r.links.push_back(LatticePoint(i - 1, j));
+      if (i + 1 < kSide) r.links.push_back(LatticePoint(i + 1, j));
+      if (j > 0) r.links.push_back(LatticePoint(i, j - 1));
+      if (j + 1 < kSide) r.links.push_back(LatticePoint(i, j + 1));
+      records.push_back(r);
+    }
+  std::filesystem::create_directories("Level/AI");
+  WriteFileReplacing("Level/AI/PathAI.pth", EncodePathGraphFile(records));
+}
+
+// Seconds of the world's updates, the line tests they asked and how many
+// ships still roam at the end.
+double FleetSeconds(bool withAI, long& lineTests, int& roaming) {
+  SeedRandom(7);
+  g_World = new World();
+  g_World->Grid().Init(Vector3{-10000, -5000, -10000}, Vector3{kSide * kSpacing + 10000, 5000, kSide * kSpacing + 10000},
+                       Vector3{4000, 4000, 4000});
+  auto* graph = new CNodesWorld;
+  NodesWorld = graph;
+  graph->IniNodesWorld(-1, "Level", Vector3{0, 0, 0});
+  AStar = new cAStar(graph);
+  VehicleGroup = new cAIVehicleGroup;
+  for (int s = 0; s < kShips; ++s) {
+    char name[16];
+    std::snprintf(name, sizeof name, "S%d", s);
+    const Vector3 p = LatticePoint(s % kSide, s / kSide);
+    auto* ship = static_cast<Car*>(g_World->CreateEntity(name, p.x + 300, p.y, p.z + 300, "Car"));
+    if (!withAI) continue;
+    ship->EnableAI(true, nullptr, nullptr, nullptr);
+    VehicleRequest roam;
+    roam.repos = false;
+    roam.gain = 5;
+    roam.step = 2;
+    VehicleAI(ship)->ForceState(IN_ROUTE, roam);
+  }
+  g_lineTests = 0;
+  const double seconds = SecondsPer(1, [&] {
+    for (int step = 0; step < kSteps; ++step) g_World->Update(kStep);
+  });
+  lineTests = g_lineTests;
+  roaming = 0;
+  for (int s = 0; s < kShips && withAI; ++s) {
+    char name[16];
+    std::snprintf(name, sizeof name, "S%d", s);
+    roaming += VehicleAI(g_World->FindEntity(name))->GetState() == IN_ROUTE;
+  }
+  delete g_World;
+  g_World = nullptr;
+  for (AIOwnedObject** owned : {&VehicleGroup, &AStar, &NodesWorld}) {
+    delete *owned;
+    *owned = nullptr;
+  }
+  return seconds;
+}
+
+void BM_AIShipsVersusNoAI(benchmark::State& state) {
+  QuietGameOutput();
+  const std::filesystem::path previous = std::filesystem::current_path();
+  char folder[] = "/tmp/olvex-fleet-XXXXXX";
+  if (!mkdtemp(folder) || chdir(folder) != 0) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  WriteLattice();
+  const int outdoor = gvIsMapOutDoor.value;
+  gvIsMapOutDoor = 1;
+  CountingOpenMap map;
+  GraphMap* previousMap = GraphMap::Use(&map);
+  CNodesWorld::LineTestFn previousTest = CNodesWorld::SetLineTest(CountedLineTest);
+  double withAI = 0, without = 0;
+  long tests = 0, ignored = 0;
+  int roaming = 0, none = 0;
+  for (auto _ : state) {
+    withAI = without = 1e9;
+    // The best of three runs: the machine is shared.
+    for (int run = 0; run < 3; ++run) {
+      withAI = std::min(withAI, FleetSeconds(true, tests, roaming));
+      without = std::min(without, FleetSeconds(false, ignored, none));
+    }
+    state.SetIterationTime(withAI);
+  }
+  CNodesWorld::SetLineTest(previousTest);
+  GraphMap::Use(previousMap);
+  gvIsMapOutDoor = outdoor;
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+  state.counters["ms_per_update"] = withAI * 1e3 / kSteps;
+  state.counters["ai_vs_no_ai"] = withAI / without;
+  state.counters["ships_roaming_at_end"] = roaming;
+  state.counters["line_tests_per_ship_second"] = double(tests) / (kShips * kSteps * kStep);
+}
+BENCHMARK(BM_AIShipsVersusNoAI)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

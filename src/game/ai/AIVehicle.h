@@ -1,0 +1,185 @@
+#pragma once
+#include "game/ai/AIAgent.h"
+#include "game/ai/AIVehicleTypes.h"
+#include "game/global/Countdown.h"
+#include "game/global/GVar.h"
+
+#include <memory>
+
+class Car;
+class cAIVehicleControl;
+class cAIVehicleShootControl;
+class cAIVehicleGroup;
+
+extern GVarInt gvDepthPathRouteOutDoorAI; // "DepthPathRouteOutDoorAI"
+extern GVarFloat gvMaxDistReposAI;        // "MaxDistReposAI"
+extern GVarFloat gvMinDistReposAI;        // "MinDistReposAI"
+extern GVarFloat gvMaxDistReposNotVisAI;  // "MaxDistReposNotVisAI"
+extern GVarFloat gvMinDistReposNotVisAI;  // "MinDistReposNotVisAI"
+extern GVarFloat gvTimeDamageAI;          // "TimeDamageAI"
+extern GVarFloat gvMinDistChaseAI;        // "MinDistChaseAI"
+extern GVarFloat gvMaxDistChaseAI;        // "MaxDistChaseAI"
+extern GVarFloat gvMaxDistAroundReposAI;  // "MaxDistAroundReposAI"
+
+// The AI of a ship that no user flies. Scripts and group logics give it
+// orders (a state with its arguments); the agent turns an order into a
+// manoeuvre (an internal state) that sets the modes of its steering and
+// shooting controls, reacts to the events the controls report, and changes
+// state by itself when its objective goes or its path is lost. Orders to
+// many ships are spaced by the ship group's gate: an order that finds the
+// gate closed waits, the ship standing still meanwhile.
+class cAIVehicle : public cAIAgent {
+public:
+  // The hook run when a GO_TO goal is reached instead of freezing.
+  using GoToHook = bool (*)(cAIVehicle* agent);
+
+  cAIVehicle(Car* ship, const VehicleBehaviour* behaviour, const VehicleControlBehaviour* control,
+             const VehicleShootBehaviour* shoot);
+  ~cAIVehicle() override;
+
+  // Whether the three records lie in their ranges; each value outside its
+  // range is logged with the ship's name.
+  static bool CheckBehaviours(const char* shipName, const VehicleBehaviour& b, const VehicleControlBehaviour& c,
+                              const VehicleShootBehaviour& s);
+
+  void Update(float dt) override;
+  void UpdateTime(float dt) override;
+  void DrawDebug() override;
+  bool GetSetInt(const char* name, int* value, bool set) override;
+  bool OnEvent(int event) override;
+  bool IsMoving() override;
+
+  void SetDriftAllowed(bool on);
+  void SetGoToHook(GoToHook hook) { goalHook = hook; }
+  VehicleBehaviour* GetVehicleBehaviour() { return &behaviour; }
+  VehicleControlBehaviour* GetControlBehaviour();
+  VehicleShootBehaviour* GetShootBehaviour();
+  // Takes copies of the three records (already checked).
+  void SetBehaviours(const VehicleBehaviour& b, const VehicleControlBehaviour& c, const VehicleShootBehaviour& s);
+  void UpdateAimFlag();
+
+  // A request: takes effect now, or waits for the group's gate. The result
+  // is false when the state's entry refused it.
+  bool SetState(int state, const VehicleRequest& request = VehicleRequest());
+  // The same with the gate opened first (the agent's own reactions).
+  bool ForceState(int state, const VehicleRequest& request = VehicleRequest());
+  bool ApplyStateRecord(const AIVehicleStateRecord& record);
+  void SaveStateRecord(AIVehicleStateRecord& record);
+  static const char* StateName(int state);
+  static const char* InternalStateName(int internalState);
+  // The state a script sees: GET_AWAY (also when lost from it) shows as
+  // FIGHTING.
+  int GetState();
+  int GetCurrentState() const { return state; }
+  int GetPrevState() const { return prevState; }
+  int GetInternalState() const { return internalState; }
+  const AIVehicleStateRecord& GetPendingRequest() const { return pending; }
+  bool IsDirect() const;
+  Car* GetShip() const { return ship; }
+  cAIVehicleControl* GetControl() const { return control.get(); }
+  cAIVehicleShootControl* GetShootControl() const { return shoot.get(); }
+  void RefreshWeapons();
+  int GetLifeReference() const { return lifeReference; }
+  void SetTurnParams(float gain, float step);
+  // Runs the state's per-frame work; false when it changed state.
+  bool UpdateState();
+  // The nearest life item; none while the item tactics are not built.
+  Entity* GetNearestItemLife();
+  bool CheckObjective();
+  void GetReposDistances(float* min, float* max) const;
+  int GetTrafficTrackType() const { return trafficTrackType; }
+  // The level lacks a path graph: the ship stays put.
+  void OnGraphMissing(const char* what);
+
+  // Traffic and repositioning (their own file).
+  void ReposTrafficInDoorPoint(int type, int type2, const Vector3& position, int track, int point);
+  float GetTrafficTrackRadius() const;
+
+protected:
+  static bool IsDeferrableState(int state);
+  bool ChangeState(int state, const VehicleRequest& request);
+  bool RunEntry(int state, bool allowed, const VehicleRequest& request);
+  bool EnterWithObjective(int state, bool allowed, const VehicleRequest& request, bool warning);
+  void StoreRequest(const VehicleRequest& request);
+  void SetInternalState(int internal, const VehicleRequest& args = VehicleRequest(),
+                        const Vector3& direction = Vector3{0, 0, 0}, bool routeFlag = false);
+  void CountStopped(int from, int to);
+  cAIVehicleGroup* Group() const;
+  bool GroupGateOpen() const;
+  bool ShipRadiusValid();
+  bool FreeSphere();
+
+  void UpdatePeriodic();
+  void CheckReposition();
+  void TickState();
+  void TickItems();
+  void TickAmmo();
+  void FrameLostPath();
+  void TickLostPath();
+  Vector3 AwayFromObjective();
+  Vector3 ShipForward() const;
+
+  bool OnEventDefault(int event);
+  bool OnEventGoTo(int event);
+  bool OnEventInRoute(int event);
+  bool OnEventGetAway(int event, bool stop);
+  bool OnEventFighting(int event);
+  bool OnEventChase(int event);
+  bool OnEventLostPath(int event);
+
+  // Tactics (their own file): items, flight from damage, hooks and races.
+  void TickFighting();
+  void TickFightingHook();
+  void TickGetAway();
+  void TickGetAwayStop();
+  void ItemsFighting();
+  void ItemsChase();
+  void ItemsInRoute();
+  void ItemsGetAway();
+  void ItemsGetAwayStop();
+  void AmmoFighting();
+  void FrameHookTravel();
+  void FrameRace();
+
+  // Traffic (its own file).
+  bool EnterTraffic(bool allowed);
+  bool OnEventTraffic(int event);
+  void CheckReposInRoute();
+  void CheckReposStateTraffic();
+  void CheckReposFreeze();
+  void CheckReposTrafficInDoor();
+  void ReleaseTrack();
+
+  AIVehicleStateRecord pending;
+  GoToHook goalHook = nullptr;
+  cCountdown lostPathTick{0.2f};
+  cCountdown reposTick{0.5f};
+  cCountdown tacticsTick{0.2f};
+  Car* ship;
+  std::unique_ptr<cAIVehicleControl> control;
+  std::unique_ptr<cAIVehicleShootControl> shoot;
+  int state = STATE_NONE;
+  int prevState = STATE_NONE;
+  int internalState = STATE_INTERN_NONE;
+  bool boost = false;
+  int lifeReference;
+  float damageTimer = 0;
+  VehicleBehaviour behaviour;
+  VehicleBehaviour defaultBehaviour;
+  AIVehicleStateRecord saved;
+  int trafficTrack = -1;
+  int trafficPoint = -1;
+  bool placedBehind = false;
+  Vector3 trackOffset{0, 0, 0};
+  float stopDistance = 0;
+  float reposDistances[4];
+  float turnGain = 0, turnStep = 0;
+  float cruise = 0;
+  float chaseNear, chaseFar;
+  int trafficTrackType = 5;
+  bool stopAtObjective = false;
+  float hookTimer = 0;
+};
+
+// The ship's agent, or null.
+cAIVehicle* VehicleAI(Entity* ship);
