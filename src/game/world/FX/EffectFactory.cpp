@@ -22,7 +22,6 @@
 #include "game/world/FX/ModelFade.h"
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/FX/PathTrail.h"
-#include "game/world/FX/SmokeDebris.h"
 #include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/Sparks.h"
 #include "game/world/FX/TeslaLightning.h"
