@@ -17,7 +17,7 @@
 #include "game/entities/Vehicle/Inferno.h"
 #include "game/world/FX/InfernoExplosionFX.h"
 #include "game/world/FX/ParticleHolder.h"
-#include "game/world/FX/SmokeDebris.h"
+#include "game/world/FX/DebrisChunks.h"
 #include "game/world/FX/SwarmExplosions.h"
 #include "game/world/World.h"
 
