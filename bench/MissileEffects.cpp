@@ -30,7 +30,7 @@
 namespace {
 
 constexpr const char* kBlast = "Models/Weapons/Inferno/Explosion.M3D";
-constexpr const char* kChunk = "Models/Weapons/Swarm/SmokeDebris.M3D";
+constexpr const char* kChunk = "Models/GFX/SmokeDebris.M3D";
 constexpr int kFrames = 600;
 constexpr int kStarts = 50;
 constexpr float kFrameStep = 1.0f / 60.0f;
