@@ -17,6 +17,8 @@ ScorerItem* MakeWaypointScorer();
 ScorerItem* MakeRadarScorer();
 ScorerItem* MakeWeaponScorer();
 ScorerItem* MakeStatusScorer();
+ScorerItem* MakeChatScorer();
+ScorerItem* MakeNetStatsScorer();
 // A kind whose own drawing and attributes are not built yet: a plain item
 // with the base attributes that draws nothing.
 ScorerItem* MakePlainScorerItem();
