@@ -3,6 +3,7 @@
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/StaticBuffer.h"
+#include "game/net/NetFloodGuard.h"
 #include "game/net/NetGVars.h"
 #include "game/net/NetScratch.h"
 #include "game/net/NetTransport.h"
@@ -115,7 +116,7 @@ bool MsgChannel::Poll(uint32_t now, int* slot, unsigned char* body, int* bodyCap
     copy.assign(d, d + length);
     NetScratch().Release();
     handled = Receive(now, copy.data(), length, body, bodyCapacity, message, messageCapacity);
-    if (!handled) LogError("ERROR : datagram from the server dropped: its reliable part runs past its end\n");
+    if (!handled) NetLogDropped("its reliable part runs past its end", NetPeerAddress(-1));
     return handled;
   }
   NetScratch().Release();

@@ -115,7 +115,9 @@ bool NetCloseClient() {
     // The goodbye rides in every keep-alive until the channel closes, two
     // seconds after the server last spoke; the loop sleeps between passes.
     const uint32_t base = NetNowMs(), start = TickCountMs();
-    while (c.channel->KeepAlive(base + (TickCountMs() - start), 0)) SleepMilliseconds(10);
+    const uint32_t longest = NetGetSendPeriod() + kNetDisconnectSilence + 1000;
+    while (c.channel->KeepAlive(base + (TickCountMs() - start), 0) && TickCountMs() - start < longest)
+      SleepMilliseconds(10);
     c.channel->Close();
     delete c.channel;
     c.channel = nullptr;

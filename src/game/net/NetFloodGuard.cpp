@@ -20,6 +20,7 @@ struct FloodState {
   std::vector<NetRateWindow> peers;
   NetRateWindow logLines;
   int unsaid = 0;
+  int dropped = 0;
 };
 
 FloodState& Flood() {
@@ -76,6 +77,7 @@ void NetFloodReset(int slots) {
 
 void NetLogDropped(const char* reason, const UdpAddress& sender) {
   FloodState& f = Flood();
+  ++f.dropped;
   if (!f.logLines.Allow(NetPingClockMs(), 1)) {
     ++f.unsaid;
     return;
@@ -85,3 +87,5 @@ void NetLogDropped(const char* reason, const UdpAddress& sender) {
   LogError("ERROR : datagram from %s:%d dropped: %s (%d more dropped unsaid)\n", ip, sender.port, reason, f.unsaid);
   f.unsaid = 0;
 }
+
+int NetDroppedDatagrams() { return Flood().dropped; }

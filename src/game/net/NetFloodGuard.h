@@ -24,3 +24,5 @@ void NetFloodReset(int slots);
 // Logs a dropped datagram, at most one line a second (with the number of
 // those left unsaid).
 void NetLogDropped(const char* reason, const UdpAddress& sender);
+// Datagrams dropped so far, said or unsaid.
+int NetDroppedDatagrams();

@@ -104,7 +104,7 @@ int ServerReceive(uint32_t now) {
   if (!channel) return -1;
   int bodyCapacity = kServerBufferSize, messageCapacity = kServerBufferSize;
   if (!channel->Receive(now, copy.data(), length, s.body.get(), &bodyCapacity, s.message.get(), &messageCapacity)) {
-    LogError("ERROR : datagram of client %d dropped: its reliable part runs past its end\n", slot);
+    NetLogDropped("its reliable part runs past its end", NetPeerAddress(slot));
     return -1;
   }
   return slot;
@@ -250,8 +250,11 @@ bool NetCloseServer(const char* level) {
     if (c) c->Disconnect();
   // Every channel keeps sending its goodbye until it closes (at its next
   // send after two seconds of silence); the loop sleeps between passes.
+  // A clock that went back (a channel's last send in its future) cannot
+  // hold the close beyond the longest wait it could need.
   const uint32_t base = NetNowMs(), start = TickCountMs();
-  for (bool open = true; open; SleepMilliseconds(10)) {
+  const uint32_t longest = NetGetSendPeriod() + kNetDisconnectSilence + 1000;
+  for (bool open = true; open && TickCountMs() - start < longest; SleepMilliseconds(10)) {
     open = false;
     const uint32_t now = base + (TickCountMs() - start);
     for (size_t i = 0; i < s.channels.size(); ++i) {

@@ -117,6 +117,13 @@ bool NetDropPeer(int slot) {
   return true;
 }
 
+UdpAddress NetPeerAddress(int slot) {
+  NetTransportState& n = NetState();
+  if (n.mode != NET_SERVER) return n.remote;
+  if (slot < 0 || slot >= static_cast<int>(n.peers.size())) return UdpAddress{};
+  return n.peers[static_cast<size_t>(slot)];
+}
+
 bool NetSendToPeer(const void* data, int length, int slot) {
   NetTransportState& n = NetState();
   if (slot < 0 || slot >= static_cast<int>(n.peers.size()) || n.peers[static_cast<size_t>(slot)].ip == 0) return false;

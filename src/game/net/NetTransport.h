@@ -36,6 +36,8 @@ bool NetSendToPeer(const void* data, int length, int slot);
 int NetSendToRemote(const void* data, int length);
 int NetFindPeerSlot(const UdpAddress& sender);
 bool NetDropPeer(int slot);
+// The address of a server's peer slot; on a client (slot -1 or 0) the server's.
+UdpAddress NetPeerAddress(int slot);
 int NetNumConnected();
 int NetMaxClients();
 int NetGetBoundPort();
