@@ -17,6 +17,7 @@ import SampleItems
 import SampleLogic
 import SampleMenu
 import SampleMissiles
+import SampleNet
 import SampleShip
 import SampleShipLook
 import SampleWalker
@@ -226,6 +227,8 @@ def Init(level):
     mode = Olvex.GetVideoModes(Olvex.GetVideoCurrentMode())
     Olvex.Print("Init: level start %d in video mode %s\n" % (starts, mode))
     SampleMenu.ShowUnlessScripted()
+    SampleNet.Start(level)
+    SampleNet.ShowUnlessScripted()
 
 
 # ---- Action classes and life-bearing entities --------------------------------

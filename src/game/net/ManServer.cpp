@@ -10,6 +10,7 @@
 #include "game/net/Net.h"
 #include "game/net/NetClientControl.h"
 #include "game/net/NetData.h"
+#include "game/net/NetEntityRecords.h"
 #include "game/net/NetGVars.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
@@ -124,43 +125,10 @@ void ManServer::SendUsers(bool initial) {
 void ManServer::Update(uint32_t now) {
   const bool full = updateCount_ < 5;
   if (full) ++updateCount_;
-  cFileMem stream(g_serverBuffer, sizeof g_serverBuffer, false);
-  stream.Open("records", FILE_MODE_WRITE | FILE_MODE_CREATE);
-  uint16_t own = 0xFFFF, count = 0;
-  stream.Write(&own, 2);
-  stream.Write(&count, 2);
   Car* ship = ClientShip();
   Vector3 reference{0, 0, 0};
   if (ship) ship->GetPos(reference);
-  for (int pass = 0; pass < 2 && g_World; ++pass) {
-    const bool vehicles = pass == 0;
-    for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
-      if (e->IsType("Car") != vehicles) continue;
-      const int id = NetIdFromName(e->GetName());
-      if (id < 0 || !e->IsType("Obj")) continue;
-      // An id of a player must name a ship; anything else is not replicated.
-      if (id <= kLastPlayerId && !vehicles) continue;
-      // Records stop where the buffer ends; the rest wait for a later update.
-      if (stream.GetPos() + kNetRecordRoom > kServerBufferSize) break;
-      auto* o = static_cast<Obj*>(e);
-      Vector3 p;
-      o->GetPos(p);
-      const float dx = p.x - reference.x, dy = p.y - reference.y, dz = p.z - reference.z;
-      const float d2 = dx * dx + dy * dy + dz * dz;
-      if (!full && !o->NetUpdateNeeded(d2)) continue;
-      if (vehicles && std::strcmp(e->GetName(), entity_) == 0) own = count;
-      const uint16_t id16 = static_cast<uint16_t>(id);
-      const uint8_t resource = o->GetNetRes();
-      stream.Write(&id16, 2);
-      stream.Write(&resource, 1);
-      o->WriteNetData(d2, &stream, full ? 1 : 0);
-      ++count;
-    }
-  }
-  const int length = stream.GetPos();
-  stream.Seek(0);
-  stream.Write(&own, 2);
-  stream.Write(&count, 2);
+  const int length = NetWriteEntityRecords(g_serverBuffer, sizeof g_serverBuffer, entity_, reference, full);
   NetServerSend(now, slot_, length, g_serverBuffer);
 }
 

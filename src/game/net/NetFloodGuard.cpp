@@ -3,6 +3,7 @@
 #include "game/global/Log.h"
 #include "game/net/NetTransportState.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace {
