@@ -159,6 +159,18 @@ TEST_F(NetServerTest, RateLimitHoldsEveryClientBack) {
   EXPECT_EQ(gvServerDataRateLimit.value, 512);
 }
 
+TEST_F(NetServerTest, ServerListStandInHoldsItsPortOnlyWhenPublic) {
+  gvServerMinSendDelay = 1;
+  for (int publicServer : {0, 1}) {
+    gvASEPublic = publicServer;
+    ASSERT_TRUE(NetInitServer("", 8, 0));
+    const int probe = UdpOpen();
+    EXPECT_EQ(UdpBind(probe, static_cast<uint16_t>(NetGetLocalPort() + 123)), publicServer == 0);
+    UdpClose(probe);
+    NetCloseServer("");
+  }
+}
+
 TEST_F(NetServerTest, ClosingServerSaysGoodbyeToEachClient) {
   Start(8);
   RawPeer client;

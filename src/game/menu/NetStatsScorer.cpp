@@ -33,12 +33,7 @@ struct PeerColumn {
 
 class NetStatsScorer : public ScorerItem {
 public:
-  NetStatsScorer() : quad_(new CSprite2D("2D/white.tga", 0x24)), font_(GetFontByName("Terminal8")) {
-    int w = 1, h = 1;
-    quad_->GetFrameSize(0, &w, &h);
-    texW_ = static_cast<float>(w > 0 ? w : 1);
-    texH_ = static_cast<float>(h > 0 ? h : 1);
-  }
+  NetStatsScorer() : quad_(new CSprite2D("2D/white.tga", 0x24)), font_(GetFontByName("Terminal8")) {}
   ~NetStatsScorer() override { delete quad_; }
 
   void Draw(int player) override {
@@ -54,8 +49,8 @@ public:
 
 private:
   void Quad(float left, float top, float width, float height, unsigned colour) {
-    quad_->ScaleX = width / texW_;
-    quad_->ScaleY = height / texH_;
+    quad_->ScaleX = width;
+    quad_->ScaleY = height;
     quad_->Color = colour;
     quad_->Draw(left, top);
   }
@@ -100,7 +95,6 @@ private:
 
   CSprite2D* quad_;
   CFont* font_;
-  float texW_ = 1, texH_ = 1;
   PeerColumn columns_[kColumns];
 };
 
