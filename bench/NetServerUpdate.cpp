@@ -1,5 +1,5 @@
-// A server's update for one client with 500 replicated entities (16 ships,
-// the rest objects), written by the server and read and applied by a
+// A server's full update for one client with 500 replicated entities (16
+// ships, the rest pick-up items), written by the server and read and applied by a
 // client, against the same bytes copied through the same kind of stream
 // (the records' fields written and read as they are) in the same run.
 // Prints "update_vs_copy" (writing) and "apply_vs_copy" (reading); the goal
@@ -32,6 +32,7 @@ constexpr int kUpdates = 400;
 
 World* MakeWorld() {
   auto* w = new World();
+  g_World = w;
   w->Grid().Init(Vector3{-100000, -10000, -100000}, Vector3{100000, 10000, 100000}, Vector3{10000, 10000, 10000});
   WeaponTables& t = w->Weapons();
   t.InitWeap(7);
@@ -41,7 +42,7 @@ World* MakeWorld() {
   for (int i = 0; i < kEntities; ++i) {
     const bool ship = i < kShips;
     std::snprintf(name, sizeof name, "net%d", ship ? i : 513 + i);
-    w->CreateEntity(name, static_cast<float>(i * 100), 100, 0, ship ? "Car" : "Obj");
+    w->CreateEntity(name, static_cast<float>(i * 100), 100, 0, ship ? "Car" : "item");
   }
   return w;
 }
@@ -105,7 +106,7 @@ void BM_NetServerUpdate(benchmark::State& state) {
         peers.role.Set(kNetServer);
         Move(*peers.server, u);
         double start = CpuSeconds();
-        length = NetWriteEntityRecords(update.data(), kServerBufferSize, "net3", Vector3{0, 0, 0}, false);
+        length = NetWriteEntityRecords(update.data(), kServerBufferSize, "net3", Vector3{0, 0, 0}, true);
         w += CpuSeconds() - start;
         records = update[2] | (update[3] << 8);
         g_World = peers.client;

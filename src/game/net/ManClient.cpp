@@ -80,7 +80,7 @@ void ManClient::ReadRecords(const unsigned char* body, int length) {
       return;
     }
     char name[16];
-    StrFormat(name, sizeof name, "net%d", id);
+    NetEntityName(name, id);
     Entity* e = g_World ? g_World->FindEntity(name) : nullptr;
     const bool created = !e;
     const char* resourceName = nullptr;

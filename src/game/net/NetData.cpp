@@ -18,7 +18,6 @@
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -292,6 +291,25 @@ bool IsNetEntity(const char* name) {
 }
 
 int NetIdFromName(const char* name) {
-  if (!name || std::strlen(name) <= 3 || std::strncmp(name, "net", 3) != 0) return -1;
-  return std::atoi(name + 3);
+  // Read by hand: the server reads every entity's name at every update.
+  if (!name || name[0] != 'n' || name[1] != 'e' || name[2] != 't' || !name[3]) return -1;
+  const char* p = name + 3;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  long id = 0;
+  for (; *p >= '0' && *p <= '9' && id < 100000000; ++p) id = id * 10 + (*p - '0');
+  return static_cast<int>(negative ? -id : id);
+}
+
+void NetEntityName(char* out, int id) {
+  char digits[8];
+  int n = 0;
+  unsigned v = static_cast<unsigned>(id) & 0xFFFF;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  out[0] = 'n', out[1] = 'e', out[2] = 't';
+  for (int i = 0; i < n; ++i) out[3 + i] = digits[n - 1 - i];
+  out[3 + n] = 0;
 }

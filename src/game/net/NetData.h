@@ -28,3 +28,5 @@ bool NetReadUsrDescriptors(NetMessageReader& in);
 void NetSendUsrDescriptor(int id, bool toAll);
 // True for a name a peer may give as a model or level: a path inside the data root.
 bool NetIsSafeDataName(const char* name);
+// Writes "net" and the id (0 to 65535) into `out` (16 bytes at least).
+void NetEntityName(char* out, int id);
