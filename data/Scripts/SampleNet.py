@@ -38,6 +38,7 @@ def Start(level):
         Olvex.Set("QChatEvent%d" % i, "SampleNet.OnQuickChat%d" % i)
     if ONet.IsServer():
         OScorer.AddChatMsg("Hosting on port %d" % ONet.GetServerData()[2], 255, 255, 0)
+        Olvex.Print("SampleNet: hosting on port %d\n" % ONet.GetServerData()[2])
     elif ONet.IsClient():
         OScorer.AddChatMsg("Joined %s:%d" % ONet.GetClientData(), 255, 255, 0)
 
@@ -72,7 +73,7 @@ def OnAccept(player, name):
     Olvex.Print("SampleNet: %s accepted\n" % name)
     if name == "Host":
         ONet.DoneBrowser()
-        ONet.InitServer(level_path, 8, 0)
+        ONet.InitServer(level_path, 8, Olvex.Get("DefaultServerPort"))
     elif name == "Browse":
         del found[:]
         ONet.DoneBrowser()

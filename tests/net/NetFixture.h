@@ -49,6 +49,16 @@ private:
   int port_ = 0;
 };
 
+// A port no socket holds now: a server started on port 0 would take the
+// game's default port, which tests running side by side would share.
+inline int FreeUdpPort() {
+  const int s = UdpOpen();
+  UdpBind(s, 0);
+  const int port = UdpLocalPort(s);
+  UdpClose(s);
+  return port;
+}
+
 // The application with a clock the test sets, in milliseconds.
 class ClockApp : public CApp {
 public:

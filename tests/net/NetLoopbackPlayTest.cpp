@@ -148,7 +148,7 @@ TEST_F(NetLoopbackPlayTest, SixteenClientsPlayThroughLossesAndALevelChange) {
   // Sixteen clients at twenty datagrams a second need more than the
   // default output rate to have each of their datagrams answered.
   gvServerDataRateLimit = 1000000;
-  ASSERT_TRUE(NetInitServer("Levels/One", kClients, 0));
+  ASSERT_TRUE(NetInitServer("Levels/One", kClients, FreeUdpPort()));
   app.FinishLevelChange();
   const uint16_t port = static_cast<uint16_t>(NetGetLocalPort());
   for (int (&p)[2] : pipes) {

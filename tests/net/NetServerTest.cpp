@@ -18,14 +18,14 @@ const Bytes kProbe{0x7F, 0x01, 0x00, 0x00, 0x07};
 const Bytes kConnect{0x7F, 2, 0, 0, 0};
 const Bytes kKeepAlive{0x7F, 0x00, 0x00};
 
-// A listen server on a port of the system's choice, driven one step at a
+// A listen server on a free port, driven one step at a
 // time, with stand-in clients.
 class NetServerTest : public ::testing::Test {
 protected:
   void Start(int slots) {
     gvServerMinSendDelay = 1;
     gvASEPublic = 0;
-    ASSERT_TRUE(NetInitServer("", slots, 0));
+    ASSERT_TRUE(NetInitServer("", slots, FreeUdpPort()));
     port = NetGetLocalPort();
     ASSERT_NE(port, 0);
   }
@@ -163,7 +163,7 @@ TEST_F(NetServerTest, ServerListStandInHoldsItsPortOnlyWhenPublic) {
   gvServerMinSendDelay = 1;
   for (int publicServer : {0, 1}) {
     gvASEPublic = publicServer;
-    ASSERT_TRUE(NetInitServer("", 8, 0));
+    ASSERT_TRUE(NetInitServer("", 8, FreeUdpPort()));
     const int probe = UdpOpen();
     EXPECT_EQ(UdpBind(probe, static_cast<uint16_t>(NetGetLocalPort() + 123)), publicServer == 0);
     UdpClose(probe);
