@@ -35,8 +35,15 @@ TEST(PathGraphFileTest, LinksResolveToPointsOfTheirPartAndWriteBackTheSame) {
 
 TEST(PathGraphFileTest, TwoPointsAtOnePositionGiveTheLinksToTheFirst) {
   PathGraphPoints g;
-  ASSERT_TRUE(Append(EncodePathGraphFile({{V(5, 5, 5), {}}, {V(5, 5, 5), {}}, {V(0, 0, 0), {V(5, 5, 5)}}}), g));
+  // The last point's link lies at the same index offset as its
+  // predecessor's would, which is the second point at that position.
+  ASSERT_TRUE(Append(EncodePathGraphFile({{V(5, 5, 5), {}},
+                                          {V(5, 5, 5), {}},
+                                          {V(0, 0, 0), {V(5, 5, 5)}},
+                                          {V(1, 1, 1), {V(5, 5, 5)}}}),
+                     g));
   EXPECT_EQ(g.LinksOf(g.points[2])[0], 0);
+  EXPECT_EQ(g.LinksOf(g.points[3])[0], 0);
 }
 
 TEST(PathGraphFileTest, DamagedFilesAreRefusedAndAddNothing) {

@@ -2,7 +2,7 @@
 // own sends the player's ship, hurt, through the row of pick-up items while
 // a fixed camera watches the row. The log shows the life rising as the ship
 // takes the life item; pictures show the red life item, then its place
-// empty, then the item back once its respawn time ran out.
+// empty, then the item back once its respawn time ran out and it faded in.
 #include "main/SampleLevelRunFixture.h"
 #include "support/ImageFiles.h"
 
@@ -29,10 +29,17 @@ def Sample():
     elif life.rTime > 0 and not state["gone"]:
         state["gone"] = True
         Olvex.ScreenShot("ItemsGone")
+        # The rest of the flight would cross the camera's line just as the
+        # item comes back: park the ship behind the camera instead.
+        SampleItems._leg = len(SampleItems.FLIGHT)
+        ship = Olvex.GetEntity("PlayerShip")
+        ship.MovePos = (250, 150, 800)
+        ship.MoveTime = 0.5
     elif state["gone"] and life.rTime == 0:
         Olvex.Print("CHECK ship life when the item is back = %d\n" % Olvex.GetEntity("PlayerShip").Life)
-        Olvex.ScreenShot("ItemsBack")
-        Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Olvex.Exit, ())
+        # The item fades in as it comes back.
+        Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Olvex.ScreenShot, ("ItemsBack",))
+        Olvex.AddScheduledFunc(Olvex.GetTime() + 1.3, Olvex.Exit, ())
         return
     if state["n"] > 400:
         Olvex.Exit()

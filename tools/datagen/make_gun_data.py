@@ -15,12 +15,8 @@
 Deterministic: the same files every run.
     /usr/bin/python3 tools/datagen/make_gun_data.py
 """
-import os
-
-from make_models import DATA, write_model
 from make_pooled_fx_data import holder
-from make_sounds import write
-from make_weapon_data import bar, tone
+from make_weapon_data import bar, write_weapon_data
 
 MODELS = (
     ("Debris/Bullet/Bullet.M3D", bar("Bullet", (-3, -3, -8), (3, 3, 8), (0.85, 0.65, 0.2))),
@@ -46,13 +42,7 @@ SOUNDS = (  # name, seconds, from Hz, to Hz, noise
 
 
 def main():
-    for name, scene in MODELS:
-        write_model("Models/Weapons/" + name, scene)
-    folder = os.path.join(DATA, "Sounds", "FX", "Weapons")
-    os.makedirs(folder, exist_ok=True)
-    rate = 22050
-    for name, seconds, start, end, buzz in SOUNDS:
-        write(os.path.join(folder, name), rate, 16, tone(rate, seconds, start, end, buzz))
+    write_weapon_data("Models/Weapons/", MODELS, SOUNDS)
 
 
 if __name__ == "__main__":

@@ -225,6 +225,13 @@ def textures(rng):
     glow = np.clip(1.0 - r, 0, 1) ** 2
     save_bmp("Models/Chars/Sample/glow.bmp", np.stack([255 * glow, 220 * glow, 120 * glow], 2))
     save_bmp("Models/Chars/Sample/flare.bmp", np.stack([255 * glow, 255 * glow ** 2, 255 * glow ** 3], 2))
+    # Textures are looked up in the model's own folder: the walker wears the
+    # sample character's cloth, the ship its own hull plates.
+    save_bmp(WALKER_FOLDER + "cloth.bmp", cloth)
+    save_bmp(WALKER_FOLDER + "glow.bmp", np.stack([255 * glow, 220 * glow, 120 * glow], 2))
+    hull = np.stack([110 + 0 * x, 120 + 0 * x, 140 + 0 * x], 2)
+    hull[((x % 16) == 0) | ((y % 16) == 0)] = (60, 65, 80)
+    save_bmp(SHIP_FOLDER + "hull.bmp", hull)
     tiles = np.where(((x // 8 + y // 8) % 2 == 0)[..., None], (150, 150, 140), (90, 90, 100))
     save_bmp("Levels/Menu/Map/floor.bmp", tiles)
     row = y // 8
@@ -287,7 +294,7 @@ def crate():
 
 def ship():
     s = Scene(name="ship.max")
-    s.materials.append(Material("Hull", diffuse=(0.5, 0.55, 0.65), maps=[BitmapMap("diffuse", "crate.bmp")]))
+    s.materials.append(Material("Hull", diffuse=(0.5, 0.55, 0.65), maps=[BitmapMap("diffuse", "hull.bmp")]))
     hull = box((-40, -15, -90), (40, 15, 70))
     wings = box((-100, -4, 0), (100, 4, 50))
     s.nodes.append(Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"]))
@@ -549,6 +556,7 @@ def idle_cycle():
 # forward (-Z) as fast as the character walks.
 WALKER_HIP = 95
 WALKER_FOLDER = "Models/Chars/Walker/"
+SHIP_FOLDER = "Models/Vehicles/Ships/S/"
 
 
 def walker():
@@ -753,7 +761,7 @@ def main():
     save("Models/Misc/Blob.ini", BLOB_INI.encode())
     write_model("Models/Misc/NodeFX.M3D", node_effects())
     write_model("Models/Misc/HeatHaze.M3D", heat_haze())
-    write_model("Models/Vehicles/Ships/S/S.m3d", ship())
+    write_model(SHIP_FOLDER + "S.m3d", ship())
     write_model("bmp/vacia.m3d", empty_scene())
     write_model("Models/Elements/Fan/Fan.m3d", fan())
     save("Models/Elements/Fan/Anm/Loop.m3d", fan_loop())

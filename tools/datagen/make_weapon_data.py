@@ -68,15 +68,24 @@ SOUNDS = (  # name, seconds, from Hz, to Hz, noise
 )
 
 
-def main():
-    for name, scene in MODELS:
-        write_model("Models/Weapons/Laser/" + name, scene)
+SOUND_RATE = 22050
+
+
+def write_weapon_data(model_folder, models, sounds):
+    """Writes the (name, scene) models under model_folder and the sweeps of
+    a SOUNDS-shaped table into Sounds/FX/Weapons/; returns that folder."""
+    for name, scene in models:
+        write_model(model_folder + name, scene)
     folder = os.path.join(DATA, "Sounds", "FX", "Weapons")
     os.makedirs(folder, exist_ok=True)
-    rate = 22050
-    for name, seconds, start, end, buzz in SOUNDS:
-        write(os.path.join(folder, name), rate, 16, tone(rate, seconds, start, end, buzz))
-    write(os.path.join(folder, "HookLoop.wav"), rate, 16, loop(rate))
+    for name, seconds, start, end, buzz in sounds:
+        write(os.path.join(folder, name), SOUND_RATE, 16, tone(SOUND_RATE, seconds, start, end, buzz))
+    return folder
+
+
+def main():
+    folder = write_weapon_data("Models/Weapons/Laser/", MODELS, SOUNDS)
+    write(os.path.join(folder, "HookLoop.wav"), SOUND_RATE, 16, loop(SOUND_RATE))
 
 
 if __name__ == "__main__":

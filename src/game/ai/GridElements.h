@@ -22,6 +22,9 @@ public:
     cellSize.Set((pMax.x - pMin.x) / numDivX, (pMax.y - pMin.y) / numDivY, (pMax.z - pMin.z) / numDivZ);
   }
   virtual ~cGridElements() = default;
+  // A copy's run cache would point into the original's lists.
+  cGridElements(const cGridElements&) = delete;
+  cGridElements& operator=(const cGridElements&) = delete;
 
   bool IsValid() const { return valid; }
 
@@ -34,7 +37,14 @@ public:
   virtual bool Insert(const Vector3& position, const T& element) {
     int index = CellIndex(position);
     if (index < 0) return false;
-    cells[index].push_back(element);
+    // Elements come in runs through one cell (a graph's points in file
+    // order): the run's list is kept at hand instead of hashed each time.
+    // Lists of an unordered map stay where they are when it grows.
+    if (index != lastIndex) {
+      lastCell = &cells[index];
+      lastIndex = index;
+    }
+    lastCell->push_back(element);
     return true;
   }
 
@@ -72,6 +82,8 @@ public:
   virtual const Vector3& GetCellSize() const { return cellSize; }
   virtual void ReleaseAll() {
     cells.clear();
+    lastIndex = -1;
+    lastCell = nullptr;
     valid = false;
   }
   // The index of the position's cell, or -1 outside the box.
@@ -93,6 +105,8 @@ private:
   // Only cells that received an element take memory: a level's box may hold
   // millions of cells, most of them empty.
   std::unordered_map<int, std::vector<T>> cells;
+  int lastIndex = -1;
+  std::vector<T>* lastCell = nullptr;
   Vector3 PMax;
   Vector3 PMin;
   int NumDiv[3];

@@ -51,6 +51,9 @@ PositionKey KeyOf(const Vector3& v) {
   std::memcpy(k.w, f, 12);
   return k;
 }
+bool Same(const PositionKey& a, const PositionKey& b) {
+  return a.w[0] == b.w[0] && a.w[1] == b.w[1] && a.w[2] == b.w[2];
+}
 
 // The first point at each position of one part: an open-addressing table,
 // twice as large as the part, probed linearly. Each slot keeps its key
@@ -63,17 +66,30 @@ public:
     slots_.assign(size, Slot{{{0, 0, 0}}, -1});
     mask_ = size - 1;
   }
-  // Files point i at its position unless an earlier point holds it.
-  void Add(const Vector3& position, int32_t i) {
-    const PositionKey k = KeyOf(position);
-    for (size_t s = Hash(k);; s = (s + 1) & mask_) {
-      Slot& slot = slots_[s];
-      if (slot.index < 0) {
-        slot = Slot{k, i};
-        return;
-      }
-      if (Same(k, slot.key)) return;
+  // Files each point of the part at its position unless an earlier point
+  // holds it; the later points at a taken position get marked in
+  // `repeated` (sized only when there is one). The points go in by the
+  // table region their slot lies in, in point order within a region, so
+  // the filing walks the table instead of jumping across it, and the first
+  // point at a position still wins.
+  void AddAll(const PointOfVisibility* points, int32_t n, int32_t base, std::vector<bool>& repeated) {
+    constexpr int kRegionBits = 8;
+    int sizeBits = 0;
+    while ((size_t(1) << sizeBits) <= mask_) ++sizeBits;
+    const int shift = sizeBits > kRegionBits ? sizeBits - kRegionBits : 0;
+    std::vector<uint32_t> slotOf(static_cast<size_t>(n)), order(static_cast<size_t>(n));
+    uint32_t starts[(1 << kRegionBits) + 1] = {};
+    for (int32_t i = 0; i < n; ++i) {
+      slotOf[size_t(i)] = uint32_t(Hash(KeyOf(points[i].position)));
+      ++starts[(slotOf[size_t(i)] >> shift) + 1];
     }
+    for (int r = 0; r < (1 << kRegionBits); ++r) starts[r + 1] += starts[r];
+    for (int32_t i = 0; i < n; ++i) order[starts[slotOf[size_t(i)] >> shift]++] = uint32_t(i);
+    for (uint32_t i : order)
+      if (!Add(KeyOf(points[i].position), slotOf[i], base + int32_t(i))) {
+        if (repeated.empty()) repeated.resize(size_t(n));
+        repeated[i] = true;
+      }
   }
   // The point at the key's position, probing from its first slot; -1 for
   // none.
@@ -84,9 +100,6 @@ public:
       if (Same(k, slot.key)) return slot.index;
     }
   }
-  // Asks for the key's first slot ahead of its search: the searches of a
-  // point's links then wait for memory together.
-  void Prefetch(size_t first) const { __builtin_prefetch(&slots_[first]); }
   // Every bit of the three words reaches the slot number: the points of a
   // lattice differ in few bits.
   size_t Hash(const PositionKey& k) const {
@@ -103,8 +116,15 @@ private:
     PositionKey key;
     int32_t index;
   };
-  static bool Same(const PositionKey& a, const PositionKey& b) {
-    return a.w[0] == b.w[0] && a.w[1] == b.w[1] && a.w[2] == b.w[2];
+  bool Add(const PositionKey& k, size_t first, int32_t i) {
+    for (size_t s = first;; s = (s + 1) & mask_) {
+      Slot& slot = slots_[s];
+      if (slot.index < 0) {
+        slot = Slot{k, i};
+        return true;
+      }
+      if (Same(k, slot.key)) return false;
+    }
   }
   std::vector<Slot> slots_;
   size_t mask_;
@@ -130,8 +150,11 @@ void PathGraphPoints::Clear() {
   partStarts.clear();
 }
 
-// Links resolved together, up to this many at once.
-constexpr int32_t kLinkBatch = 8;
+// A point's links mostly lie at the same index offsets as its
+// predecessor's (a grid-like build writes neighbours in a steady order), so
+// each link first tries the offsets the previous point's links had; only a
+// miss searches the position table. Up to this many offsets are remembered.
+constexpr int32_t kRememberedOffsets = 8;
 
 bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& graph, std::string& error) {
   if (int(graph.partStarts.size()) >= PathGraphPoints::kMaxParts) {
@@ -160,8 +183,17 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
       return undo("a point position is not a number");
     graph.points.push_back(p);
   }
+  // Only the first point at a position may be named by a link: the later
+  // ones at the same place are marked (rare, so the marks start empty).
+  const PointOfVisibility* part = graph.points.data() + first;
+  std::vector<bool> repeated;
   PositionIndex byPosition(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) byPosition.Add(graph.points[first + size_t(i)].position, int32_t(first) + i);
+  byPosition.AddAll(part, n, int32_t(first), repeated);
+  auto pointAt = [&](int32_t local, const PositionKey& key) {
+    return local >= 0 && local < n && Same(KeyOf(part[local].position), key) &&
+           (repeated.empty() || !repeated[size_t(local)]);
+  };
+  int32_t offsets[kRememberedOffsets], numOffsets = 0;
   graph.links.reserve(firstLink + (in.Left() - 4 * size_t(n)) / 12);
   for (int32_t i = 0; i < n; ++i) {
     int32_t k;
@@ -169,22 +201,25 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
     PointOfVisibility& p = graph.points[first + size_t(i)];
     p.numLinks = k;
     p.firstLink = int32_t(graph.links.size());
-    for (int32_t j = 0; j < k; j += kLinkBatch) {
-      const int32_t batch = std::min(kLinkBatch, k - j);
-      PositionKey keys[kLinkBatch];
-      size_t slots[kLinkBatch];
-      for (int32_t b = 0; b < batch; ++b) {
-        Vector3 target{};
-        in.Position(target);
-        keys[b] = KeyOf(target);
-        slots[b] = byPosition.Hash(keys[b]);
-        byPosition.Prefetch(slots[b]);
-      }
-      for (int32_t b = 0; b < batch; ++b) {
-        const int32_t found = byPosition.Find(keys[b], slots[b]);
+    int32_t previous[kRememberedOffsets];
+    const int32_t numPrevious = numOffsets;
+    std::copy(offsets, offsets + numPrevious, previous);
+    numOffsets = 0;
+    for (int32_t j = 0; j < k; ++j) {
+      Vector3 target{};
+      in.Position(target);
+      const PositionKey key = KeyOf(target);
+      int32_t found = -1;
+      if (j < numPrevious && pointAt(i + previous[j], key)) found = i + previous[j];
+      for (int32_t o = 0; found < 0 && o < numPrevious; ++o)
+        if (o != j && pointAt(i + previous[o], key)) found = i + previous[o];
+      if (found < 0) {
+        found = byPosition.Find(key, byPosition.Hash(key));
         if (found < 0) return undo("a link names no point of its part");
-        graph.links.push_back(found);
+        found -= int32_t(first);
       }
+      if (j < kRememberedOffsets) offsets[numOffsets++] = found - i;
+      graph.links.push_back(int32_t(first) + found);
     }
   }
   if (in.Left() != 0) return undo("bytes after the last link block");

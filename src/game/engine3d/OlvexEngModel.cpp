@@ -246,13 +246,14 @@ bool CEngModel::SetAnimTime(int channel, float time, Vector3* displacement) {
   const float frame = std::clamp(first + c.fps * time, first, last);
   // The root's ground-plane motion between the frames, turned like the
   // motion of a step.
-  Vector3 from, to;
-  Quaternion turn;
-  c.SamplePosRot(c.frame, &from, &turn);
-  c.SamplePosRot(frame, &to, &turn);
-  Vector3 moved{to.x - from.x, 0, to.z - from.z};
-  const Vector3& pivot = Model->pivotRotation;
-  if (pivot.x != 0 || pivot.y != 0 || pivot.z != 0) rotate_euler(moved, moved, pivot);
+  // A channel held on its frame has not moved.
+  Vector3 moved{0, 0, 0};
+  if (frame != c.frame) {
+    const Vector3 from = c.RootAt(c.frame), to = c.RootAt(frame);
+    moved.Set(to.x - from.x, 0, to.z - from.z);
+    const Vector3& pivot = Model->pivotRotation;
+    if (pivot.x != 0 || pivot.y != 0 || pivot.z != 0) rotate_euler(moved, moved, pivot);
+  }
   // Left stopped there, with no events: it moves again only when restarted.
   c.SetFrame(frame);
   c.displacement = moved;

@@ -62,9 +62,10 @@ bool ControlAnim::SamplePosRot(float f, Vector3* pos, Quaternion* rot) const {
 }
 
 Vector3 ControlAnim::RootAt(float f) const {
-  Vector3 p;
-  Quaternion q;
-  if (!SamplePosRot(f, &p, &q)) p.Set(0, 0, 0);
+  Vector3 p{0, 0, 0};
+  if (!rootAnim) return p;
+  const int whole = static_cast<int>(f);
+  if (!rootAnim->SamplePos(&p, whole, f - static_cast<float>(whole))) p.Set(0, 0, 0);
   return p;
 }
 

@@ -57,10 +57,11 @@ struct ControlAnim {
   bool Advance(const Vector3* pivot, float dt);
   // The root animation's position and rotation at `frame`.
   bool SamplePosRot(float frame, Vector3* pos, Quaternion* rot) const;
+  // The root's position alone at `frame`; zero without a root animation.
+  Vector3 RootAt(float frame) const;
   // Loops playback from `first` back after `last`: a marker and a jump.
   void SetLoop(float first, float last);
 
 private:
   bool EventStep(float& f1, float& f2, float& fin);
-  Vector3 RootAt(float frame) const;
 };

@@ -218,6 +218,17 @@ bool AnimNodo::SamplePosRot(Vector3* pos, Quaternion* rot, int frame, float subf
   return true;
 }
 
+bool AnimNodo::SamplePos(Vector3* pos, int frame, float subframe) const {
+  CheckText(pos, "pPos");
+  const int i = Index(frame, subframe);
+  if (i < 0 || (!Pos && !Rot)) return false;
+  if (!Pos || !Rot) eng_assert_fail("Pos && Rot", __FILE__, __LINE__);
+  int next;
+  const int k = PickKey(Pos, i, &next);
+  *pos = next < 0 ? Pos.keys[k] : Lerp(Pos.keys[k], Pos.keys[next], subframe, StmFlags & ANIM_POS);
+  return true;
+}
+
 bool AnimNodo::SampleColor(float color[3], float* intens, int frame, float subframe) const {
   CheckText(color && intens, "pColor && pIntens");
   const int i = Index(frame, subframe);

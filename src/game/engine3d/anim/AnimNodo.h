@@ -78,6 +78,9 @@ public:
   int KeyIndex(int frame, const void* track, unsigned bit) const;
 
   bool SamplePosRot(Vector3* pos, Quaternion* rot, int frame, float subframe) const;
+  // The position alone, as SamplePosRot gives it, without turning the
+  // rotation keys.
+  bool SamplePos(Vector3* pos, int frame, float subframe) const;
   bool SampleColor(float color[3], float* intens, int frame, float subframe) const;
   bool SampleFOV(float* fov, int frame, float subframe) const;
   bool SampleVisible(unsigned char* visible, int frame, float subframe) const;

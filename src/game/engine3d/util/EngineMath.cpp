@@ -83,19 +83,11 @@ Vector3 NormalizedOrZero(const Vector3& v) {
 
 } // namespace
 
-void rotate_euler(Vector3& out, const Vector3& v, const Vector3& a) {
-  const float x = v.x, y = v.y, z = v.z;
-  const float cz = std::cos(a.z), sz = std::sin(a.z);
-  const float cx = std::cos(a.x), sx = std::sin(a.x);
-  const float cy = std::cos(a.y), sy = std::sin(a.y);
-  const float x1 = cz * x - sz * y;
-  const float y1 = cz * y + sz * x;
-  const float y2 = cx * y1 - sx * z;
-  const float z2 = cx * z + sx * y1;
-  out.x = cy * x1 + sy * z2;
-  out.y = y2;
-  out.z = cy * z2 - sy * x1;
-}
+EulerTurn::EulerTurn(const Vector3& a)
+    : cz(std::cos(a.z)), sz(std::sin(a.z)), cx(std::cos(a.x)), sx(std::sin(a.x)), cy(std::cos(a.y)),
+      sy(std::sin(a.y)) {}
+
+void rotate_euler(Vector3& out, const Vector3& v, const Vector3& a) { EulerTurn(a).Apply(out, v); }
 
 void transform_coord(Vector3& out, const Vector3& p, const Matrix4& m) {
   const float x = p.x, y = p.y, z = p.z;

@@ -13,6 +13,23 @@ struct BoundingBox {
 
 // Roll about Z, then pitch about X, then yaw about Y.
 void rotate_euler(Vector3& out, const Vector3& v, const Vector3& angles);
+// rotate_euler with the sines and cosines of one set of angles taken once,
+// for turning many vectors by them; the results are the same to the bit.
+struct EulerTurn {
+  EulerTurn() = default;
+  explicit EulerTurn(const Vector3& angles);
+  void Apply(Vector3& out, const Vector3& v) const {
+    const float x = v.x, y = v.y, z = v.z;
+    const float x1 = cz * x - sz * y;
+    const float y1 = cz * y + sz * x;
+    const float y2 = cx * y1 - sx * z;
+    const float z2 = cx * z + sx * y1;
+    out.x = cy * x1 + sy * z2;
+    out.y = y2;
+    out.z = cy * z2 - sy * x1;
+  }
+  float cz = 1, sz = 0, cx = 1, sx = 0, cy = 1, sy = 0;
+};
 // The point through the whole matrix, divided by its w.
 void transform_coord(Vector3& out, const Vector3& p, const Matrix4& m);
 void transform_normal(Vector3& out, const Vector3& dir, const Matrix4& m);

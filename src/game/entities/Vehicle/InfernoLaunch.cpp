@@ -54,9 +54,7 @@ void InfernoStartShot(Car* ship) {
 }
 
 void InfernoCannon(cAbstractFile* params, int status) {
-  char name[kNameSize];
-  ReadName(params, name);
-  ShipNamed(name)->Cannon().status = status;
+  ReadShip(params)->Cannon().status = status;
 }
 
 void InfernoPress(cAbstractFile* params) { InfernoCannon(params, VehicleCannon::Keep); }
@@ -64,36 +62,25 @@ void InfernoRelease(cAbstractFile* params) { InfernoCannon(params, VehicleCannon
 void InfernoOnEnd(cAbstractFile* params) { InfernoCannon(params, VehicleCannon::Off); }
 
 void InfernoOnStart(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  VehicleCannon& cannon = ShipNamed(name)->Cannon();
+  VehicleCannon& cannon = ReadShip(params)->Cannon();
   cannon.status = VehicleCannon::Select;
   cannon.DistLimit = gvInfernoDistLimit.value;
   cannon.SetAngLimit(0.13962634f);
 }
 
 void InfernoFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  InfernoLaunch(ShipNamed(name));
+  InfernoLaunch(ReadShip(params));
 }
 
 void InfernoClientFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  InfernoStartShot(ShipNamed(name));
+  InfernoStartShot(ReadShip(params));
 }
 
 void InfernoCreate(cAbstractFile* params) {
   char name[kNameSize];
   ReadName(params, name);
-  Vector3 p, a;
-  p.x = ReadFloat(params);
-  p.y = ReadFloat(params);
-  p.z = ReadFloat(params);
-  a.x = ReadFloat(params);
-  a.y = ReadFloat(params);
-  a.z = ReadFloat(params);
+  const Vector3 p = ReadPoint(params);
+  const Vector3 a = ReadPoint(params);
   CreateInfernoMissile(name, p, a);
 }
 

@@ -11,7 +11,7 @@
 
 Vector3 FlameFrame::Axis(float x, float y, float z) const {
   Vector3 out;
-  rotate_euler(out, Vector3{x, y, z}, angles);
+  turn.Apply(out, Vector3{x, y, z});
   return out;
 }
 
@@ -74,8 +74,9 @@ void VehicleMotorsEffects::UpdateFlames(float E, float B, float atm, float S, bo
     if (model && model->HasModel() && !model->IsEnabled()) continue;
     systems_[i][0]->SetAlpha(fade);
     if (systems_[i][1]) systems_[i][1]->SetAlpha(fade);
-    if (model && model->HasModel()) model->GetAngles(f.angles);
-    else f.angles.Set(0, 0, 0);
+    Vector3 angles{0, 0, 0};
+    if (model && model->HasModel()) model->GetAngles(angles);
+    f.turn = EulerTurn(angles);
     f.off = (S <= 0 && !hacked) || (hacked && (Random15() & 3) != 3);
     RunFlameStyle(fxClass_, f, FlameSystems{systems_[i][0], systems_[i][1]});
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/engine3d/OlvexEngParticles.h"
+#include "game/engine3d/util/EngineMath.h"
 #include "game/global/Maths3D.h"
 #include "game/global/Random.h"
 
@@ -22,7 +23,8 @@ struct FlameFrame {
   bool off;
   // The colour-table index.
   int k;
-  Vector3 angles;
+  // The motor model's angles, as their sines and cosines.
+  EulerTurn turn;
   float scale, offset;
   unsigned colour;
 

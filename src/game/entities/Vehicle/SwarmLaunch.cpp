@@ -71,9 +71,7 @@ void SwarmShotPrep(Car* ship) {
 }
 
 void SwarmCannon(cAbstractFile* params, int status) {
-  char name[kNameSize];
-  ReadName(params, name);
-  ShipNamed(name)->Cannon().status = status;
+  ReadShip(params)->Cannon().status = status;
 }
 
 void SwarmPress(cAbstractFile* params) { SwarmCannon(params, VehicleCannon::Keep); }
@@ -81,36 +79,25 @@ void SwarmRelease(cAbstractFile* params) { SwarmCannon(params, VehicleCannon::Se
 void SwarmOnEnd(cAbstractFile* params) { SwarmCannon(params, VehicleCannon::Off); }
 
 void SwarmOnStart(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  VehicleCannon& cannon = ShipNamed(name)->Cannon();
+  VehicleCannon& cannon = ReadShip(params)->Cannon();
   cannon.status = VehicleCannon::Select;
   cannon.DistLimit = 40000.0f;
   cannon.SetAngLimit(0.41887903f);
 }
 
 void SwarmFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  SwarmLaunch(ShipNamed(name));
+  SwarmLaunch(ReadShip(params));
 }
 
 void SwarmClientFire(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  SwarmShotPrep(ShipNamed(name));
+  SwarmShotPrep(ReadShip(params));
 }
 
 void SwarmCreate(cAbstractFile* params) {
   char name[kNameSize];
   ReadName(params, name);
-  Vector3 p, a;
-  p.x = ReadFloat(params);
-  p.y = ReadFloat(params);
-  p.z = ReadFloat(params);
-  a.x = ReadFloat(params);
-  a.y = ReadFloat(params);
-  a.z = ReadFloat(params);
+  const Vector3 p = ReadPoint(params);
+  const Vector3 a = ReadPoint(params);
   CreateSwarmMissile(name, p, a);
 }
 

@@ -29,10 +29,11 @@ void VehicleMotorsEffects::UpdateTrails(float dt, const Vector3& centre, const V
   MoveTowards(segment_, gvFXEngineTrailDist + std::fabs(gvFXEngineTrailDistSpeedFactor * localVel.z), 1500 * dt);
   const float zoff = gvSplitScreen.value ? static_cast<float>(gvFXEngineTrailOffset) : 0.0f;
   Vector3 points[kMotors];
+  const EulerTurn turn(angles);
   for (int k = 0; k < count_; ++k) {
     Vector3 local = offsets_[list_[k]];
     local.z += zoff;
-    rotate_euler(points[k], local, angles);
+    turn.Apply(points[k], local);
     points[k].AddTo(centre);
   }
   Vector3 diff;

@@ -337,10 +337,11 @@ void VehicleMotorsEffects::EmitSmoke(float dt, CEngParticles* system) {
   base.Scale(base, 0.8f);
   model->GetPos(modelPos);
   model->GetAngles(modelAng);
-  rotate_euler(axis, Vector3{0, 0, 1}, modelAng);
+  const EulerTurn turn(modelAng);
+  turn.Apply(axis, Vector3{0, 0, 1});
   for (int k = 0; k < count_; ++k) {
     Vector3 p;
-    rotate_euler(p, offsets_[list_[k]], modelAng);
+    turn.Apply(p, offsets_[list_[k]]);
     p.AddTo(modelPos);
     if (FlameU() * 10 >= 8) continue;
     Vector3 dir, start, v, acc;

@@ -15,7 +15,7 @@ constexpr int kNameSize = 128;
 void ReadName(cAbstractFile* params, char (&name)[kNameSize]);
 float ReadFloat(cAbstractFile* params);
 int ReadInt(cAbstractFile* params);
-// The point of a hit replay: three floats.
+// A point (or three angles) of the stream: three floats.
 Vector3 ReadPoint(cAbstractFile* params);
 // The ship of that name; a missing entity or another kind is a fault.
 Car* ShipNamed(const char* name);
