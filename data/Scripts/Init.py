@@ -18,6 +18,7 @@ import SampleLogic
 import SampleMenu
 import SampleMissiles
 import SampleMissileFX
+import SampleNet
 import SampleShip
 import SampleShipLook
 import SampleShipFX
@@ -234,6 +235,8 @@ def Init(level):
     mode = Olvex.GetVideoModes(Olvex.GetVideoCurrentMode())
     Olvex.Print("Init: level start %d in video mode %s\n" % (starts, mode))
     SampleMenu.ShowUnlessScripted()
+    SampleNet.Start(level)
+    SampleNet.ShowUnlessScripted()
 
 
 # ---- Action classes and life-bearing entities --------------------------------

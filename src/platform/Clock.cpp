@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <thread>
 
 bool QueryPerfFrequency(int64_t& ticksPerSecond) {
   using period = std::chrono::steady_clock::period;
@@ -15,4 +16,8 @@ int64_t QueryPerfCounter() {
 uint32_t TickCountMs() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void SleepMilliseconds(int milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -5,3 +5,5 @@
 bool QueryPerfFrequency(int64_t& ticksPerSecond);
 int64_t QueryPerfCounter();
 uint32_t TickCountMs();
+// Sleeps the calling thread.
+void SleepMilliseconds(int milliseconds);

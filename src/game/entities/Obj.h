@@ -78,6 +78,7 @@ public:
   virtual void RenderModel();
 
   void SetNetRes(const char* resource);
+  unsigned char GetNetRes() const { return netRes; }
   // The network replication record: made at construction while a network
   // game runs, none otherwise.
   ObjNetState* GetReplicationState() const { return netState; }

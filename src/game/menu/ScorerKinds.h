@@ -30,6 +30,8 @@ ScorerItem* MakeCircuitScorer();
 ScorerItem* MakeHangarShipScorer();
 // Each scorer starts a level without a running bar.
 void ResetBarGVars();
+ScorerItem* MakeChatScorer();
+ScorerItem* MakeNetStatsScorer();
 // A kind whose own drawing and attributes are not built yet: a plain item
 // with the base attributes that draws nothing.
 ScorerItem* MakePlainScorerItem();

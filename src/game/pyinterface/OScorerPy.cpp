@@ -7,6 +7,7 @@
 #include "game/engine3d/screen/Font.h"
 #include "game/engine3d/screen/Fonts.h"
 #include "game/input/ActionSet.h"
+#include "game/menu/ChatHistory.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/Scorers.h"
 #include "game/menu/ScorerItem.h"
@@ -317,7 +318,18 @@ PyObject* OScorerGetMenuAccept(PyObject*, PyObject* args) {
   return PyInt(GetActionValue(SET_MENU, MENU_ACCEPT, player) > 0.5f ? 1 : 0);
 }
 
+// The colour components are not masked: values above 255 run into the next.
+PyObject* OScorerAddChatMsg(PyObject*, PyObject* args) {
+  const char* text;
+  int r, g, b;
+  ScriptArgs a(args);
+  if (!a.Parse("siii", &text, &r, &g, &b)) return nullptr;
+  AddScorerChatMsg(text, static_cast<unsigned>(r * 65536 + g * 256 + b));
+  return PyNone();
+}
+
 PyMethodDef OScorerMethods[] = {
+    {"AddChatMsg", OScorerAddChatMsg, METH_VARARGS, "AddChatMsg(text,r,g,b): appends a chat line."},
     {"Add", OScorerAdd, METH_VARARGS, "Add(player,item,kind[,atEnd]): 1 when an item of the kind was made."},
     {"Clear", OScorerClear, METH_VARARGS, "Clear(player): marks every item for deletion."},
     {"Set", OScorerSet, METH_VARARGS, "Set(player,item,attribute,value): the item's answer (0 not handled)."},

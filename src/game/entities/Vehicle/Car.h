@@ -196,6 +196,8 @@ public:
   int MinLife = 100, MaxLife = 150;
   bool isInit = false;
   int Money = 0;
+  // The name of the player flying the ship in a network game.
+  char PlayerName[192] = "";
 
 private:
   void SetStepPeriod(float period);
