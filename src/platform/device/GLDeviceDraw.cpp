@@ -399,16 +399,18 @@ void GLDevice::SetupAttributes(GLuint buffer, uintptr_t baseOffset, UINT stride)
   attributes_ = wanted;
   attributesValid_ = true;
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  const BYTE* base = reinterpret_cast<const BYTE*>(baseOffset);
+  // Attribute places are byte offsets into the bound buffer, passed as
+  // pointers: add in integers, never to a null pointer.
+  const auto at = [baseOffset](UINT offset) { return reinterpret_cast<const void*>(baseOffset + offset); };
   UINT offset = 0;
   DWORD position = fvf_ & D3DFVF_POSITION_MASK;
   glEnableVertexAttribArray(kAttribPosition);
-  glVertexAttribPointer(kAttribPosition, position == D3DFVF_XYZRHW ? 4 : 3, GL_FLOAT, GL_FALSE, stride, base);
+  glVertexAttribPointer(kAttribPosition, position == D3DFVF_XYZRHW ? 4 : 3, GL_FLOAT, GL_FALSE, stride, at(0));
   offset = position == D3DFVF_XYZRHW ? 16 : 12;
   if (position >= D3DFVF_XYZB1) offset += 4 * ((position - D3DFVF_XYZB1) / 2 + 1);
   if (fvf_ & D3DFVF_NORMAL) {
     glEnableVertexAttribArray(kAttribNormal);
-    glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride, base + offset);
+    glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride, at(offset));
     offset += 12;
   } else {
     glDisableVertexAttribArray(kAttribNormal);
@@ -417,14 +419,14 @@ void GLDevice::SetupAttributes(GLuint buffer, uintptr_t baseOffset, UINT stride)
   // Colours are 0xAARRGGBB, that is B, G, R, A in memory.
   if (fvf_ & D3DFVF_DIFFUSE) {
     glEnableVertexAttribArray(kAttribDiffuse);
-    glVertexAttribPointer(kAttribDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offset);
+    glVertexAttribPointer(kAttribDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offset));
     offset += 4;
   } else {
     glDisableVertexAttribArray(kAttribDiffuse);
   }
   if (fvf_ & D3DFVF_SPECULAR) {
     glEnableVertexAttribArray(kAttribSpecular);
-    glVertexAttribPointer(kAttribSpecular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offset);
+    glVertexAttribPointer(kAttribSpecular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offset));
     offset += 4;
   } else {
     glDisableVertexAttribArray(kAttribSpecular);
@@ -434,7 +436,7 @@ void GLDevice::SetupAttributes(GLuint buffer, uintptr_t baseOffset, UINT stride)
     if (i < sets) {
       int n = FvfTexCoordFloats(fvf_, i);
       glEnableVertexAttribArray(kAttribTexCoord0 + i);
-      glVertexAttribPointer(kAttribTexCoord0 + i, n, GL_FLOAT, GL_FALSE, stride, base + offset);
+      glVertexAttribPointer(kAttribTexCoord0 + i, n, GL_FLOAT, GL_FALSE, stride, at(offset));
       offset += n * 4;
     } else {
       glDisableVertexAttribArray(kAttribTexCoord0 + i);
