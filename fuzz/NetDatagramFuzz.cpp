@@ -4,9 +4,9 @@
 // answer to a browser, 4 a resource message, 5 a user message) and the rest
 // is the input. Nothing a peer sends may stop the program.
 
+#include "FuzzPeerWorld.h"
 #include "FuzzTarget.h"
 
-#include "game/main/App.h"
 #include "game/net/ManClient.h"
 #include "game/net/ManServer.h"
 #include "game/net/MsgChannel.h"
@@ -16,22 +16,13 @@
 #include "game/net/NetMessages.h"
 #include "game/net/NetTransport.h"
 #include "game/net/NetTransportState.h"
-#include "game/world/World.h"
 
 #include <vector>
 
 namespace {
 
-class PeerApp : public CApp {
-public:
-  PeerApp() : CApp("") { netFlags = kNetClient; }
-  double GetClock() override { return 0; }
-  void ShowConsole(bool) override {}
-  void ConsolePrint(const char*, unsigned) override {}
-};
-
 struct Peers {
-  PeerApp app;
+  FuzzPeerApp app{kNetClient};
   MsgChannel* client = nullptr;
   MsgChannel* serverSide = nullptr;
   ManServer* server = nullptr;
@@ -41,13 +32,7 @@ struct Peers {
 Peers& ThePeers() {
   static Peers* peers = [] {
     auto* p = new Peers;
-    MainApp = &p->app;
-    g_World = new World();
-    g_World->Grid().Init(Vector3{-100000, -10000, -100000}, Vector3{100000, 10000, 100000},
-                         Vector3{20000, 20000, 20000});
-    WeaponTables& tables = g_World->Weapons();
-    tables.InitWeap(4);
-    tables.InitAmmo(2);
+    FuzzPeerWorld(p->app);
     // Datagrams the readers send go to the discard port of this machine.
     NetTransportStartClient("127.0.0.1", 9);
     NetMasterSetAddress("127.0.0.1", 9);

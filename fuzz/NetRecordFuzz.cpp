@@ -4,6 +4,7 @@
 // that ends where the input ends. A refused record leaves its entity as it
 // was; an accepted one leaves nothing that is not a number.
 
+#include "FuzzPeerWorld.h"
 #include "FuzzTarget.h"
 
 #include "game/entities/Item.h"
@@ -11,25 +12,14 @@
 #include "game/entities/ObjNetState.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/filesys/FileMem.h"
-#include "game/main/App.h"
-#include "game/world/World.h"
 
 #include <cmath>
 #include <vector>
 
 namespace {
 
-class PeerApp : public CApp {
-public:
-  PeerApp() : CApp("") {}
-  void SetFlags(int flags) { netFlags = flags; }
-  double GetClock() override { return 0; }
-  void ShowConsole(bool) override {}
-  void ConsolePrint(const char*, unsigned) override {}
-};
-
 struct Peer {
-  PeerApp app;
+  FuzzPeerApp app{kNetClient};
   Car* ship = nullptr;
   item* box = nullptr;
   Obj* thing = nullptr;
@@ -38,14 +28,7 @@ struct Peer {
 Peer& TheWorld() {
   static Peer* peer = [] {
     auto* p = new Peer;
-    MainApp = &p->app;
-    p->app.SetFlags(kNetClient);
-    g_World = new World();
-    g_World->Grid().Init(Vector3{-100000, -10000, -100000}, Vector3{100000, 10000, 100000},
-                         Vector3{20000, 20000, 20000});
-    WeaponTables& tables = g_World->Weapons();
-    tables.InitWeap(4);
-    tables.InitAmmo(2);
+    WeaponTables& tables = FuzzPeerWorld(p->app);
     for (int i = 0; i < 4; ++i) tables.Weap(i)->iAmmo = i % 2;
     p->ship = static_cast<Car*>(g_World->CreateEntity("Ship", 0, 0, 0, "Car"));
     p->box = static_cast<item*>(g_World->CreateEntity("net600", 0, 0, 0, "item"));

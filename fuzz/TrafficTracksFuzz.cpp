@@ -7,36 +7,18 @@
 #include "FuzzByteReader.h"
 #include "FuzzTarget.h"
 
+#include "ai/NamedDummyMap.h"
 #include "game/ai/NodesTraffic.h"
 #include "game/world/WorldGVars.h"
 
 #include <cstdlib>
-#include <map>
 #include <string>
 
 namespace {
 
-class BytesTrackMap : public TrafficDummySource {
+// A map box far larger than the sample's, no scenery.
+class BytesTrackMap : public NamedDummyMap {
 public:
-  struct Dummy {
-    Vector3 position;
-    TrafficDummyInfo info;
-  };
-  std::map<std::string, Dummy> dummies;
-
-  bool FindDummy(const char* name, Vector3& position, TrafficDummyInfo* info) override {
-    auto it = dummies.find(name);
-    if (it == dummies.end()) return false;
-    position = it->second.position;
-    if (info) *info = it->second.info;
-    return true;
-  }
-  bool AnyDummy(const char* pattern) override {
-    const std::string prefix(pattern, std::string(pattern).find('*'));
-    for (const auto& [name, d] : dummies)
-      if (name.compare(0, prefix.size(), prefix) == 0) return true;
-    return false;
-  }
   bool MapBox(Vector3& min, Vector3& max) override {
     min = Vector3{-200000, -20000, -200000};
     max = Vector3{200000, 20000, 200000};
@@ -46,7 +28,6 @@ public:
     at = to;
     return false;
   }
-  bool CanGo(const Vector3&, const Vector3&, float) override { return true; }
 };
 
 void Expect(bool ok) {

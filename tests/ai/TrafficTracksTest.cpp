@@ -1,3 +1,4 @@
+#include "ai/NamedDummyMap.h"
 #include "game/ai/NodesTraffic.h"
 #include "game/world/WorldGVars.h"
 #include "support/LogCapture.h"
@@ -6,7 +7,6 @@
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -14,13 +14,8 @@ namespace {
 
 // Dummies by exact name with their "info" sections, a fixed box and an
 // optional scenery contact for the report.
-class FakeTrackMap : public TrafficDummySource {
+class FakeTrackMap : public NamedDummyMap {
 public:
-  struct Dummy {
-    Vector3 position;
-    TrafficDummyInfo info;
-  };
-  std::map<std::string, Dummy> dummies;
   Vector3 boxMin{-100000, -10000, -100000}, boxMax{100000, 10000, 100000};
   bool contact = false;
   Vector3 contactAt{0, 0, 0};
@@ -35,19 +30,6 @@ public:
   }
   void Add(const std::string& name, const Vector3& p) { dummies[name] = Dummy{p, Props()}; }
   void Add(const std::string& name, const Vector3& p, const TrafficDummyInfo& info) { dummies[name] = Dummy{p, info}; }
-  bool FindDummy(const char* name, Vector3& position, TrafficDummyInfo* info) override {
-    auto it = dummies.find(name);
-    if (it == dummies.end()) return false;
-    position = it->second.position;
-    if (info) *info = it->second.info;
-    return true;
-  }
-  bool AnyDummy(const char* pattern) override {
-    const std::string prefix(pattern, std::string(pattern).find('*'));
-    for (const auto& [name, d] : dummies)
-      if (name.compare(0, prefix.size(), prefix) == 0) return true;
-    return false;
-  }
   bool MapBox(Vector3& min, Vector3& max) override {
     min = boxMin;
     max = boxMax;
@@ -57,7 +39,6 @@ public:
     at = contact ? contactAt : to;
     return contact;
   }
-  bool CanGo(const Vector3&, const Vector3&, float) override { return true; }
 };
 
 class TrafficTest : public ::testing::Test {

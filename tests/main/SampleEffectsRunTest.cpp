@@ -1,9 +1,7 @@
 // The built program on the sample level: the brazier's fire and the sample
 // character's flare, told apart by screenshots of one fixed view taken with
 // everything drawn, then without particles, then without flares either.
-#include "support/ImageFiles.h"
-#include "support/Process.h"
-#include "support/TempDir.h"
+#include "main/SampleLevelRunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -68,18 +66,16 @@ Region Difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
   return r;
 }
 
-TEST(SampleEffectsRun, TheBraziersFireAndTheCharactersFlareShowWhereTheyStand) {
-  ScopedTempDir root;
-  MakeGameRoot(root.Path());
-  WriteWholeFile(root.File("Scripts/EffectShots.py"), kShots);
-  ProcessResult run =
-      RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-debug:3", "-PythonExecute:import EffectShots"}, root.Path());
-  ASSERT_FALSE(run.timedOut) << run.output;
-  ASSERT_EQ(run.exitStatus, 0) << run.output;
+class SampleEffectsRun : public SampleLevelRunFixture {
+protected:
+  static void SetUpTestSuite() { RunWithScript("EffectShots", kShots, {"-debug:3"}); }
+};
+
+TEST_F(SampleEffectsRun, TheBraziersFireAndTheCharactersFlareShowWhereTheyStand) {
   int width = 0, height = 0;
-  const std::vector<uint32_t> all = DecodePcx(ReadWholeFile(root.File("All.pcx")), width, height);
-  const std::vector<uint32_t> noFire = DecodePcx(ReadWholeFile(root.File("NoFire.pcx")), width, height);
-  const std::vector<uint32_t> nothing = DecodePcx(ReadWholeFile(root.File("Nothing.pcx")), width, height);
+  const std::vector<uint32_t> all = Screenshot("All", width, height);
+  const std::vector<uint32_t> noFire = Screenshot("NoFire", width, height);
+  const std::vector<uint32_t> nothing = Screenshot("Nothing", width, height);
   ASSERT_EQ(width, 640);
   ASSERT_EQ(height, 480);
   // The brazier stands straight ahead, its fire rising above the horizon's
@@ -97,7 +93,7 @@ TEST(SampleEffectsRun, TheBraziersFireAndTheCharactersFlareShowWhereTheyStand) {
   EXPECT_LT(std::abs(flare.x - 320), 160);
   EXPECT_GT(flare.y, 140);
   EXPECT_LT(flare.y, 300);
-  const std::string log = ReadWholeFile(root.File("log.html"));
+  const std::string log = ReadWholeFile(root_->File("log.html"));
   EXPECT_EQ(log.find("Particle system data not found"), std::string::npos) << log;
 }
 

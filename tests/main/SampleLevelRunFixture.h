@@ -1,23 +1,30 @@
 #pragma once
+#include "support/ImageFiles.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The built program on the sample level, with a check script imported after
 // the level's own; the tests of a suite share its one run. A suite starts it
 // from its SetUpTestSuite with RunWithScript.
 class SampleLevelRunFixture : public ::testing::Test {
 protected:
-  // Runs the program with `script` saved as Scripts/<module>.py.
-  static void RunWithScript(const std::string& module, const char* script) {
+  // Runs the program with `script` saved as Scripts/<module>.py, the
+  // `options` given before the import.
+  static void RunWithScript(const std::string& module, const std::string& script,
+                            const std::vector<std::string>& options = {}) {
     root_ = new ScopedTempDir;
     MakeGameRoot(root_->Path());
     WriteWholeFile(root_->File("Scripts/" + module + ".py"), script);
-    run_ = new ProcessResult(
-        RunProgram(root_->File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import " + module}, root_->Path()));
+    std::vector<std::string> args{"-FullScreen:0"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("-PythonExecute:import " + module);
+    run_ = new ProcessResult(RunProgram(root_->File("bin/Olvex"), args, root_->Path()));
   }
   static void TearDownTestSuite() {
     delete run_;
@@ -33,10 +40,45 @@ protected:
     const size_t from = at + key.size();
     return run_->output.substr(from, run_->output.find('\n', from) - from);
   }
+  // The screenshot <name>.pcx the script took, its size answered.
+  static std::vector<uint32_t> Screenshot(const std::string& name, int& width, int& height) {
+    return DecodePcx(ReadWholeFile(root_->File(name + ".pcx")), width, height);
+  }
+  // The most pixels, over the shots <prefix>1 .. <prefix><shots>, that
+  // `match` where the shot "Before" did not.
+  static int MostNewPixels(const std::string& prefix, int shots, bool (*match)(uint32_t)) {
+    int width = 0, height = 0;
+    const std::vector<uint32_t> before = Screenshot("Before", width, height);
+    EXPECT_EQ(width, 640);
+    if (width != 640) return 0;
+    int best = 0;
+    for (int k = 1; k <= shots; ++k) {
+      const std::vector<uint32_t> shot = Screenshot(prefix + std::to_string(k), width, height);
+      int count = 0;
+      for (size_t i = 0; i < shot.size() && i < before.size(); ++i) count += match(shot[i]) && !match(before[i]);
+      if (count > best) best = count;
+    }
+    return best;
+  }
   void SetUp() override {
     ASSERT_FALSE(run_->timedOut) << run_->output;
     ASSERT_EQ(run_->exitStatus, 0) << run_->output;
   }
+
+  // The end of a script that flies the player's ship into the flight hall:
+  // what moves or stands in the view goes, and its Fire() runs 1.5 s later.
+  static constexpr const char* kIntoTheHall = R"(
+Olvex.DeleteScheduledFuncs("CycleRenderEffect")
+Olvex.DeleteScheduledFuncs("SwayHaze")
+for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "LaserTarget"):
+    entity = Olvex.GetEntity(name)
+    if entity is not None:
+        entity.Del()
+ship = Olvex.GetEntity("PlayerShip")
+ship.UsrControl = -1
+SampleMissiles.ToHall()
+Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Fire, ())
+)";
 
   static inline ScopedTempDir* root_ = nullptr;
   static inline ProcessResult* run_ = nullptr;

@@ -3,13 +3,11 @@
 // hits it, and the screenshots taken while the blast burns show its rays'
 // orange where there was none.
 #include "main/SampleLevelRunFixture.h"
-#include "support/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -50,16 +48,6 @@ def Shot():
         return
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.15, Shot, ())
 
-Olvex.DeleteScheduledFuncs("CycleRenderEffect")
-Olvex.DeleteScheduledFuncs("SwayHaze")
-for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "LaserTarget"):
-    entity = Olvex.GetEntity(name)
-    if entity is not None:
-        entity.Del()
-ship = Olvex.GetEntity("PlayerShip")
-ship.UsrControl = -1
-SampleMissiles.ToHall()
-Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Fire, ())
 )";
 
 // The rays' orange (0xF5AA19) as the blast's blending leaves it.
@@ -70,24 +58,13 @@ bool Orange(uint32_t p) {
 
 class SampleMissileFXRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("InfernoShots", kInfernoShots); }
+  static void SetUpTestSuite() { RunWithScript("InfernoShots", std::string(kInfernoShots) + kIntoTheHall); }
 };
 
 TEST_F(SampleMissileFXRun, TheInfernoHitsTheTargetAndItsRaysBurnOrange) {
   ASSERT_EQ(Reported("fired"), "yes") << run_->output;
   ASSERT_EQ(Reported("hit"), "yes") << run_->output;
-  int width = 0, height = 0;
-  const std::vector<uint32_t> before = DecodePcx(ReadWholeFile(root_->File("Before.pcx")), width, height);
-  ASSERT_EQ(width, 640);
-  int best = 0;
-  for (int k = 1; k <= 3; ++k) {
-    const std::vector<uint32_t> shot =
-        DecodePcx(ReadWholeFile(root_->File("Blast" + std::to_string(k) + ".pcx")), width, height);
-    int count = 0;
-    for (size_t i = 0; i < shot.size() && i < before.size(); ++i) count += Orange(shot[i]) && !Orange(before[i]);
-    best = std::max(best, count);
-  }
-  EXPECT_GT(best, 200) << "the blast burns orange";
+  EXPECT_GT(MostNewPixels("Blast", 3, Orange), 200) << "the blast burns orange";
 }
 
 } // namespace

@@ -3,12 +3,11 @@
 // there. The screenshots show the yellow bees between the ship and its
 // target, and the log the target's life falling by the bees that hit it.
 #include "main/SampleLevelRunFixture.h"
-#include "support/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -47,16 +46,6 @@ def After():
     Olvex.SetTimeSpeed(1.0)
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.2, Olvex.Exit, ())
 
-Olvex.DeleteScheduledFuncs("CycleRenderEffect")
-Olvex.DeleteScheduledFuncs("SwayHaze")
-for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "LaserTarget"):
-    entity = Olvex.GetEntity(name)
-    if entity is not None:
-        entity.Del()
-ship = Olvex.GetEntity("PlayerShip")
-ship.UsrControl = -1
-SampleMissiles.ToHall()
-Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Fire, ())
 )";
 
 bool Yellow(uint32_t p) {
@@ -66,7 +55,7 @@ bool Yellow(uint32_t p) {
 
 class SampleMissilesRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("SwarmShots", kSwarmShots); }
+  static void SetUpTestSuite() { RunWithScript("SwarmShots", std::string(kSwarmShots) + kIntoTheHall); }
 };
 
 TEST_F(SampleMissilesRun, TheSwarmFliesAtTheTargetAndTakesItsLife) {
@@ -78,18 +67,7 @@ TEST_F(SampleMissilesRun, TheSwarmFliesAtTheTargetAndTakesItsLife) {
 }
 
 TEST_F(SampleMissilesRun, TheBeesShowInTheScreenshots) {
-  int width = 0, height = 0;
-  const std::vector<uint32_t> before = DecodePcx(ReadWholeFile(root_->File("Before.pcx")), width, height);
-  ASSERT_EQ(width, 640);
-  int best = 0;
-  for (int k = 1; k <= 3; ++k) {
-    const std::vector<uint32_t> shot =
-        DecodePcx(ReadWholeFile(root_->File("Bees" + std::to_string(k) + ".pcx")), width, height);
-    int count = 0;
-    for (size_t i = 0; i < shot.size() && i < before.size(); ++i) count += Yellow(shot[i]) && !Yellow(before[i]);
-    if (count > best) best = count;
-  }
-  EXPECT_GT(best, 8) << "bees are drawn";
+  EXPECT_GT(MostNewPixels("Bees", 3, Yellow), 8) << "bees are drawn";
 }
 
 } // namespace

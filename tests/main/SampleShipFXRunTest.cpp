@@ -2,9 +2,7 @@
 // apart when it dies. A fixed view looks at it across the flight hall; a
 // screenshot a moment before its death shows no blast, one 0.2 s after its
 // OnDeath shows the blast's flash where it was.
-#include "support/ImageFiles.h"
-#include "support/Process.h"
-#include "support/TempDir.h"
+#include "main/SampleLevelRunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,23 +55,21 @@ int FlashPixels(const std::vector<uint32_t>& image, int width, int height) {
   return n;
 }
 
-TEST(SampleShipFXRun, TheTargetsBlastFlashesWhereItDied) {
-  ScopedTempDir root;
-  MakeGameRoot(root.Path());
-  WriteWholeFile(root.File("Scripts/EffectShots.py"), kShots);
-  ProcessResult run =
-      RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-debug:3", "-PythonExecute:import EffectShots"}, root.Path());
-  ASSERT_FALSE(run.timedOut) << run.output;
-  ASSERT_EQ(run.exitStatus, 0) << run.output;
+class SampleShipFXRun : public SampleLevelRunFixture {
+protected:
+  static void SetUpTestSuite() { RunWithScript("EffectShots", kShots, {"-debug:3"}); }
+};
+
+TEST_F(SampleShipFXRun, TheTargetsBlastFlashesWhereItDied) {
   int width = 0, height = 0;
-  const std::vector<uint32_t> before = DecodePcx(ReadWholeFile(root.File("Before.pcx")), width, height);
-  const std::vector<uint32_t> after = DecodePcx(ReadWholeFile(root.File("After.pcx")), width, height);
+  const std::vector<uint32_t> before = Screenshot("Before", width, height);
+  const std::vector<uint32_t> after = Screenshot("After", width, height);
   ASSERT_EQ(width, 640);
   ASSERT_EQ(height, 480);
   const int flashBefore = FlashPixels(before, width, height), flashAfter = FlashPixels(after, width, height);
   EXPECT_LT(flashBefore, 50) << "no blast before the death";
   EXPECT_GT(flashAfter, 1000) << "the blast's flash at the target's place";
-  const std::string log = ReadWholeFile(root.File("log.html"));
+  const std::string log = ReadWholeFile(root_->File("log.html"));
   EXPECT_NE(log.find("SampleShipFX: SputnikTarget blew up"), std::string::npos) << log;
 }
 

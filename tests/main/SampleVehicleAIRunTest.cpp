@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kDroneWatch[] = R"(import Olvex
+const char kWatchDrone[] = R"(import Olvex
 
 def Shot(name):
     Olvex.ScreenShot(name)
@@ -38,7 +38,7 @@ size_t PixelsChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>
 
 class SampleVehicleAIRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("WatchDrone", kDroneWatch); }
+  static void SetUpTestSuite() { RunWithScript("WatchDrone", kWatchDrone); }
   static std::vector<uint32_t> Screenshot(const char* name) {
     int width = 0, height = 0;
     return DecodePcx(ReadWholeFile(root_->File(name)), width, height);

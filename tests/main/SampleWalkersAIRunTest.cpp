@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kWatch[] = R"(import OAI
+const char kWatchWalkers[] = R"(import OAI
 import Olvex
 
 def Report():
@@ -24,7 +24,7 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 12.0, Report, ())
 
 class SampleWalkersAIRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("WatchWalkers", kWatch); }
+  static void SetUpTestSuite() { RunWithScript("WatchWalkers", kWatchWalkers); }
 };
 
 TEST_F(SampleWalkersAIRun, TheCourierCrossesTheDoorwayAndStandsArrived) {

@@ -126,6 +126,9 @@ protected:
   bool OnEventFighting(int event);
   bool OnEventChase(int event);
   bool OnEventLostPath(int event);
+  // Back to chasing the objective (shooting or not) at the ship's own
+  // chase distances.
+  void ChaseAgain(int internal);
 
   // Tactics (their own file): items, flight from damage, hooks and races.
   void TickFighting();

@@ -31,14 +31,7 @@ class cAIVehicleControl {
 public:
   enum Mode { CTRL_STOP = 0, CTRL_GO_TO = 1, CTRL_GO_DIRECT = 2, CTRL_CHASE = 3, CTRL_AIM = 6, CTRL_ROAM = 7 };
   // The arguments of a mode (each mode reads its own).
-  struct ModeArgs {
-    Vector3 point{0, 0, 0};
-    float radius = 0;
-    bool boost = false;
-    float cruise = 1.0f;
-    float gain = 20.0f;
-    float step = 20.0f;
-    bool stopAtObjective = false;
+  struct ModeArgs : VehicleMoveArgs {
     bool evade = false;
     bool roamContinue = false;
     bool roamFlag = true;

@@ -425,25 +425,22 @@ bool cAIVehicle::OnEventFighting(int event) {
   if (event != ObjectiveReached) return false;
   if (internalState == FINISHING_LINE_LIFE) ItemsFighting();
   else if (internalState == FINISHING_LINE_AMMO) AmmoFighting();
-  else {
-    VehicleRequest q;
-    q.chaseNear = chaseNear;
-    q.chaseFar = chaseFar;
-    SetInternalState(CHASE_SHOOTING, q);
-  }
+  else ChaseAgain(CHASE_SHOOTING);
   return true;
 }
 
 bool cAIVehicle::OnEventChase(int event) {
   if (event != ObjectiveReached) return false;
   if (internalState == FINISHING_LINE_LIFE) ItemsChase();
-  else {
-    VehicleRequest q;
-    q.chaseNear = chaseNear;
-    q.chaseFar = chaseFar;
-    SetInternalState(CHASE_NOT_SHOOTING, q);
-  }
+  else ChaseAgain(CHASE_NOT_SHOOTING);
   return true;
+}
+
+void cAIVehicle::ChaseAgain(int internal) {
+  VehicleRequest q;
+  q.chaseNear = chaseNear;
+  q.chaseFar = chaseFar;
+  SetInternalState(internal, q);
 }
 
 bool cAIVehicle::OnEventLostPath(int event) {

@@ -87,8 +87,9 @@ enum VehicleEvent {
   ObjectiveStuck = 7,
 };
 
-// The arguments of one state request (each state reads its own).
-struct VehicleRequest {
+// Where and how a ship moves: what a state request and a control mode
+// both carry.
+struct VehicleMoveArgs {
   Vector3 point{0, 0, 0};
   float radius = 0;
   bool boost = false;
@@ -96,6 +97,10 @@ struct VehicleRequest {
   float gain = 20.0f;
   float step = 20.0f;
   bool stopAtObjective = false;
+};
+
+// The arguments of one state request (each state reads its own).
+struct VehicleRequest : VehicleMoveArgs {
   bool repos = true;
   Entity* objective = nullptr;
   float stopDistance = 0;

@@ -21,9 +21,12 @@ constexpr float kCloudHiddenPeriod = 0.1f;
 
 } // namespace
 
-Missile* HeldMissile(EntityLink& link) {
+Missile* HeldMissileOrDrift(EntityLink& link, PoolObject* object, float t) {
   Entity* e = HeldEntity(link);
-  return e && e->IsType("Missile") ? static_cast<Missile*>(e) : nullptr;
+  if (e && e->IsType("Missile")) return static_cast<Missile*>(e);
+  // Without its missile the object flies on bare until its life ends.
+  object->Move(t);
+  return nullptr;
 }
 
 void cFXCloud::DrawPhases() {
@@ -44,12 +47,8 @@ void cFXCloud::Release(PoolObject* object) {
 }
 
 void cFXCloud::Update(PoolObject* object, float t) {
-  Missile* missile = HeldMissile(entity);
-  if (!missile) {
-    // Without its missile the object flies on bare until its life ends.
-    object->Move(t);
-    return;
-  }
+  Missile* missile = HeldMissileOrDrift(entity, object, t);
+  if (!missile) return;
   const float dt = FXFrameTime();
   age += dt;
   clock += dt;

@@ -28,5 +28,6 @@ private:
 };
 
 // The missile an effect of the missile's own family rides, while it is
-// active and not queued for deletion; null otherwise (the link is emptied).
-Missile* HeldMissile(EntityLink& link);
+// active and not queued for deletion; otherwise null, the link emptied and
+// the object moved on bare by t until its life ends.
+Missile* HeldMissileOrDrift(EntityLink& link, PoolObject* object, float t);

@@ -48,6 +48,24 @@ void DebrisSprite(CEngParticles& p, bool oneOfFour) {
   }
 }
 
+// A puff of the burning chunk's trail, spread around q and turned at random;
+// its sizes are the caller's, drawn next.
+void FiredPuffAt(CEngParticles& p, const Vector3& q, float spread) {
+  DebrisSpread(p, q, spread / 300, 0.01f * spread);
+  p.RotIni = FXRand(0, kFXTwoPi);
+  p.RotVar = 0;
+}
+
+// The rest of that puff: its life (g times the range, at most `left`), its
+// turn and its size life drawn in that order, then its sprite.
+void FiredPuffLife(CEngParticles& p, float life0, float life1, float g, float left, float turn, float sizeLife0,
+                   float sizeLife1, bool oneOfFour) {
+  p.LifeTime = std::min(FXRand(life0, life1) * g, left);
+  p.RotEnd = p.RotIni + FXRand(-turn, turn);
+  p.SizeLife = FXRand(sizeLife0, sizeLife1);
+  DebrisSprite(p, oneOfFour);
+}
+
 } // namespace
 
 void DebrisTrailFX::Attach(PoolObject* object) { BindParticles(object, particles, "Dummy01"); }
@@ -110,39 +128,24 @@ void cFXFiredDebris::Update(PoolObject* object, float t) {
   const int groups = std::max(1, static_cast<int>(m));
   Vector3 q = p;
   for (int i = 0; i < groups; ++i, q.Sub(q, e)) {
-    DebrisSpread(particles, q, spread / 300, 0.01f * spread);
-    particles.RotIni = FXRand(0, kFXTwoPi);
-    particles.RotVar = 0;
+    FiredPuffAt(particles, q, spread);
     particles.SizeIni = FXJitter(s0, 0.25f);
     particles.SizeEnd = FXJitter(s1, 0.25f);
-    particles.LifeTime = std::min(FXRand(0.65f, 0.95f) * g, object->life);
-    particles.RotEnd = particles.RotIni + FXRand(-kPi / 4, kPi / 4);
-    particles.SizeLife = FXRand(0.9f, 1.0f);
-    DebrisSprite(particles, true);
+    FiredPuffLife(particles, 0.65f, 0.95f, g, object->life, kPi / 4, 0.9f, 1.0f, true);
     EmitWorld(particles, kDebrisSmoke[FXDraw() & 1]);
 
-    DebrisSpread(particles, q, spread / 300, 0.01f * spread);
-    particles.RotIni = FXRand(0, kFXTwoPi);
-    particles.RotVar = 0;
+    FiredPuffAt(particles, q, spread);
     particles.SizeIni = s0 * (1 + FXRand(-0.25f, 0.25f) * FXRand(0.8f, 0.9f));
     particles.SizeEnd = s1 * (1 + FXRand(-0.25f, 0.25f) * FXRand(0.8f, 0.9f));
-    particles.LifeTime = std::min(FXRand(0.55f, 0.85f) * g, object->life);
-    particles.RotEnd = particles.RotIni + FXRand(-kPi / 4, kPi / 4);
-    particles.SizeLife = FXRand(0.9f, 1.0f);
-    DebrisSprite(particles, false);
+    FiredPuffLife(particles, 0.55f, 0.85f, g, object->life, kPi / 4, 0.9f, 1.0f, false);
     EmitWorld(particles, kDebrisSmoke[FXDraw() & 1]);
 
-    DebrisSpread(particles, q, spread / 300, 0.01f * spread);
-    particles.RotIni = FXRand(0, kFXTwoPi);
-    particles.RotVar = 0;
+    FiredPuffAt(particles, q, spread);
     float k = FXRand(0.6f, 0.7f);
     particles.SizeIni = FXJitter(s0, 0.25f) * k;
     k = FXRand(0.6f, 0.7f);
     particles.SizeEnd = FXJitter(s1, 0.25f) * k;
-    particles.LifeTime = std::min(FXRand(0.3f, 0.35f) * g, object->life);
-    particles.RotEnd = particles.RotIni + FXRand(-kPi / 2, kPi / 2);
-    particles.SizeLife = FXRand(0.35f, 0.45f);
-    DebrisSprite(particles, false);
+    FiredPuffLife(particles, 0.3f, 0.35f, g, object->life, kPi / 2, 0.35f, 0.45f, false);
     EmitWorldStaggered(particles, kDebrisFire[FXDraw() & 1], 0);
     ++lastGroups;
   }

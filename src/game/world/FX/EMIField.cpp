@@ -97,12 +97,8 @@ bool cFXEMI::Step(PoolObject* object, ObjPool* pool) {
 }
 
 void cFXEMI::Update(PoolObject* object, float t) {
-  Missile* missile = HeldMissile(entity);
-  if (!missile) {
-    // Without its missile the object flies on bare until its life ends.
-    object->Move(t);
-    return;
-  }
+  Missile* missile = HeldMissileOrDrift(entity, object, t);
+  if (!missile) return;
   const float dt = FXFrameTime();
   hiddenClock += dt;
   age += dt;

@@ -41,6 +41,17 @@ struct Blast {
   float s, time;
 
   void Vel(const Vector3& v) const { ShotVel(p, Vector3{}.Add(v, vel)); }
+  // A particle at `where` drifting with the blast only.
+  void Still(const Vector3& where) const {
+    ShotPos(p, where);
+    Vel(Vector3{0, 0, 0});
+    ShotAcc(p, Vector3{0, 0, 0});
+  }
+  // Start and end sizes drawn in that order, scaled by the blast.
+  void Sizes(float si0, float si1, float se0, float se1) const {
+    p.SizeIni = FXRand(si0, si1) * s;
+    p.SizeEnd = FXRand(se0, se1) * s;
+  }
   Vector3 Box(float k) const { return Vector3{FXRand(-k, k) * s, FXRand(-k, k) * s, FXRand(-k, k) * s}; }
   Vector3 Around(float dist) const {
     Vector3 d;
@@ -48,13 +59,10 @@ struct Blast {
     return Vector3{}.Scale(d, dist).AddTo(at);
   }
   void Flash(float life0, float life1, float sl0, float sl1, float si0, float si1, float se0, float se1) const {
-    ShotPos(p, at);
-    Vel(Vector3{0, 0, 0});
-    ShotAcc(p, Vector3{0, 0, 0});
+    Still(at);
     p.LifeTime = FXRand(life0, life1) * time;
     p.SizeLife = FXRand(sl0, sl1);
-    p.SizeIni = FXRand(si0, si1) * s;
-    p.SizeEnd = FXRand(se0, se1) * s;
+    Sizes(si0, si1, se0, se1);
     p.RotVar = kPi / 8;
     ShotRot(p, FXRand(0, kFXTwoPi));
     const unsigned* ramp = kBlastFlash[FXDraw() % 3];
@@ -122,11 +130,8 @@ void FlameJets(const Blast& b, int flames) {
 void FlaresAndBalls(const Blast& b) {
   CEngParticles& p = b.p;
   for (int k = 0; k < 4; ++k) {
-    ShotPos(p, b.Around(b.s * FXRand(75, 125)));
-    b.Vel(Vector3{0, 0, 0});
-    ShotAcc(p, Vector3{0, 0, 0});
-    p.SizeIni = FXRand(50, 100) * b.s;
-    p.SizeEnd = FXRand(805, 950) * b.s;
+    b.Still(b.Around(b.s * FXRand(75, 125)));
+    b.Sizes(50, 100, 805, 950);
     p.LifeTime = FXRand(0.93f, 0.96f) * b.time;
     ShotRot(p, FXRand(0, kFXTwoPi));
     p.RotVar = FXRand(-kPi / 2, kPi / 2);
@@ -135,11 +140,8 @@ void FlaresAndBalls(const Blast& b) {
     p.SizeLife = FXRand(0.1f, 0.17f);
     EmitWorldStaggered(p, kBlast[0], FXRand(0, 0.1f) * b.time);
 
-    ShotPos(p, b.Around(b.s * FXRand(145, 195)));
-    b.Vel(Vector3{0, 0, 0});
-    ShotAcc(p, Vector3{0, 0, 0});
-    p.SizeIni = FXRand(250, 350) * b.s;
-    p.SizeEnd = FXRand(850, 950) * b.s;
+    b.Still(b.Around(b.s * FXRand(145, 195)));
+    b.Sizes(250, 350, 850, 950);
     p.LifeTime = FXRand(0.8f, 0.85f) * b.time;
     ShotRot(p, FXRand(0, kFXTwoPi));
     p.SizeLife = 1;
@@ -162,11 +164,8 @@ void Shell(const Blast& b) {
       Vector3 c;
       rotate_euler(c, Vector3{1, 1, 1}, Vector3{ax, ay, a3});
       if (FXDraw() & 1) {
-        ShotPos(p, Vector3{}.Scale(c, b.s * 125).AddTo(b.at).AddTo(b.Box(50)));
-        b.Vel(Vector3{0, 0, 0});
-        ShotAcc(p, Vector3{0, 0, 0});
-        p.SizeIni = FXRand(250, 350) * b.s;
-        p.SizeEnd = FXRand(650, 750) * b.s;
+        b.Still(Vector3{}.Scale(c, b.s * 125).AddTo(b.at).AddTo(b.Box(50)));
+        b.Sizes(250, 350, 650, 750);
         p.LifeTime = FXRand(0.5f, 0.6f) * b.time;
         ShotRot(p, FXRand(0, kFXTwoPi));
         p.SizeLife = 1;
@@ -178,11 +177,8 @@ void Shell(const Blast& b) {
       }
       if (FXDraw() & 1) {
         const float dist = FXRand(80, 120);
-        ShotPos(p, Vector3{}.Scale(c, b.s * dist).AddTo(b.at).AddTo(b.Box(45)));
-        b.Vel(Vector3{0, 0, 0});
-        ShotAcc(p, Vector3{0, 0, 0});
-        p.SizeIni = FXRand(50, 150) * b.s;
-        p.SizeEnd = FXRand(500, 650) * b.s;
+        b.Still(Vector3{}.Scale(c, b.s * dist).AddTo(b.at).AddTo(b.Box(45)));
+        b.Sizes(50, 150, 500, 650);
         p.LifeTime = FXRand(0.4f, 0.45f) * b.time;
         ShotRot(p, FXRand(0, kFXTwoPi));
         p.RotVar = FXRand(-kPi / 12, kPi / 12);
@@ -198,8 +194,7 @@ void Shell(const Blast& b) {
         ShotPos(p, q);
         b.Vel(v);
         ShotAcc(p, Vector3{}.Scale(v, -FXRand(0.15f, 0.20f)));
-        p.SizeIni = FXRand(115, 175) * b.s;
-        p.SizeEnd = FXRand(500, 650) * b.s;
+        b.Sizes(115, 175, 500, 650);
         ShotRot(p, 0);
         p.RotVar = 0;
         p.LifeTime = FXRand(0.5f, 0.6f) * b.time;
@@ -216,8 +211,7 @@ void Shell(const Blast& b) {
         ShotPos(p, q);
         b.Vel(v);
         ShotAcc(p, Vector3{}.Scale(v, -FXRand(1.05f, 1.25f)));
-        p.SizeIni = FXRand(50, 150) * b.s;
-        p.SizeEnd = FXRand(750, 950) * b.s;
+        b.Sizes(50, 150, 750, 950);
         p.LifeTime = FXRand(0.6f, 0.7f) * b.time;
         ShotRot(p, FXRand(0, kFXTwoPi));
         p.RotVar = FXRand(-kPi / 4, kPi / 4);

@@ -92,6 +92,54 @@ Vector3 ModelAxes::Local(const Vector3& world) const {
   return v;
 }
 
+int SampleShipPoints(Car* ship, const MotorModelList& motors, Vector3* points, int hullPoints, int motorPoints) {
+  ship->GetModel()->GetRandomVerticesEx(points, nullptr, nullptr, hullPoints, -1, nullptr, -1, nullptr);
+  int sampled = hullPoints;
+  if (motors.count > 0 && (FXDraw() & 1)) {
+    if (CEngModel* motor = motors.Model(ship, FXDraw() % motors.count)) {
+      motor->GetRandomVerticesEx(points + hullPoints, nullptr, nullptr, motorPoints, -1, nullptr, -1, nullptr);
+      sampled += motorPoints;
+    }
+  }
+  return sampled;
+}
+
+int EmitHullFire(CEngParticles& p, const ModelAxes& axes, const Vector3* points, int count, const HullFireSpec& spec) {
+  const Vector3 back = Vector3{}.Scale(spec.vel, -1);
+  for (int k = 0; k < count; ++k) {
+    const Vector3 at = axes.Local(points[k]);
+    const Vector3 nrm = UnitOrSelf(at);
+    const int kind = FXDraw() % 3;
+    ShotPos(p, Vector3{}.Scale(nrm, kind == 0 ? 5.0f : kind == 1 ? 3.0f : 0.0f).AddTo(at));
+    ShotVel(p, spec.vel);
+    ShotAcc(p, Vector3{}.Scale(back, kind == 2 ? FXRand(0.5f, 0.6f) : FXRand(0.6f, 0.7f)));
+    if (kind == 2) {
+      const float a = FXRand(0.2f, 0.3f);
+      p.SizeIni = FXJitter(spec.sizeIni * a, 0.35f);
+      const float e = FXRand(spec.flameEnd0, spec.flameEnd1);
+      p.SizeEnd = FXJitter(spec.sizeEnd * e, 0.35f);
+      p.LifeTime = std::min(FXRand(0.3f, 0.5f) * spec.lifeFactor, spec.lifeCap);
+      ShotRot(p, FXRand(-kPi / 4, kPi / 4));
+      p.RotVar = FXRand(-kPi / 6, kPi / 6);
+      p.SizeLife = 1;
+      ShotSprite(p, 55);
+      EmitOneStaggered(p, kRampFire[1 + (FXDraw() & 1)], spec.clock * 0.5f);
+    } else {
+      const float a = FXRand(0.5f, 0.6f);
+      p.SizeIni = FXJitter(spec.sizeIni * a, 0.35f);
+      const float e = FXRand(spec.puffEnd0, spec.puffEnd1);
+      p.SizeEnd = FXJitter(spec.sizeEnd * e, 0.35f);
+      p.LifeTime = std::min(FXRand(0.25f, 0.45f) * spec.lifeFactor, spec.lifeCap);
+      ShotRot(p, FXRand(0, kFXTwoPi));
+      p.RotVar = FXRand(-kPi / 6, kPi / 6);
+      p.SizeLife = FXRand(0.5f, 0.6f);
+      ShotSprite(p, kind == 0 ? 19 : 28 + (FXDraw() & 1));
+      EmitOneStaggered(p, kRampFire[kind == 0 ? FXDraw() % 3 : FXDraw() & 1], spec.clock * 0.25f);
+    }
+  }
+  return count < 0 ? 0 : count;
+}
+
 Vector3 UnitOrSelf(const Vector3& v) {
   Vector3 u = v;
   if (v.LengthSq() > 0) u.Normalize(v);

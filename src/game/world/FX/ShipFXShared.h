@@ -56,6 +56,26 @@ struct ModelAxes {
   Vector3 pos{0, 0, 0}, cosines{1, 1, 1}, sines{0, 0, 0};
 };
 
+// Random points of the ship's hull (hullPoints of them) and, one time in two,
+// of one of its motor models drawn at random (motorPoints more); answers how
+// many were sampled.
+int SampleShipPoints(Car* ship, const MotorModelList& motors, Vector3* points, int hullPoints, int motorPoints);
+
+// Fire over sampled points of a burning hull, one particle a point: drawn at
+// random a fire puff pushed 5 or 3 units off the hull or a small flame on it.
+struct HullFireSpec {
+  Vector3 vel;                // of every particle; the acceleration pulls against it
+  float sizeIni, sizeEnd;     // base sizes
+  float flameEnd0, flameEnd1; // end size factor of the small flames
+  float puffEnd0, puffEnd1;   // end size factor of the fire puffs
+  float lifeFactor;           // on the drawn lifetimes
+  float lifeCap;              // the longest lifetime
+  float clock;                // time since the last emission, spreading the births
+};
+// Emits at the first `count` of `points` (world positions, taken into `axes`);
+// answers the particles emitted.
+int EmitHullFire(CEngParticles& p, const ModelAxes& axes, const Vector3* points, int count, const HullFireSpec& spec);
+
 // v made unit, or left as it is when zero.
 Vector3 UnitOrSelf(const Vector3& v);
 // The colour word with the top byte min(255, t) over the low bytes.

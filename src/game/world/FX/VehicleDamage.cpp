@@ -99,11 +99,7 @@ void cFXVehicleDamage::Update(PoolObject* object, float) {
     return;
   }
   Vector3 pos, angles;
-  hull->GetPos(pos);
-  hull->GetAngles(angles);
-  object->model.SetPos(pos);
-  object->model.SetAngles(angles);
-  object->model.SetSortBias(-hull->GetRadius(), 1);
+  FollowHull(object, *hull, pos, angles, -hull->GetRadius(), 1);
   if (!damageActive) return;
   const float radius = s->GetRadius();
   const bool viewed = s->followCam != nullptr;
@@ -139,14 +135,7 @@ void cFXVehicleDamage::EmitHull(Car* s, float remaining) {
   const Vector3 back = Vector3{}.Scale(v, -1);
   CEngModel* hull = s->GetModel();
   Vector3 points[kHullPoints + kMotorPoints];
-  hull->GetRandomVerticesEx(points, nullptr, nullptr, kHullPoints, -1, nullptr, -1, nullptr);
-  int sampled = kHullPoints;
-  if (motors.count > 0 && (FXDraw() & 1)) {
-    if (CEngModel* motor = motors.Model(s, FXDraw() % motors.count)) {
-      motor->GetRandomVerticesEx(points + kHullPoints, nullptr, nullptr, kMotorPoints, -1, nullptr, -1, nullptr);
-      sampled += kMotorPoints;
-    }
-  }
+  const int sampled = SampleShipPoints(s, motors, points, kHullPoints, kMotorPoints);
   ModelAxes axes;
   Vector3 pos, angles;
   hull->GetPos(pos);
@@ -212,38 +201,8 @@ void cFXVehicleDamage::EmitHull(Car* s, float remaining) {
   PrepareEmission(flashes);
   if (damageLevel >= 0 && damageLevel < 0.45f) {
     const int count = std::min(sampled, static_cast<int>(std::ceil(18 - 25 * damageLevel)));
-    for (int k = 0; k < count; ++k) {
-      const Vector3 p = axes.Local(points[k]);
-      const Vector3 nrm = UnitOrSelf(p);
-      const int kind = FXDraw() % 3;
-      ShotPos(flashes, Vector3{}.Scale(nrm, kind == 0 ? 5.0f : kind == 1 ? 3.0f : 0.0f).AddTo(p));
-      ShotVel(flashes, v);
-      ShotAcc(flashes, Vector3{}.Scale(back, kind == 2 ? FXRand(0.5f, 0.6f) : FXRand(0.6f, 0.7f)));
-      if (kind == 2) {
-        const float a = FXRand(0.2f, 0.3f);
-        flashes.SizeIni = FXJitter(s0 * a, 0.35f);
-        const float e = FXRand(0.6f, 0.8f);
-        flashes.SizeEnd = FXJitter(s1 * e, 0.35f);
-        flashes.LifeTime = std::min(FXRand(0.3f, 0.5f) * 0.75f, remaining);
-        ShotRot(flashes, FXRand(-kPi / 4, kPi / 4));
-        flashes.RotVar = FXRand(-kPi / 6, kPi / 6);
-        flashes.SizeLife = 1;
-        ShotSprite(flashes, 55);
-        EmitOneStaggered(flashes, kRampFire[1 + (FXDraw() & 1)], flashClock * 0.5f);
-      } else {
-        const float a = FXRand(0.5f, 0.6f);
-        flashes.SizeIni = FXJitter(s0 * a, 0.35f);
-        const float e = FXRand(0.6f, 0.7f);
-        flashes.SizeEnd = FXJitter(s1 * e, 0.35f);
-        flashes.LifeTime = std::min(FXRand(0.25f, 0.45f) * 0.75f, remaining);
-        ShotRot(flashes, FXRand(0, kFXTwoPi));
-        flashes.RotVar = FXRand(-kPi / 6, kPi / 6);
-        flashes.SizeLife = FXRand(0.5f, 0.6f);
-        ShotSprite(flashes, kind == 0 ? 19 : 28 + (FXDraw() & 1));
-        EmitOneStaggered(flashes, kRampFire[kind == 0 ? FXDraw() % 3 : FXDraw() & 1], flashClock * 0.25f);
-      }
-      ++lastFirePuffs;
-    }
+    const HullFireSpec fire{v, s0, s1, 0.6f, 0.8f, 0.6f, 0.7f, 0.75f, remaining, flashClock};
+    lastFirePuffs = EmitHullFire(flashes, axes, points, count, fire);
   }
   flashClock = 0;
 }

@@ -83,19 +83,11 @@ CEngModel* cFXVehicleEMI::Reference(const Bolt& bolt, Car* s) const {
 }
 
 void cFXVehicleEMI::Update(PoolObject* object, float t) {
-  if (Car* gone = LinkedShip(); gone && (gone->IsQueuedForDeletion() || !gone->IsActive())) {
-    gone->SetRenderEffect(0);
-    ship.Unlink();
-  }
-  Car* s = HeldShip();
-  if (!s || !s->GetModel()->HasModel()) return;
-  CEngModel* hull = s->GetModel();
+  DropGoneShip(false);
   Vector3 pos, angles;
-  hull->GetPos(pos);
-  hull->GetAngles(angles);
-  object->model.SetPos(pos);
-  object->model.SetAngles(angles);
-  object->model.SetSortBias(-36, 0);
+  Car* s = HeldShipOnHull(object, pos, angles, -36);
+  if (!s) return;
+  CEngModel* hull = s->GetModel();
   const float dt = FXFrameTime();
   age += dt;
   emissionClock += dt;

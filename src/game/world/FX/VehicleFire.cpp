@@ -47,10 +47,7 @@ bool cFXVehicleFire::Step(PoolObject* object, ObjPool* pool) {
 }
 
 void cFXVehicleFire::Update(PoolObject* object, float t) {
-  if (Car* gone = LinkedShip(); gone && (gone->IsQueuedForDeletion() || !gone->IsActive())) {
-    gone->SetRenderEffect(0);
-    ship.Unlink();
-  }
+  DropGoneShip(false);
   const float dt = FXFrameTime();
   age += dt;
   emissionClock += dt;
@@ -58,11 +55,7 @@ void cFXVehicleFire::Update(PoolObject* object, float t) {
   CEngModel* hull = s ? s->GetModel() : nullptr;
   if (!hull || !hull->HasModel() || !hull->IsVisible()) return;
   Vector3 pos, angles;
-  hull->GetPos(pos);
-  hull->GetAngles(angles);
-  object->model.SetPos(pos);
-  object->model.SetAngles(angles);
-  object->model.SetSortBias(-49, 0);
+  FollowHull(object, *hull, pos, angles, -49, 0);
   s->SetRenderEffect(7);
   s->SetRenderEffectParam(0, FireLook(age, object->life - t));
   if (!(object->life > 0 && emissionClock > kFirePeriod && s->FireRemainTime > 0.5f)) return;
@@ -72,53 +65,14 @@ void cFXVehicleFire::Update(PoolObject* object, float t) {
   const float s0 = FXRand(0.2f, 0.4f) * radius, s1 = FXRand(0.85f, 1.10f) * radius;
   const Vector3& m = s->FxLocalVel;
   const Vector3 w{-0.55f * m.x / 4, -0.55f * m.y / 4, -0.55f * (m.z > 0 ? 0 : m.z / 2)};
-  const Vector3 back = Vector3{}.Scale(w, -1);
   Vector3 points[kHullPoints + kMotorPoints];
-  hull->GetRandomVerticesEx(points, nullptr, nullptr, kHullPoints, -1, nullptr, -1, nullptr);
-  int sampled = kHullPoints;
-  if (motors.count > 0 && (FXDraw() & 1)) {
-    if (CEngModel* motor = motors.Model(s, FXDraw() % motors.count)) {
-      motor->GetRandomVerticesEx(points + kHullPoints, nullptr, nullptr, kMotorPoints, -1, nullptr, -1, nullptr);
-      sampled += kMotorPoints;
-    }
-  }
+  const int sampled = SampleShipPoints(s, motors, points, kHullPoints, kMotorPoints);
   ModelAxes axes;
   axes.From(pos, angles);
   const float life = object->life;
   PrepareEmission(fire);
-  lastFirePuffs = lastOuterFlames = 0;
-  for (int k = 0; k < sampled; ++k) {
-    const Vector3 p = axes.Local(points[k]);
-    const Vector3 nrm = UnitOrSelf(p);
-    const int kind = FXDraw() % 3;
-    ShotPos(fire, Vector3{}.Scale(nrm, kind == 0 ? 5.0f : kind == 1 ? 3.0f : 0.0f).AddTo(p));
-    ShotVel(fire, w);
-    ShotAcc(fire, Vector3{}.Scale(back, kind == 2 ? FXRand(0.5f, 0.6f) : FXRand(0.6f, 0.7f)));
-    if (kind == 2) {
-      const float a = FXRand(0.2f, 0.3f);
-      fire.SizeIni = FXJitter(s0 * a, 0.35f);
-      const float b = FXRand(0.7f, 0.9f);
-      fire.SizeEnd = FXJitter(s1 * b, 0.35f);
-      fire.LifeTime = std::min(FXRand(0.3f, 0.5f) * c, life);
-      ShotRot(fire, FXRand(-kPi / 4, kPi / 4));
-      fire.RotVar = FXRand(-kPi / 6, kPi / 6);
-      fire.SizeLife = 1;
-      ShotSprite(fire, 55);
-      EmitOneStaggered(fire, kRampFire[1 + (FXDraw() & 1)], e * 0.5f);
-    } else {
-      const float a = FXRand(0.5f, 0.6f);
-      fire.SizeIni = FXJitter(s0 * a, 0.35f);
-      const float b = FXRand(0.7f, 0.8f);
-      fire.SizeEnd = FXJitter(s1 * b, 0.35f);
-      fire.LifeTime = std::min(FXRand(0.25f, 0.45f) * c, life);
-      ShotRot(fire, FXRand(0, kFXTwoPi));
-      fire.RotVar = FXRand(-kPi / 6, kPi / 6);
-      fire.SizeLife = FXRand(0.5f, 0.6f);
-      ShotSprite(fire, kind == 0 ? 19 : 28 + (FXDraw() & 1));
-      EmitOneStaggered(fire, kRampFire[kind == 0 ? FXDraw() % 3 : FXDraw() & 1], e * 0.25f);
-    }
-    ++lastFirePuffs;
-  }
+  lastOuterFlames = 0;
+  lastFirePuffs = EmitHullFire(fire, axes, points, sampled, HullFireSpec{w, s0, s1, 0.7f, 0.9f, 0.7f, 0.8f, c, life, e});
   if (!s->followCam && s->Speed > 250) {
     PrepareEmission(outer);
     ShotPos(outer, points[FXDraw() & 7]);

@@ -72,20 +72,10 @@ float cFXVehicleSputnik::Progress() const {
 }
 
 void cFXVehicleSputnik::Update(PoolObject* object, float) {
-  if (Car* gone = LinkedShip(); gone && (gone->IsQueuedForDeletion() || !gone->IsActive())) {
-    gone->SetRenderEffect(0);
-    gone->SetRenderEffectParam(0, 0);
-    ship.Unlink();
-  }
-  Car* s = HeldShip();
-  if (!s || !s->GetModel()->HasModel()) return;
-  CEngModel* hull = s->GetModel();
+  DropGoneShip(true);
   Vector3 pos, angles;
-  hull->GetPos(pos);
-  hull->GetAngles(angles);
-  object->model.SetPos(pos);
-  object->model.SetAngles(angles);
-  object->model.SetSortBias(-39, 0);
+  Car* s = HeldShipOnHull(object, pos, angles, -39);
+  if (!s) return;
   const float dt = FXFrameTime();
   clock += dt;
   total += dt;
@@ -211,15 +201,10 @@ void cFXVehicleSpawn::Release(PoolObject*) {
 }
 
 void cFXVehicleSpawn::Update(PoolObject* object, float) {
-  Car* s = HeldShip();
-  if (!s || !s->GetModel()->HasModel()) return;
-  CEngModel* hull = s->GetModel();
   Vector3 pos, angles;
-  hull->GetPos(pos);
-  hull->GetAngles(angles);
-  object->model.SetPos(pos);
-  object->model.SetAngles(angles);
-  object->model.SetSortBias(0, 0);
+  Car* s = HeldShipOnHull(object, pos, angles, 0);
+  if (!s) return;
+  CEngModel* hull = s->GetModel();
   const float dt = FXFrameTime();
   age += dt;
   frameStep += dt;
