@@ -5,8 +5,17 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=${OLVEX_TEST_BUILD:-build-test}
 unity=OFF
-[ "${CI:-}" = "true" ] && unity=ON
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVEX_SANITIZE=ON \
+compiler=()
+# CI builds with clang and libFuzzer so that both compilers stay clean: gcc
+# locally, clang (whose sanitizer catches more) with the fuzz targets in CI.
+if [ "${CI:-}" = "true" ]; then
+  unity=ON
+  OLVEX_CLANG=${OLVEX_CLANG:-ON}
+fi
+if [ "${OLVEX_CLANG:-OFF}" = "ON" ]; then
+  compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOLVEX_FUZZ=ON)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVEX_SANITIZE=ON "${compiler[@]}" \
       -DCMAKE_UNITY_BUILD=$unity -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 -DOLVEX_WERROR="${OLVEX_WERROR:-OFF}"
 jobs=${OLVEX_JOBS:-$(nproc)}
 cmake --build "$build" -j "$jobs"

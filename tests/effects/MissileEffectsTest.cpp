@@ -396,7 +396,7 @@ TEST_F(MissileEffectsTest, FiredHookLaysTwentyNinePointsAlongItsRange) {
   const CTrailSys& t = *fx->cable.trailsys;
   ASSERT_EQ(t.count, 29);
   const TrailPoint &a = t.PointBack(0), &b = t.PointBack(1);
-  EXPECT_NEAR(Vector3(a.x - b.x, a.y - b.y, a.z - b.z).Length(), gvHookRange.value / 29, 1);
+  EXPECT_NEAR((Vector3{a.x - b.x, a.y - b.y, a.z - b.z}).Length(), gvHookRange.value / 29, 1);
 }
 
 TEST_F(MissileEffectsTest, WeaponMessagesOfTheWrongShapeAreRefused) {
