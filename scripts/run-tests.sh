@@ -13,7 +13,8 @@ if [ "${CI:-}" = "true" ]; then
   OLVEX_CLANG=${OLVEX_CLANG:-ON}
 fi
 if [ "${OLVEX_CLANG:-OFF}" = "ON" ]; then
-  compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOLVEX_FUZZ=ON)
+  compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOLVEX_FUZZ=ON
+            -DOLVEX_FUZZ_LIGHT=ON)
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVEX_SANITIZE=ON "${compiler[@]}" \
       -DCMAKE_UNITY_BUILD=$unity -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 -DOLVEX_WERROR="${OLVEX_WERROR:-OFF}"
