@@ -27,11 +27,21 @@ public:
     return true;
   }
 
+  // The next `bytes` bytes, passed over; null when fewer are left.
+  const uint8_t* Take(size_t bytes) {
+    if (Left() < bytes) return nullptr;
+    const uint8_t* at = data_ + pos_;
+    pos_ += bytes;
+    return at;
+  }
+  static uint32_t WordAt(const uint8_t* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  }
+
 private:
   bool Word(uint32_t& v) {
     if (Left() < 4) return false;
-    const uint8_t* b = data_ + pos_;
-    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    v = WordAt(data_ + pos_);
     pos_ += 4;
     return true;
   }
@@ -49,6 +59,16 @@ PositionKey KeyOf(const Vector3& v) {
   PositionKey k;
   const float f[3] = {v.x == 0 ? 0.0f : v.x, v.y == 0 ? 0.0f : v.y, v.z == 0 ? 0.0f : v.z};
   std::memcpy(k.w, f, 12);
+  return k;
+}
+// The key of a position as written at `b` (three little-endian words),
+// -0 taken as +0 as by KeyOf.
+PositionKey KeyAt(const uint8_t* b) {
+  PositionKey k;
+  for (int a = 0; a < 3; ++a) {
+    const uint32_t w = PathBytes::WordAt(b + 4 * a);
+    k.w[a] = w == 0x80000000u ? 0 : w;
+  }
   return k;
 }
 bool Same(const PositionKey& a, const PositionKey& b) {
@@ -211,6 +231,7 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
   for (int32_t i = 0; i < n; ++i) {
     int32_t k;
     if (!in.Int(k) || k < 0 || size_t(k) > in.Left() / 12) return undo("link count past the end of the file");
+    const uint8_t* block = in.Take(12 * size_t(k));
     PointOfVisibility& p = graph.points[first + size_t(i)];
     p.numLinks = k;
     p.firstLink = int32_t(graph.links.size());
@@ -219,9 +240,7 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
     std::copy(offsets, offsets + numPrevious, previous);
     numOffsets = 0;
     for (int32_t j = 0; j < k; ++j) {
-      Vector3 target{};
-      in.Position(target);
-      const PositionKey key = KeyOf(target);
+      const PositionKey key = KeyAt(block + 12 * size_t(j));
       int32_t found = -1;
       if (j < numPrevious && pointAt(i + previous[j], key)) found = i + previous[j];
       for (int32_t o = 0; found < 0 && o < numPrevious; ++o)
