@@ -5,7 +5,8 @@
 //   times the small one's, measured in the same run).
 // - A ship explosion with three flames against a plain loop emitting the
 //   same number of single particles through the same particle handle
-//   (goal: at most 2 times the loop's time).
+//   (goal: at most 2 times the loop's time); each blast is timed on its own,
+//   less the cost of reading the clock.
 #include "GameRoot.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
@@ -115,6 +116,19 @@ void Empty(ObjPool* pool) {
   pool->Update(ObjPool::kStep);
 }
 
+// What reading the clock adds to a span timed by two readings (the least
+// of many tries): each blast is timed on its own, the pools emptied between
+// blasts, while the loop is timed as a whole, so the blasts' figure leaves
+// that out.
+double ClockReadingCost() {
+  double least = 1;
+  for (int i = 0; i < 1000; ++i) {
+    const double start = CpuSeconds();
+    least = std::min(least, CpuSeconds() - start);
+  }
+  return least;
+}
+
 void BM_ShipExplosionVersusEmitLoop(benchmark::State& state) {
   HeadlessRenderer renderer;
   if (!renderer.Open("ship explosion", 320, 240) || !EnterCopyOfRootFolder("Models/GFX", "olvex_bench_blast").empty()) {
@@ -139,6 +153,7 @@ void BM_ShipExplosionVersusEmitLoop(benchmark::State& state) {
   CEngParticles& handle = static_cast<cFXParticles*>(holder->FirstActive()->effect)->particles;
   const int perBlast = handle.GetActiveCount();
   double blast = 0, plain = 0;
+  const double clockCost = ClockReadingCost();
   for (auto _ : state) {
     blast = plain = 1e9;
     for (int run = 0; run < 3; ++run) {
@@ -147,7 +162,7 @@ void BM_ShipExplosionVersusEmitLoop(benchmark::State& state) {
         for (ObjPool* pool : {holder, chunks[0], chunks[1]}) Empty(pool);
         const double start = CpuSeconds();
         StartShipExplosion(at, still, 1, 1, 3, false);
-        spent += CpuSeconds() - start;
+        spent += CpuSeconds() - start - clockCost;
       }
       blast = std::min(blast, spent / kBlasts);
       // The same number of single emissions, each with its block set.
@@ -181,6 +196,7 @@ void BM_ShipExplosionVersusEmitLoop(benchmark::State& state) {
   state.counters["particles"] = perBlast;
   state.counters["us_per_blast"] = blast * 1e6;
   state.counters["blast_vs_loop"] = blast / plain;
+  state.counters["us_per_clock_reading"] = clockCost * 1e6;
 }
 BENCHMARK(BM_ShipExplosionVersusEmitLoop)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 

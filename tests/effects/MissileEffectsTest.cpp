@@ -16,6 +16,7 @@
 #include "game/world/FX/DebrisChunks.h"
 #include "game/world/FX/FXShared.h"
 #include "game/world/FX/EMIField.h"
+#include "game/world/FX/FiredEntitySmoke.h"
 #include "game/world/FX/HookCable.h"
 #include "game/world/FX/InfernoExplosionFX.h"
 #include "game/world/FX/InfernoMissileFX.h"
@@ -25,6 +26,7 @@
 #include "game/world/FX/Sparks.h"
 #include "game/world/FX/SwarmExplosions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -397,6 +399,40 @@ TEST_F(MissileEffectsTest, FiredHookLaysTwentyNinePointsAlongItsRange) {
   ASSERT_EQ(t.count, 29);
   const TrailPoint &a = t.PointBack(0), &b = t.PointBack(1);
   EXPECT_NEAR((Vector3{a.x - b.x, a.y - b.y, a.z - b.z}).Length(), gvHookRange.value / 29, 1);
+}
+
+TEST_F(MissileEffectsTest, MissileSmokeLaysAMainPuffEachStepAndFourSmallOnesOnTheFirst) {
+  ObjPool* pool = Pool(gvFXDumbMotorFile.Str(), 30);
+  Drive(gvFXDumbMotorFile.Str());
+  Missile* m = MakeMissile("Dumb", 5, 100);
+  m->SetModel(kBee, 1, 1, 1, 1);
+  m->SetFX("DumbMotor");
+  ASSERT_NE(pool->FirstActive(), nullptr) << log.All();
+  auto* fx = dynamic_cast<cFXFiredEntitySmoke*>(pool->FirstActive()->effect);
+  ASSERT_NE(fx, nullptr);
+  Frame(0.01f);
+  EXPECT_EQ(fx->particles.GetActiveCount(), 0) << "the first update only marks the start";
+  m->SetPos(Vector3{0, 0, 2500}); // 2.5 steps of 1000
+  Frame(0.01f);
+  struct Puff {
+    float size, z;
+  };
+  std::vector<Puff> puffs;
+  for (int i = 0; i < fx->particles.GetNParticles(); ++i) {
+    Vector3 at;
+    float size = 0;
+    if (fx->particles.GetParticle(i, &at, nullptr, nullptr, nullptr, &size)) puffs.push_back({size, at.z});
+  }
+  ASSERT_EQ(puffs.size(), 7u) << "three main puffs and four small ones";
+  std::sort(puffs.begin(), puffs.end(), [](const Puff& a, const Puff& b) { return a.size < b.size; });
+  // Small puffs start at 150 to 200 times g, main ones at 700 to 750 times g.
+  EXPECT_LT(puffs[3].size * 3, puffs[4].size);
+  std::vector<float> mains = {puffs[4].z, puffs[5].z, puffs[6].z};
+  std::sort(mains.begin(), mains.end());
+  EXPECT_NEAR(mains[1] - mains[0], 1000, 0.5f);
+  EXPECT_NEAR(mains[2] - mains[1], 1000, 0.5f);
+  Frame(0.01f);
+  EXPECT_EQ(fx->particles.GetActiveCount(), 7) << "standing within a step and 0.035 s: nothing new";
 }
 
 TEST_F(MissileEffectsTest, WeaponMessagesOfTheWrongShapeAreRefused) {

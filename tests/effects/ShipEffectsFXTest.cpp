@@ -9,12 +9,16 @@
 #include "game/world/FX/FadeTrail.h"
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/FX/ShipExplosion.h"
+#include "game/world/FX/VehicleAccelerator.h"
 #include "game/world/FX/VehicleDamage.h"
 #include "game/world/FX/VehicleEMI.h"
 #include "game/world/FX/VehicleFire.h"
 #include "game/world/FX/VehicleSputnik.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +58,16 @@ protected:
   // Every pooled model counts as seen.
   ScopedGVar<GVarInt, int> seen_{gvR_SplitScreen, 1};
 };
+
+// The sizes of the particles alive in a system.
+std::vector<float> LiveSizes(CEngParticles& p) {
+  std::vector<float> sizes;
+  for (int i = 0; i < p.GetNParticles(); ++i) {
+    float size = 0;
+    if (p.GetParticle(i, nullptr, nullptr, nullptr, nullptr, &size)) sizes.push_back(size);
+  }
+  return sizes;
+}
 
 TEST_F(ShipEffectsFX, DamagePuffsAndFireFollowTheDamageLevel) {
   Pool(gvFXVehicleDamageFile.Str(), 38);
@@ -144,6 +158,85 @@ TEST_F(ShipEffectsFX, TheSmokeTrailLaysOneMainPuffAStepBackToTheLastPoint) {
     state.clock = c.clock;
     const SmokeTrailSpec spec{350, 150, 1, true, 250, 300, 0.3f, 0.4f, 1};
     EXPECT_EQ(LaySmokeTrail(fx->trail, state, spec, Vector3{0, 0, 0}, Vector3{0, 0, 0}, 0), c.puffs) << c.travelled;
+  }
+}
+
+TEST_F(ShipEffectsFX, TheSmallTrailPuffsGrowWithTheShipsRadius) {
+  struct Case {
+    float radius, factor;
+  } cases[] = {{200, 1}, {350, 1}, {800, 1.5f}, {1250, 2}};
+  Pool(gvFXVehicleDamageFile.Str(), 38, 4);
+  Drive(gvFXVehicleDamageFile.Str());
+  for (const Case& c : cases) {
+    Car* ship = Ship(("Ship" + std::to_string(int(c.radius))).c_str());
+    ship->WRadius = c.radius;
+    ship->MaxLife = 100;
+    ship->Life = 10;
+    ship->Effects().StartEffect("VehicleDamage");
+  }
+  Frames(3, 0.05f);
+  int checked = 0;
+  for (PoolObject* o = g_World->GetObjPool(gvFXVehicleDamageFile.Str())->FirstActive(); o; o = o->next) {
+    auto* fx = dynamic_cast<cFXVehicleDamage*>(o->effect);
+    ASSERT_NE(fx, nullptr);
+    const float radius = static_cast<Car*>(fx->ship.Get())->WRadius;
+    const Case* c = std::find_if(std::begin(cases), std::end(cases), [&](const Case& k) { return k.radius == radius; });
+    ASSERT_NE(c, std::end(cases));
+    // The main puffs start at 700 or more; the small ones at 250 to 300
+    // times the factor.
+    int small = 0;
+    for (float size : LiveSizes(fx->trail))
+      if (size < 700) {
+        ++small;
+        EXPECT_GE(size, 250 * c->factor - 0.01f) << radius;
+        EXPECT_LE(size, 300 * c->factor + 0.01f) << radius;
+      }
+    EXPECT_GE(small, 4) << radius;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 4);
+}
+
+TEST_F(ShipEffectsFX, AcceleratorStreakWaitsItsDelayFadesOutAndHidesOffAViewedShip) {
+  Pool(gvFXVehicleAcceleratorFile.Str(), 47);
+  Car* ship = Ship();
+  View(ship);
+  PoolObject* object = nullptr;
+  auto* fx = StartPooled<cFXVehicleAccelerator>(gvFXVehicleAcceleratorFile.Str(), 2.0f, [](PoolObject&) {}, &object);
+  ASSERT_NE(fx, nullptr) << log.All();
+  fx->SetVehicle(ship);
+  fx->SetStreak(3, 0.3f, 0.2f, 1, Vector3{0, 0, -100}, Vector3{0, 0, 100});
+  const cFXVehicleAccelerator::Streak& streak = fx->streaks[3];
+  struct Step {
+    float t;
+    bool shown;
+    int transparency; // when shown
+  } steps[] = {
+      {0.1f, false, 0},   // waiting: 0.1 left
+      {0.1f, false, 0},   // the wait ends, nothing drawn yet
+      {0.1f, true, 0},    // 0.2 s of life left: opaque
+      {0.17f, true, 128}, // 0.03 s left: half way through its fade
+      {0.05f, false, 0},  // over: trail and glows gone
+  };
+  for (const Step& s : steps) {
+    fx->Update(object, s.t);
+    EXPECT_EQ(streak.trail.IsActive(), s.shown) << "after " << streak.life;
+    EXPECT_EQ(fx->particles.GetActiveCount(), s.shown ? 2 : 0) << "after " << streak.life;
+    if (s.shown) {
+      EXPECT_EQ(streak.trail.GetTransparency(), s.transparency);
+    }
+  }
+  // Shown again, then the camera leaves the ship: every streak goes at once.
+  fx->SetStreak(0, 1, 0, 1, Vector3{0, 0, -100}, Vector3{0, 0, 100});
+  fx->SetStreak(1, 1, 0, 1, Vector3{0, 0, -100}, Vector3{0, 0, 100});
+  fx->Update(object, 0.05f);
+  ASSERT_EQ(fx->particles.GetActiveCount(), 4);
+  static_cast<FCam*>(g_World->FindEntity("ViewCam"))->SetTarget(nullptr);
+  fx->Update(object, 0.05f);
+  EXPECT_EQ(fx->particles.GetActiveCount(), 0);
+  for (const cFXVehicleAccelerator::Streak& s : fx->streaks) {
+    EXPECT_FALSE(s.trail.IsActive());
+    EXPECT_LE(s.life, 0);
   }
 }
 

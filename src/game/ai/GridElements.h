@@ -37,15 +37,38 @@ public:
   virtual bool Insert(const Vector3& position, const T& element) {
     int index = CellIndex(position);
     if (index < 0) return false;
-    // Elements come in runs through one cell (a graph's points in file
-    // order): the run's list is kept at hand instead of hashed each time.
-    // Lists of an unordered map stay where they are when it grows.
-    if (index != lastIndex) {
-      lastCell = &cells[index];
-      lastIndex = index;
-    }
-    lastCell->push_back(element);
+    FileAt(index, element);
     return true;
+  }
+
+  // Files elements 0 .. count-1 at `positionOf(i)` as `Insert` would, one
+  // after the other; each cell's list is sized once, so a large load
+  // neither regrows nor moves the lists. Returns how many lay outside.
+  template <typename PositionOf>
+  int InsertEach(int count, PositionOf positionOf) {
+    std::vector<int> cellOf(size_t(count > 0 ? count : 0));
+    std::unordered_map<int, size_t> sizes;
+    size_t* run = nullptr;
+    int runIndex = -1, outside = 0;
+    for (int i = 0; i < count; ++i) {
+      const int index = cellOf[size_t(i)] = CellIndex(positionOf(i));
+      if (index < 0) {
+        ++outside;
+        continue;
+      }
+      if (index != runIndex) {
+        run = &sizes[index];
+        runIndex = index;
+      }
+      ++*run;
+    }
+    for (const auto& [index, size] : sizes) {
+      std::vector<T>& cell = cells[index];
+      cell.reserve(cell.size() + size);
+    }
+    for (int i = 0; i < count; ++i)
+      if (cellOf[size_t(i)] >= 0) FileAt(cellOf[size_t(i)], T(i));
+    return outside;
   }
 
   // The elements of a cell in listing order (last filed first) through
@@ -97,6 +120,16 @@ public:
   const Vector3& GetMax() const { return PMax; }
 
 private:
+  void FileAt(int index, const T& element) {
+    // Elements come in runs through one cell (a graph's points in file
+    // order): the run's list is kept at hand instead of hashed each time.
+    // Lists of an unordered map stay where they are when it grows.
+    if (index != lastIndex) {
+      lastCell = &cells[index];
+      lastIndex = index;
+    }
+    lastCell->push_back(element);
+  }
   const std::vector<T>* NonEmpty(int index) const {
     auto found = cells.find(index);
     return found == cells.end() ? nullptr : &found->second;

@@ -27,11 +27,21 @@ public:
     return true;
   }
 
+  // The next `bytes` bytes, passed over; null when fewer are left.
+  const uint8_t* Take(size_t bytes) {
+    if (Left() < bytes) return nullptr;
+    const uint8_t* at = data_ + pos_;
+    pos_ += bytes;
+    return at;
+  }
+  static uint32_t WordAt(const uint8_t* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  }
+
 private:
   bool Word(uint32_t& v) {
     if (Left() < 4) return false;
-    const uint8_t* b = data_ + pos_;
-    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    v = WordAt(data_ + pos_);
     pos_ += 4;
     return true;
   }
@@ -51,19 +61,31 @@ PositionKey KeyOf(const Vector3& v) {
   std::memcpy(k.w, f, 12);
   return k;
 }
+// The key of a position as written at `b` (three little-endian words),
+// -0 taken as +0 as by KeyOf.
+PositionKey KeyAt(const uint8_t* b) {
+  PositionKey k;
+  for (int a = 0; a < 3; ++a) {
+    const uint32_t w = PathBytes::WordAt(b + 4 * a);
+    k.w[a] = w == 0x80000000u ? 0 : w;
+  }
+  return k;
+}
 bool Same(const PositionKey& a, const PositionKey& b) {
   return a.w[0] == b.w[0] && a.w[1] == b.w[1] && a.w[2] == b.w[2];
 }
 
 // The first point at each position of one part: an open-addressing table,
-// twice as large as the part, probed linearly. Each slot keeps its key
-// beside the point index, so a probe reads one slot and never the points.
+// twice as large as the part, probed linearly. A slot holds the point's
+// index within the part and the high half of its key's hash, so the table
+// takes half the memory of one holding keys, and a probe reads a point only
+// when the hashes agree (nearly always the point sought).
 class PositionIndex {
 public:
-  explicit PositionIndex(size_t count) {
+  PositionIndex(const PointOfVisibility* points, size_t count) : points_(points) {
     size_t size = 16;
     while (size < 2 * count) size *= 2;
-    slots_.assign(size, Slot{{{0, 0, 0}}, -1});
+    slots_.assign(size, Slot{-1, 0});
     mask_ = size - 1;
   }
   // Files each point of the part at its position unless an earlier point
@@ -72,60 +94,71 @@ public:
   // table region their slot lies in, in point order within a region, so
   // the filing walks the table instead of jumping across it, and the first
   // point at a position still wins.
-  void AddAll(const PointOfVisibility* points, int32_t n, int32_t base, std::vector<bool>& repeated) {
+  void AddAll(int32_t n, std::vector<bool>& repeated) {
     constexpr int kRegionBits = 8;
     int sizeBits = 0;
     while ((size_t(1) << sizeBits) <= mask_) ++sizeBits;
     const int shift = sizeBits > kRegionBits ? sizeBits - kRegionBits : 0;
-    std::vector<uint32_t> slotOf(static_cast<size_t>(n)), order(static_cast<size_t>(n));
+    // Each point's hash travels with it into region order, so the filing
+    // reads the points only in file order.
+    struct Entry {
+      uint64_t hash;
+      int32_t point;
+    };
+    std::vector<Entry> ordered(static_cast<size_t>(n));
     uint32_t starts[(1 << kRegionBits) + 1] = {};
-    for (int32_t i = 0; i < n; ++i) {
-      slotOf[size_t(i)] = uint32_t(Hash(KeyOf(points[i].position)));
-      ++starts[(slotOf[size_t(i)] >> shift) + 1];
-    }
+    auto region = [&](uint64_t h) { return (h & mask_) >> shift; };
+    for (int32_t i = 0; i < n; ++i) ++starts[region(Hash(KeyOf(points_[i].position))) + 1];
     for (int r = 0; r < (1 << kRegionBits); ++r) starts[r + 1] += starts[r];
-    for (int32_t i = 0; i < n; ++i) order[starts[slotOf[size_t(i)] >> shift]++] = uint32_t(i);
-    for (uint32_t i : order)
-      if (!Add(KeyOf(points[i].position), slotOf[i], base + int32_t(i))) {
+    for (int32_t i = 0; i < n; ++i) {
+      const uint64_t h = Hash(KeyOf(points_[i].position));
+      ordered[starts[region(h)]++] = Entry{h, i};
+    }
+    for (const Entry& e : ordered)
+      if (!Add(e.hash, e.point)) {
         if (repeated.empty()) repeated.resize(size_t(n));
-        repeated[i] = true;
+        repeated[size_t(e.point)] = true;
       }
   }
-  // The point at the key's position, probing from its first slot; -1 for
-  // none.
-  int32_t Find(const PositionKey& k, size_t first) const {
-    for (size_t s = first;; s = (s + 1) & mask_) {
+  // The part's point at the key's position; -1 for none.
+  int32_t Find(const PositionKey& k) const {
+    const uint64_t h = Hash(k);
+    const uint32_t tag = uint32_t(h >> 32);
+    for (size_t s = h & mask_;; s = (s + 1) & mask_) {
       const Slot& slot = slots_[s];
-      if (slot.index < 0) return -1;
-      if (Same(k, slot.key)) return slot.index;
+      if (slot.point < 0) return -1;
+      if (slot.tag == tag && Same(k, KeyOf(points_[slot.point].position))) return slot.point;
     }
   }
-  // Every bit of the three words reaches the slot number: the points of a
-  // lattice differ in few bits.
-  size_t Hash(const PositionKey& k) const {
+  // Every bit of the three words reaches the slot number (the low bits)
+  // and the tag (the high half): the points of a lattice differ in few
+  // bits.
+  static uint64_t Hash(const PositionKey& k) {
     uint64_t h = (uint64_t(k.w[0]) << 32 | k.w[1]) * 0x9E3779B97F4A7C15ull;
     h ^= uint64_t(k.w[2]) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
     h *= 0x94D049BB133111EBull;
     h ^= h >> 29;
-    return size_t(h) & mask_;
+    return h;
   }
 
 private:
   struct Slot {
-    PositionKey key;
-    int32_t index;
+    int32_t point;
+    uint32_t tag;
   };
-  bool Add(const PositionKey& k, size_t first, int32_t i) {
-    for (size_t s = first;; s = (s + 1) & mask_) {
+  bool Add(uint64_t h, int32_t point) {
+    const uint32_t tag = uint32_t(h >> 32);
+    for (size_t s = h & mask_;; s = (s + 1) & mask_) {
       Slot& slot = slots_[s];
-      if (slot.index < 0) {
-        slot = Slot{k, i};
+      if (slot.point < 0) {
+        slot = Slot{point, tag};
         return true;
       }
-      if (Same(k, slot.key)) return false;
+      if (slot.tag == tag && Same(KeyOf(points_[point].position), KeyOf(points_[slot.point].position))) return false;
     }
   }
+  const PointOfVisibility* points_;
   std::vector<Slot> slots_;
   size_t mask_;
 };
@@ -187,8 +220,8 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
   // ones at the same place are marked (rare, so the marks start empty).
   const PointOfVisibility* part = graph.points.data() + first;
   std::vector<bool> repeated;
-  PositionIndex byPosition(static_cast<size_t>(n));
-  byPosition.AddAll(part, n, int32_t(first), repeated);
+  PositionIndex byPosition(part, static_cast<size_t>(n));
+  byPosition.AddAll(n, repeated);
   auto pointAt = [&](int32_t local, const PositionKey& key) {
     return local >= 0 && local < n && Same(KeyOf(part[local].position), key) &&
            (repeated.empty() || !repeated[size_t(local)]);
@@ -198,6 +231,7 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
   for (int32_t i = 0; i < n; ++i) {
     int32_t k;
     if (!in.Int(k) || k < 0 || size_t(k) > in.Left() / 12) return undo("link count past the end of the file");
+    const uint8_t* block = in.Take(12 * size_t(k));
     PointOfVisibility& p = graph.points[first + size_t(i)];
     p.numLinks = k;
     p.firstLink = int32_t(graph.links.size());
@@ -206,17 +240,14 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
     std::copy(offsets, offsets + numPrevious, previous);
     numOffsets = 0;
     for (int32_t j = 0; j < k; ++j) {
-      Vector3 target{};
-      in.Position(target);
-      const PositionKey key = KeyOf(target);
+      const PositionKey key = KeyAt(block + 12 * size_t(j));
       int32_t found = -1;
       if (j < numPrevious && pointAt(i + previous[j], key)) found = i + previous[j];
       for (int32_t o = 0; found < 0 && o < numPrevious; ++o)
         if (o != j && pointAt(i + previous[o], key)) found = i + previous[o];
       if (found < 0) {
-        found = byPosition.Find(key, byPosition.Hash(key));
+        found = byPosition.Find(key);
         if (found < 0) return undo("a link names no point of its part");
-        found -= int32_t(first);
       }
       if (j < kRememberedOffsets) offsets[numOffsets++] = found - i;
       graph.links.push_back(int32_t(first) + found);

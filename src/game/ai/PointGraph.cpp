@@ -108,9 +108,7 @@ bool CPointGraph::BuildGrid(const Vector3& min, const Vector3& top) {
   int numDiv[3];
   grid->GetNumDiv(numDiv);
   LogPrint("GridElements Inicializado: %lld bytes.\n", 4LL * numDiv[0] * numDiv[1] * numDiv[2]);
-  int outside = 0;
-  for (int i = 0; i < GetNumPointVis(); ++i)
-    if (!grid->Insert(graph.points[size_t(i)].position, i)) ++outside;
+  const int outside = grid->InsertEach(GetNumPointVis(), [this](int i) { return graph.points[size_t(i)].position; });
   if (outside) LogWarning("AI: %d points of the path graph lie outside the map box.\n", outside);
   return true;
 }

@@ -17,6 +17,7 @@
 #include "game/net/NetMessages.h"
 #include "game/net/NetScratch.h"
 #include "game/net/NetTransport.h"
+#include "game/net/NetTransportState.h"
 #include "game/net/ServerList.h"
 #include "game/global/StaticBuffer.h"
 #include "platform/Clock.h"

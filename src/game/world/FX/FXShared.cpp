@@ -23,8 +23,6 @@ float AngleBetween(const Vector3& a, const Vector3& b) {
 
 } // namespace
 
-float RandomFraction() { return static_cast<float>(Random15()) / kRandMax; }
-
 bool FXIsVisible(const Vector3& point, float radius, float farDistance, CEngCamera* camera, bool sectorTest) {
   if (gvSplitScreen.value != 0) return true;
   Vector3 eye{0, 0, 0};

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/global/Maths3D.h"
+#include "game/global/Random.h"
 
 class CEngCamera;
 
@@ -7,7 +8,7 @@ class CEngCamera;
 // the program's 15-bit generator in the order the callers make them.
 
 // rand() / 32767: both ends possible.
-float RandomFraction();
+inline float RandomFraction() { return static_cast<float>(Random15()) / kRandMax; }
 // Whether an effect at `point` of size `radius` can be seen from the current
 // player's eye: always in split screen; within the radius; not beyond the far
 // distance (0: no limit); inside the view cone of the camera (given, else the

@@ -8,20 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
-float FXRand(float p, float q) { return p + RandomFraction() * (q - p); }
 float FXJitter(float k, float f) { return k * (1 + FXRand(-f, f)); }
-int FXDraw() { return Random15(); }
 
 void PrepareEmission(CEngParticles& p) {
   p.BirthRate = 0;
   p.SetColorRamp(true);
 }
-
-void ShotPos(CEngParticles& p, const Vector3& v) { p.InitPosMin = p.InitPosMax = v; }
-void ShotVel(CEngParticles& p, const Vector3& v) { p.InitVelMin = p.InitVelMax = v; }
-void ShotAcc(CEngParticles& p, const Vector3& v) { p.InitAccMin = p.InitAccMax = v; }
-void ShotRot(CEngParticles& p, float r) { p.RotIni = p.RotEnd = r; }
-void ShotSprite(CEngParticles& p, int s) { p.SpriteIni = p.SpriteEnd = static_cast<unsigned char>(s); }
 
 void EmitOne(CEngParticles& p, const unsigned* ramp, bool reuse) {
   p.SetColorRampTable(ramp);

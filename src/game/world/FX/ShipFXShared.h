@@ -1,6 +1,7 @@
 #pragma once
 #include "game/engine3d/OlvexEngParticles.h"
 #include "game/global/Maths3D.h"
+#include "game/world/FX/FXShared.h"
 
 class CEngModel;
 class Car;
@@ -10,21 +11,22 @@ class Car;
 // colour ramps of smoke and fire, the list of a ship's placed motor models
 // and the change of a world point into a ship's own axes.
 
-// A random value between p and q (both ends possible).
-float FXRand(float p, float q);
+// A random value between p and q (both ends possible); inline, as a blast
+// or a trail draws hundreds of them.
+inline float FXRand(float p, float q) { return p + RandomFraction() * (q - p); }
 // k x (1 + a random value between -f and f).
 float FXJitter(float k, float f);
 // The random generator's next draw (0..32767).
-int FXDraw();
+inline int FXDraw() { return Random15(); }
 
 // Before a series of single emissions: no automatic births, the colour ramp on.
 void PrepareEmission(CEngParticles& p);
 // The Min and Max fields of the block set to one value.
-void ShotPos(CEngParticles& p, const Vector3& v);
-void ShotVel(CEngParticles& p, const Vector3& v);
-void ShotAcc(CEngParticles& p, const Vector3& v);
-void ShotRot(CEngParticles& p, float r);
-void ShotSprite(CEngParticles& p, int s);
+inline void ShotPos(CEngParticles& p, const Vector3& v) { p.InitPosMin = p.InitPosMax = v; }
+inline void ShotVel(CEngParticles& p, const Vector3& v) { p.InitVelMin = p.InitVelMax = v; }
+inline void ShotAcc(CEngParticles& p, const Vector3& v) { p.InitAccMin = p.InitAccMax = v; }
+inline void ShotRot(CEngParticles& p, float r) { p.RotIni = p.RotEnd = r; }
+inline void ShotSprite(CEngParticles& p, int s) { p.SpriteIni = p.SpriteEnd = static_cast<unsigned char>(s); }
 // The ramp given, the block applied, one particle emitted (reusing the oldest).
 void EmitOne(CEngParticles& p, const unsigned* ramp, bool reuse = true);
 void EmitOneStaggered(CEngParticles& p, const unsigned* ramp, float step, bool reuse = true);

@@ -16,6 +16,8 @@ constexpr float kAcceleratorShow = 0.6f;
 
 } // namespace
 
+void cFXVehicleAccelerator::SetVehicle(Car* ship) { vehicle.Set(ship); }
+
 void cFXVehicleAccelerator::Attach(PoolObject* object) {
   if (!BindParticles(object, particles, "Dummy01")) return;
   for (int i = 0; i < kStreaks; ++i) {

@@ -28,7 +28,7 @@ public:
   void Attach(PoolObject* object) override;
   void Release(PoolObject* object) override;
 
-  void SetVehicle(Car* ship) { vehicle.Set(ship); }
+  void SetVehicle(Car* ship);
   // Streak i (others are ignored) shows for `life` seconds after `delay`,
   // between two points in the ship's axes, its widths scaled.
   void SetStreak(int i, float life, float delay, float widthScale, const Vector3& start, const Vector3& end);
