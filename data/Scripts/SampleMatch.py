@@ -48,7 +48,10 @@ def AddToMenu():
 
 
 def OnAccept(player, name):
+    # Back to the game: the match plays in the second room.
     Olvex.Print("SampleMatch: %s accepted\n" % name)
+    OScorer.Clear(player)
+    OScorer.SetLabelText("", 0)
     Start()
 
 
