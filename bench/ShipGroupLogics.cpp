@@ -39,6 +39,7 @@ constexpr float kHeight = 1000;
 
 long g_orders = 0;
 long g_ordersInWorld = 0;
+int g_busy = 0;
 
 bool NeverBlocked(const Vector3&, const Vector3&) { return false; }
 
@@ -65,6 +66,12 @@ void MakeLevel() {
       const Vector3 p = LatticePoint(index % kSide, (index / kSide) % kSide);
       auto* ship = static_cast<Car*>(g_World->CreateEntity(name, p.x + float(index % 7) * 200, p.y, p.z + 300, "Car"));
       ship->EnableAI(true, nullptr, nullptr, nullptr);
+      // Every ship starts roaming the lattice, as a level's bots do.
+      VehicleRequest roam;
+      roam.repos = false;
+      roam.gain = 5;
+      roam.step = 2;
+      VehicleAI(ship)->ForceState(IN_ROUTE, roam);
       ship->SetEntityList(group);
     }
   int lead = 1;
@@ -95,6 +102,14 @@ void Frames(double& rest, double& logic) {
     for (int frame = 0; frame < kFrames; ++frame) g_World->Update(kFrameStep);
   });
   g_ordersInWorld = g_orders;
+  g_busy = 0;
+  for (const char* group : kGroups)
+    for (int s = 0; s < kShipsPerGroup; ++s) {
+      char name[24];
+      std::snprintf(name, sizeof name, "%s%d", group, s);
+      const int state = VehicleAI(g_World->FindEntity(name))->GetState();
+      g_busy += state == FIGHTING || state == CHASE || state == RACE || state == FIGHTING_FREEZE;
+    }
   logic = SecondsPer(1, [] {
     for (int frame = 0; frame < kFrames; ++frame) {
       g_World->Logic().Update(kFrameStep);
@@ -141,6 +156,7 @@ void BM_ShipGroupLogicsShareOfWorldUpdate(benchmark::State& state) {
   const double ticks = kFrames * kFrameStep / 0.5;
   state.counters["logic_us_per_frame"] = logic * 1e6 / kFrames;
   state.counters["logic_vs_rest_of_world"] = logic / rest;
+  state.counters["ships_busy_at_end"] = g_busy;
   state.counters["orders_per_tick"] = double(g_ordersInWorld) / ticks;
 }
 BENCHMARK(BM_ShipGroupLogicsShareOfWorldUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

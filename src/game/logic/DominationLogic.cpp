@@ -37,12 +37,12 @@ cDominationLogic::~cDominationLogic() { ResetDominationZones(); }
 Car* cDominationLogic::GetLeader() { return ShipByName(gvLeaderName.Str()); }
 
 int cDominationLogic::AssignedZone(const char* shipName) const {
-  auto it = assignedZones_.find(shipName);
+  auto it = assignedZones_.find(std::string_view(shipName));
   return it == assignedZones_.end() ? -1 : it->second;
 }
 
 Entity* cDominationLogic::CheckAssignedZone(cAIVehicle* ai) {
-  auto it = assignedZones_.find(ai->GetShip()->GetName());
+  auto it = assignedZones_.find(std::string_view(ai->GetShip()->GetName()));
   if (it == assignedZones_.end()) return nullptr;
   // A zone deleted meanwhile is no longer held either.
   Entity* zone = DominationZoneEntity(it->second);
@@ -69,7 +69,7 @@ Entity* cDominationLogic::NearestOpponent(const Vector3& position, Entity* extra
 }
 
 Entity* cDominationLogic::ReleaseZone(const char* shipName) {
-  auto it = assignedZones_.find(shipName);
+  auto it = assignedZones_.find(std::string_view(shipName));
   if (it == assignedZones_.end()) return nullptr;
   const int index = it->second;
   assignedZones_.erase(it);

@@ -1,7 +1,9 @@
 #pragma once
 #include "game/logic/ShipGroupLogic.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 extern GVarFloat gvMinDominDistChase;            // "MinDominDistChase"
@@ -57,6 +59,11 @@ private:
   void StepAtZone(Car* ship, cAIVehicle* ai, int state, Entity* zone, Entity* extra);
   bool ClaimOpenZone(Car* ship, cAIVehicle* ai);
 
-  std::unordered_map<std::string, int> assignedZones_;
+  // Looked up by the ship's name without making a string of it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> assignedZones_;
   const cDominationLogic* opposing_ = nullptr;
 };
