@@ -5,6 +5,7 @@
 // agents and the graph. Prints "ai_vs_no_ai" (the goal is 3 or less) and
 // "line_tests_per_ship_second".
 #include "BenchQuiet.h"
+#include "LatticeLevel.h"
 #include "Timing.h"
 
 #include "game/ai/AIEntityGroup.h"
@@ -36,51 +37,14 @@ constexpr float kHeight = 1000;
 
 long g_lineTests = 0;
 
-// An open map whose every question is counted.
-class CountingOpenMap : public GraphMap {
-public:
-  void FloorBox(Vector3& min, Vector3& max) override {
-    min = Vector3{-10000, -5000, -10000};
-    max = Vector3{kSide * kSpacing + 10000, 5000, kSide * kSpacing + 10000};
-  }
-  // The map's top (the only dummy an outdoor graph asks for).
-  bool FindDummy(const char*, Vector3& position) override {
-    position = Vector3{0, 4000, 0};
-    return true;
-  }
-  bool LineHit(const Vector3&, const Vector3& to, Vector3& hit) override {
-    ++g_lineTests;
-    hit = to;
-    return false;
-  }
-  bool SphereHits(const Vector3&, const Vector3&, float) override { return false; }
-  bool SphereContact(const Vector3&, const Vector3& to, float, Vector3& centre) override {
-    centre = to;
-    return false;
-  }
-};
-
 bool CountedLineTest(const Vector3&, const Vector3&) {
   ++g_lineTests;
   return false;
 }
 
-Vector3 LatticePoint(int i, int j) { return Vector3{float(i) * kSpacing, kHeight, float(j) * kSpacing}; }
+constexpr LatticeLevel kLattice{kSide, kSpacing, kHeight};
 
-void WriteLattice() {
-  std::vector<PathGraphRecord> records;
-  for (int i = 0; i < kSide; ++i)
-    for (int j = 0; j < kSide; ++j) {
-      PathGraphRecord r{LatticePoint(i, j), {}};
-      if (i > 0) r.links.push_back(LatticePoint(i - 1, j));
-      if (i + 1 < kSide) r.links.push_back(LatticePoint(i + 1, j));
-      if (j > 0) r.links.push_back(LatticePoint(i, j - 1));
-      if (j + 1 < kSide) r.links.push_back(LatticePoint(i, j + 1));
-      records.push_back(r);
-    }
-  std::filesystem::create_directories("Level/AI");
-  WriteFileReplacing("Level/AI/PathAI.pth", EncodePathGraphFile(records));
-}
+Vector3 LatticePoint(int i, int j) { return kLattice.Point(i, j); }
 
 // Seconds of the world's updates, the line tests they asked and how many
 // ships still roam at the end.
@@ -135,10 +99,10 @@ void BM_AIShipsVersusNoAI(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  WriteLattice();
+  kLattice.Write();
   const int outdoor = gvIsMapOutDoor.value;
   gvIsMapOutDoor = 1;
-  CountingOpenMap map;
+  OpenLatticeMap map(kLattice, &g_lineTests);
   GraphMap* previousMap = GraphMap::Use(&map);
   CNodesWorld::LineTestFn previousTest = CNodesWorld::SetLineTest(CountedLineTest);
   double withAI = 0, without = 0;

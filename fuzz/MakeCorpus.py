@@ -797,6 +797,22 @@ def native_stream_seeds():
           record(2, name(b'Swarm') + f32s(0, float('inf'), 0)) + record(2, name(b'Nobody') + f32s(1, 2, 3, 4)))
 
 
+def ship_group_stream_seeds():
+    """Records of the ship-group target: a selector (0 CTF friends, 1 CTF
+    enemies, 2 deathmatch damage, 3 and 4 domination deaths, 5 a tick), a
+    length and the stream of names."""
+    def record(selector, stream):
+        return bytes([selector, len(stream)]) + stream
+    name = lambda text: i32(len(text)) + text
+    ticks = bytes([5, 0]) * 4
+    write('ship_group_streams', 'hits', record(0, name(b'A0') + name(b'A1') + i32(30)) +
+          record(1, name(b'B1') + name(b'A2') + i32(30)) + record(2, name(b'A2') + name(b'B2') + i32(5)) + ticks)
+    write('ship_group_streams', 'deaths', ticks + record(3, name(b'A3') + name(b'B4')) +
+          record(4, name(b'A4') + name(b'')) + ticks)
+    write('ship_group_streams', 'bad_names', record(1, name(b'B' * 128) + name(b'A0')) + record(2, name(b'A2')) +
+          record(3, i32(-5) + b'A3') + record(0, i32(200) + b'A0') + record(4, b'\x01') + ticks)
+
+
 def net_record_seeds():
     """Network records, the first byte choosing the reader: 0 object, 1 ship
     sent by a server, 2 ship sent by a client, 3 item, 4 missile."""
@@ -878,4 +894,5 @@ if __name__ == '__main__':
     particle_type_seeds()
     net_record_seeds()
     native_stream_seeds()
+    ship_group_stream_seeds()
     traffic_track_seeds()

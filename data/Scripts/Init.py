@@ -15,6 +15,7 @@ import SampleGuns
 import SampleHUD
 import SampleItems
 import SampleLogic
+import SampleMatch
 import SampleMenu
 import SampleMissiles
 import SampleMissileFX
@@ -237,6 +238,7 @@ def Init(level):
     SampleMenu.ShowUnlessScripted()
     SampleNet.Start(level)
     SampleNet.ShowUnlessScripted()
+    SampleMatch.ShowUnlessScripted()
 
 
 # ---- Action classes and life-bearing entities --------------------------------

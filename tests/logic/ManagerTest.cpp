@@ -26,7 +26,8 @@ TEST_F(ManagerTest, HighestPoliceDemandSetsTheAlarmGrow) {
 }
 
 TEST_F(ManagerTest, GroupsAreBoundAndUpdatedInTheirOrder) {
-  for (const char* group : {"OutCop", "Enemies", "Sentinel", "Gear", "GenChars", "Traffic", "Mosquitos", "GateKeeper"})
+  for (const char* group : {"OutCop", "Enemies", "Sentinel", "Gear", "GenChars", "Traffic", "Mosquitos", "GateKeeper",
+                            "DeathMatch", "CTFFriends", "CTFEnemies", "DominationEnemies", "DominationFriends"})
     EXPECT_NE(world->GetEntityList(group), nullptr) << group;
   Updated().clear();
   cGroupLogicStandIn::observer = [](const char* name) { Updated().push_back(name); };
@@ -36,11 +37,6 @@ TEST_F(ManagerTest, GroupsAreBoundAndUpdatedInTheirOrder) {
                                           "cFriendsLogic",
                                           "Mosquitos",
                                           "MadHunters",
-                                          "cDeathMatchLogic",
-                                          "cCTFFriendsLogic",
-                                          "cCTFEnemiesLogic",
-                                          "cDominationEnemiesLogic",
-                                          "cDominationFriendsLogic",
                                           "cIntPoliceLogic",
                                           "cNurseGroup",
                                           "cTrafficLogic",

@@ -144,9 +144,10 @@ TEST_F(LogicModule, DominationZonesAndBatonTakeOnlyWhatTheModeKnows) {
     Run((std::string("Olvex.CreateEntity('") + zone + "', 0, 0, 0, 'WithLife')").c_str());
   EXPECT_EQ(Eval("OLogic.SetDominationZones([])"), "<error>");
   EXPECT_EQ(Eval("OLogic.SetDominationZones('Z0')"), "<error>");
-  EXPECT_EQ(Eval("OLogic.SetDominationZones(['Z0', 'Nobody', 'Z1'])"), "None");
-  EXPECT_EQ(DominationZoneCount(), 2);
+  EXPECT_EQ(Eval("OLogic.SetDominationZones(['Z0', 'Nobody', 7, 'Z1'])"), "None");
+  EXPECT_EQ(DominationZoneCount(), 2) << "bad elements are left out";
   EXPECT_TRUE(log.Contains("no entity 'Nobody'"));
+  EXPECT_TRUE(log.Contains("zone 2 is not a name"));
   Run("OLogic.SetDominationZones(['Z2', 'Z3', 'Z4'])");
   EXPECT_EQ(DominationZoneCount(), MAX_DOMIN_ZONES);
   EXPECT_EQ(DominationZoneEntity(3), g_World->FindEntity("Z3"));

@@ -173,6 +173,8 @@ void cAIVehicle::SetBehaviours(const VehicleBehaviour& b, const VehicleControlBe
 }
 
 void cAIVehicle::UpdateAimFlag() { control->UpdateAimFlag(); }
+
+void cAIVehicle::ApplyControlBehaviour() { control->ApplyBehaviour(); }
 void cAIVehicle::SetDriftAllowed(bool on) { control->SetDriftAllowed(on); }
 bool cAIVehicle::IsDirect() const { return control->IsDirect(); }
 void cAIVehicle::RefreshWeapons() { shoot->RefreshWeapons(); }

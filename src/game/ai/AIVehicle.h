@@ -52,11 +52,14 @@ public:
   void SetDriftAllowed(bool on);
   void SetGoToHook(GoToHook hook) { goalHook = hook; }
   VehicleBehaviour* GetVehicleBehaviour() { return &behaviour; }
+  const VehicleBehaviour& GetDefaultVehicleBehaviour() const { return defaultBehaviour; }
   VehicleControlBehaviour* GetControlBehaviour();
   VehicleShootBehaviour* GetShootBehaviour();
   // Takes copies of the three records (already checked).
   void SetBehaviours(const VehicleBehaviour& b, const VehicleControlBehaviour& c, const VehicleShootBehaviour& s);
   void UpdateAimFlag();
+  // The steering control takes over its behaviour record after a change.
+  void ApplyControlBehaviour();
 
   // A request: takes effect now, or waits for the group's gate. The result
   // is false when the state's entry refused it.

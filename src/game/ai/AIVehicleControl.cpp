@@ -65,6 +65,10 @@ cAIVehicleControl::cAIVehicleControl(Car* ship, cAIVehicle* owner, const Vehicle
   const VehicleControlBehaviour defaults;
   ctrBehav = behaviour ? *behaviour : defaults;
   ctrBehavDefault = ctrBehav;
+  ApplyBehaviour();
+}
+
+void cAIVehicleControl::ApplyBehaviour() {
   UpdateAimFlag();
   strafeDuration = WholeSeconds(ctrBehav.MAX_TIME_STRAFE);
 }

@@ -46,6 +46,8 @@ public:
   VehicleControlBehaviour* GetCtrBehav() { return &ctrBehav; }
   VehicleControlBehaviour* GetDefaultCtrBehav() { return &ctrBehavDefault; }
   void UpdateAimFlag();
+  // Takes over the behaviour record after it was changed.
+  void ApplyBehaviour();
   void DebugDraw();
   void Update(float dt);
   bool SetState(int mode, const ModeArgs& args);

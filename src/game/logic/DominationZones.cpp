@@ -55,6 +55,10 @@ void SetDominationBaton(const Vector3& position, int state) {
   g_batonState = state;
 }
 
+void MarkDominationZone(int zone, int state) {
+  if (zone >= 0 && zone < g_zoneCount) g_zones[zone].state = state;
+}
+
 void ResetDominationZones() {
   for (DominationZone& z : g_zones) {
     z.zone.Unlink();

@@ -12,6 +12,8 @@ constexpr int MAX_DOMIN_ZONES = 4;
 void AddDominationZone(Entity* zone);
 void SetDominationZoneState(int zone, int state);
 void SetDominationBaton(const Vector3& position, int state);
+// The bots' claims and releases: any state 0 to 4 of a registered zone.
+void MarkDominationZone(int zone, int state);
 // Forgets the zones; the domination sides do it as they are made and go.
 void ResetDominationZones();
 

@@ -41,11 +41,6 @@ private:
 
 OLVEX_GROUP_LOGIC_STAND_IN(cEnemiesLogic, "Enemies")
 OLVEX_GROUP_LOGIC_STAND_IN(cFriendsLogic, "Friends")
-OLVEX_GROUP_LOGIC_STAND_IN(cDeathMatchLogic, "DeathMatch")
-OLVEX_GROUP_LOGIC_STAND_IN(cCTFFriendsLogic, "CTFFriends")
-OLVEX_GROUP_LOGIC_STAND_IN(cCTFEnemiesLogic, "CTFEnemies")
-OLVEX_GROUP_LOGIC_STAND_IN(cDominationFriendsLogic, nullptr)
-OLVEX_GROUP_LOGIC_STAND_IN(cDominationEnemiesLogic, nullptr)
 OLVEX_GROUP_LOGIC_STAND_IN(cTrafficLogic, "Traffic", "EnemiesTraffic", "FightingTraffic", "NormalTraffic")
 OLVEX_GROUP_LOGIC_STAND_IN(cNurseGroup, "Nurse")
 OLVEX_GROUP_LOGIC_STAND_IN(cGateKeeperGroup, "GateKeeper")

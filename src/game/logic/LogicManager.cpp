@@ -3,7 +3,6 @@
 #include "game/ai/AIChar.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/logic/BaseLogic.h"
-#include "game/logic/DominationZones.h"
 #include "game/logic/TauntLogic.h"
 #include "game/menu/SpeechText.h"
 #include "game/world/World.h"
@@ -27,15 +26,17 @@ bool ResetOriginOfRepositioned(Entity* character) {
 
 } // namespace
 
-// The domination sides forget the zones as they are made and go.
-cLogicManager::cLogicManager() : mosquitos_(kMosquitos), madHunters_(kMadHunters) {
+cLogicManager::cLogicManager()
+    : mosquitos_(kMosquitos), madHunters_(kMadHunters) {
   gvNotCleanableByGear.value.Assign(gvNotCleanableByGear.def.Str());
   CharRepositionHook = ResetOriginOfRepositioned;
-  ResetDominationZones();
+  ctfFriends_.SetOpposing(&ctfEnemies_);
+  ctfEnemies_.SetOpposing(&ctfFriends_);
+  dominFriends_.SetOpposing(&dominEnemies_);
+  dominEnemies_.SetOpposing(&dominFriends_);
 }
 
 cLogicManager::~cLogicManager() {
-  ResetDominationZones();
   if (CharRepositionHook == ResetOriginOfRepositioned) CharRepositionHook = nullptr;
 }
 

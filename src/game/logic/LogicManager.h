@@ -1,6 +1,9 @@
 #pragma once
 #include "game/global/GVar.h"
 #include "game/logic/AlarmStatus.h"
+#include "game/logic/CTFLogic.h"
+#include "game/logic/DeathMatchLogic.h"
+#include "game/logic/DominationSides.h"
 #include "game/logic/GenCharGroup.h"
 #include "game/logic/GroupLogicStandIns.h"
 #include "game/logic/InfItem.h"
@@ -37,6 +40,11 @@ public:
   cExtPoliceLogic& ExtPolice() { return extPolice_; }
   cIntPoliceLogic& IntPolice() { return intPolice_; }
   cGenCharGroup& GenChars() { return genChars_; }
+  cDeathMatchLogic& DeathMatch() { return deathMatch_; }
+  cCTFFriendsLogic& CTFFriends() { return ctfFriends_; }
+  cCTFEnemiesLogic& CTFEnemies() { return ctfEnemies_; }
+  cDominationFriendsLogic& DominationFriends() { return dominFriends_; }
+  cDominationEnemiesLogic& DominationEnemies() { return dominEnemies_; }
 
 private:
   void UpdateTauntTimers(float dt);

@@ -48,7 +48,8 @@ PyObject* OLogicGearAttack(PyObject*, PyObject* args) {
 }
 
 // A list of at least one zone name: a bad list is logged and fails the call;
-// a name that finds no entity with life is logged and left out.
+// an element that is not a name or finds no entity with life is logged and
+// left out.
 PyObject* OLogicSetDominationZones(PyObject*, PyObject* args) {
   PyObject* list;
   ScriptArgs a(args);
@@ -64,8 +65,7 @@ PyObject* OLogicSetDominationZones(PyObject*, PyObject* args) {
     if (!TextFromPy(PyList_GetItem(list, i), name)) {
       PyErr_Clear();
       LogError("ERROR: OLogic.SetDominationZones: zone %d is not a name\n", static_cast<int>(i));
-      PyErr_Format(PyExc_TypeError, "zone %d is not a name", static_cast<int>(i));
-      return nullptr;
+      continue;
     }
     Entity* zone = FindNamed(name.c_str());
     if (!zone) LogError("ERROR: OLogic.SetDominationZones: no entity '%.128s'\n", name.c_str());

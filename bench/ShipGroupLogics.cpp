@@ -1,0 +1,164 @@
+// The ship-group logics' share of a world update: four groups of 50 AI ships
+// (capture the flag's enemies and friends, the deathmatch, the domination
+// enemies with four zones open to them) roaming an outdoor path graph (a
+// 10 x 10 lattice of points 4000 apart) in an open map, 1,000 world updates
+// of 1/60 s. The figure "logic_vs_rest_of_world" is the time of the logic
+// manager per frame as a ratio to the rest of the world update, measured in
+// the same run (the goal is 0.1 or less); "orders_per_tick" shows the work.
+#include "BenchQuiet.h"
+#include "LatticeLevel.h"
+#include "Timing.h"
+
+#include "game/ai/AIEntityGroup.h"
+#include "game/ai/AIVehicle.h"
+#include "game/ai/AStar.h"
+#include "game/ai/NodesWorld.h"
+#include "game/entities/Vehicle/Car.h"
+#include "game/global/Random.h"
+#include "game/logic/DominationZones.h"
+#include "game/logic/ShipOrders.h"
+#include "game/world/World.h"
+#include "game/world/WorldGVars.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kShipsPerGroup = 50;
+constexpr const char* kGroups[] = {"CTFEnemies", "CTFFriends", "DeathMatch", "DominationEnemies"};
+constexpr int kFrames = 1000;
+constexpr float kFrameStep = 1.0f / 60.0f;
+constexpr int kSide = 10;
+constexpr float kSpacing = 4000;
+constexpr float kHeight = 1000;
+
+long g_orders = 0;
+long g_ordersInWorld = 0;
+int g_busy = 0;
+
+bool NeverBlocked(const Vector3&, const Vector3&) { return false; }
+
+constexpr LatticeLevel kLattice{kSide, kSpacing, kHeight};
+
+Vector3 LatticePoint(int i, int j) { return kLattice.Point(i, j); }
+
+void MakeLevel() {
+  SeedRandom(7);
+  g_World = new World();
+  g_World->Grid().Init(Vector3{-10000, -5000, -10000}, Vector3{kSide * kSpacing + 10000, 5000, kSide * kSpacing + 10000},
+                       Vector3{4000, 4000, 4000});
+  g_World->BindGroupLogics();
+  auto* graph = new CNodesWorld;
+  NodesWorld = graph;
+  graph->IniNodesWorld(-1, "Level", Vector3{0, 0, 0});
+  AStar = new cAStar(graph);
+  VehicleGroup = new cAIVehicleGroup;
+  int index = 0;
+  for (const char* group : kGroups)
+    for (int s = 0; s < kShipsPerGroup; ++s, ++index) {
+      char name[24];
+      std::snprintf(name, sizeof name, "%s%d", group, s);
+      const Vector3 p = LatticePoint(index % kSide, (index / kSide) % kSide);
+      auto* ship = static_cast<Car*>(g_World->CreateEntity(name, p.x + float(index % 7) * 200, p.y, p.z + 300, "Car"));
+      ship->EnableAI(true, nullptr, nullptr, nullptr);
+      // Every ship starts roaming the lattice, as a level's bots do.
+      VehicleRequest roam;
+      roam.repos = false;
+      roam.gain = 5;
+      roam.step = 2;
+      VehicleAI(ship)->ForceState(IN_ROUTE, roam);
+      ship->SetEntityList(group);
+    }
+  int lead = 1;
+  g_World->FindEntity("CTFEnemies0")->GetSetInt("LLogicIsLeader", &lead, true);
+  for (int z = 0; z < MAX_DOMIN_ZONES; ++z) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Zone%d", z);
+    const Vector3 p = LatticePoint(z * 3, 9 - z * 3);
+    AddDominationZone(g_World->CreateEntity(name, p.x, p.y, p.z, "WithLife"));
+    SetDominationZoneState(z, 2);
+  }
+}
+
+void DropLevel() {
+  delete g_World;
+  g_World = nullptr;
+  for (AIOwnedObject** owned : {&VehicleGroup, &AStar, &NodesWorld}) {
+    delete *owned;
+    *owned = nullptr;
+  }
+}
+
+// The whole world update, then the logic manager alone on the same ships.
+void Frames(double& rest, double& logic) {
+  MakeLevel();
+  g_orders = 0;
+  const double whole = SecondsPer(1, [] {
+    for (int frame = 0; frame < kFrames; ++frame) g_World->Update(kFrameStep);
+  });
+  g_ordersInWorld = g_orders;
+  g_busy = 0;
+  for (const char* group : kGroups)
+    for (int s = 0; s < kShipsPerGroup; ++s) {
+      char name[24];
+      std::snprintf(name, sizeof name, "%s%d", group, s);
+      const int state = VehicleAI(g_World->FindEntity(name))->GetState();
+      g_busy += state == FIGHTING || state == CHASE || state == RACE || state == FIGHTING_FREEZE;
+    }
+  logic = SecondsPer(1, [] {
+    for (int frame = 0; frame < kFrames; ++frame) {
+      g_World->Logic().Update(kFrameStep);
+      benchmark::ClobberMemory();
+    }
+  });
+  rest = std::max(whole - logic, 1e-9);
+  DropLevel();
+}
+
+void BM_ShipGroupLogicsShareOfWorldUpdate(benchmark::State& state) {
+  QuietGameOutput();
+  const std::filesystem::path previous = std::filesystem::current_path();
+  char folder[] = "/tmp/olvex-shipgroups-XXXXXX";
+  if (!mkdtemp(folder) || chdir(folder) != 0) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  kLattice.Write();
+  const int outdoor = gvIsMapOutDoor.value;
+  gvIsMapOutDoor = 1;
+  OpenLatticeMap map(kLattice, nullptr);
+  GraphMap* previousMap = GraphMap::Use(&map);
+  CNodesWorld::LineTestFn previousTest = CNodesWorld::SetLineTest(NeverBlocked);
+  shipOrderObserver = [](cAIVehicle*, int, const VehicleRequest&) { ++g_orders; };
+  double rest = 0, logic = 0;
+  for (auto _ : state) {
+    rest = logic = 1e9;
+    // The best of three runs: the machine is shared.
+    for (int run = 0; run < 3; ++run) {
+      double r, l;
+      Frames(r, l);
+      rest = std::min(rest, r);
+      logic = std::min(logic, l);
+    }
+    state.SetIterationTime(rest + logic);
+  }
+  shipOrderObserver = nullptr;
+  CNodesWorld::SetLineTest(previousTest);
+  GraphMap::Use(previousMap);
+  gvIsMapOutDoor = outdoor;
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+  const double ticks = kFrames * kFrameStep / 0.5;
+  state.counters["logic_us_per_frame"] = logic * 1e6 / kFrames;
+  state.counters["logic_vs_rest_of_world"] = logic / rest;
+  state.counters["ships_busy_at_end"] = g_busy;
+  state.counters["orders_per_tick"] = double(g_ordersInWorld) / ticks;
+}
+BENCHMARK(BM_ShipGroupLogicsShareOfWorldUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

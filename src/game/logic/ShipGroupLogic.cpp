@@ -1,0 +1,102 @@
+#include "game/logic/ShipGroupLogic.h"
+
+#include "game/ai/AIVehicle.h"
+#include "game/ai/AIVehicleControl.h"
+#include "game/ai/AIVehicleShootControl.h"
+#include "game/entities/Vehicle/Car.h"
+#include "game/global/Log.h"
+#include "game/global/Random.h"
+#include "game/logic/ShipOrders.h"
+#include "game/world/World.h"
+
+#include <algorithm>
+
+bool ShipGroupTick::Advance(float dt) {
+  accumulated += dt;
+  if (!(accumulated > period)) return false;
+  accumulated = 0;
+  return true;
+}
+
+cShipGroupLogic::cShipGroupLogic(const char* groupName, float tickPeriod)
+    : tick_(tickPeriod), groupName_(groupName) {}
+
+NamedEntityList* cShipGroupLogic::BindList(World& world) {
+  reported_.clear();
+  return list_ = world.CreateEntityList(groupName_);
+}
+
+cAIVehicle* cShipGroupLogic::MemberAI(Entity* member) {
+  if (!member) return nullptr;
+  cAIVehicle* ai = member->IsType("Car") ? VehicleAI(member) : nullptr;
+  if (!ai && reported_.insert(member->GetName()).second)
+    LogError("ERROR: '%s' in the ship group '%s' is %s; it is left out\n", member->GetName(), groupName_,
+             member->IsType("Car") ? "a ship without AI" : "not a ship");
+  return ai;
+}
+
+Entity* cShipGroupLogic::NextMember(Entity* member) { return member->GetNextInList(); }
+
+Car* cShipGroupLogic::AsShipUnchecked(Entity* member) { return static_cast<Car*>(member); }
+
+Car* AsShip(Entity* entity) { return entity && entity->IsType("Car") ? static_cast<Car*>(entity) : nullptr; }
+
+Car* ShipByName(const char* name) { return name && *name && g_World ? AsShip(g_World->FindEntity(name)) : nullptr; }
+
+Car* PlayerShip() { return g_World ? AsShip(g_World->GetPlayer(0)) : nullptr; }
+
+bool PlayerWalks() {
+  Entity* player = g_World ? g_World->GetPlayer(0) : nullptr;
+  return player && player->IsType("WalkChar");
+}
+
+Entity* ObjectiveOf(cAIVehicle* ai) { return ai ? ai->GetObjective() : nullptr; }
+
+Entity* GroupMemberAt(NamedEntityList* group, int steps) {
+  Entity* member = group ? group->GetFirst() : nullptr;
+  for (int i = 0; i < steps && member; ++i) member = member->GetNextInList();
+  return member;
+}
+
+int RandomListIndex(int count, float draw) {
+  const float x = draw * float(count - 1);
+  return std::max(int(x), int(x + 0.5f));
+}
+
+Car* RandomListMember(NamedEntityList* group) {
+  const int count = group ? group->Count() : 0;
+  if (count == 0) return nullptr;
+  const int index = count == 1 ? 0 : RandomListIndex(count, float(Random15()) / float(kRandMax));
+  return AsShip(GroupMemberAt(group, index));
+}
+
+void CombatBehaviour(cAIVehicle* ai) {
+  if (!ai) return;
+  auto draw = [] { return float(Random15()) / float(kRandMax); };
+  VehicleBehaviour& b = *ai->GetVehicleBehaviour();
+  VehicleControlBehaviour& c = *ai->GetControlBehaviour();
+  VehicleShootBehaviour& s = *ai->GetShootBehaviour();
+  b.FACTOR_DAMAGE_GET_AWAY = 0.4f + 0.6f * draw();
+  b.FACTOR_DAMAGE_ITEM_LIFE = (1 + draw()) * 0.25f;
+  c.MAX_TIME_STRAFE = 3 + Random15() % 8;
+  c.MAX_VEL_STRAFE = (1 + draw()) * 0.5f;
+  c.CONTROL_AIM = 10;
+  s.CADENCE_SHOOT = 0;
+  s.ANG_ATTACK = 3.14f;
+  ai->ApplyControlBehaviour();
+}
+
+void RestoreBehaviour(cAIVehicle* ai) {
+  if (!ai) return;
+  *ai->GetVehicleBehaviour() = ai->GetDefaultVehicleBehaviour();
+  *ai->GetControlBehaviour() = *ai->GetControl()->GetDefaultCtrBehav();
+  *ai->GetShootBehaviour() = *ai->GetShootControl()->GetDefaultShootBehav();
+  ai->ApplyControlBehaviour();
+}
+
+void ApplyWalkingPlayerRule(cAIVehicle* ai) {
+  if (!ai || ai->GetState() == CHASE) return;
+  Entity* objective = ai->GetObjective();
+  if (!objective || objective->GetAI() || !PlayerWalks()) return;
+  OrderFollow(ai, g_World->GetPlayer(0));
+}
