@@ -12,7 +12,9 @@
 
 namespace char_kinds {
 
-bool IsFirstUser(const Entity* entity) { return entity && g_World && g_World->GetPlayer(0) == entity; }
+bool IsFirstUser(const Entity* entity) {
+  return entity && entity->IsType("WalkChar") && static_cast<const WalkChar*>(entity)->GetUserIndex() == 0;
+}
 
 bool ClassIs(WalkChar* character, const char* className) {
   return std::strcmp(character->GetActiveClassName(), className) == 0;

@@ -54,8 +54,8 @@ int Flash(CEngParticles& p, const Vector3& hit) {
   return 6;
 }
 
-int Ring(CEngParticles& p, const Vector3& hit, const Vector3& ringAngles) {
-  int emitted = 0, step = 0;
+void Ring(CEngParticles& p, const Vector3& hit, const Vector3& ringAngles, HammerHitBurst& burst) {
+  int step = 0;
   for (float a = 0; a < kFXTwoPi; a += kRingStep, ++step) {
     Vector3 flat, s;
     rotate_euler(flat, Vector3{1, 0, 0}, Vector3{0, a, 0});
@@ -73,7 +73,7 @@ int Ring(CEngParticles& p, const Vector3& hit, const Vector3& ringAngles) {
       p.RotVar = 0;
       ShotSprite(p, 2);
       EmitWorldStaggered(p, kFlash, 0.01f + 0.04f * RandomFraction(), true);
-      ++emitted;
+      ++burst.ringSparks;
     }
     ShotPos(p, Vector3{}.Scale(s, 30 + 90 * RandomFraction()).AddTo(hit));
     const Vector3 v = Vector3{}.Scale(s, 300 + 75 * RandomFraction());
@@ -88,9 +88,8 @@ int Ring(CEngParticles& p, const Vector3& hit, const Vector3& ringAngles) {
     ShotSprite(p, 18);
     const unsigned* dust = kDust[Random15() & 1];
     EmitWorldStaggered(p, dust, 0.2f * RandomFraction(), true);
-    ++emitted;
+    ++burst.puffs;
   }
-  return emitted;
 }
 
 int Sparks(CEngParticles& p, const Vector3& hit) {
@@ -117,11 +116,15 @@ int Sparks(CEngParticles& p, const Vector3& hit) {
 
 } // namespace
 
-int StartHammerHit(const Vector3& hit, const Vector3& ringAngles) {
+HammerHitBurst StartHammerHit(const Vector3& hit, const Vector3& ringAngles) {
+  HammerHitBurst burst;
   CEngParticles* p = HolderAtCamera(gvFXHammerHitFile.Str(), kHammerLife, false);
-  if (!p) return 0;
+  if (!p) return burst;
   p->SetSparks(false);
   p->BirthRate = 0;
   p->SetColorRamp(true);
-  return Flash(*p, hit) + Ring(*p, hit, ringAngles) + Sparks(*p, hit);
+  burst.flashes = Flash(*p, hit);
+  Ring(*p, hit, ringAngles, burst);
+  burst.sparks = Sparks(*p, hit);
+  return burst;
 }
