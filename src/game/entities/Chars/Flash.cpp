@@ -63,7 +63,8 @@ void FlashStep(cAbstractFile* params) {
 } // namespace
 
 int FlashCharacters(const Vector3& centre, float radius, int maximum) {
-  if (!g_World) return 0;
+  // A script's point or radius that is not a number reaches nobody.
+  if (!g_World || !centre.IsValid() || !(radius >= 0 && radius < 1e7f)) return 0;
   g_round = FlashRound{centre, maximum};
   SharedCallback.SetNative(FlashStep);
   g_World->SphereQuery(kFlashMask, centre, radius, SharedCallback, true);
