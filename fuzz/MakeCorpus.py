@@ -778,7 +778,8 @@ def particle_type_seeds():
 
 def native_stream_seeds():
     """Records of the native-streams target: a selector (0 hook plug, 1 sonic
-    explosion, 2 bee hit, 3 a frame), a length and the stream."""
+    explosion, 2 bee hit, 3 a frame, 4 on the character commands and kinds in
+    the target's order), a length and the stream."""
     def record(selector, stream):
         return bytes([selector, len(stream)]) + stream
 
@@ -795,6 +796,19 @@ def native_stream_seeds():
     write('native_streams', 'bee', record(2, name(b'Swarm') + f32s(0, 0, -3000)) + frames(5))
     write('native_streams', 'bee_bad', record(2, name(b'Swarm') + f32s(0, 0)) +
           record(2, name(b'Swarm') + f32s(0, float('inf'), 0)) + record(2, name(b'Nobody') + f32s(1, 2, 3, 4)))
+    event = lambda who: name(who) + name(b'Event') + f32s(0.5)
+    write('native_streams', 'dazed_and_talk', record(4, event(b'Human')) + record(5, event(b'Human')) + frames(3) +
+          record(4, name(b'Human') + name(b'') + nan) + record(5, name(b'Ship') + name(b'') + f32s(1)))
+    write('native_streams', 'nurse_swing', record(6, name(b'Nurse')) + record(10, event(b'Nurse')) +
+          record(7, name(b'Nurse')) + record(8, event(b'Nurse')) + record(9, event(b'Nurse')) +
+          record(11, event(b'Nurse')) + frames(4))
+    write('native_streams', 'police_questioning', record(12, name(b'Police')) + record(13, event(b'Police')) +
+          record(14, event(b'Police')) + record(15, event(b'Human')) + record(16, name(b'Police') + name(b'Human')) +
+          record(17, event(b'Police')) + frames(6))
+    write('native_streams', 'police_boss', record(18, name(b'Police')) + record(19, event(b'Police')) +
+          record(20, event(b'Police')) + record(20, event(b'Ship')) + frames(4))
+    write('native_streams', 'kinds_bad', record(21, name(b'Human')) + record(22, i32(200) + b'Human') +
+          record(23, b'\x05') + record(24, name(b'x' * 140)) + record(16, name(b'Police')))
 
 
 def ship_group_stream_seeds():

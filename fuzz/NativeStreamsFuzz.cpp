@@ -1,8 +1,11 @@
-// The weapons' native callbacks that start missile effects, fed parameter
-// streams of any length and content: the hook's plug message, the sonic
-// mine's explosion and the swarm's bee hits, between frames of the world.
-// Short, long or non-finite streams are refused with a logged line; nothing
-// may stop the game or leave an effect that never ends.
+// The native callbacks that scripts, action events and the network may run,
+// fed parameter streams of any length and content between frames of the
+// world: the weapons' ones that start missile effects (the hook's plug
+// message, the sonic mine's explosion, the swarm's bee hits) and every one of
+// the character kinds and character commands, over a nurse, a policeman and
+// a passer-by. Short, long or non-finite streams, unknown names and
+// characters of the wrong kind are refused with a logged line; nothing may
+// stop the game or leave a weapon effect that never ends.
 //
 // Input: records of a selector byte, a length byte and that many stream
 // bytes (a selector of 3 runs a frame instead).
@@ -10,6 +13,9 @@
 #include "FuzzSampleRender.h"
 #include "FuzzTarget.h"
 
+#include "game/actions/ActClass.h"
+#include "game/actions/ActClassList.h"
+#include "game/entities/Chars/CharKinds.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Laser.h"
 #include "game/entities/Vehicle/Missile.h"
@@ -18,24 +24,62 @@
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/SwarmExplosions.h"
+#include "game/entities/WalkChar.h"
 #include "game/world/World.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace {
 
 bool g_ready = false;
-const char* const kCallbacks[] = {"HookPlugFX", "SonicXplde", "SwarmBeeDeathHandler"};
+constexpr int kFrame = 3;
+const char* const kCallbacks[] = {
+    "HookPlugFX", "SonicXplde", "SwarmBeeDeathHandler", nullptr,
+    // The character commands and kinds.
+    "FXCharacterDazed", "FXCharacterBlaBliBla", "NurseActionPress", "NurseActionRelease", "NurseDoHammerHit",
+    "NurseBackHitControl", "NurseInitHammerLoop", "NurseTryHammerAgain", "PoliceActionPress",
+    "PoliceRestoreFreeTurn", "PoliceEndActionMoney", "ListeningPolice", "FXPoliceSteal", "FXPoliceGearConversion",
+    "PoliceBossAction", "PoliceBossBrup", "FXPoliceBossBrup", "BankMasterActionPress", "BertoActionPress",
+    "BishopActionPress", "MessengerActionPress"};
+constexpr int kSelectors = sizeof(kCallbacks) / sizeof(kCallbacks[0]);
+
+void SetVar(cActClass& cls, const char* name, const char* text) {
+  double n = 0;
+  int i = 0;
+  cls.GetSetVar(name, true, &text, &n, &i);
+}
+
+// A class on the walker whose every action plays its relax cycle.
+void MakeClass(const char* name, std::initializer_list<const char*> actions) {
+  cActClass* cls = ActClassList->AddClass(name);
+  SetVar(*cls, "ModelFilePath", "Models/Chars/Walker/Walker.M3D");
+  for (const char* action : actions) {
+    cAction* a = cls->AddAction(action);
+    const char* anim = "Models/Chars/Walker/Walker_Relax.M3D";
+    double n = 0;
+    int i = 0;
+    a->GetSetVar("AnmFilePath", true, &anim, &n, &i);
+  }
+  SetVar(*cls, "DefAction", "Relax");
+}
 
 bool Prepare() {
-  if (!OpenSampleRender(OLVEX_SAMPLE_DATA_DIR, "olvex_fuzz_native_streams", {"Models/Weapons", "Models/Vehicles", "bmp"}))
+  if (!OpenSampleRender(OLVEX_SAMPLE_DATA_DIR, "olvex_fuzz_native_streams",
+                        {"Models/Weapons", "Models/Vehicles", "Models/Chars", "Models/GFX", "Models/Misc", "bmp"}))
     return false;
+  LinkCharacterKinds();
+  InitActClassList();
+  for (const char* name : {"Nurse", "Police", "Human"})
+    MakeClass(name, {"Relax", "ActionInit", "ActionLoop", "ActionOK", "ActionBlock", "ActionFail", "Action",
+                     "ActionInitNPC", "ActionNPC", "ActionBad", "Fusion", "Laugh", "PoliceListen", "Dazed",
+                     "DazedInit", "DazedEnd", "BlockHit", "Flashed", "FlashedInit"});
   // The callbacks live beside these; naming them keeps them in the program.
   (void)&StopHookLoopSound;
   (void)&SwarmBeePasses;
   (void)&gvFXSonicRadius;
   for (const char* name : kCallbacks)
-    if (!FindNativeCallback(name)) return false;
+    if (name && !FindNativeCallback(name)) return false;
   return true;
 }
 
@@ -66,10 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ship->SetModel("S", 1, 1, 1, 1);
   auto* swarm = static_cast<Missile*>(g_World->CreateEntity("Swarm", 0, 0, -3000, "Missile"));
   swarm->Life = 10;
+  for (const char* name : {"Nurse", "Police", "Human"}) {
+    auto* w = static_cast<WalkChar*>(g_World->CreateEntity(name, 0, 95, 0, "WalkChar"));
+    w->SetActCtrl(name);
+    w->SetPos(w->GetPosition());
+  }
   std::vector<unsigned char> stream;
   while (!in.Done()) {
-    const int selector = in.Byte() % 4;
-    if (selector == 3) {
+    const int selector = in.Byte() % kSelectors;
+    if (selector == kFrame) {
       g_World->Update(static_cast<float>(in.Byte()) / 1000.0f);
       continue;
     }

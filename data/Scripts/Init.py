@@ -14,6 +14,7 @@ import SampleEffects
 import SampleGuns
 import SampleHUD
 import SampleItems
+import SampleKinds
 import SampleLogic
 import SampleMatch
 import SampleMenu
@@ -220,6 +221,7 @@ def Init(level):
     SampleEffects.Start()
     SampleDoors.Place()
     SampleWalker.Place()
+    SampleKinds.Start()
     SampleLogic.Start()
     SampleAI.Start(level)
     SampleWalkersAI.Start()

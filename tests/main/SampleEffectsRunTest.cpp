@@ -32,7 +32,7 @@ Olvex.DeleteScheduledFuncs("SwayHaze")
 Olvex.GetEntity("DM_Marker_01").RenderEffect = 0
 for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "Player", "Companion", "PlayerShip",
              "LifeBoat", "Courier", "Patroller", "ItemLife", "ItemPart", "ItemEner", "ItemMiss", "Sputnik",
-             "SputnikTarget"):
+             "SputnikTarget", "Sleeper", "Officer", "Citizen"):
     entity = Olvex.GetEntity(name)
     if entity is not None:
         entity.Del()

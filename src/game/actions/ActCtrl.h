@@ -79,6 +79,8 @@ public:
   // reaches the animation's length); with `skip` the discardable ones are
   // dropped instead.
   void FireEvents(int channel, float limit, bool skip);
+  // The channel's events still due in the current play never fire.
+  void DropEvents(int channel) { channels_[channel].nextEvent = nullptr; }
   // Blends the class's node angle modifiers towards the offset pair of
   // channel 0's action, scaled per axis, over `step` seconds.
   void UpdateNodeAngles(float scaleX, float scaleY, float step);

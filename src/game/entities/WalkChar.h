@@ -111,6 +111,8 @@ public:
   bool IsWalking() const { return isWalking; }
   bool IsStrafeMode() const { return strafeMode; }
   Entity* GetSelectedEntity() const { return SelectedEntity.Get(); }
+  // Links the selection to the entity; null unlinks it.
+  void SelectEntity(Entity* entity) { entity ? SelectedEntity.Set(entity) : SelectedEntity.Unlink(); }
   Entity* GetAutoSelectedEntity() const { return AutoSelectedEntity.Get(); }
   Entity* GetCollideEntity() const { return CollideEntity.Get(); }
 

@@ -19,7 +19,7 @@ struct GenCharKind {
 // The class names in the order they are tried; each kind's row takes its own
 // logic as the kind is built.
 const GenCharKind kKinds[] = {
-    {"Police", false, Make<cGenCharKindStandIn>},
+    {"Police", false, Make<cPoliceKindStandIn>},
     {"BankDirector", false, Make<cGenCharKindStandIn>},
     {"BankMaster", false, Make<cGenCharKindStandIn>},
     {"Desktop", false, Make<cGenCharKindStandIn>},

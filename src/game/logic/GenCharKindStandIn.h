@@ -10,3 +10,11 @@ public:
   Entity* ChooseAttackTarget() override { return nullptr; }
   bool IsAttackDone() override { return true; }
 };
+
+// The police officers until their own logic: the generic stand-in with the
+// listen field that an officer's questioning clears and tests.
+class cPoliceKindStandIn : public cGenCharKindStandIn {
+public:
+  using cGenCharKindStandIn::cGenCharKindStandIn;
+  int listen = 0;
+};

@@ -1,6 +1,6 @@
 // The OLogic script module: orders into the game logic. A missing world or
-// entity answers None, 0 or the empty text. Flashing characters joins the
-// table with the characters.
+// entity answers None, 0 or the empty text.
+#include "game/entities/Chars/Flash.h"
 #include "game/entities/Entity.h"
 #include "game/global/Log.h"
 #include "game/logic/BaseLogic.h"
@@ -37,6 +37,16 @@ PyObject* OLogicSendSentinelToWatch(PyObject*, PyObject* args) {
   if (!a.Parse("(fff)", &p.x, &p.y, &p.z)) return nullptr;
   if (g_World) g_World->Logic().IntPolice().SendSentinelToWatch(p);
   return PyNone();
+}
+
+// Flashes the computer characters around the point that face it; 0 none, 1
+// only ones already flashed, 2 someone newly flashed.
+PyObject* OLogicFlash(PyObject*, PyObject* args) {
+  Vector3 p;
+  float radius = 0;
+  ScriptArgs a(args);
+  if (!a.Parse("(fff)f", &p.x, &p.y, &p.z, &radius)) return nullptr;
+  return PyLong_FromLong(FlashCharacters(p, radius, -1));
 }
 
 PyObject* OLogicGearAttack(PyObject*, PyObject* args) {
@@ -155,6 +165,7 @@ PyMethodDef OLogicFunctions[] = {
     {"SetCharState", OLogicSetCharState, METH_VARARGS, nullptr},
     {"SendSentinelToWatch", OLogicSendSentinelToWatch, METH_VARARGS, nullptr},
     {"GearAttack", OLogicGearAttack, METH_VARARGS, nullptr},
+    {"Flash", OLogicFlash, METH_VARARGS, nullptr},
     {"IsEnemyActive", OLogicIsEnemyActive, METH_VARARGS, nullptr},
     {"GetNearestShip", OLogicGetNearestShip, METH_VARARGS, nullptr},
     {"SetOnFloor", OLogicSetOnFloor, METH_VARARGS, nullptr},

@@ -22,7 +22,9 @@
 #include "game/world/FX/ModelFade.h"
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/FX/PathTrail.h"
+#include "game/world/FX/PoliceGearConversion.h"
 #include "game/world/FX/SonicXplde.h"
+#include "game/world/FX/StealFX.h"
 #include "game/world/FX/Sparks.h"
 #include "game/world/FX/TeslaLightning.h"
 #include "game/world/FX/VehicleAccelerator.h"
@@ -59,6 +61,8 @@ constexpr EffectClass kClasses[] = {
     // The ship and explosion effects.
     {40, Make<cFXFiredDebris>}, {45, Make<cFXVehicleTrail>}, {47, Make<cFXVehicleAccelerator>},
     {48, Make<cFXSmokeDebris>},
+    // The character action effects.
+    {72, Make<cFXBankerSteal>}, {73, Make<cFXPoliceSteal>}, {76, Make<cFXPoliceGearConversion>},
 };
 
 EffectMaker* Added() {

@@ -1,0 +1,24 @@
+#include "game/world/FX/CharFXShared.h"
+
+#include "game/world/FX/ParticleHolder.h"
+#include "game/world/World.h"
+
+const Vector3& CurrentEye() { return g_World->GetPlayerCamPos(g_World->GetSplitScreenPlayer()); }
+
+CEngParticles* HolderAtCamera(const char* poolName, float life, bool shared) {
+  if (!g_World) return nullptr;
+  ObjPool* pool = g_World->GetObjPool(poolName);
+  PoolObject* object = shared ? pool->GetFirstOrNew() : pool->NewObject();
+  object->pos = CurrentEye();
+  object->vel = Vector3{0, 0, 0};
+  if (object->model.HasModel()) object->model.SetPos(object->pos);
+  object->life = life;
+  if (!pool->IsFirstActive(object)) pool->Activate(object);
+  auto* holder = EffectAs<cFXParticles>(object, pool);
+  if (!holder) return nullptr;
+  if (!holder->started) {
+    holder->started = true;
+    holder->follow = false;
+  }
+  return &holder->particles;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "game/global/Maths3D.h"
+#include "game/world/FX/FXShared.h"
+
+class CEngParticles;
+
+// What the character effects share.
+
+// Where the world last saw the current player's camera.
+const Vector3& CurrentEye();
+// The particle holder of a generic particle pool's object given `life`
+// seconds and placed at the current player's eye, so that the pool never
+// culls it; its model stays there (follow off) and the particles are
+// emitted at world positions. `shared`: the pool's first active object is
+// reused (its life renewed) instead of a new one. Null when the pool's
+// objects hold no particle holder.
+CEngParticles* HolderAtCamera(const char* poolName, float life, bool shared);
+
+// A random fraction and a random angle (0 to 2 pi): one draw each.
+inline float Frac() { return RandomFraction(); }
+inline float RandomTurn() { return RandomFraction() * kFXTwoPi; }

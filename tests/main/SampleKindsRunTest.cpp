@@ -1,0 +1,78 @@
+// The built program on the sample level: the player, a nurse, swings her
+// hammer at the walker put in front of her, which falls asleep; the script
+// takes a picture of the sleeper from beside it, with and without particles.
+#include "main/SampleLevelRunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kSwing[] = R"(import math
+import Olvex
+
+player = Olvex.GetEntity("Player")
+sleeper = Olvex.GetEntity("Sleeper")
+player.IgnoreUsrControl = 1
+x, y, z = player.Pos
+yaw = math.radians(player.Ang[1])
+# The hammer lands 120 ahead of her.
+sleeper.Pos = (x - 120 * math.sin(yaw), y, z - 120 * math.cos(yaw))
+Olvex.Print("CHECK nurse = %s\n" % player.ActCtrl)
+for name in ("Companion", "Courier", "Patroller"):
+    entity = Olvex.GetEntity(name)
+    if entity is not None:
+        entity.Del()
+# A camera beside the sleeper, level with its head, looking at it across
+# the nurse's blow (cameras look along +Z turned by their yaw).
+sx, sy, sz = sleeper.Pos
+cx, cy, cz = sx + 200 * math.cos(yaw), sy + 60, sz - 200 * math.sin(yaw)
+camera = Olvex.CreateEntity("StarsCam", cx, cy, cz, "Cam")
+camera.camPos = (cx, cy, cz)
+camera.camAng = (0, math.degrees(math.atan2(sx - cx, sz - cz)), 0)
+Olvex.SetCam(0, camera.Name)
+
+def Press():
+    player.InCtrl_Act = 0.6
+
+def Release():
+    player.InCtrl_Act = 0.5
+
+# The world all but stops for the two shots, so that only the particles
+# tell them apart.
+def Freeze():
+    Olvex.Print("CHECK sleeper = %s\n" % Olvex.GetEntity("Sleeper").Action)
+    Olvex.SetTimeSpeed(0.001)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.0002, Stars, ())
+
+def Stars():
+    Olvex.ScreenShot("Stars")
+    Olvex.Set("R_Particles", 0)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.0002, NoStars, ())
+
+def NoStars():
+    Olvex.ScreenShot("NoStars")
+    Olvex.SetTimeSpeed(1.0)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, Olvex.Exit, ())
+
+Olvex.AddScheduledFunc(Olvex.GetTime() + 0.5, Press, ())
+Olvex.AddScheduledFunc(Olvex.GetTime() + 2.0, Release, ())
+Olvex.AddScheduledFunc(Olvex.GetTime() + 3.6, Freeze, ())
+)";
+
+class SampleKindsRun : public SampleLevelRunFixture {
+protected:
+  static void SetUpTestSuite() { RunWithScript("HammerSwing", kSwing); }
+};
+
+TEST_F(SampleKindsRun, TheNursesHammerPutsTheWalkerInFrontToSleep) {
+  EXPECT_EQ(Reported("nurse"), "Nurse") << run_->output;
+  EXPECT_EQ(Reported("sleeper").rfind("Dazed", 0), 0u) << run_->output;
+  int width = 0, height = 0;
+  EXPECT_EQ(Screenshot("Stars", width, height).size(), 640u * 480u);
+  EXPECT_EQ(Screenshot("NoStars", width, height).size(), 640u * 480u);
+}
+
+} // namespace
