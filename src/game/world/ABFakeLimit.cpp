@@ -40,7 +40,7 @@ bool cFXABFakeLimit::Init() {
     Refuse("did not load");
     return true;
   }
-  if (!NeedSystem(glows, "Dummy01") || !NeedSystem(wall, "Dummy02")) return true;
+  if (!NeedSystem(glows, "Dummy01", 2 * kBolts) || !NeedSystem(wall, "Dummy02", kWallPoints)) return true;
   model_.SetSortBias(-500000, 0);
   StartDummySearch("DM_Mission_Centre", false);
   char name[128];
@@ -161,7 +161,7 @@ void cFXABFakeLimit::Wall(float f, const Vector3& facing) {
       const unsigned rnd = static_cast<unsigned>(Random15() % 32);
       const unsigned rg = std::min(255u, 64 + rnd + static_cast<unsigned>(32 * g));
       const unsigned top = std::min(255u, 192 + static_cast<unsigned>(63 * g));
-      if (index < kWallPoints) wall.SetParticle(index, p.x, p.y, p.z, 3050, ColorWord(top, rg, rg, 220 + rnd), 1, 0);
+      if (index < kWallPoints) SetParticleChecked(wall, index, p, 3050, ColorWord(top, rg, rg, 220 + rnd), 1, 0);
       ++index;
     }
   }
@@ -219,10 +219,10 @@ void cFXABFakeLimit::Bolts(Obj* ship, float f, float d, const Vector3& n, float 
         trail.AddPointFull(q, width, ColorWord(16 + 192 * i / cap, red, green, 90));
       }
       glows.SetVisible(true);
-      glows.SetParticle(2 * b, s.x, s.y, s.z, bolt.widthFactor * 174, ColorWord(std::min(255, t + 32), 128, 128, 255),
-                        2, 0);
-      glows.SetParticle(2 * b + 1, s.x, s.y, s.z, bolt.widthFactor * 850,
-                        ColorWord(std::min(255, t + 192), 48, 48, 255), 5, F() * kFXTwoPi);
+      SetParticleChecked(glows, 2 * b, s, bolt.widthFactor * 174, ColorWord(std::min(255, t + 32), 128, 128, 255), 2, 0);
+      const float spin = F() * kFXTwoPi;
+      SetParticleChecked(glows, 2 * b + 1, s, bolt.widthFactor * 850, ColorWord(std::min(255, t + 192), 48, 48, 255), 5,
+                         spin);
     }
     if (bolt.time <= 0) {
       trail.Reset();

@@ -210,12 +210,17 @@ int FXElement::NeedNode(const char* node) {
   return index;
 }
 
-bool FXElement::NeedSystem(CEngParticles& handle, const char* node) {
+bool FXElement::NeedSystem(CEngParticles& handle, const char* node, int slots) {
   const int index = NeedNode(node);
   if (index < 0) return false;
-  if (handle.Attach(&model_, index)) return true;
   char reason[96];
-  StrFormat(reason, sizeof reason, "has no particle system at %s", node);
+  if (!handle.Attach(&model_, index)) {
+    StrFormat(reason, sizeof reason, "has no particle system at %s", node);
+    Refuse(reason);
+    return false;
+  }
+  if (handle.GetNParticles() >= slots) return true;
+  StrFormat(reason, sizeof reason, "has %d particles at %s, fewer than %d", handle.GetNParticles(), node, slots);
   Refuse(reason);
   return false;
 }

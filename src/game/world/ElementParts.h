@@ -2,6 +2,7 @@
 #include "game/engine3d/OlvexEngParticles.h"
 #include "game/global/Maths3D.h"
 #include "game/engine3d/util/EngineMath.h"
+#include "game/world/FX/FXBase.h"
 #include "game/world/FX/FXShared.h"
 #include "game/world/MapElement.h"
 
@@ -64,8 +65,9 @@ public:
 protected:
   // The node's index, or -1 after logging the refusal.
   int NeedNode(const char* node);
-  // Binds the handle to the node's particle system; false after logging.
-  bool NeedSystem(CEngParticles& handle, const char* node);
+  // Binds the handle to the node's particle system holding at least
+  // `slots` particles; false after logging.
+  bool NeedSystem(CEngParticles& handle, const char* node, int slots = 0);
   // The model must be loaded and hold "DC_Root"; false after logging.
   bool NeedRoot();
   void Refuse(const char* reason);

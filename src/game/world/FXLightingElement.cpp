@@ -32,7 +32,7 @@ bool cFXLighting::Init() {
     t.SetTexture(3);
     t.SetPremultAlpha(false);
   }
-  if (!NeedRoot() || !NeedSystem(particles, "DC_Root")) return true;
+  if (!NeedRoot() || !NeedSystem(particles, "DC_Root", 4 * kChains)) return true;
   model_.GetAnimLength(0, &animLength, &animFps);
   for (int c = 0; c < kChains; ++c) ReadChain(c);
   ready_ = true;
@@ -190,9 +190,8 @@ void cFXLighting::Draw(Chain& chain, int c, float dt) {
     if (!ends[e]->glow) continue;
     const int slot = 4 * c + 2 * e;
     const float size = chain.glowSize[e];
-    particles.SetParticle(slot, at[e].x, at[e].y, at[e].z, size * 0.75f, WithTransparency(ends[e]->glowColor, g1), 1, 0);
-    particles.SetParticle(slot + 1, at[e].x, at[e].y, at[e].z, size * 2, WithTransparency(ends[e]->glowColor, g2), 1,
-                          0);
+    SetParticleChecked(particles, slot, at[e], size * 0.75f, WithTransparency(ends[e]->glowColor, g1), 1, 0);
+    SetParticleChecked(particles, slot + 1, at[e], size * 2, WithTransparency(ends[e]->glowColor, g2), 1, 0);
   }
 }
 

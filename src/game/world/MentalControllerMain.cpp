@@ -49,7 +49,7 @@ void cFXMentalControllerMain::StreamEnds(int stream, int* source, int* destinati
 }
 
 bool cFXMentalControllerMain::Init() {
-  if (!NeedRoot() || !NeedSystem(data, "DF_DataFluid") || !NeedSystem(glow, "DF_TubeGlow")) return true;
+  if (!NeedRoot() || !NeedSystem(data, "DF_DataFluid", kData) || !NeedSystem(glow, "DF_TubeGlow", 50 + kRising)) return true;
   GetPos(top);
   top.y += 350;
   for (int i = 0; i < kTubes; ++i) {
@@ -230,12 +230,12 @@ void cFXMentalControllerMain::DrawTrip(Data& d, int k) {
   float g;
   if (d.u < 0.4f) {
     FXInRange(d.u, 0, 0.4f, &g);
-    data.SetParticle(k, d.start.x, d.start.y, d.start.z, (1 - g) * d.width * 10,
-                     WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
+    SetParticleChecked(data, k, d.start, (1 - g) * d.width * 10, WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))),
+                       6, 0);
   } else if (d.u > 0.8f) {
     FXInRange(d.u, 0.8f, 1.0f, &g);
-    data.SetParticle(k, d.end.x, d.end.y, d.end.z, g * d.width * 10,
-                     WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
+    SetParticleChecked(data, k, d.end, g * d.width * 10, WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6,
+                       0);
   } else {
     data.KillParticle(k);
   }
@@ -287,7 +287,7 @@ void cFXMentalControllerMain::GlowColumn(float h) {
       b = 220 + Random15() % 32;
     }
     const unsigned t = static_cast<unsigned>(std::clamp(255 - 222 * i, 0.0f, 255.0f));
-    glow.SetParticle(n, p.x, p.y, p.z, size, ColorWord(t, r, g, b), 2, 0);
+    SetParticleChecked(glow, n, p, size, ColorWord(t, r, g, b), 2, 0);
   }
 }
 
@@ -319,6 +319,7 @@ void cFXMentalControllerMain::RisingGlows(float h) {
     CEngTrails& trail = topTrails[r.side];
     trail.AddPointFull(Vector3{base.x, y - 300, base.z}, 90, WithTransparency(r.color, t));
     trail.AddPointFull(Vector3{base.x, y + 300, base.z}, 90, WithTransparency(r.color, t));
-    glow.SetParticle(50 + j, base.x, y + 250, base.z, (1.8f + F()) * 90, r.color, 5, 0);
+    const float size = (1.8f + F()) * 90;
+    SetParticleChecked(glow, 50 + j, Vector3{base.x, y + 250, base.z}, size, r.color, 5, 0);
   }
 }

@@ -129,7 +129,7 @@ void cFXSceneBillArrives_A::Motors(EmbeddedFXCapsule* fx, float dt) {
   if (clock >= 12.4f && previous < 12.4f) {
     for (int m = 0; m < EmbeddedFXCapsule::kMotors; ++m) {
       CEngParticles* p = fx->MotorParticles(m);
-      if (!p) continue;
+      if (!p || p->GetNParticles() < 16) continue;
       p->BirthRate = 0;
       p->ApplyParams();
       p->KillParticles(1, 16);

@@ -18,7 +18,7 @@ constexpr unsigned kScanDataRamps[2][9] = {
 } // namespace
 
 void cFXSceneBishops::Attach(PoolObject* object) {
-  if (!BindParticles(object, dataCodec, "Dummy01") || !BindParticles(object, glow, "Dummy02")) return;
+  if (!BindParticles(object, dataCodec, "Dummy01") || !BindSlots(object, glow, "Dummy02", 7)) return;
   for (CEngTrails& r : ribbons) {
     r.SetSegments(31);
     r.SetTexture(11);

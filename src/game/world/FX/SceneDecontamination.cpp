@@ -24,7 +24,7 @@ void CopyShortName(char* to, const char* from, const char* what) {
 } // namespace
 
 void cFXSceneDecontamination::Attach(PoolObject* object) {
-  if (!BindParticles(object, particles, "Dummy01")) return;
+  if (!BindSlots(object, particles, "Dummy01", 4 * kBolts)) return;
   for (int i = 0; i < kBolts; ++i) {
     bolts[i].life = 0;
     bolts[i].delay = F() * 0.12f;

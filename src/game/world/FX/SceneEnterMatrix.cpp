@@ -32,7 +32,7 @@ const Vector3 cFXSceneEnterMatrix::kTower[kQuads][4] = {
 };
 
 void cFXSceneEnterMatrix::Attach(PoolObject* object) {
-  if (!BindParticles(object, particles, "Dummy01")) return;
+  if (!BindSlots(object, particles, "Dummy01", 6 * kBolts)) return;
   for (int i = 0; i < kBolts; ++i) {
     CEngTrails& t = trails[i];
     t.SetSegments(16);
@@ -66,7 +66,9 @@ void cFXSceneEnterMatrix::Update(PoolObject* object, float) {
     if (e && e->IsActive() && !e->IsQueuedForDeletion() && e->IsType("Obj")) static_cast<Obj*>(e)->GetCenterPos(matrix);
     RunBolts(false, dt);
   } else if (clock > 20 && clock <= 33.2f) {
-    if (previous < 20) {
+    // The first frame after 20 s, also when the one before ended on 20 s
+    // exactly (which still belonged to the first phase).
+    if (previous <= 20) {
       for (int i = 0; i < kBolts; ++i) {
         trails[i].Reset();
         bolts[i].life = -1;

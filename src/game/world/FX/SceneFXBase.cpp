@@ -22,6 +22,13 @@ bool cFXSceneBase::SetEntity(Entity* entity) {
   return true;
 }
 
+bool cFXSceneBase::BindSlots(PoolObject* object, CEngParticles& handle, const char* node, int slots) {
+  if (!BindParticles(object, handle, node)) return false;
+  if (handle.GetNParticles() >= slots) return true;
+  RefuseModel(object, (std::string("has fewer than ") + std::to_string(slots) + " particles at " + node).c_str());
+  return false;
+}
+
 WithLife* cFXSceneBase::SceneEntity(PoolObject* object) {
   Entity* e = HeldEntity(scene);
   if (!e) object->life = 0;

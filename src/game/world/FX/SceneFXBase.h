@@ -21,6 +21,9 @@ public:
   EntityLink scene{this};
 
 protected:
+  // Binds the handle as FXBase does and also wants at least `slots`
+  // particles in the system.
+  bool BindSlots(PoolObject* object, CEngParticles& handle, const char* node, int slots);
   // The scene entity while it is active and not queued for deletion;
   // otherwise the object's life ends and the answer is null.
   WithLife* SceneEntity(PoolObject* object);
