@@ -15,6 +15,7 @@ import SampleGuns
 import SampleHUD
 import SampleItems
 import SampleLogic
+import SampleMapFX
 import SampleMenu
 import SampleMissiles
 import SampleMissileFX
@@ -217,6 +218,7 @@ def Init(level):
     SampleWidgets.Start()
     SampleItems.Place()
     SampleEffects.Start()
+    SampleMapFX.Start()
     SampleDoors.Place()
     SampleWalker.Place()
     SampleLogic.Start()

@@ -54,9 +54,9 @@ def still_loop(name, nodes):
 
 # -- the arcs ------------------------------------------------------------------
 
-LINK_LOOK = ["[Lighting]", "GlowSizeMin = 60", "GlowSizeMax = 80", "PointSizeMin = 10", "PointSizeMax = 14",
+LINK_LOOK = ["[Lighting]", "GlowSizeMin = 140", "GlowSizeMax = 180", "PointSizeMin = 24", "PointSizeMax = 30",
              "GlowColor = 170 190 255 48", "PointColor = 200 210 255 0"]
-CHAIN_LOOK = ["SizeMin = 10", "SizeMax = 16", "SizeVar = 4", "TensorMin = 120", "TensorMax = 260",
+CHAIN_LOOK = ["SizeMin = 18", "SizeMax = 26", "SizeVar = 6", "TensorMin = 120", "TensorMax = 260",
               "SleepTimeMin = 0.05", "SleepTimeMax = 0.2"]
 LINKS = (("DF_Link_1A", (-70, 60, -30), CHAIN_LOOK), ("DF_Link_1B", (70, 60, -30), ()),
          ("DF_Link_1C", (0, 230, 30), ()),
@@ -87,7 +87,7 @@ def lighting_loop():
 
 def fire_drop():
     return element("FXFireDrop", (0.3, 0.15, 0.1), [box((-30, 240, -30), (30, 260, 30))], (),
-                   particles("FXMapFireDrop") + ["[FXFireDrop]", "Scale = 0.4", "Speed = 250", "Area = 80",
+                   particles("FXMapFireDrop") + ["[FXFireDrop]", "Scale = 0.4", "Size = 3", "Speed = 250", "Area = 80",
                                                  "Life = 1.2"])
 
 
@@ -147,13 +147,13 @@ def temple():
 
 ELEMENT_PARTICLES = {
     "FXLighting": particle_type("FXMapArcGlow", 40),
-    "FXFireDrop": particle_type("FXMapFireDrop", 400, "ColorRamp = yes"),
-    "OrbitBoya0": particle_type("FXBuoyLight", 2),
-    "OrbitBoya1": particle_type("FXBuoyLight", 2),
+    "FXFireDrop": particle_type("FXMapFireDrop", 256, "ColorRamp = yes"),
+    "OrbitBoya0": particle_type("FXBuoyLight", 2, "Local = yes"),
+    "OrbitBoya1": particle_type("FXBuoyLight", 2, "Local = yes"),
     "MentalController0": (particle_type("FXMentalSmoke", 128, "AdditiveAlpha = no\nColorRamp = yes") +
                           particle_type("FXMentalFlash", 160, "ColorRamp = yes")),
     "MentalControllerMainFX": particle_type("FXMentalData", 225) + particle_type("FXMentalTubeGlow", 80),
-    "ABFakeMeteors": particle_type("FXMeteors", 250, "AdditiveAlpha = no"),
+    "ABFakeMeteors": particle_type("FXMeteors", 250, "AdditiveAlpha = no\nLocal = yes"),
     "ABFakeLimit": particle_type("FXLimitGlow", 20) + particle_type("FXLimitWall", 144),
 }
 

@@ -33,7 +33,8 @@ bool cFXLighting::Init() {
     t.SetPremultAlpha(false);
   }
   if (!NeedRoot() || !NeedSystem(particles, "DC_Root", 4 * kChains)) return true;
-  model_.GetAnimLength(0, &animLength, &animFps);
+  // Without its loop the arcs never wrap.
+  if (loopAnim_ >= 0) model_.GetAnimLength(loopAnim_, &animLength, &animFps);
   for (int c = 0; c < kChains; ++c) ReadChain(c);
   ready_ = true;
   return true;
@@ -102,7 +103,7 @@ void cFXLighting::Update(float dt) {
   for (int c = 0; c < kChains; ++c) {
     Chain& chain = chains[c];
     if (chain.count < 2) continue;
-    if (chain.loopReset && (animPrev > animNow || animNow >= animLength)) chain.life = dt;
+    if (chain.loopReset && loopAnim_ >= 0 && (animPrev > animNow || animNow >= animLength)) chain.life = dt;
     if (chain.life > 0) {
       chain.life -= dt;
       if (chain.life > 0) {

@@ -110,6 +110,7 @@ void cFXSceneBillArrives_A::Motors(EmbeddedFXCapsule* fx, float dt) {
         CEngParticles* p = fx->MotorParticles(m);
         if (!p) continue;
         SceneShot s;
+        s.ownFrame = true;
         s.pos = Vector3{0, 16 + 2 * F(), 0};
         s.vel = Vector3{0, 390 + 110 * F(), 0};
         const float lx = 90 * F() - 45, lz = 90 * F() - 45;

@@ -85,8 +85,9 @@ void SceneEmit(CEngParticles& p, const SceneShot& shot, const unsigned* ramp, fl
   p.ApplyParams();
   if (!tableOnly) p.SetColorRamp(true);
   p.SetColorRampTable(ramp);
-  if (delay > 0) p.EmitStaggered(1, reuse, delay);
-  else p.Emit(1, reuse);
+  const Matrix4& world = element_fx::WorldFrame();
+  if (shot.ownFrame) p.EmitStaggered(1, reuse, delay);
+  else p.EmitStaggeredAt(1, reuse, delay, world);
 }
 
 const unsigned* RampOfPair(const unsigned (*pair)[9]) { return pair[Random15() % 2 == 0 ? 0 : 1]; }

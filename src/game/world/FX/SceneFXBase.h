@@ -64,6 +64,8 @@ struct SceneShot {
   Vector3 pos{0, 0, 0}, vel{0, 0, 0}, acc{0, 0, 0};
   float sizeIni = 1, sizeEnd = 1, sizeLife = 1, life = 1, rot = 0, rotVar = 0;
   int spriteIni = 1, spriteEnd = 1;
+  // The position is in the system's own frame; otherwise it is a world point.
+  bool ownFrame = false;
 };
 // Emits the shot: the parameters applied, the ramp table set (with the ramp
 // switched on unless `tableOnly`), then one particle, after `delay` when it
