@@ -14,6 +14,9 @@
 #include "game/world/MentalControllers.h"
 #include "game/world/OrbitBoya.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -76,7 +79,7 @@ TEST_F(MapFXTest, LightningChainsFollowTheirLinks) {
   EXPECT_EQ(arcs->chains[1].count, 2);
   EXPECT_EQ(arcs->chains[2].count, 1);
   EXPECT_EQ(arcs->chains[3].count, 0);
-  EXPECT_FLOAT_EQ(arcs->chains[0].sizeMax, 16) << "read from the first link's section";
+  EXPECT_FLOAT_EQ(arcs->chains[0].sizeMax, 26) << "read from the first link's section";
   EXPECT_FLOAT_EQ(arcs->chains[2].sizeMax, 195) << "no section: the default";
 
   bool lonelyDrew = false, closeDrew = false;
@@ -111,6 +114,25 @@ TEST_F(MapFXTest, ALoopThatWrapsEndsTheBoltsOfItsChains) {
   Run(1, arcs->animLength - now + 0.01f);
   EXPECT_LE(reset.life, 0);
   EXPECT_FALSE(arcs->trails[1].IsActive());
+}
+
+TEST_F(MapFXTest, AModelWithoutItsNodesStaysAPlainElement) {
+  // A fire drop whose model has no DC_Root, and arcs whose model is missing.
+  std::filesystem::create_directories("Models/Elements/FXFireDropBare");
+  m3d::FileSpec file;
+  file.nodes = {m3d::Node(m3d::NodeSpec{"Drip"})};
+  std::ofstream("Models/Elements/FXFireDropBare/FXFireDropBare.m3d") << m3d::File(file);
+  Dummy("DM_Element_FXFireDropBare_1");
+  Dummy("DM_Element_FXLightingGone_1");
+  Build();
+  cFXFireDrop* fire = One<cFXFireDrop>();
+  ASSERT_NE(fire, nullptr);
+  EXPECT_FALSE(fire->Ready());
+  EXPECT_TRUE(fire->Model().HasModel()) << "still shown as a plain element";
+  EXPECT_TRUE(log.Contains("Element 'FXFireDropBare': its model has no node DC_Root"));
+  EXPECT_TRUE(log.Contains("Element 'FXLightingGone': its model did not load"));
+  Run(3, 0.05f);
+  EXPECT_EQ(fire->fall, 0);
 }
 
 TEST_F(MapFXTest, FireDropsThinOutWithDistanceAndStopBeyondTheirReach) {

@@ -99,7 +99,7 @@ void cFXLighting::Update(float dt) {
   }
   drawn = true;
   animPrev = animNow;
-  model_.GetAnimTime(0, &animNow);
+  if (loopAnim_ >= 0) model_.GetAnimTime(0, &animNow);
   for (int c = 0; c < kChains; ++c) {
     Chain& chain = chains[c];
     if (chain.count < 2) continue;
