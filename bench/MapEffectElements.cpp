@@ -67,10 +67,13 @@ double ElementFrames(int frames) {
   return (CpuSeconds() - start) / frames;
 }
 
-// The handle calls of one seen frame, made directly.
+// The handle calls of one seen frame, made directly: the controllers'
+// loops, the hub's tubes, data particles, glow column and rising glows, and
+// for each chain its two link matrices, its curve and its trail points.
 double HandleLoop(cFXMentalControllerMain& main, cFXLighting& rack, int frames) {
   const double start = CpuSeconds();
   for (int f = 0; f < frames; ++f) {
+    for (MapElement* c : main.controllers) c->MapElement::Update(kFrame);
     for (int t = 0; t < cFXMentalControllerMain::kTubes; ++t) {
       main.inner[t].Clear();
       main.outer[t].Clear();
@@ -93,9 +96,19 @@ double HandleLoop(cFXMentalControllerMain& main, cFXLighting& rack, int frames) 
       main.glow.SetParticle(50 + j, 0, float(j), 0, 200, 0x40FFFFFF, 5, 0);
     }
     for (int c = 0; c < cFXLighting::kChains; ++c) {
+      const cFXLighting::Chain& chain = rack.chains[c];
+      Matrix4 m;
+      rack.Model().GetNodeMatrix(m, chain.links[0].node, true, nullptr, 0);
+      rack.Model().GetNodeMatrix(m, chain.links[1].node, true, nullptr, 0);
+      Vector3 weighted[cFXLighting::kControlPoints];
+      CEngTrails::BezierPrepare(cFXLighting::kControlPoints, chain.control, weighted);
       CEngTrails& t = rack.trails[c];
       t.Clear();
-      for (int j = 0; j < rack.chains[c].points; ++j) t.AddPointFull(Vector3{float(j), 0, 0}, 12, 0x20C0C0FF);
+      for (int j = 0; j < chain.points; ++j) {
+        Vector3 p;
+        CEngTrails::BezierPoint(cFXLighting::kControlPoints, weighted, &p, float(j) / float(chain.points));
+        t.AddPointFull(p, 12, 0x20C0C0FF);
+      }
       for (int g = 0; g < 4; ++g) rack.particles.SetParticle(4 * c + g, 0, 0, 0, 80, 0x20C0C0FF, 1, 0);
     }
   }

@@ -40,7 +40,7 @@ bool cFXABFakeLimit::Init() {
     Refuse("did not load");
     return true;
   }
-  if (!NeedSystem(glows, "Dummy01", 2 * kBolts) || !NeedSystem(wall, "Dummy02", kWallPoints)) return true;
+  if (!NeedSystem(glows, "Dummy01", 2 * kBolts, 6) || !NeedSystem(wall, "Dummy02", kWallPoints, 2)) return true;
   model_.SetSortBias(-500000, 0);
   StartDummySearch("DM_Mission_Centre", false);
   char name[128];
@@ -153,16 +153,20 @@ void cFXABFakeLimit::Wall(float f, const Vector3& facing) {
   }
   wall.SetAlpha(f);
   const float r = gvFXABFakeLimitRadius.value;
+  // Twelve offsets each way, from -0.07 in steps of 0.011666667 (the last
+  // 0.0583), accumulated as the grid was always laid.
+  constexpr int kSide = 12;
   int index = 0;
-  for (float a = -0.07f; a < 0.07f; a += 0.011666667f) {
-    for (float b = -0.07f; b < 0.07f; b += 0.011666667f) {
+  float a = -0.07f;
+  for (int i = 0; i < kSide; ++i, a += 0.011666667f) {
+    float b = -0.07f;
+    for (int j = 0; j < kSide; ++j, b += 0.011666667f) {
       const Vector3 p = Sum(centre, Scaled(Turned(Vector3{0, 0, 1}, Vector3{facing.x + a, facing.y + b, facing.z}), r));
       const float g = (std::fabs(a) * 14.285714f + std::fabs(b) * 14.285714f) * 0.5f;
       const unsigned rnd = static_cast<unsigned>(Random15() % 32);
       const unsigned rg = std::min(255u, 64 + rnd + static_cast<unsigned>(32 * g));
       const unsigned top = std::min(255u, 192 + static_cast<unsigned>(63 * g));
-      if (index < kWallPoints) SetParticleChecked(wall, index, p, 3050, ColorWord(top, rg, rg, 220 + rnd), 1, 0);
-      ++index;
+      wall.SetParticle(index++, p.x, p.y, p.z, 3050, ColorWord(top, rg, rg, 220 + rnd), 1, 0);
     }
   }
 }
@@ -219,10 +223,11 @@ void cFXABFakeLimit::Bolts(Obj* ship, float f, float d, const Vector3& n, float 
         trail.AddPointFull(q, width, ColorWord(16 + 192 * i / cap, red, green, 90));
       }
       glows.SetVisible(true);
-      SetParticleChecked(glows, 2 * b, s, bolt.widthFactor * 174, ColorWord(std::min(255, t + 32), 128, 128, 255), 2, 0);
+      glows.SetParticle(2 * b, s.x, s.y, s.z, bolt.widthFactor * 174, ColorWord(std::min(255, t + 32), 128, 128, 255), 2,
+                        0);
       const float spin = F() * kFXTwoPi;
-      SetParticleChecked(glows, 2 * b + 1, s, bolt.widthFactor * 850, ColorWord(std::min(255, t + 192), 48, 48, 255), 5,
-                         spin);
+      glows.SetParticle(2 * b + 1, s.x, s.y, s.z, bolt.widthFactor * 850, ColorWord(std::min(255, t + 192), 48, 48, 255),
+                        5, spin);
     }
     if (bolt.time <= 0) {
       trail.Reset();

@@ -23,7 +23,7 @@ bool cFXABFakeMeteors::Init() {
     Refuse("did not load");
     return true;
   }
-  if (!NeedSystem(systems[0], "Dummy01", kPerSystem) || !NeedSystem(systems[1], "Dummy02", kPerSystem)) return true;
+  if (!NeedSystem(systems[0], "Dummy01", kPerSystem, 21) || !NeedSystem(systems[1], "Dummy02", kPerSystem, 21)) return true;
   model_.SetSortBias(500000, 0);
   ready_ = true;
   return true;
@@ -75,6 +75,6 @@ void cFXABFakeMeteors::Update(float dt) {
     const unsigned t = static_cast<unsigned>(TopByte(m.u));
     const unsigned color = ColorWord(t, 255 - t, 255 - t, 255 - t);
     const int sprite = 1 + static_cast<int>(m.phase * 19);
-    SetParticleChecked(systems[i / kPerSystem], i % kPerSystem, p, m.size, color, sprite, m.angle);
+    systems[i / kPerSystem].SetParticle(i % kPerSystem, p.x, p.y, p.z, m.size, color, sprite, m.angle);
   }
 }

@@ -210,7 +210,7 @@ int FXElement::NeedNode(const char* node) {
   return index;
 }
 
-bool FXElement::NeedSystem(CEngParticles& handle, const char* node, int slots) {
+bool FXElement::NeedSystem(CEngParticles& handle, const char* node, int slots, int sprites) {
   const int index = NeedNode(node);
   if (index < 0) return false;
   char reason[96];
@@ -219,8 +219,10 @@ bool FXElement::NeedSystem(CEngParticles& handle, const char* node, int slots) {
     Refuse(reason);
     return false;
   }
-  if (handle.GetNParticles() >= slots) return true;
-  StrFormat(reason, sizeof reason, "has %d particles at %s, fewer than %d", handle.GetNParticles(), node, slots);
+  const int atlas = handle.GetSpriteCount();
+  if (handle.GetNParticles() >= slots && (atlas == 0 || atlas >= sprites)) return true;
+  StrFormat(reason, sizeof reason, "has %d particles and %d sprites at %s, fewer than %d and %d",
+            handle.GetNParticles(), atlas, node, slots, sprites);
   Refuse(reason);
   return false;
 }

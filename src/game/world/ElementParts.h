@@ -66,8 +66,9 @@ protected:
   // The node's index, or -1 after logging the refusal.
   int NeedNode(const char* node);
   // Binds the handle to the node's particle system holding at least
-  // `slots` particles; false after logging.
-  bool NeedSystem(CEngParticles& handle, const char* node, int slots = 0);
+  // `slots` particles and, with an atlas, the sprites below `sprites`;
+  // false after logging. Writes within those bounds need no further checks.
+  bool NeedSystem(CEngParticles& handle, const char* node, int slots = 0, int sprites = 0);
   // The model must be loaded and hold "DC_Root"; false after logging.
   bool NeedRoot();
   void Refuse(const char* reason);

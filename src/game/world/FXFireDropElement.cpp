@@ -90,7 +90,7 @@ float cFXFireDrop::Interval(int family, float r) { return kFireDropIntervals[fam
 void cFXFireDrop::Update(float dt) {
   MapElement::Update(dt);
   if (!ready_) return;
-  if (!model_.IsVisible()) {
+  if (!seen_) {
     near = false;
     return;
   }

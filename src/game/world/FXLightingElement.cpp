@@ -32,7 +32,7 @@ bool cFXLighting::Init() {
     t.SetTexture(3);
     t.SetPremultAlpha(false);
   }
-  if (!NeedRoot() || !NeedSystem(particles, "DC_Root", 4 * kChains)) return true;
+  if (!NeedRoot() || !NeedSystem(particles, "DC_Root", 4 * kChains, 2)) return true;
   // Without its loop the arcs never wrap.
   if (loopAnim_ >= 0) model_.GetAnimLength(loopAnim_, &animLength, &animFps);
   for (int c = 0; c < kChains; ++c) ReadChain(c);
@@ -90,7 +90,7 @@ Vector3 cFXLighting::LinkPos(const Link& link, unsigned char* byte) const {
 void cFXLighting::Update(float dt) {
   MapElement::Update(dt);
   if (!ready_) return;
-  if (!model_.IsVisible()) {
+  if (!seen_) {
     if (drawn) {
       drawn = false;
       for (CEngTrails& t : trails) t.Reset();
@@ -191,8 +191,9 @@ void cFXLighting::Draw(Chain& chain, int c, float dt) {
     if (!ends[e]->glow) continue;
     const int slot = 4 * c + 2 * e;
     const float size = chain.glowSize[e];
-    SetParticleChecked(particles, slot, at[e], size * 0.75f, WithTransparency(ends[e]->glowColor, g1), 1, 0);
-    SetParticleChecked(particles, slot + 1, at[e], size * 2, WithTransparency(ends[e]->glowColor, g2), 1, 0);
+    const Vector3& p = at[e];
+    particles.SetParticle(slot, p.x, p.y, p.z, size * 0.75f, WithTransparency(ends[e]->glowColor, g1), 1, 0);
+    particles.SetParticle(slot + 1, p.x, p.y, p.z, size * 2, WithTransparency(ends[e]->glowColor, g2), 1, 0);
   }
 }
 

@@ -50,7 +50,8 @@ MapElement::MapElement(const char* kind, const Vector3& position, const Vector3&
 }
 
 void MapElement::Update(float step) {
-  if (model_.HasModel() && model_.IsVisible()) model_.UpdateAnim(step, nullptr, nullptr);
+  seen_ = model_.HasModel() && model_.IsVisible();
+  if (seen_) model_.UpdateAnim(step, nullptr, nullptr);
 }
 
 void MapElement::GetPos(Vector3& out) const {

@@ -11,7 +11,7 @@ bool cFXMentalController::Init() {
 void cFXMentalController::Update(float dt) {
   MapElement::Update(dt);
   if (!ready_) return;
-  if (!model_.IsVisible()) {
+  if (!seen_) {
     near = false;
     return;
   }

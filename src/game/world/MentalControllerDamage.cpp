@@ -103,7 +103,7 @@ void cFXMentalControllerDamage::Update(float dt) {
   model_.GetPos(pos);
   const float d2 = d.Sub(ElementEye(), pos).LengthSq();
   const float l = gvFXElementsMentalControllerDamageFXMaxDist.value;
-  if (!model_.IsVisible() || d2 > l * l) {
+  if (!seen_ || d2 > l * l) {
     near = false;
     return;
   }

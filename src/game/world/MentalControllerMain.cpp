@@ -49,7 +49,7 @@ void cFXMentalControllerMain::StreamEnds(int stream, int* source, int* destinati
 }
 
 bool cFXMentalControllerMain::Init() {
-  if (!NeedRoot() || !NeedSystem(data, "DF_DataFluid", kData) || !NeedSystem(glow, "DF_TubeGlow", 50 + kRising)) return true;
+  if (!NeedRoot() || !NeedSystem(data, "DF_DataFluid", kData, 7) || !NeedSystem(glow, "DF_TubeGlow", 50 + kRising, 6)) return true;
   GetPos(top);
   top.y += 350;
   for (int i = 0; i < kTubes; ++i) {
@@ -103,12 +103,14 @@ void cFXMentalControllerMain::SetPhase(int value) {
 }
 
 bool cFXMentalControllerMain::Visible(int slot) const {
-  return slot >= 0 && controllers[slot] && controllers[slot]->Model().IsVisible();
+  // The controllers come after the main element in the list, so they have
+  // updated in this frame before it.
+  return slot >= 0 && controllers[slot] && controllers[slot]->WasSeen();
 }
 
 void cFXMentalControllerMain::Deactivate() {
-  model_.Disable();
   if (!active) return;
+  model_.Disable();
   for (CEngTrails& t : inner) t.Reset();
   for (CEngTrails& t : outer) t.Reset();
   for (CEngTrails& t : topTrails) t.Reset();
@@ -227,19 +229,19 @@ void cFXMentalControllerMain::DrawTrip(Data& d, int k) {
   CEngTrails& in = inner[k % kTubes];
   in.AddPointFull(tail, d.width, WithTransparency(d.color, top96));
   in.AddPointFull(head, d.width, WithTransparency(d.color, top96));
-  float g;
+  // The fractions of u over [0, 0.4], [0.8, 1] and [0.2, 1], clamped.
   if (d.u < 0.4f) {
-    FXInRange(d.u, 0, 0.4f, &g);
-    SetParticleChecked(data, k, d.start, (1 - g) * d.width * 10, WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))),
-                       6, 0);
+    const float g = std::max(0.0f, d.u / 0.4f);
+    data.SetParticle(k, d.start.x, d.start.y, d.start.z, (1 - g) * d.width * 10,
+                     WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
   } else if (d.u > 0.8f) {
-    FXInRange(d.u, 0.8f, 1.0f, &g);
-    SetParticleChecked(data, k, d.end, g * d.width * 10, WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6,
-                       0);
+    const float g = std::min(1.0f, (d.u - 0.8f) / (1.0f - 0.8f));
+    data.SetParticle(k, d.end.x, d.end.y, d.end.z, g * d.width * 10,
+                     WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
   } else {
     data.KillParticle(k);
   }
-  FXInRange(d.u, 0.2f, 1.0f, &g);
+  const float g = std::clamp((d.u - 0.2f) / (1.0f - 0.2f), 0.0f, 1.0f);
   const float e = g * g * (3 - 2 * g);
   const int t = 96 + static_cast<int>(159 * e);
   CEngTrails& out = outer[k % kTubes];
@@ -287,7 +289,7 @@ void cFXMentalControllerMain::GlowColumn(float h) {
       b = 220 + Random15() % 32;
     }
     const unsigned t = static_cast<unsigned>(std::clamp(255 - 222 * i, 0.0f, 255.0f));
-    SetParticleChecked(glow, n, p, size, ColorWord(t, r, g, b), 2, 0);
+    glow.SetParticle(n, p.x, p.y, p.z, size, ColorWord(t, r, g, b), 2, 0);
   }
 }
 
@@ -320,6 +322,6 @@ void cFXMentalControllerMain::RisingGlows(float h) {
     trail.AddPointFull(Vector3{base.x, y - 300, base.z}, 90, WithTransparency(r.color, t));
     trail.AddPointFull(Vector3{base.x, y + 300, base.z}, 90, WithTransparency(r.color, t));
     const float size = (1.8f + F()) * 90;
-    SetParticleChecked(glow, 50 + j, Vector3{base.x, y + 250, base.z}, size, r.color, 5, 0);
+    glow.SetParticle(50 + j, base.x, y + 250, base.z, size, r.color, 5, 0);
   }
 }

@@ -96,7 +96,8 @@ public:
   int phase = 0;
   float levels[kStreams] = {};
   Vector3 top{0, 0, 0};
-  bool active = false;
+  // Set at first, so that an element unseen from the start is hidden.
+  bool active = true;
   CEngTrails inner[kTubes], outer[kTubes], topTrails[2];
   CEngParticles data, glow;
   Data trips[kData];

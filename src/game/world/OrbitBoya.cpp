@@ -3,6 +3,6 @@
 cFXOrbitBoya::~cFXOrbitBoya() { light.Detach(); }
 
 bool cFXOrbitBoya::Init() {
-  ready_ = NeedRoot() && NeedSystem(light, "DF_Light", 2);
+  ready_ = NeedRoot() && NeedSystem(light, "DF_Light", 2, 6);
   return true;
 }

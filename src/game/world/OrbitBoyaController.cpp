@@ -34,7 +34,7 @@ void cFXOrbitBoyaController::Update(float dt) {
     if (phase < 0) phase = 1;
     if (!buoy->Ready()) continue;
     CEngModel& model = buoy->Model();
-    if (!model.IsVisible()) {
+    if (!buoy->WasSeen()) {
       buoy->light.SetVisible(false);
       continue;
     }
@@ -45,11 +45,11 @@ void cFXOrbitBoyaController::Update(float dt) {
     const float size = d.Sub(eye, pos).Length() * 0.01f + f * 90 + 250;
     const unsigned color = ColorWord(255 - static_cast<unsigned>(f * 255), 255, 230, 190);
     if (kinds[slot] == 0) {
-      SetParticleChecked(buoy->light, 0, Vector3{-10, -195, 0}, size, color, 5, 0);
-      SetParticleChecked(buoy->light, 1, Vector3{10, 200, 0}, size, color, 5, 0);
+      buoy->light.SetParticle(0, -10, -195, 0, size, color, 5, 0);
+      buoy->light.SetParticle(1, 10, 200, 0, size, color, 5, 0);
     } else if (kinds[slot] == 1) {
-      SetParticleChecked(buoy->light, 0, Vector3{5, -305, -45}, size, color, 5, 0);
-      SetParticleChecked(buoy->light, 1, Vector3{5, 255, 40}, size, color, 5, 0);
+      buoy->light.SetParticle(0, 5, -305, -45, size, color, 5, 0);
+      buoy->light.SetParticle(1, 5, 255, 40, size, color, 5, 0);
     }
   }
 }
