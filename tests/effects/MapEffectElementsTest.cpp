@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(MapFXTest, LightningChainsFollowTheirLinks) {
-  Dummy("DM_Element_FXLighting_1");
+  Dummy("DM_Element_FXLighting_1", Vector3{1000, 0, 2000});
   Dummy("DM_Element_FXLensFlare_1", Vector3{0, 500, 0});
   Build();
   cFXLighting* arcs = One<cFXLighting>();
@@ -97,6 +97,17 @@ TEST_F(MapFXTest, LightningChainsFollowTheirLinks) {
   EXPECT_FALSE(lonelyDrew) << "a chain of one link never draws";
   EXPECT_TRUE(closeDrew);
   EXPECT_GT(arcs->particles.GetActiveCount(), 0) << "glows at the bolt ends";
+  int glows = 0;
+  for (int slot = 0; slot < 4 * cFXLighting::kChains; ++slot) {
+    Vector3 p;
+    if (!arcs->particles.GetParticle(slot, &p, nullptr, nullptr, nullptr, nullptr)) continue;
+    ++glows;
+    EXPECT_NEAR(p.x, 1000, 120) << "at the links of the placed rack";
+    EXPECT_NEAR(p.z, 2000, 150);
+    EXPECT_GT(p.y, -10);
+    EXPECT_LT(p.y, 300);
+  }
+  EXPECT_GT(glows, 0);
 }
 
 TEST_F(MapFXTest, ALoopThatWrapsEndsTheBoltsOfItsChains) {

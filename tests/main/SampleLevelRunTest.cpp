@@ -119,9 +119,9 @@ TEST_F(SampleLevelRun, DummySearchGoesInMapOrder) {
 
             "('DM_Item_01', (300, 150, 150), 0, 1), ('DM_Item_02', (430, 150, 150), 0, 1), "
             "('DM_Item_03', (560, 150, 150), 0, 1), ('DM_Item_04', (690, 150, 150), 0, 1), "
-            "('DM_Element_FXLighting_1', (800, 0, 500), 0, 1), "
-            "('DM_Element_FXFireDrop_1', (900, 0, 880), 0, 1), "
-            "('DM_Element_FXLensFlare_1', (300, 40, 0), 0, 1), "
+            "('DM_Element_FXLighting_1', (450, 0, 900), 0, 1), "
+            "('DM_Element_FXFireDrop_1', (100, 0, 150), 0, 1), "
+            "('DM_Element_FXLensFlare_1', (-300, 40, 0), 0, 1), "
             "('DM_Element_TempleYakuzzi_00', (1750, 0, 250), 0, 1), "
             "('DM_Element_OrbitBoyaController', (-6000, 0, -15000), 0, 1), "
             "('DM_Element_OrbitBoya0_00', (-6000, 1000, -16000), 0, 1), "

@@ -1,5 +1,6 @@
-// The built program on the sample level: a still camera looks down the first
-// room at the rack of electric arcs, with the lens flare ahead; then it looks
+// The built program on the sample level: a still camera looks at the rack of
+// electric arcs by the first room's wall, then back from the door at the
+// lens flare ahead; then it looks
 // into the second room at the temple pool, whose scene lets brown vapour
 // rise, and once more after the scene's entity has gone and the vapour has
 // cleared.
@@ -23,8 +24,8 @@ ship = Olvex.GetEntity("PlayerShip")
 ship.UsrControl = -1
 ship.Pos = (150.0, 150.0, 900.0)
 cam = Olvex.CreateEntity("MapFXWatch", 0, 0, 0, "Cam")
-cam.camPos = (380.0, 140.0, 500.0)
-cam.camAng = (0, 90, 0)
+cam.camPos = (450.0, 260.0, 580.0)
+cam.camAng = (25, 0, 0)
 Olvex.SetCam(0, "MapFXWatch")
 state = {"step": 0}
 
@@ -34,11 +35,16 @@ def Step():
     if 1 <= step <= 6:
         Olvex.ScreenShot("Arcs%d" % step)
     if step == 7:
+        cam.camPos = (700.0, 140.0, 500.0)
+        cam.camAng = (0, -90, 0)
+    if step == 9:
+        Olvex.ScreenShot("Flare")
+    if step == 10:
         cam.camPos = (1250.0, 140.0, 560.0)
         cam.camAng = (8, 120, 0)
-    if 9 <= step <= 11:
-        Olvex.ScreenShot("Vapour%d" % (step - 8))
-    if step == 12:
+    if 12 <= step <= 14:
+        Olvex.ScreenShot("Vapour%d" % (step - 11))
+    if step == 15:
         scene = Olvex.GetEntity("TempleScene")
         Olvex.Print("CHECK temple scene = %s\n" % (scene is not None))
         scene.Del()
@@ -66,15 +72,32 @@ protected:
 TEST_F(SampleMapFXRun, ArcsAndTheFlareShineInTheFirstRoom) {
   EXPECT_EQ(run_->output.find("it is shown as a plain element"), std::string::npos) << run_->output;
   EXPECT_NE(run_->output.find("SampleMapFX: the temple steams at DM_Element_TempleYakuzzi_00"), std::string::npos);
+  // Pale blue bolts and glows over the rack, below the sky and right of the
+  // walker.
   int most = 0;
   for (int k = 1; k <= 6; ++k) {
     const std::vector<uint32_t> shot = Shot("Arcs" + std::to_string(k));
     ASSERT_EQ(shot.size(), 640u * 480u);
     int blue = 0;
-    for (uint32_t c : shot) blue += B(c) > 180 && B(c) > R(c) + 30 && B(c) > G(c) + 20;
+    for (int y = 60; y < 340; ++y)
+      for (int x = 220; x < 460; ++x) {
+        const uint32_t c = shot[size_t(y) * 640 + x];
+        blue += B(c) > 150 && B(c) > R(c) + 30 && B(c) > G(c) + 20;
+      }
     most = std::max(most, blue);
   }
-  EXPECT_GT(most, 200) << "pale blue arcs and glows";
+  EXPECT_GT(most, 100) << "arcs over the rack";
+  // The flare straight ahead, looking back from the door: a white glare in
+  // the middle of the view.
+  const std::vector<uint32_t> flare = Shot("Flare");
+  ASSERT_EQ(flare.size(), 640u * 480u);
+  int white = 0;
+  for (int y = 140; y < 260; ++y)
+    for (int x = 260; x < 380; ++x) {
+      const uint32_t c = flare[size_t(y) * 640 + x];
+      white += R(c) > 235 && G(c) > 235 && B(c) > 200;
+    }
+  EXPECT_GT(white, 300) << "the lens flare";
 }
 
 TEST_F(SampleMapFXRun, BrownVapourRisesFromTheTemplePool) {

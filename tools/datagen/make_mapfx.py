@@ -21,12 +21,20 @@ import math
 
 from m3d_writer import AnimNode, Material, Node, Scene, Transform, anim_bytes
 from make_models import box, mesh, save, write_model
-from make_ship_look_data import particle_type, save_text
+from make_ship_look_data import save_text
 
 ELEMENTS = "Models/Elements/"
 SCENES = "Models/GFX/Scenes/"
 LOOP_FRAMES = 25
 ROOT = ["[MakeRootNode]", "Enable = SI"]
+
+
+def particle_type(name, count, extra=""):
+    """A particle type drawn from the effects' atlas: additive unless `extra`
+    says "AdditiveAlpha = no" (each key once, as the reader takes the first)."""
+    additive = "" if "AdditiveAlpha" in extra else "AdditiveAlpha = yes\n"
+    return ("[%s]\nParticles = %d\nBirthRate = 0\nLifeTime = 0.2\nMultiSprite = yes\n"
+            "Texture = bmp/FXSprites.bmp\n%s%s\n" % (name, count, additive, extra))
 
 
 def particles(kind):
@@ -54,10 +62,10 @@ def still_loop(name, nodes):
 
 # -- the arcs ------------------------------------------------------------------
 
-LINK_LOOK = ["[Lighting]", "GlowSizeMin = 140", "GlowSizeMax = 180", "PointSizeMin = 24", "PointSizeMax = 30",
-             "GlowColor = 170 190 255 48", "PointColor = 200 210 255 0"]
+LINK_LOOK = ["[Lighting]", "GlowSizeMin = 40", "GlowSizeMax = 55", "PointSizeMin = 24", "PointSizeMax = 30",
+             "GlowColor = 90 120 255 96", "PointColor = 150 170 255 0"]
 CHAIN_LOOK = ["SizeMin = 18", "SizeMax = 26", "SizeVar = 6", "TensorMin = 120", "TensorMax = 260",
-              "SleepTimeMin = 0.05", "SleepTimeMax = 0.2"]
+              "LifeTimeMin = 0.3", "LifeTimeMax = 0.6", "SleepTimeMin = 0.05", "SleepTimeMax = 0.15"]
 LINKS = (("DF_Link_1A", (-70, 60, -30), CHAIN_LOOK), ("DF_Link_1B", (70, 60, -30), ()),
          ("DF_Link_1C", (0, 230, 30), ()),
          ("DF_Link_2A", (0, 120, 80), CHAIN_LOOK + ["AnmLoopReset = 1"]), ("DF_Link_2B", (0, 150, 80), ()),
