@@ -872,6 +872,17 @@ def traffic_track_seeds():
     write('traffic_tracks', 'odd_dummies', bytes([0]) + struct.pack('<f', 0.001) + bytes([2]) + odd)
 
 
+def map_element_name_seeds():
+    # A dummy name, then the lines of a node's user sections.
+    write('map_element_names', 'lighting', b'DM_Element_FXLighting_1\n[Lighting]\nSizeMin = 10\n'
+          b'GlowColor = 170 190 255 48\nAnmLoopReset = 1\n')
+    write('map_element_names', 'bad_numbers', b'DM_Element_OrbitBoya1_27\n[FXFireDrop]\nScale = nan\n'
+          b'Speed = 1e40\nArea = -inf\n')
+    write('map_element_names', 'controller', b'DM_Element_MentalController_12\n[SmokeEmitter]\nVelMin = 1 2\n'
+          b'VelMax = 1 2 3 4\n[FlashEmitter]\nSparksMin = 99999999999\nSparksMax = x\n')
+    write('map_element_names', 'empty_kind', b'DM_Element_\n')
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -910,3 +921,4 @@ if __name__ == '__main__':
     native_stream_seeds()
     ship_group_stream_seeds()
     traffic_track_seeds()
+    map_element_name_seeds()

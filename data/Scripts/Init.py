@@ -16,6 +16,7 @@ import SampleHUD
 import SampleItems
 import SampleKinds
 import SampleLogic
+import SampleMapFX
 import SampleMatch
 import SampleMenu
 import SampleMissiles
@@ -219,6 +220,7 @@ def Init(level):
     SampleWidgets.Start()
     SampleItems.Place()
     SampleEffects.Start()
+    SampleMapFX.Start()
     SampleDoors.Place()
     SampleWalker.Place()
     SampleKinds.Start()

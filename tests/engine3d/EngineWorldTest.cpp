@@ -158,7 +158,26 @@ TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
                                       "DM_Camera_03", "DM_Marker_01", "DM_Marker_02",
                                       "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
                                       "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI",
-                                      "DM_Item_01", "DM_Item_02", "DM_Item_03", "DM_Item_04"}));
+                                      "DM_Item_01", "DM_Item_02", "DM_Item_03", "DM_Item_04",
+                                      "DM_Element_FXLighting_1",
+                                      "DM_Element_FXFireDrop_1",
+                                      "DM_Element_FXLensFlare_1",
+                                      "DM_Element_TempleYakuzzi_00",
+                                      "DM_Element_OrbitBoyaController",
+                                      "DM_Element_OrbitBoya0_00",
+                                      "DM_Element_OrbitBoya0_01",
+                                      "DM_Element_OrbitBoya1_10",
+                                      "DM_Element_OrbitBoya1_11",
+                                      "DM_Element_MentalControllerMainFX",
+                                      "DM_Element_MentalController_0",
+                                      "DM_Element_MentalController_1",
+                                      "DM_Element_MentalController_2",
+                                      "DM_Element_MentalController_3",
+                                      "DM_Element_MentalController_4",
+                                      "DM_Element_MentalController_5",
+                                      "DM_Element_MentalController_6",
+                                      "DM_Element_MentalController_7",
+                                      "DM_Element_MentalController_8"}));
   EXPECT_EQ(world->GetFirstDummy()->Position.x, 200);
   EXPECT_EQ(world->GetFirstDummy()->Position.z, 500) << "the file's Z-up point (200 500 0)";
   EXPECT_EQ(world->FindFloorModelNode("DM_Start"), nullptr) << "the node became a dummy";
@@ -181,7 +200,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   ASSERT_TRUE(std::filesystem::exists("Levels/Menu/Map/Map3D.SM3"));
   LoadMap();
   EXPECT_TRUE(gMundo->GetFloorScene()->ReadFromSM3);
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 23u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 42u);
   EXPECT_EQ(gMundo->GetFirstDummy()->Position.x, 200);
 
   const std::string whole = ReadWholeFile(kDum);
@@ -189,7 +208,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   LoadMap();
   UseLightmaps(false);
   EXPECT_TRUE(log_.Contains("ERROR: Damaged dummy cache"));
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 23u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 42u);
   EXPECT_EQ(ReadWholeFile(kDum), whole) << "the cache is written again from the map";
 }
 
@@ -211,7 +230,25 @@ TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
         "DM_Camera_01", "DM_Camera_02", "DM_Camera_03",
         "DM_Marker_01", "DM_Marker_02", "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
         "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI", "DM_Item_01", "DM_Item_02",
-        "DM_Item_03", "DM_Item_04"}},
+        "DM_Item_03", "DM_Item_04", "DM_Element_FXLighting_1",
+        "DM_Element_FXFireDrop_1",
+        "DM_Element_FXLensFlare_1",
+        "DM_Element_TempleYakuzzi_00",
+        "DM_Element_OrbitBoyaController",
+        "DM_Element_OrbitBoya0_00",
+        "DM_Element_OrbitBoya0_01",
+        "DM_Element_OrbitBoya1_10",
+        "DM_Element_OrbitBoya1_11",
+        "DM_Element_MentalControllerMainFX",
+        "DM_Element_MentalController_0",
+        "DM_Element_MentalController_1",
+        "DM_Element_MentalController_2",
+        "DM_Element_MentalController_3",
+        "DM_Element_MentalController_4",
+        "DM_Element_MentalController_5",
+        "DM_Element_MentalController_6",
+        "DM_Element_MentalController_7",
+        "DM_Element_MentalController_8"}},
   };
   for (const auto& c : cases) {
     GetWorldNodeInfoInit(c.filter, c.wildcard);

@@ -79,7 +79,15 @@ TEST_F(SampleDoorsRun, TheDoorOpensForTheShipAndThePadFlingsIt) {
 }
 
 TEST_F(SampleDoorsRun, TheRoomsFansTurn) {
-  EXPECT_NE(run_->output.find("SampleDoors: map elements Fan Fan"), std::string::npos) << run_->output;
+  // The fans, the effect elements (the lens flare has no kind), the temple,
+  // the buoys and the mental controllers of the story's second murder.
+  EXPECT_NE(run_->output.find("SampleDoors: map elements  FXFireDrop FXLighting Fan Fan "
+                              "MentalController1 MentalController1 MentalController1 MentalController1 "
+                              "MentalController2 MentalController2 MentalController2 MentalController2 "
+                              "MentalController2 MentalControllerMainFX OrbitBoya0 OrbitBoya0 OrbitBoya1 "
+                              "OrbitBoya1 OrbitBoyaController TempleYakuzzi\n"),
+            std::string::npos)
+      << run_->output;
   const std::vector<uint32_t> before = Shot("FanA.pcx"), after = Shot("FanB.pcx");
   ASSERT_FALSE(before.empty());
   ASSERT_EQ(before.size(), after.size());

@@ -118,7 +118,26 @@ TEST_F(SampleLevelRun, DummySearchGoesInMapOrder) {
             "('DM_PointGraph2DAI', (300, 150, 300), 0, 1), "
 
             "('DM_Item_01', (300, 150, 150), 0, 1), ('DM_Item_02', (430, 150, 150), 0, 1), "
-            "('DM_Item_03', (560, 150, 150), 0, 1), ('DM_Item_04', (690, 150, 150), 0, 1)]");
+            "('DM_Item_03', (560, 150, 150), 0, 1), ('DM_Item_04', (690, 150, 150), 0, 1), "
+            "('DM_Element_FXLighting_1', (450, 0, 900), 0, 1), "
+            "('DM_Element_FXFireDrop_1', (100, 0, 150), 0, 1), "
+            "('DM_Element_FXLensFlare_1', (-300, 40, 0), 0, 1), "
+            "('DM_Element_TempleYakuzzi_00', (1750, 0, 250), 0, 1), "
+            "('DM_Element_OrbitBoyaController', (-6000, 0, -15000), 0, 1), "
+            "('DM_Element_OrbitBoya0_00', (-6000, 1000, -16000), 0, 1), "
+            "('DM_Element_OrbitBoya0_01', (-6000, 1000, -17000), 0, 1), "
+            "('DM_Element_OrbitBoya1_10', (-5000, 1000, -16000), 0, 1), "
+            "('DM_Element_OrbitBoya1_11', (-5000, 1000, -17000), 0, 1), "
+            "('DM_Element_MentalControllerMainFX', (8000, 0, -20000), 0, 1), "
+            "('DM_Element_MentalController_0', (10500, 0, -20000), 0, 1), "
+            "('DM_Element_MentalController_1', (9900, 0, -18400), 0, 1), "
+            "('DM_Element_MentalController_2', (8400, 0, -17500), 0, 1), "
+            "('DM_Element_MentalController_3', (6800, 0, -17800), 0, 1), "
+            "('DM_Element_MentalController_4', (5700, 0, -19000), 0, 1), "
+            "('DM_Element_MentalController_5', (5700, 0, -21000), 0, 1), "
+            "('DM_Element_MentalController_6', (6800, 0, -22200), 0, 1), "
+            "('DM_Element_MentalController_7', (8400, 0, -22500), 0, 1), "
+            "('DM_Element_MentalController_8', (9900, 0, -21600), 0, 1)]");
   EXPECT_EQ(Reported("markers"),
             "[('DM_Marker_01', (600, 0, 300), 0, 1), ('DM_Marker_02', (600, 0, 700), 90, 1), "
             "('DM_Marker_03', (1500, 0, 500), 0, 1)]");

@@ -29,8 +29,8 @@ void RecordElement(cAbstractFile* params) {
 }
 NativeCallback recordElement("TestRecordElement", RecordElement);
 
-// A map with two fans, the two families that build their own elements, a
-// lens flare and two dummies that name no usable kind.
+// A map with two fans, a mental controller and two buoys (families that build
+// their own elements), a lens flare and two dummies that name no usable kind.
 class MapElementsTest : public WorldTest {
 protected:
   void SetUp() override {
@@ -78,26 +78,24 @@ protected:
 TEST_F(MapElementsTest, DummiesBecomeElementsOnceALevel) {
   MapElements& elements = world().Elements();
   ASSERT_TRUE(elements.CreateElements());
-  EXPECT_EQ(elements.Count(), 3) << "two fans and the flare; the families make theirs apart";
+  EXPECT_EQ(elements.Count(), 4) << "two fans, the flare and the controller; buoys need a controller";
   MapElement* fan = Fan(0);
   ASSERT_NE(fan, nullptr) << log.All();
   ASSERT_TRUE(fan->Model().HasModel());
   EXPECT_GE(fan->Model().FindNode("Blades"), 0) << "Models/Elements/Fan/Fan.m3d";
   EXPECT_GE(fan->Model().FindAnim("Loop"), 0) << "its loop is loaded and played";
   ASSERT_NE(Fan(1000), nullptr);
-  EXPECT_STREQ(elements.GetRoot()->GetKind(), "") << "newest first: the lens flare has no kind";
-  EXPECT_FALSE(elements.GetRoot()->Model().HasModel());
+  EXPECT_STREQ(elements.GetRoot()->GetKind(), "MentalController2") << "the families come after the main pass";
+  EXPECT_STREQ(elements.GetRoot()->next->GetKind(), "") << "newest first: the lens flare has no kind";
+  EXPECT_FALSE(elements.GetRoot()->next->Model().HasModel());
 
   const std::string all = log.All();
-  EXPECT_EQ(Occurrences(all, "mental controller dummies"), 1);
-  EXPECT_EQ(Occurrences(all, "2 orbit buoy dummies"), 1);
-  EXPECT_EQ(Occurrences(all, "asteroid belt dummies"), 0);
   EXPECT_EQ(Occurrences(all, "names no element kind"), 1);
   EXPECT_TRUE(log.Contains("World Dummy name too long: DM_Element_KKKK")) << "an over-long kind makes no element";
 
   EXPECT_FALSE(elements.CreateElements()) << "a second build is refused";
   EXPECT_TRUE(log.Contains("exist already"));
-  EXPECT_EQ(elements.Count(), 3);
+  EXPECT_EQ(elements.Count(), 4);
 }
 
 TEST_F(MapElementsTest, ActivateShowsOrHidesTheNearestOfAKindWithinTheRadius) {
@@ -137,12 +135,12 @@ TEST_F(MapElementsTest, CallElementsPassesKindPositionAndAnglesInDegrees) {
   ASSERT_TRUE(world().Elements().CreateElements());
   recordedElements.clear();
   world().Elements().CallElements("!TestRecordElement");
-  ASSERT_EQ(recordedElements.size(), 3u);
+  ASSERT_EQ(recordedElements.size(), 4u);
+  EXPECT_EQ(recordedElements[3].kind, "Fan");
+  EXPECT_FLOAT_EQ(recordedElements[3].values[0], 0);
+  EXPECT_NEAR(recordedElements[3].values[4], 0.5f * 57.29578f, 1e-3f) << "yaw in degrees";
   EXPECT_EQ(recordedElements[2].kind, "Fan");
-  EXPECT_FLOAT_EQ(recordedElements[2].values[0], 0);
-  EXPECT_NEAR(recordedElements[2].values[4], 0.5f * 57.29578f, 1e-3f) << "yaw in degrees";
-  EXPECT_EQ(recordedElements[1].kind, "Fan");
-  EXPECT_FLOAT_EQ(recordedElements[1].values[0], 1000);
+  EXPECT_FLOAT_EQ(recordedElements[2].values[0], 1000);
   recordedElements.clear();
 }
 

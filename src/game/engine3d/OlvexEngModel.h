@@ -10,6 +10,7 @@
 
 class AnimGrupoEntry;
 class CCollideMesh;
+class CArchINI;
 class CModelo;
 class GVarFloat;
 class GVarInt;
@@ -85,6 +86,8 @@ class CEngModel {
   float GetNodePropFloat(int node, const char* section, const char* key, float def) const;
   unsigned GetNodePropColor(int node, const char* section, const char* key, unsigned def) const;
   void GetNodePropVector(Vector3& out, int node, const char* section, const char* key, const Vector3& def) const;
+  // The node's user properties, or null when it has none.
+  CArchINI* GetNodeProps(int node) const;
 
   // The static collision mesh in the map floor.
   bool StaticCollisionInit(bool allMeshes);

@@ -166,6 +166,8 @@ void CEngModel::GetNodePropVector(Vector3& out, int node, const char* section, c
     out = def;
 }
 
+CArchINI* CEngModel::GetNodeProps(int node) const { return NodeProps(*this, node); }
+
 bool CEngModel::StaticCollisionInit(bool allMeshes) {
   CModelo* model = Held(*this);
   Check(!CollisionMeshID);

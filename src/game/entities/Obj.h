@@ -67,6 +67,8 @@ public:
   virtual void GetAngVel(Vector3& out) { out = angVel; }
   virtual void SetAngVel(const Vector3& v) { angVel = v; }
   virtual CEngModel* GetModel() { return &model; }
+  // The effect the object owns, or null.
+  EmbeddedFX* GetEmbeddedFX() const { return effect; }
   // Where the object's view is seen from, and its angles.
   virtual void GetCamView(Vector3& position, Vector3& viewAngles);
   virtual float GetRadius() { return 0; }

@@ -1,16 +1,15 @@
-#include "game/world/MapElement.h"
+#include "game/world/FXLensFlareElement.h"
+
 #include "game/world/MapElementKinds.h"
 
-namespace {
-
-// A lens flare over the map. It has no kind name and no model; the flare
-// itself comes with the map effects.
-class cFXLensFlare : public MapElement {
-public:
-  cFXLensFlare(const Vector3& position, const Vector3& angles) : MapElement(nullptr, position, angles) {}
-};
-
-} // namespace
+cFXLensFlare::cFXLensFlare(const Vector3& position, const Vector3& angles) : MapElement(nullptr, position, angles) {
+  flare.SetType(0);
+  flare.SetPos(position);
+  flare.SetIntensity(0.65f);
+  flare.SetDirectional(true);
+  flare.SetOcclusionTime(0.3f);
+  flare.SetActive(true);
+}
 
 MapElement* NewLensFlareElement(const Vector3& position, const Vector3& angles) {
   return new cFXLensFlare(position, angles);

@@ -4,6 +4,7 @@
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
 #include "game/pyinterface/PyFunction.h"
+#include "game/world/ElementParts.h"
 #include "game/world/MapElementKinds.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int kPathSize = 128;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-const char kElementPrefix[] = "DM_Element_";
-constexpr int kPrefixLength = sizeof kElementPrefix - 1;
 
 // The element kinds that read dummies of their own after the main pass.
 enum Family { kMental, kOrbit, kAsteroidBelt, kFamilies };
@@ -51,7 +50,8 @@ MapElement::MapElement(const char* kind, const Vector3& position, const Vector3&
 }
 
 void MapElement::Update(float step) {
-  if (model_.HasModel() && model_.IsVisible()) model_.UpdateAnim(step, nullptr, nullptr);
+  seen_ = model_.HasModel() && model_.IsVisible();
+  if (seen_) model_.UpdateAnim(step, nullptr, nullptr);
 }
 
 void MapElement::GetPos(Vector3& out) const {
@@ -75,14 +75,10 @@ bool MapElements::CreateElements() {
   Vector3 position, angles;
   while (NextDummySearchEuler(name, sizeof name, &position, &angles)) {
     char kind[kPathSize];
-    const char* rest = name + kPrefixLength;
-    const size_t length = strcspn(rest, "_");
-    if (length == 0 || length >= sizeof kind) {
+    if (!ElementKindOf(name, kind, sizeof kind)) {
       LogError("ERROR : Dummy %s names no element kind\n", name);
       continue;
     }
-    memcpy(kind, rest, length);
-    kind[length] = 0;
     MapElement* element = nullptr;
     if (strstr(kind, "FXLensFlare")) element = NewLensFlareElement(position, angles);
     else if (strstr(kind, "FXLighting")) element = NewLightningElement(kind, position, angles);

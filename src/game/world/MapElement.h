@@ -20,6 +20,9 @@ public:
   virtual bool Init() { return true; }
   // Animates the element while it was seen in the last frame.
   virtual void Update(float step);
+  // Whether the element's model was seen in the last frame, as its last
+  // update found it.
+  bool WasSeen() const { return seen_; }
 
   const char* GetKind() const { return kind_.Str(); }
   CEngModel& Model() { return model_; }
@@ -36,6 +39,7 @@ protected:
 
   CEngModel model_;
   int loopAnim_ = -1;
+  bool seen_ = false;
   HeapString kind_;
   Vector3 position_;
   Vector3 angles_;

@@ -23,6 +23,14 @@
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/FX/PathTrail.h"
 #include "game/world/FX/PoliceGearConversion.h"
+#include "game/world/FX/SceneBeatPickus.h"
+#include "game/world/FX/SceneBillArrivesA.h"
+#include "game/world/FX/SceneBishops.h"
+#include "game/world/FX/SceneDecontamination.h"
+#include "game/world/FX/SceneEnterMatrix.h"
+#include "game/world/FX/SceneHumanCD.h"
+#include "game/world/FX/SceneTheEndB.h"
+#include "game/world/FX/SceneYakuzzi.h"
 #include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/StealFX.h"
 #include "game/world/FX/Sparks.h"
@@ -63,6 +71,10 @@ constexpr EffectClass kClasses[] = {
     {48, Make<cFXSmokeDebris>},
     // The character action effects.
     {72, Make<cFXBankerSteal>}, {73, Make<cFXPoliceSteal>}, {76, Make<cFXPoliceGearConversion>},
+    // The cut-scene effects.
+    {100, Make<cFXSceneDecontamination>}, {101, Make<cFXSceneBishops>}, {102, Make<cFXSceneBillArrives_A>},
+    {103, Make<cFXSceneYakuzzi>}, {104, Make<cFXSceneBeatPickus>}, {105, Make<cFXSceneHumanCD>},
+    {106, Make<cFXSceneEnterMatrix>}, {107, Make<cFXSceneTheEndB>},
 };
 
 EffectMaker* Added() {

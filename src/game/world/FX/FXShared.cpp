@@ -5,6 +5,7 @@
 #include "game/engine3d/world/EngCamera.h"
 #include "game/global/Check.h"
 #include "game/global/Random.h"
+#include "game/world/FX/MissileFXKit.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
@@ -65,11 +66,9 @@ bool FXInRange(float value, float from, float to, float* fraction) {
 }
 
 Vector3& RandomDirection(Vector3& out) {
-  const float f1 = RandomFraction();
-  const float f2 = RandomFraction();
-  const float f3 = RandomFraction();
-  rotate_euler(out, Vector3{1, 1, 1}, Vector3{f2 * kFXTwoPi, f1 * kFXTwoPi, f3 * kFXTwoPi});
-  return out;
+  // The three draws turn (1, 1, 1) by (f2, f1, f3) x 2 pi; their sines and
+  // cosines come from the table of every angle a draw can give.
+  return out = missile_fx::TurnedByRandomAngles(Vector3{1, 1, 1});
 }
 
 Vector3& RandomBetween(Vector3& out, const Vector3& a, const Vector3& b) {

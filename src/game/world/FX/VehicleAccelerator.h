@@ -1,9 +1,8 @@
 #pragma once
 #include "game/engine3d/OlvexEngTrails.h"
+#include "game/entities/Vehicle/Car.h"
 #include "game/global/GVar.h"
 #include "game/world/FX/FXBase.h"
-
-class Car;
 
 extern GVarString gvFXVehicleAcceleratorFile; // "FXVehicleAcceleratorFile"
 

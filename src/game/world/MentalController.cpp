@@ -1,0 +1,22 @@
+#include "game/world/MentalControllers.h"
+
+GVarFloat gvFXElementsMentalControllerMaxDist("FXElementsMentalControllerMaxDist", 0, 5000.0f,
+                                              "Maximun Distance to show the Elements Mental Controller Effect");
+
+bool cFXMentalController::Init() {
+  ready_ = NeedRoot();
+  return true;
+}
+
+void cFXMentalController::Update(float dt) {
+  MapElement::Update(dt);
+  if (!ready_) return;
+  if (!seen_) {
+    near = false;
+    return;
+  }
+  Vector3 pos, d;
+  model_.GetPos(pos);
+  const float limit = gvFXElementsMentalControllerMaxDist.value;
+  near = d.Sub(ElementEye(), pos).LengthSq() <= limit * limit;
+}

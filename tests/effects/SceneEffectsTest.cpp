@@ -1,0 +1,227 @@
+// The cut-scene effects: their starter, the decontamination lightning, the
+// capsule's arrival, the temple vapour, the fight, the overload of the
+// controller network, the last ride and the entry into the matrix.
+#include "effects/EffectFixture.h"
+#include "game/entities/WithLife.h"
+#include "game/world/FX/SceneBeatPickus.h"
+#include "game/world/FX/SceneBillArrivesA.h"
+#include "game/world/FX/SceneDecontamination.h"
+#include "game/world/FX/SceneEnterMatrix.h"
+#include "game/world/FX/SceneHumanCD.h"
+#include "game/world/FX/SceneTheEndB.h"
+#include "game/world/FX/SceneYakuzzi.h"
+#include "game/world/SceneFX.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kDecon = "Models/GFX/Scenes/Decontamination.M3D";
+constexpr const char* kArrival = "Models/GFX/Scenes/BillArrives_A.M3D";
+constexpr const char* kTemple = "Models/GFX/Scenes/Yakuzzi.M3D";
+constexpr const char* kFight = "Models/GFX/Scenes/BeatPickus.M3D";
+constexpr const char* kHumanCD = "Models/GFX/Scenes/HumanCD.M3D";
+constexpr const char* kMatrix = "Models/GFX/Scenes/EnterMatrix.M3D";
+
+class SceneFXTest : public EffectTest {
+protected:
+  // The life-bearing entity that plays the scene.
+  WithLife* Actor(const char* name = "Actor") {
+    auto* e = static_cast<WithLife*>(g_World->CreateEntity(name, 10, 0, 20, "WithLife"));
+    e->SetModel("Models/Misc/Crate.M3D", 1, 1, 1, 0);
+    return e;
+  }
+  // Starts the scene on a new actor and answers the effect of its pool.
+  template <class T>
+  T* Start(const char* model, unsigned type, const char* name) {
+    ObjPool* pool = Pool(model, type);
+    Drive(model);
+    SetSceneFX(Actor(), name);
+    PoolObject* o = pool->FirstActive();
+    return o ? dynamic_cast<T*>(o->effect) : nullptr;
+  }
+  // A frame that brings the effect's clock exactly to `to` from `from`
+  // (the difference of two nearby floats is exact).
+  template <class T>
+  void FrameTo(T* fx, float from, float to) {
+    fx->clock = fx->previous = from;
+    Frame(to - from);
+  }
+};
+
+TEST_F(SceneFXTest, NamesStartTheirScenesOnlyInTheirExactCase) {
+  ObjPool* pool = Pool(kDecon, 100);
+  for (const char* wrong : {"billarrives_c.m3d", "BillArrives_C.M3D", "BillArrives_C", ""})
+    SetSceneFX(Actor(), wrong);
+  EXPECT_EQ(ActiveCount(pool), 0);
+
+  SetSceneFX(Actor("Chamber"), "BillArrives_C.m3d");
+  ASSERT_EQ(ActiveCount(pool), 1);
+  PoolObject* o = pool->FirstActive();
+  EXPECT_FLOAT_EQ(o->life, 20);
+  auto* fx = dynamic_cast<cFXSceneDecontamination*>(o->effect);
+  ASSERT_NE(fx, nullptr);
+  EXPECT_TRUE(fx->started);
+  EXPECT_STREQ(fx->targetName, "BillArrives_CHuman");
+  EXPECT_STREQ(fx->actionName, "Descontamination");
+  EXPECT_FLOAT_EQ(fx->range, 80);
+  EXPECT_EQ(fx->scene.Get(), g_World->FindEntity("Chamber"));
+}
+
+TEST_F(SceneFXTest, OnlyTheExactRangeOf80ChoosesTheNarrowWindow) {
+  cFXSceneDecontamination fx;
+  const struct {
+    float range, time;
+    bool starts;
+  } kCases[] = {{80, 3.9f, false}, {80, 4.0f, true}, {80, 7.1f, true},   {80, 7.2f, false},
+                {80.5f, 3.8f, true}, {80.5f, 8.0f, true}, {145, 3.79f, false}, {145, 8.01f, false}};
+  for (const auto& c : kCases) {
+    fx.SetRange(c.range);
+    float from, to;
+    fx.Window(&from, &to);
+    EXPECT_EQ(FXInRange(c.time, from, to, nullptr), c.starts) << c.range << " at " << c.time;
+  }
+}
+
+TEST_F(SceneFXTest, TargetNamesAreCutSafely) {
+  cFXSceneDecontamination fx;
+  const std::string longName(40, 'T');
+  fx.SetTarget(longName.c_str(), "Decon");
+  EXPECT_EQ(std::strlen(fx.targetName), 31u);
+  EXPECT_TRUE(log.Contains("longer than 31 characters"));
+}
+
+TEST_F(SceneFXTest, ALostSceneEntityEndsTheEffect) {
+  auto* fx = Start<cFXSceneDecontamination>(kDecon, 100, "Decontamination.m3d");
+  ASSERT_NE(fx, nullptr);
+  ObjPool* pool = g_World->GetObjPool(kDecon);
+  Frame(0.05f);
+  EXPECT_EQ(ActiveCount(pool), 1) << "waits for its target without drawing";
+  fx->scene.Get()->SetActive(false);
+  Frame(0.02f);
+  EXPECT_EQ(pool->FirstActive()->life, 0);
+  Frame(0.06f);
+  EXPECT_EQ(ActiveCount(pool), 0);
+}
+
+TEST_F(SceneFXTest, TheArrivalPuffsOnceAtEachMark) {
+  auto* fx = Start<cFXSceneBillArrives_A>(kArrival, 102, "BillArrives_A.m3d");
+  ASSERT_NE(fx, nullptr);
+  EXPECT_TRUE(log.Contains("no map dummy DM_Effects_BillArrives_A_02")) << "its own place stands in";
+  int puffs = 0;
+  FrameTo(fx, 18.08f, 18.13f);
+  puffs += fx->lastPuffs;
+  EXPECT_EQ(fx->lastPuffs, 1) << "a frame ending exactly at 18.13 s";
+  for (int i = 0; i < 6; ++i) {
+    Frame(0.03f);
+    puffs += fx->lastPuffs;
+  }
+  EXPECT_EQ(puffs, 2) << "18.13 s and 18.23 s, each once";
+}
+
+TEST_F(SceneFXTest, TheTempleSteamsFromTheFirstUpdate) {
+  ObjPool* pool = Pool(kTemple, 103);
+  SetSceneFX(Actor(), "Yakuzzi.m3d");
+  ASSERT_EQ(ActiveCount(pool), 1);
+  auto* fx = dynamic_cast<cFXSceneYakuzzi*>(pool->FirstActive()->effect);
+  ASSERT_NE(fx, nullptr);
+  EXPECT_FLOAT_EQ(pool->FirstActive()->life, 42);
+  EXPECT_EQ(fx->lastBursts, 1) << "the starter's own update bursts";
+}
+
+TEST_F(SceneFXTest, TheFightRaisesDustEmbersAndSparksInTheirWindows) {
+  auto* fx = Start<cFXSceneBeatPickus>(kFight, 104, "Beating.m3d");
+  ASSERT_NE(fx, nullptr);
+  const struct {
+    float at;
+    int dust, embers, sparks, flashes;
+  } kCases[] = {{13.2f, 1, 0, 0, 0}, {20.0f, 1, 1, 1, 0}, {33.5f, 1, 0, 0, 0}, {35.0f, 0, 0, 0, 0},
+                {40.0f, 0, 0, 0, 1}};
+  for (const auto& c : kCases) {
+    fx->dustClock = fx->emberClock = fx->sparkClock = 1;
+    fx->flashCountdown = 0;
+    FrameTo(fx, c.at - 0.04f, c.at);
+    EXPECT_EQ(fx->lastDust, c.dust) << c.at;
+    EXPECT_EQ(fx->lastEmbers, c.embers) << c.at;
+    EXPECT_EQ(fx->lastSparks, c.sparks) << c.at;
+    EXPECT_EQ(fx->lastFlashes, c.flashes) << c.at;
+  }
+  // A dust window still waiting holds back embers and sparks, however due.
+  fx->dustClock = 0;
+  fx->emberClock = fx->sparkClock = 1;
+  FrameTo(fx, 19.99f, 20.0f);
+  EXPECT_EQ(fx->lastDust + fx->lastEmbers + fx->lastSparks, 0);
+}
+
+TEST_F(SceneFXTest, TheOverloadWalksTheSelectedController) {
+  const struct {
+    float t, factor;
+    int selected;
+  } kCases[] = {{17.0f, 1, -2}, {21.333334f, 1 + 2 * (2 - 0.33333f) * 0.33333f * 0.33333f, 5}, {30.0f, 3, 2},
+                {37.0f, 6, 2}};
+  for (const auto& c : kCases) {
+    float factor = -1;
+    int selected = 2;
+    cFXSceneHumanCD::Overload(c.t, &factor, &selected);
+    EXPECT_NEAR(factor, c.factor, 1e-3f) << c.t;
+    EXPECT_EQ(selected, c.selected) << c.t;
+  }
+  // Without the network's main element the scene is refused.
+  ObjPool* pool = Pool(kHumanCD, 105);
+  Drive(kHumanCD);
+  SetSceneFX(Actor(), "HumanCD.m3d");
+  EXPECT_TRUE(log.Contains("no main mental controller element"));
+  ASSERT_EQ(ActiveCount(pool), 1);
+  Frame(0.05f);
+  EXPECT_EQ(pool->FirstActive()->life, 0) << "nothing to dress: it ends";
+}
+
+TEST_F(SceneFXTest, TheLastRideFlaresAtItsEngine) {
+  const struct {
+    float t;
+    bool on;
+    float intensity;
+  } kCases[] = {{22.9f, false, 0}, {23.0f, true, 0}, {23.2f, true, 0.5f}, {25.0f, true, 0.0002f}, {25.1f, false, 0}};
+  for (const auto& c : kCases) {
+    float intensity = -1;
+    EXPECT_EQ(cFXSceneTheEndB::FlareIntensity(c.t, &intensity), c.on) << c.t;
+    if (c.on) {
+      EXPECT_NEAR(intensity, c.intensity, 1e-3f) << c.t;
+    }
+  }
+  float power = -1, second = -1;
+  EXPECT_FALSE(cFXSceneTheEndB::Engine(13, &power, &second)) << "11 s to 15 s: the engine keeps its power";
+  EXPECT_FALSE(cFXSceneTheEndB::Engine(17, &power, &second));
+  ASSERT_TRUE(cFXSceneTheEndB::Engine(24, &power, &second));
+  EXPECT_FLOAT_EQ(power, 1);
+  EXPECT_NEAR(second, 0.1f, 1e-5f);
+}
+
+TEST_F(SceneFXTest, TheMatrixSwitchesPhasesAfterTwentySeconds) {
+  auto* fx = Start<cFXSceneEnterMatrix>(kMatrix, 106, "EnterMatrix.m3d");
+  ASSERT_NE(fx, nullptr);
+  fx->clock = fx->previous = 15;
+  while (fx->clock < 19.9f) Frame(0.05f);
+  FrameTo(fx, 19.95f, 20.0f);
+  for (const cFXSceneEnterMatrix::Bolt& b : fx->bolts)
+    if (b.life > 0) {
+      EXPECT_LT(b.width, 20) << "20 s belongs to the first phase";
+    }
+  Frame(0.02f);
+  for (const cFXSceneEnterMatrix::Bolt& b : fx->bolts) {
+    EXPECT_EQ(b.life, -1) << "all bolts reset in the first frame after 20 s";
+    EXPECT_GE(b.delay, 0.4f - 0.02f);
+  }
+  int single = 0;
+  for (int i = 0; i < 400; ++i) {
+    const int before = fx->lastQuad;
+    Frame(0.02f);
+    if (fx->lastStarts != 1) continue;
+    ++single;
+    EXPECT_NE(fx->lastQuad, before) << "no quad twice in a row";
+  }
+  EXPECT_GT(single, 5);
+}
+
+} // namespace
