@@ -23,5 +23,6 @@ PyObject* OAIGetStateVehicle(PyObject*, PyObject* args);
 PyObject* OAISetRotStaticObj(PyObject*, PyObject* args);
 PyObject* OAISetInertia(PyObject*, PyObject* args);
 PyObject* OAIAnalizeTraffic(PyObject*, PyObject* args);
+PyObject* OAIGetNearestItemLife(PyObject*, PyObject* args);
 // The indoor level's walkers' graph, its searcher and the character group.
 void IniIndoorAI(const char* levelPath);

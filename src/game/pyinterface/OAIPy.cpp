@@ -3,7 +3,7 @@
 // log an error and answer None.
 #include "game/ai/AIEntityGroup.h"
 #include "game/ai/AStar.h"
-#include "game/ai/NodesTraffic.h"
+#include "game/ai/NodesTrafficInDoor.h"
 #include "game/ai/NodesWorld.h"
 #include "game/entities/Entity.h"
 #include "game/entities/WalkChar.h"
@@ -65,6 +65,23 @@ PyObject* OAIBuildGraph(PyObject*, PyObject* args) {
   graph->IniNodesWorld(numNodesRadius, "", size);
   // The searcher's tables follow the graph's new size.
   if (auto* search = dynamic_cast<cAStar*>(AStar)) search->Rebuild();
+  return PyNone();
+}
+
+PyObject* OAIAnalizeMap(PyObject*, PyObject* args) {
+  float size;
+  ScriptArgs a(args);
+  if (!a.Parse("f", &size)) return nullptr;
+  if (CNodesWorld* graph = Graph("AnalizeMap")) {
+    graph->RunAnalizeMap(Vector3{size, size, size});
+    if (auto* search = dynamic_cast<cAStar*>(AStar)) search->Rebuild();
+  }
+  return PyNone();
+}
+
+PyObject* OAIAnalizeGraph(PyObject*, PyObject* args) {
+  if (!NoArguments(args)) return nullptr;
+  if (CNodesWorld* graph = Graph("AnalizeGraph")) graph->AnalizeGraph();
   return PyNone();
 }
 
@@ -155,6 +172,9 @@ PyMethodDef OAIMethods[] = {
     {"SetRotStaticObj", OAISetRotStaticObj, METH_VARARGS, nullptr},
     {"SetInertia", OAISetInertia, METH_VARARGS, nullptr},
     {"AnalizeTraffic", OAIAnalizeTraffic, METH_VARARGS, nullptr},
+    {"AnalizeMap", OAIAnalizeMap, METH_VARARGS, nullptr},
+    {"AnalizeGraph", OAIAnalizeGraph, METH_VARARGS, nullptr},
+    {"GetNearestItemLife", OAIGetNearestItemLife, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

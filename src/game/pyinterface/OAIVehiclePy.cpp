@@ -9,6 +9,7 @@
 #include "game/pyinterface/ScriptModules.h"
 #include "game/world/World.h"
 
+
 namespace {
 
 // A ship the AI may drive: active, a "Car", no user at its controls.
@@ -172,4 +173,15 @@ PyObject* OAIAnalizeTraffic(PyObject*, PyObject* args) {
   traffic->AnalizeTraffic(graph ? graph->GetLevelFolder().c_str() : ".");
   gvShowTrafficAI.value = 3;
   return PyNone();
+}
+
+PyObject* OAIGetNearestItemLife(PyObject*, PyObject* args) {
+  const char* name;
+  ScriptArgs a(args);
+  if (!a.Parse("s", &name)) return nullptr;
+  Entity* ship = g_World ? g_World->FindEntity(name) : nullptr;
+  cAIVehicle* ai = ship && ship->IsType("Car") ? VehicleAI(ship) : nullptr;
+  Entity* item = ai ? ai->GetNearestItemLife() : nullptr;
+  if (!item) return PyNone();
+  return PyFromText(item->GetName());
 }
