@@ -23,6 +23,8 @@ public:
   bool InViewSector() override { return inView; }
   void Wait(float seconds) { waitingTime += seconds; }
   void AddHookTime(float seconds) { hookTimer += seconds; }
+  // The step the per-frame work sees when the test calls it directly.
+  void SetStep(float seconds) { dt = seconds; }
   void SetLifeReference(int life) { lifeReference = life; }
   // The gunner owns the hook.
   void OwnLaser() {
