@@ -262,6 +262,10 @@ def script_args_seeds():
     write('script_args', 'sequence', bytes([1, 5, 3, 0, 2]) + struct.pack('<d', 1.5) + bytes([0]) +
           struct.pack('<q', 2) + bytes([1]) + struct.pack('<Q', 1 << 63) + bytes([25]))
     write('script_args', 'mixed', bytes([5, 7, 3]) + b'abc' + bytes([8, 6, 2, 2]) + struct.pack('<d', 1e300) * 2)
+    # One node size each: zero, negative, not a number, and one that passes.
+    for name, size in (('size_zero', 0.0), ('size_negative', -100.0), ('size_nan', float('nan')),
+                       ('size_usable', 100.0)):
+        write('script_args', name, bytes([1, 2]) + struct.pack('<d', size))
 
 
 # Screen output files, each behind the byte that picks its reader: 0 sprite

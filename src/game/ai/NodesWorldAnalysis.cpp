@@ -66,6 +66,10 @@ const std::vector<Vector3>& CNodesWorld::GetNodeList(int state) const {
 }
 
 bool CNodesWorld::RunAnalizeMap(const Vector3& size) {
+  if (levelFolder.empty()) {
+    LogError("ERROR AI: the map analysis needs the level's folder (OAI.IniAI first).\n");
+    return false;
+  }
   gvShowNodesAI = 7;
   gvShowAI = 1;
   analysing = true;

@@ -68,23 +68,6 @@ PyObject* OAIBuildGraph(PyObject*, PyObject* args) {
   return PyNone();
 }
 
-PyObject* OAIAnalizeMap(PyObject*, PyObject* args) {
-  float size;
-  ScriptArgs a(args);
-  if (!a.Parse("f", &size)) return nullptr;
-  if (CNodesWorld* graph = Graph("AnalizeMap")) {
-    graph->RunAnalizeMap(Vector3{size, size, size});
-    if (auto* search = dynamic_cast<cAStar*>(AStar)) search->Rebuild();
-  }
-  return PyNone();
-}
-
-PyObject* OAIAnalizeGraph(PyObject*, PyObject* args) {
-  if (!NoArguments(args)) return nullptr;
-  if (CNodesWorld* graph = Graph("AnalizeGraph")) graph->AnalizeGraph();
-  return PyNone();
-}
-
 PyObject* OAIGetRandomVisibilityPoint(PyObject*, PyObject* args) {
   if (!NoArguments(args)) return nullptr;
   CNodesWorld* graph = Graph("GetRandomVisibilityPoint");

@@ -1,6 +1,7 @@
 // The OAI functions of the ship agents and the traffic tracks.
 #include "game/ai/AIVehicle.h"
 #include "game/ai/AIVehicleControl.h"
+#include "game/ai/AStar.h"
 #include "game/ai/NodesTraffic.h"
 #include "game/ai/NodesWorld.h"
 #include "game/entities/Vehicle/Car.h"
@@ -184,4 +185,27 @@ PyObject* OAIGetNearestItemLife(PyObject*, PyObject* args) {
   Entity* item = ai ? ai->GetNearestItemLife() : nullptr;
   if (!item) return PyNone();
   return PyFromText(item->GetName());
+}
+
+PyObject* OAIAnalizeMap(PyObject*, PyObject* args) {
+  float size;
+  ScriptArgs a(args);
+  if (!a.Parse("f", &size)) return nullptr;
+  CNodesWorld* graph = TheNodesWorld();
+  if (!graph) {
+    LogError("ERROR AI: OAI.AnalizeMap needs OAI.IniAI first.\n");
+    return PyNone();
+  }
+  graph->RunAnalizeMap(Vector3{size, size, size});
+  // The searcher's tables follow the reloaded graph.
+  if (auto* search = dynamic_cast<cAStar*>(AStar)) search->Rebuild();
+  return PyNone();
+}
+
+PyObject* OAIAnalizeGraph(PyObject*, PyObject* args) {
+  if (!NoArguments(args)) return nullptr;
+  CNodesWorld* graph = TheNodesWorld();
+  if (graph) graph->AnalizeGraph();
+  else LogError("ERROR AI: OAI.AnalizeGraph needs OAI.IniAI first.\n");
+  return PyNone();
 }
