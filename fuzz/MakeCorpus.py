@@ -264,7 +264,7 @@ def script_args_seeds():
     write('script_args', 'mixed', bytes([5, 7, 3]) + b'abc' + bytes([8, 6, 2, 2]) + struct.pack('<d', 1e300) * 2)
     # One node size each: zero, negative, not a number, and one that passes.
     for name, size in (('size_zero', 0.0), ('size_negative', -100.0), ('size_nan', float('nan')),
-                       ('size_usable', 100.0)):
+                       ('size_usable', 1000.0)):
         write('script_args', name, bytes([1, 2]) + struct.pack('<d', size))
 
 
