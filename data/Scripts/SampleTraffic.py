@@ -1,8 +1,8 @@
 # The sample level's traffic and a fighter that heals. The level counts as
 # indoors, so traffic is indoor traffic: three Light drones wait in TRAFFIC
-# and are put on the rooms' tracks (DM_Track1_*, light, through the doorway;
-# DM_Track2_*, heavy_light, across the second room) when a room holding a
-# track comes into view; a drone unseen for a second is parked again. The
+# and are put on the rooms' tracks (DM_Track1_*, light, round the first room;
+# DM_Track2_*, heavy_light, round the second) when a room holding a track
+# comes into view; a drone unseen for a second is parked again. The
 # fighter AIHooker starts hurt in the first room: it fires its hook first
 # (USE_PERC_HOOK_GET_AWAY 100) and then fetches the life item.
 # ShowNodesAI 1 on the console draws the path graph in red.
@@ -29,7 +29,7 @@ shown = {}
 
 def Start():
     # Indoors the rooms are small: a track point counts as reached close by,
-    # and one drone at a time flies the track through the doorway.
+    # and one drone at a time flies the first room's track.
     Olvex.Set("RADIUS_OBJECTIVE_TRAFFIC_INDOOR", 60.0)
     Olvex.Set("MaxNumTrackLowDensityAI", 1)
     Olvex.AddScheduledFunc(Olvex.GetTime() + TRAFFIC_AFTER, Launch, (), "SampleTraffic.Launch")

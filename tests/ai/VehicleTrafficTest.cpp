@@ -121,3 +121,28 @@ TEST_F(TrafficAITest, AShipThatLeftTheCameraFarBehindIsPutOnATrackAhead) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrafficAITest, ATrackTurningBackOnItselfStopsALightShip) {
+  // Each inner point lies back on the way to the one before: no cut across
+  // the track there.
+  TrafficDummyInfo info = FakeTrackMap::Props("heavy_light", "high", false);
+  info.hasRadius = true;
+  info.radius = 2000;
+  tracks.Add("DM_Track0_0", Vector3{0, 0, 20000}, info);
+  tracks.Add("DM_Track0_1", Vector3{0, 0, 30000}, info);
+  tracks.Add("DM_Track0_2", Vector3{0, 0, 25000}, info);
+  tracks.Add("DM_Track0_3", Vector3{0, 0, 35000}, info);
+  OutdoorTraffic();
+  TrafficAgent* agent = Agent("Drone", VehicleTraffic::kLight);
+  ASSERT_TRUE(agent->ForceState(TRAFFIC));
+  ASSERT_EQ(agent->GetInternalState(), FINISHING_LINE_DIRECT);
+  for (int leg = 0; leg < 3 && agent->GetInternalState() == FINISHING_LINE_DIRECT; ++leg)
+    agent->OnEvent(ObjectiveReached);
+  EXPECT_TRUE(log.Contains("TRACK_ERRONEO"));
+  EXPECT_EQ(agent->GetInternalState(), STOPPED);
+  EXPECT_FALSE(agent->GetShip()->IsActive());
+}
+
+} // namespace

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The sample level's traffic tracks: the dummies DM_Track0_0 ... DM_Track0_3,
 a closed loop of light traffic high in the flight hall beyond room B, and
-two open tracks of the rooms: DM_Track1_* (light) from the first room
-through the doorway into the second, DM_Track2_* (heavy_light) across the
-second room. Each track's attributes are in the "info" section of its
+two open tracks of the rooms: DM_Track1_* (light) round the first room,
+DM_Track2_* (heavy_light) round the second (the doorway between them is
+shut by its sliding door until a ship comes near it). Each track's attributes are in the "info" section of its
 dummy 0. The map
 generator (make_models.py) puts them into the sample map; run this file to
 rewrite only the map files (Levels/Menu/Map/Map3D.m3d and Map3D_txt.m3d)
@@ -18,12 +18,13 @@ TRACK = ((-8000.0, 3000.0, -25000.0), (11000.0, 3000.0, -25000.0), (11000.0, 300
 INFO = ["[info]", "type = light", "density = normal", "vel = 150", "radius = 1500"]
 
 
-# The rooms' tracks fly at the doorway's middle height, through its middle
-# (1000, 145, 500), clear of the walls by more than the tracks' radius.
+# The rooms' tracks fly at the doorway's middle height, clear of the walls,
+# the pillar, the glass pane and the second room's lane by more than the
+# tracks' radius.
 ROOM_TRACKS = (
-    (((300.0, 145.0, 300.0), (700.0, 145.0, 500.0), (1300.0, 145.0, 500.0), (1700.0, 145.0, 700.0)),
+    (((300.0, 145.0, 300.0), (750.0, 145.0, 300.0), (750.0, 145.0, 650.0), (300.0, 145.0, 650.0)),
      ["[info]", "type = light", "density = low", "vel = 20", "radius = 60", "loop = no"]),
-    (((1250.0, 160.0, 250.0), (1750.0, 160.0, 250.0), (1750.0, 160.0, 750.0)),
+    (((1250.0, 160.0, 600.0), (1650.0, 160.0, 600.0), (1650.0, 160.0, 400.0)),
      ["[info]", "type = heavy_light", "density = high", "vel = 20", "radius = 60", "loop = no"]),
 )
 

@@ -41,23 +41,23 @@ bool ChanceLevel(int c) {
   return Random15() % ((10 - c) * 2) == 0;
 }
 
-float CollisionRadius(Entity* e) {
+float SphereRadiusOf(Entity* e) {
   auto* body = dynamic_cast<WithLife*>(e);
   return body ? body->Sphere().GetRadius() : 0.0f;
 }
 
-int LifeOf(Entity* e) {
+int LifeOfEntity(Entity* e) {
   auto* body = dynamic_cast<WithLife*>(e);
   return body ? body->Life : 0;
 }
 
-bool UnderEMI(Entity* e) {
+bool EntityUnderEMI(Entity* e) {
   auto* body = dynamic_cast<WithLife*>(e);
   return body && body->IsUnderEMI();
 }
 
 // An item is available while its respawn time is not running.
-bool Available(Entity* e) {
+bool ItemAvailable(Entity* e) {
   auto* pickUp = dynamic_cast<item*>(e);
   return !pickUp || pickUp->rTime <= 0;
 }
@@ -67,7 +67,7 @@ float ArrivalRadius(Entity* e) {
   return pickUp ? pickUp->Radius : 1000.0f;
 }
 
-Entity* EntityNamed(const char* name) { return g_World && name && name[0] ? g_World->FindEntity(name) : nullptr; }
+Entity* ItemEntityNamed(const char* name) { return g_World && name && name[0] ? g_World->FindEntity(name) : nullptr; }
 
 VehicleRequest TripTo(Entity* e) {
   VehicleRequest q;
@@ -100,7 +100,7 @@ bool cAIVehicle::IsPointAhead(const Vector3& point) const {
 
 bool cAIVehicle::IsEntityAhead(Entity* e) const {
   return e && AheadWithin(control->Forward(), ship->GetPosition(), e->GetPosition(),
-                          2.0f * (SphereRadius() + CollisionRadius(e)));
+                          2.0f * (SphereRadius() + SphereRadiusOf(e)));
 }
 
 bool cAIVehicle::CanHookEntity(Entity* e) const {
@@ -257,7 +257,7 @@ void cAIVehicle::FrameRace() {
       Entity* other = group->GetEnemy(i);
       if (!other || other == ship || !other->IsActive() || !CanHookEntity(other)) continue;
       objective.Set(other);
-      const float d = SphereRadius() + CollisionRadius(other);
+      const float d = SphereRadius() + SphereRadiusOf(other);
       VehicleRequest q;
       q.chaseNear = d;
       q.chaseFar = 2.0f * d;
@@ -298,7 +298,7 @@ void cAIVehicle::TickFighting() {
     band.chaseFar = gvMaxDistChaseAI.value;
     SetInternalState(CHASE_SHOOTING, band);
   }
-  if (shoot->GetWeaponTable()[Shoot::kLaser].owned && behaviour.USE_PERC_HOOK >= 1 && !UnderEMI(target) &&
+  if (shoot->GetWeaponTable()[Shoot::kLaser].owned && behaviour.USE_PERC_HOOK >= 1 && !EntityUnderEMI(target) &&
       IsDirect() && IsEntityAhead(target) && PercentRoll(behaviour.USE_PERC_HOOK)) {
     VehicleRequest q;
     q.objective = target;
@@ -309,7 +309,7 @@ void cAIVehicle::TickFighting() {
 void cAIVehicle::TickFightingHook() {
   Entity* target = objective.Get();
   if (!target) return;
-  const bool goOn = !UnderEMI(target) && IsDirect() && IsEntityAhead(target);
+  const bool goOn = !EntityUnderEMI(target) && IsDirect() && IsEntityAhead(target);
   float limit = FLT_MAX;
   if (behaviour.USE_PERC_HOOK_GET_AWAY > 0 && hookPurpose != kAttack) limit = kPurposeHookLimit;
   else if (behaviour.USE_PERC_HOOK >= 1) limit = kAttackHookLimit;
@@ -334,11 +334,11 @@ void cAIVehicle::TickFightingHook() {
     behaviour.USE_PERC_HOOK_GET_AWAY = 0;
     ForceState(FIGHTING, q);
     behaviour.USE_PERC_HOOK_GET_AWAY = held;
-    if (Entity* lifeItem = EntityNamed(lifeItemName.c_str())) SetInternalState(FINISHING_LINE_LIFE, TripTo(lifeItem));
+    if (Entity* lifeItem = ItemEntityNamed(lifeItemName.c_str())) SetInternalState(FINISHING_LINE_LIFE, TripTo(lifeItem));
   } else {
     ammoAtLastChoice = ammoAtChoice;
     ForceState(FIGHTING, q);
-    if (Entity* ammoItem = EntityNamed(ammoItemName.c_str())) SetInternalState(FINISHING_LINE_AMMO, TripTo(ammoItem));
+    if (Entity* ammoItem = ItemEntityNamed(ammoItemName.c_str())) SetInternalState(FINISHING_LINE_AMMO, TripTo(ammoItem));
   }
 }
 
@@ -346,14 +346,14 @@ bool cAIVehicle::IsDamaged() const { return ship->Life < float(ship->MaxLife) * 
 
 bool cAIVehicle::ObjectiveWeak() const {
   Entity* target = const_cast<EntityLink&>(objective).Get();
-  return target && LifeOf(target) < ship->Life / 2.0f;
+  return target && LifeOfEntity(target) < ship->Life / 2.0f;
 }
 
 // An item counts as taken once its respawn time runs, and as gone when no
 // entity has its name any more.
 bool cAIVehicle::ItemTaken(const std::string& name) const {
-  Entity* e = EntityNamed(name.c_str());
-  return !e || !Available(e);
+  Entity* e = ItemEntityNamed(name.c_str());
+  return !e || !ItemAvailable(e);
 }
 
 void cAIVehicle::ItemsFighting() {
@@ -563,8 +563,8 @@ Entity* cAIVehicle::NearestLifeItem(float* distance, std::string* name, Entity* 
     cInfItem& items = g_World->Logic().Items();
     cInfItem::Iterator it = nullptr;
     for (const InfItemRecord* r = items.GetFirstLife(&it); r; r = items.GetNextLife(&it)) {
-      Entity* e = EntityNamed(r->name.Get());
-      if (!e || e == exclude || !Available(e)) continue;
+      Entity* e = ItemEntityNamed(r->name.Get());
+      if (!e || e == exclude || !ItemAvailable(e)) continue;
       Vector3 d;
       const float length = d.Sub(e->GetPosition(), ship->GetPosition()).Length();
       if (length < best) {
@@ -585,8 +585,8 @@ Entity* cAIVehicle::NearestAmmoItem(int type, float* distance, std::string* name
     cInfItem& items = g_World->Logic().Items();
     cInfItem::Iterator it = nullptr;
     for (const InfItemRecord* r = items.GetFirstAmmo(type, &it); r; r = items.GetNextAmmo(type, &it)) {
-      Entity* e = EntityNamed(r->name.Get());
-      if (!e || e == exclude || !Available(e)) continue;
+      Entity* e = ItemEntityNamed(r->name.Get());
+      if (!e || e == exclude || !ItemAvailable(e)) continue;
       Vector3 d;
       const float length = d.Sub(e->GetPosition(), ship->GetPosition()).Length();
       if (length < best) {

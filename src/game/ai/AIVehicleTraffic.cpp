@@ -37,15 +37,15 @@ constexpr int kInDoorPlacementMask = 1;
 
 bool NearlyZero(const Vector3& v) { return std::fabs(v.x) < 0.1f && std::fabs(v.y) < 0.1f && std::fabs(v.z) < 0.1f; }
 
-bool Usable(const Vector3& v) {
+bool UsablePlacement(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::fabs(v.x) < kHugeCoordinate &&
          std::fabs(v.y) < kHugeCoordinate && std::fabs(v.z) < kHugeCoordinate;
 }
 
 // A value uniform in [-m, m] from one 15-bit draw.
-float Spread(float m) { return -m + float(Random15()) / 32767.0f * 2.0f * m; }
+float SpreadWithin(float m) { return -m + float(Random15()) / 32767.0f * 2.0f * m; }
 
-Vector3 Unit(const Vector3& v) {
+Vector3 UnitOrZero(const Vector3& v) {
   Vector3 out = v;
   if (v.LengthSq() > 0) out.Normalize(v);
   return out;
@@ -53,17 +53,17 @@ Vector3 Unit(const Vector3& v) {
 
 bool IsMixed(int type) { return type == TrafficTrack::kHeavyLight || type == TrafficTrack::kMediumLight; }
 
-bool InDoor() { return gvIsMapOutDoor.value == 0; }
+bool IsIndoorLevel() { return gvIsMapOutDoor.value == 0; }
 
-cNodesTraffic* LevelTraffic() {
-  if (InDoor()) return TheNodesTrafficInDoor();
+cNodesTraffic* TrafficOfLevel() {
+  if (IsIndoorLevel()) return TheNodesTrafficInDoor();
   return TheNodesTraffic();
 }
 
 // A placement that came out huge or not a number is refused: logged with
 // where it came from, never flown to.
 bool CheckPlacement(const Vector3& p, const char* where) {
-  if (Usable(p)) return true;
+  if (UsablePlacement(p)) return true;
   LogError("%s", where);
   LogError("newObjective: %f %f %f\n", double(p.x), double(p.y), double(p.z));
   return false;
@@ -78,7 +78,7 @@ bool cAIVehicle::IsLightOnMixedTrack() const {
 }
 
 void cAIVehicle::ChooseTrafficTrackType() {
-  cNodesTraffic* traffic = LevelTraffic();
+  cNodesTraffic* traffic = TrafficOfLevel();
   int candidates[3];
   int n = 0;
   auto consider = [&](int type) {
@@ -107,7 +107,7 @@ void cAIVehicle::SetTrafficSpeed(float trackSpeed) {
 }
 
 void cAIVehicle::CountOnTrack(int track) {
-  cNodesTraffic* traffic = LevelTraffic();
+  cNodesTraffic* traffic = TrafficOfLevel();
   if (!traffic) return;
   if (countedTrack >= 0) traffic->DecShipsOnTrack(countedTrack);
   countedTrack = track;
@@ -156,12 +156,12 @@ bool cAIVehicle::EnterTraffic(bool allowed) {
 }
 
 bool cAIVehicle::GetRandomPosObjectiveTraffic(Vector3& out, const Vector3& point, int track, int index) {
-  cNodesTraffic* traffic = LevelTraffic();
+  cNodesTraffic* traffic = TrafficOfLevel();
   if (!traffic) return false;
   const float m = traffic->GetTrackRadius(track) - ship->GetRadius();
   const bool mixed = IsMixed(trafficTrackType);
   if (!mixed) {
-    trackOffset = Vector3{Spread(m), Spread(m), Spread(m)};
+    trackOffset = Vector3{SpreadWithin(m), SpreadWithin(m), SpreadWithin(m)};
     out.Add(point, trackOffset);
   } else if (!IsLightOnMixedTrack()) {
     trackOffset = Vector3{0, 0, 0};
@@ -177,13 +177,13 @@ bool cAIVehicle::GetRandomPosObjectiveTraffic(Vector3& out, const Vector3& point
       if (NearlyZero(x)) x.Cross(prev, up);
     }
     if (NearlyZero(x)) x = Vector3{1, 0, 0};
-    x = Unit(x);
+    x = UnitOrZero(x);
     y.Cross(prev, x);
-    y = Unit(y);
-    const float s = Spread(m), t = Spread(m);
+    y = UnitOrZero(y);
+    const float s = SpreadWithin(m), t = SpreadWithin(m);
     Vector3 side;
     side.Scale(x, s).AddTo(Vector3{}.Scale(y, t));
-    trackOffset.Scale(Unit(side), m);
+    trackOffset.Scale(UnitOrZero(side), m);
     Vector3 trackPoint;
     traffic->GetTrackPoint(trackPoint, track, index);
     out.Add(trackPoint, trackOffset);
@@ -194,7 +194,7 @@ bool cAIVehicle::GetRandomPosObjectiveTraffic(Vector3& out, const Vector3& point
 }
 
 bool cAIVehicle::GetNextPosObjectiveTraffic(Vector3& out, const Vector3& point, int track, int index) {
-  cNodesTraffic* traffic = LevelTraffic();
+  cNodesTraffic* traffic = TrafficOfLevel();
   if (!traffic) return false;
   if (!IsMixed(trafficTrackType)) {
     out.Add(point, trackOffset);
@@ -207,7 +207,7 @@ bool cAIVehicle::GetNextPosObjectiveTraffic(Vector3& out, const Vector3& point, 
   Vector3 prev, next, n;
   traffic->GetTrackDirections(prev, next, track, index);
   n.Sub(prev, next);
-  n = Unit(n);
+  n = UnitOrZero(n);
   // Broken track data stops the ship instead of ending the program.
   if (NearlyZero(n)) {
     LogError("ERROR TRACK: Track: %d Node: %d\n", track, index);
@@ -235,7 +235,7 @@ bool cAIVehicle::GetNextPosObjectiveTraffic(Vector3& out, const Vector3& point, 
 }
 
 void cAIVehicle::StartTrafficLeg(const Vector3& trackPoint, float radius, bool setActive) {
-  cNodesTraffic* traffic = LevelTraffic();
+  cNodesTraffic* traffic = TrafficOfLevel();
   Vector3 objectivePoint;
   if (!traffic || !GetRandomPosObjectiveTraffic(objectivePoint, trackPoint, trafficTrack, trafficPoint)) {
     StopTraffic();
@@ -370,7 +370,7 @@ void cAIVehicle::CheckReposStateTraffic() {
 // The leg to the next point of the track; false at the end of an open
 // track.
 bool cAIVehicle::FlyToNextTrackPoint(bool indoor) {
-  cNodesTraffic* traffic = LevelTraffic();
+  cNodesTraffic* traffic = TrafficOfLevel();
   Vector3 next, objectivePoint;
   int nextTrack, nextPoint;
   if (!traffic || !traffic->GetNextPoint(next, trafficTrack, trafficPoint, nextTrack, nextPoint)) return false;

@@ -170,9 +170,14 @@ void cNodesTrafficInDoor::UpdateNewlyVisible(int type) {
   for (int i = 0; i < int(records.size()); ++i) {
     SectorTraffic& record = records[size_t(i)];
     const bool visible = view.IsVisible(record.sector);
-    if (visible && !record.visible && list.count < kMaxNewlyVisible) {
-      list.index[list.count++] = i;
-      list.points += int(record.points.size());
+    if (visible && !record.visible) {
+      if (list.count < kMaxNewlyVisible) {
+        list.index[list.count++] = i;
+        list.points += int(record.points.size());
+      } else {
+        LogWarning("WARNING AI: more than %d sectors of traffic type %d came into view; sector %d left out.\n",
+                   kMaxNewlyVisible, type, record.sector);
+      }
     }
     record.visible = visible;
   }
