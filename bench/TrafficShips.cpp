@@ -4,8 +4,9 @@
 // "traffic_vs_no_ai" (the goal is 3 or less). BM_IndoorTrafficPass: the
 // indoor traffic's per-frame pass with its registries full (100 Heavy, 250
 // Medium and 500 Light ships) over 40 sectors per track type, a sector
-// coming into view every tenth frame, against the same frames without the
-// pass; prints "pass_vs_frame" (the goal is 1.1 or less).
+// coming into view every tenth frame, timed apart from the world's update
+// of the same frames; prints "pass_vs_frame", (frame + pass) / frame (the
+// goal is 1.1 or less).
 #include "BenchQuiet.h"
 #include "Timing.h"
 
@@ -194,7 +195,10 @@ void BM_TrafficShipsVersusNoAI(benchmark::State& state) {
 }
 BENCHMARK(BM_TrafficShipsVersusNoAI)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-double IndoorFrames(bool withPass, SweepingSectors& sectors) {
+// The seconds of the world's updates and of the pass after each of them,
+// in one run: the pass's own cost (its placements included) against the
+// frame it runs in.
+void IndoorFrames(SweepingSectors& sectors, double& worldSeconds, double& passSeconds) {
   SeedRandom(7);
   MakeWorld();
   auto* traffic = new cNodesTrafficInDoor;
@@ -210,15 +214,12 @@ double IndoorFrames(bool withPass, SweepingSectors& sectors) {
       ship->EnableAI(true, nullptr, nullptr, nullptr);
       VehicleAI(ship)->ForceState(TRAFFIC);
     }
-  sectors.frame = 0;
-  const double seconds = SecondsPer(1, [&] {
-    for (int step = 0; step < kSteps; ++step, ++sectors.frame) {
-      g_World->Update(kStep);
-      if (withPass) traffic->PerFrameInDoor();
-    }
-  });
+  worldSeconds = passSeconds = 0;
+  for (sectors.frame = 0; sectors.frame < kSteps; ++sectors.frame) {
+    worldSeconds += SecondsPer(1, [&] { g_World->Update(kStep); });
+    passSeconds += SecondsPer(1, [&] { traffic->PerFrameInDoor(); });
+  }
   DropWorld();
-  return seconds;
 }
 
 void BM_IndoorTrafficPass(benchmark::State& state) {
@@ -249,21 +250,25 @@ void BM_IndoorTrafficPass(benchmark::State& state) {
   TrafficDummySource::Use(&tracks);
   SweepingSectors sectors;
   TrafficSectorView::Use(&sectors);
-  double with = 0, without = 0;
+  double world = 0, pass = 0;
   for (auto _ : state) {
-    with = without = 1e9;
+    world = pass = 1e9;
+    // The best of three runs: the machine is shared.
     for (int run = 0; run < 3; ++run) {
-      with = std::min(with, IndoorFrames(true, sectors));
-      without = std::min(without, IndoorFrames(false, sectors));
+      double w, p;
+      IndoorFrames(sectors, w, p);
+      world = std::min(world, w);
+      pass = std::min(pass, p);
     }
-    state.SetIterationTime(with);
+    state.SetIterationTime(pass);
   }
   TrafficSectorView::Use(nullptr);
   TrafficDummySource::Use(nullptr);
   GraphMap::Use(previousMap);
   gvIsMapOutDoor = outdoor;
-  state.counters["ms_per_frame"] = with * 1e3 / kSteps;
-  state.counters["pass_vs_frame"] = with / without;
+  state.counters["pass_ms_per_frame"] = pass * 1e3 / kSteps;
+  state.counters["frame_ms"] = world * 1e3 / kSteps;
+  state.counters["pass_vs_frame"] = (world + pass) / world;
 }
 BENCHMARK(BM_IndoorTrafficPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

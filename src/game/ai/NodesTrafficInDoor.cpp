@@ -208,9 +208,10 @@ void cNodesTrafficInDoor::ReposIntoNewlyVisible(int weight, const Group* groups,
   }
   if (total <= 0) return;
   const float around = gvMaxDistAroundReposAI.value;
-  // The registry may change while ships are placed: walk a copy.
-  const std::vector<cAIVehicle*> agents = registry[weight];
-  for (cAIVehicle* agent : agents) {
+  // Placing a ship neither adds to the registry nor takes from it.
+  const std::vector<cAIVehicle*>& agents = registry[weight];
+  for (size_t i = 0; i < agents.size(); ++i) {
+    cAIVehicle* agent = agents[i];
     const Group& group = groups[DrawByWeight(weights, numGroups, total)];
     if (agent->GetCurrentState() != TRAFFIC_INDOOR || agent->GetInternalState() != STOPPED) continue;
     const NewlyVisible& list = newly[group.type];
