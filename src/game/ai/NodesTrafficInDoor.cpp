@@ -4,7 +4,6 @@
 #include "game/ai/CameraSectors.h"
 #include "game/engine3d/OlvexEngWorld.h"
 #include "game/engine3d/OlvexEngine.h"
-#include "game/engine3d/frame/Motor.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
@@ -15,6 +14,9 @@ namespace {
 
 TrafficSectorView g_runningSectors;
 TrafficSectorView* g_sectorView = &g_runningSectors;
+// The set that holds the engine's per-frame hook: a new level's set is made
+// before the old one goes.
+const cNodesTrafficInDoor* g_frameHookOwner = nullptr;
 
 bool TrafficInDoorFrame() {
   if (cNodesTrafficInDoor* traffic = TheNodesTrafficInDoor()) traffic->PerFrameInDoor();
@@ -61,10 +63,15 @@ TrafficSectorView* TrafficSectorView::Use(TrafficSectorView* view) {
   return old;
 }
 
-cNodesTrafficInDoor::cNodesTrafficInDoor() { SetEngineCallback(TrafficInDoorFrame, 2); }
+cNodesTrafficInDoor::cNodesTrafficInDoor() {
+  SetEngineCallback(TrafficInDoorFrame, 2);
+  g_frameHookOwner = this;
+}
 
 cNodesTrafficInDoor::~cNodesTrafficInDoor() {
-  if (GetEngineCallback(2) == TrafficInDoorFrame) SetEngineCallback(nullptr, 2);
+  if (g_frameHookOwner != this) return;
+  SetEngineCallback(nullptr, 2);
+  g_frameHookOwner = nullptr;
 }
 
 void cNodesTrafficInDoor::InitTraffic() {
