@@ -110,10 +110,7 @@ public:
   void SetTrafficSpeed(float speed);
   float GetTurnGain() const { return turnGain; }
   float GetTurnStep() const { return turnStep; }
-  int GetTrafficTrack() const { return trafficTrack; }
   int GetTrafficPoint() const { return trafficPoint; }
-  const Vector3& GetTrackOffset() const { return trackOffset; }
-  bool IsPlacedBehind() const { return placedBehind; }
   // Puts the ship on a traffic track near player 0's camera: in view
   // between the first two distances, out of view between the next two.
   bool PlaceOnTrafficNearCamera(Vector3& out, float minIn, float maxIn, float minOut, float maxOut, float around);
@@ -140,11 +137,8 @@ public:
   Entity* FindLifeItem(Entity* exclude);
   Entity* FindAmmoItem(Entity* exclude, float rangeDistance);
   int GetHookPurpose() const { return hookPurpose; }
-  float GetHookTimer() const { return hookTimer; }
   bool IsSeekingLife() const { return seekingLife; }
-  bool IsSeekingAmmo() const { return seekingAmmo; }
   const std::string& GetLifeItemName() const { return lifeItemName; }
-  const std::string& GetAmmoItemName() const { return ammoItemName; }
 
 protected:
   static bool IsDeferrableState(int state);
@@ -218,7 +212,6 @@ protected:
 
   // Tactics helpers.
   bool StartHookManoeuvre(int purpose);
-  void GoForLife(Entity* item);
   bool ItemTaken(const std::string& name) const;
   bool LifeDetour();
   void LifeTripOver(int resumeState);
