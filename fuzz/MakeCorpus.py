@@ -844,6 +844,12 @@ def traffic_track_seeds():
           + struct.pack('<f', 500))
     odd = dummy(1, 0, float('nan'), 0, 0, props=0) + dummy(2, 0, 1e30, 0, 0, kind='Heavy')
     write('traffic_tracks', 'odd_dummies', bytes([0]) + struct.pack('<f', 0.001) + bytes([2]) + odd)
+    # Indoors across the sectors 0 to 4, one point in no sector; then no map
+    # top, the query, and the visible and seen sectors.
+    rooms = (dummy(4, 0, -5000, 0, 0, loop=0, kind='light') + dummy(4, 1, 5000, 0, 0) + dummy(4, 2, 25000, 0, 0) +
+             dummy(5, 0, 15000, 0, 0, loop=0, kind='heavy_light') + dummy(5, 1, 45000, 0, 0))
+    write('traffic_tracks', 'indoor_sectors', bytes([0]) + struct.pack('<f', 15000) + bytes([5]) + rooms + bytes([0])
+          + struct.pack('<fff', 0, 0, 0) + bytes([1, 0]) + struct.pack('<II', 0b10110, 0b00100))
 
 
 if __name__ == '__main__':
