@@ -262,6 +262,10 @@ def script_args_seeds():
     write('script_args', 'sequence', bytes([1, 5, 3, 0, 2]) + struct.pack('<d', 1.5) + bytes([0]) +
           struct.pack('<q', 2) + bytes([1]) + struct.pack('<Q', 1 << 63) + bytes([25]))
     write('script_args', 'mixed', bytes([5, 7, 3]) + b'abc' + bytes([8, 6, 2, 2]) + struct.pack('<d', 1e300) * 2)
+    # One node size each: zero, negative, not a number, and one that passes.
+    for name, size in (('size_zero', 0.0), ('size_negative', -100.0), ('size_nan', float('nan')),
+                       ('size_usable', 1000.0)):
+        write('script_args', name, bytes([1, 2]) + struct.pack('<d', size))
 
 
 # Screen output files, each behind the byte that picks its reader: 0 sprite
@@ -870,6 +874,12 @@ def traffic_track_seeds():
           + struct.pack('<f', 500))
     odd = dummy(1, 0, float('nan'), 0, 0, props=0) + dummy(2, 0, 1e30, 0, 0, kind='Heavy')
     write('traffic_tracks', 'odd_dummies', bytes([0]) + struct.pack('<f', 0.001) + bytes([2]) + odd)
+    # Indoors across the sectors 0 to 4, one point in no sector; then no map
+    # top, the query, and the visible and seen sectors.
+    rooms = (dummy(4, 0, -5000, 0, 0, loop=0, kind='light') + dummy(4, 1, 5000, 0, 0) + dummy(4, 2, 25000, 0, 0) +
+             dummy(5, 0, 15000, 0, 0, loop=0, kind='heavy_light') + dummy(5, 1, 45000, 0, 0))
+    write('traffic_tracks', 'indoor_sectors', bytes([0]) + struct.pack('<f', 15000) + bytes([5]) + rooms + bytes([0])
+          + struct.pack('<fff', 0, 0, 0) + bytes([1, 0]) + struct.pack('<II', 0b10110, 0b00100))
 
 
 def map_element_name_seeds():

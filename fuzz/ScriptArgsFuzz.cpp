@@ -9,6 +9,8 @@
 #include "game/entities/Obj.h"
 #include "game/input/ActionSet.h"
 #include "game/ai/AICharGroup.h"
+#include "game/ai/GraphMap.h"
+#include "game/ai/NodesWorld.h"
 #include "game/pyinterface/OAICharPy.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/pyinterface/ScriptPython.h"
@@ -112,6 +114,32 @@ void CallCharacterAIFunctions(PyObject* args) {
   }
 }
 
+// A map with a box and no dummies: an analysis whose node size passes the
+// check finds no start and stops there.
+class EmptyMap : public GraphMap {
+public:
+  void FloorBox(Vector3& min, Vector3& max) override {
+    min = Vector3{-1000, -1000, -1000};
+    max = Vector3{1000, 1000, 1000};
+  }
+  bool FindDummy(const char*, Vector3&) override { return false; }
+  void FindNamedDummies(const char*, std::vector<std::pair<std::string, Vector3>>&) override {}
+  bool SphereHits(const Vector3&, const Vector3&, float) override { return false; }
+  bool BoxHits(const Vector3&, const Vector3&) override { return false; }
+};
+
+// The graph analyses and the item question of the ship AI answer every
+// tuple or refuse it; a node size that is zero, negative or not a number
+// is refused by the size check.
+void CallGraphAnalysisFunctions(PyObject* args) {
+  for (PyCFunction f : {OAIAnalizeMap, OAIAnalizeGraph, OAIGetNearestItemLife}) {
+    PyObject* answer = f(nullptr, args);
+    if ((answer != nullptr) == (PyErr_Occurred() != nullptr)) std::abort();
+    Py_XDECREF(answer);
+    PyErr_Clear();
+  }
+}
+
 // The walking character's attributes take every number, text and triple the
 // tuple holds: whatever the value, it answers without breaking.
 void SetWalkCharAttributes(PyObject* args) {
@@ -162,6 +190,11 @@ void MakeLogicWorld() {
   g_World->CreateEntity("A", 100, 0, 0, "WalkChar");
   SetCurrentActionSet(SET_RACER);
   CharGroup = new cAICharGroup;
+  static EmptyMap map;
+  GraphMap::Use(&map);
+  auto* graph = new CNodesWorld;
+  graph->IniNodesWorld(-2, "FuzzLevel", Vector3{0, 0, 0}); // the level folder only
+  NodesWorld = graph;
 }
 
 } // namespace
@@ -190,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseWithEveryFormat(args);
   CallGameLogicFunctions(args);
   CallCharacterAIFunctions(args);
+  CallGraphAnalysisFunctions(args);
   SetWalkCharAttributes(args);
   for (int i = 0; i < count; ++i) {
     std::string text;

@@ -2,13 +2,16 @@
 // missing or odd "info" sections, positions outside the box or not numbers,
 // any subdivision step) builds tracks whose every point is a number, or
 // skips the track with a logged line; the point queries then stay inside
-// the tables and end.
+// the tables and end. Indoors the points are also filed by sector (points in
+// no sector are logged and left out) and the per-frame pass places nothing
+// outside its tables.
 
 #include "FuzzByteReader.h"
 #include "FuzzTarget.h"
 
 #include "ai/NamedDummyMap.h"
 #include "game/ai/NodesTraffic.h"
+#include "game/ai/NodesTrafficInDoor.h"
 #include "game/world/WorldGVars.h"
 
 #include <cstdlib>
@@ -27,6 +30,18 @@ public:
   bool SphereContact(const Vector3&, const Vector3& to, float, Vector3& at) override {
     at = to;
     return false;
+  }
+};
+
+// Sectors of 10000 along x (none below 0), any of them visible or seen.
+class BytesSectors : public TrafficSectorView {
+public:
+  unsigned visible = 0, seen = 0;
+  int SectorOf(const Vector3& p) override { return p.x >= 0 && p.x < 4e5f ? int(p.x / 10000) : -1; }
+  bool IsVisible(int sector) override { return (visible >> (sector % 32)) & 1; }
+  bool InCameraSectors(const Vector3& p) override {
+    const int sector = SectorOf(p);
+    return sector >= 0 && ((seen >> (sector % 32)) & 1);
   }
 };
 
@@ -91,6 +106,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (traffic.GetRandomPointAhead(ahead, 0, at, 0, 100000, 0, Vector3{1, 0, 0}, 1.0f, track, point))
       Expect(point >= 0 && point < traffic.GetNumPoints(track));
   }
+  BytesSectors sectors;
+  sectors.visible = in.Value<uint32_t>();
+  sectors.seen = in.Value<uint32_t>();
+  TrafficSectorView::Use(&sectors);
+  {
+    cNodesTrafficInDoor traffic;
+    traffic.InitTraffic();
+    for (int type = 0; type < TrafficTrack::kTypes; ++type) {
+      Expect(int(traffic.SectorsOfType(type).size()) <= cNodesTrafficInDoor::kMaxSectorsPerType);
+      for (const cNodesTrafficInDoor::SectorTraffic& record : traffic.SectorsOfType(type))
+        for (const TrackPointRef& ref : record.points)
+          Expect(ref.point >= 0 && ref.point < traffic.GetNumPoints(ref.track));
+    }
+    traffic.PerFrameInDoor();
+    for (int t = 0; t < traffic.GetNumTracks(); ++t) {
+      const int p = traffic.LastHiddenPoint(t);
+      Expect(p >= 0 && p < traffic.GetNumPoints(t));
+    }
+  }
+  TrafficSectorView::Use(nullptr);
   TrafficDummySource::Use(nullptr);
   gvIsMapOutDoor.value = savedOutdoor;
   gvMinDistNodeTrafficAI.value = savedStep;

@@ -25,6 +25,7 @@ import SampleNet
 import SampleShip
 import SampleShipLook
 import SampleShipFX
+import SampleTraffic
 import SampleVehicleAI
 import SampleWalker
 import SampleWalkersAI
@@ -228,6 +229,7 @@ def Init(level):
     SampleAI.Start(level)
     SampleWalkersAI.Start()
     SampleVehicleAI.Start()
+    SampleTraffic.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

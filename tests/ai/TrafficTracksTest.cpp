@@ -12,35 +12,6 @@
 
 namespace {
 
-// Dummies by exact name with their "info" sections, a fixed box and an
-// optional scenery contact for the report.
-class FakeTrackMap : public NamedDummyMap {
-public:
-  Vector3 boxMin{-100000, -10000, -100000}, boxMax{100000, 10000, 100000};
-  bool contact = false;
-  Vector3 contactAt{0, 0, 0};
-
-  static TrafficDummyInfo Props(const char* type = "heavy", const char* density = "high", bool loop = false) {
-    TrafficDummyInfo i;
-    i.hasProps = true;
-    i.type = type;
-    i.density = density;
-    i.loop = loop;
-    return i;
-  }
-  void Add(const std::string& name, const Vector3& p) { dummies[name] = Dummy{p, Props()}; }
-  void Add(const std::string& name, const Vector3& p, const TrafficDummyInfo& info) { dummies[name] = Dummy{p, info}; }
-  bool MapBox(Vector3& min, Vector3& max) override {
-    min = boxMin;
-    max = boxMax;
-    return true;
-  }
-  bool SphereContact(const Vector3&, const Vector3& to, float, Vector3& at) override {
-    at = contact ? contactAt : to;
-    return contact;
-  }
-};
-
 class TrafficTest : public ::testing::Test {
 protected:
   void SetUp() override {

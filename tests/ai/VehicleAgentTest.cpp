@@ -41,8 +41,11 @@ TEST_F(VehicleAITest, RequestsTakeTheirStateOrAreReportedAsScriptsSeeThem) {
   Car* target = MakeShip("Target", Vector3{8000, 0, 100});
   cAIVehicle* ai = MakeAIShip("Drone", Vector3{4000, 0, 100});
 
-  EXPECT_TRUE(ai->ForceState(TRAFFIC));
-  EXPECT_EQ(ai->GetState(), TRAFFIC_INDOOR) << "indoors traffic runs on the indoor tracks";
+  // Indoors traffic runs on the indoor tracks; a level without them
+  // freezes the ship.
+  EXPECT_FALSE(ai->ForceState(TRAFFIC));
+  EXPECT_TRUE(log.Contains("ERROR PARAM. FIGHTING_INDOOR => FREEZE - Entidad: Drone"));
+  EXPECT_EQ(ai->GetState(), FREEZE);
 
   EXPECT_TRUE(ai->ForceState(GET_AWAY, Objective(target)));
   EXPECT_EQ(ai->GetCurrentState(), GET_AWAY);

@@ -154,7 +154,9 @@ TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
   ASSERT_NE(world->GetFloorModel(), nullptr);
   EXPECT_EQ(Names(world->GetFirstDummy()),
             (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Track0_0",
-                                      "DM_Track0_1", "DM_Track0_2", "DM_Track0_3", "DM_Camera_01", "DM_Camera_02",
+                                      "DM_Track0_1", "DM_Track0_2", "DM_Track0_3", "DM_Track1_0", "DM_Track1_1",
+                                      "DM_Track1_2", "DM_Track1_3", "DM_Track2_0", "DM_Track2_1", "DM_Track2_2",
+                                      "DM_Camera_01", "DM_Camera_02",
                                       "DM_Camera_03", "DM_Marker_01", "DM_Marker_02",
                                       "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
                                       "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI",
@@ -182,7 +184,7 @@ TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
   EXPECT_EQ(world->GetFirstDummy()->Position.z, 500) << "the file's Z-up point (200 500 0)";
   EXPECT_EQ(world->FindFloorModelNode("DM_Start"), nullptr) << "the node became a dummy";
   EXPECT_NE(world->FindFloorModelNode("SectorA"), nullptr);
-  EXPECT_TRUE(log_.Contains("World Dummies: 8"));
+  EXPECT_TRUE(log_.Contains("World Dummies: 15"));
   // No camera in the map: the default camera looks at the origin.
   EXPECT_EQ(world->GetCamera(), &world->camera);
   EXPECT_EQ(world->camera.position.z, -240);
@@ -190,7 +192,9 @@ TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
   WorldDummy* cached = nullptr;
   ASSERT_TRUE(Load_DUM(kMap, &cached));
   EXPECT_EQ(Names(cached), (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Track0_0",
-                                                     "DM_Track0_1", "DM_Track0_2", "DM_Track0_3"}));
+                                                     "DM_Track0_1", "DM_Track0_2", "DM_Track0_3", "DM_Track1_0",
+                                                     "DM_Track1_1", "DM_Track1_2", "DM_Track1_3", "DM_Track2_0",
+                                                     "DM_Track2_1", "DM_Track2_2"}));
   DeleteChain(cached);
 }
 
@@ -200,7 +204,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   ASSERT_TRUE(std::filesystem::exists("Levels/Menu/Map/Map3D.SM3"));
   LoadMap();
   EXPECT_TRUE(gMundo->GetFloorScene()->ReadFromSM3);
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 42u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 49u);
   EXPECT_EQ(gMundo->GetFirstDummy()->Position.x, 200);
 
   const std::string whole = ReadWholeFile(kDum);
@@ -208,7 +212,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   LoadMap();
   UseLightmaps(false);
   EXPECT_TRUE(log_.Contains("ERROR: Damaged dummy cache"));
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 42u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 49u);
   EXPECT_EQ(ReadWholeFile(kDum), whole) << "the cache is written again from the map";
 }
 
@@ -227,6 +231,7 @@ TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
       {nullptr,
        false,
        {"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Track0_0", "DM_Track0_1", "DM_Track0_2", "DM_Track0_3",
+        "DM_Track1_0", "DM_Track1_1", "DM_Track1_2", "DM_Track1_3", "DM_Track2_0", "DM_Track2_1", "DM_Track2_2",
         "DM_Camera_01", "DM_Camera_02", "DM_Camera_03",
         "DM_Marker_01", "DM_Marker_02", "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
         "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI", "DM_Item_01", "DM_Item_02",

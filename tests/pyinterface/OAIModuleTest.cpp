@@ -99,4 +99,30 @@ TEST_F(OAIModule, ShipAgentsTakeTheirOrdersFromScripts) {
   EXPECT_EQ(gvShowTrafficAI.value, 3);
 }
 
+TEST_F(OAIModule, AnalysesAndTheNearestLifeItemAnswerScripts) {
+  Run("import OAI");
+  Run("import Olvex");
+  EXPECT_EQ(Eval("OAI.AnalizeGraph()"), "None");
+  EXPECT_TRUE(log.Contains("OAI.AnalizeGraph needs OAI.IniAI first"));
+  Run("OAI.IniAI('Level', 0)");
+  // Node sizes of zero, below zero and not a number are refused by the
+  // size check; the level's graph stays.
+  for (const char* size : {"0", "-100", "float('nan')"}) {
+    EXPECT_EQ(Eval(std::string("OAI.AnalizeMap(") + size + ")"), "None");
+    EXPECT_TRUE(log.Contains("the graph is not built")) << size;
+  }
+  EXPECT_NE(Eval("OAI.GetRandomVisibilityPoint()"), "None");
+  EXPECT_EQ(Eval("OAI.AnalizeMap('big')"), "<error>");
+
+  static_cast<Car*>(g_World->CreateEntity("Drone", 100, 0, 0, "Car"))->WRadius = 100;
+  g_World->CreateEntity("LifeNear", 300, 0, 0, "item");
+  g_World->CreateEntity("LifeFar", 3000, 0, 0, "item");
+  Run("Olvex.AddItem('Life', 'LifeFar', 50)");
+  Run("Olvex.AddItem('Life', 'LifeNear', 50)");
+  EXPECT_EQ(Eval("OAI.GetNearestItemLife('Drone')"), "None") << "a ship without AI";
+  Run("OAI.EnableAIVehicle('Drone', 1, 0.5, 2, 1, 0, 0, 2, 0.5, 2, 3, 0.5, 0.3)");
+  EXPECT_EQ(Eval("OAI.GetNearestItemLife('Drone')"), "'LifeNear'");
+  EXPECT_EQ(Eval("OAI.GetNearestItemLife('Nobody')"), "None");
+}
+
 } // namespace

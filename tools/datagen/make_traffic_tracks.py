@@ -1,7 +1,10 @@
 #!/usr/bin/python3
-"""The sample level's traffic track: the dummies DM_Track0_0 ... DM_Track0_3,
-a closed loop of light traffic high in the flight hall beyond room B, with
-the track's attributes in the "info" section of DM_Track0_0. The map
+"""The sample level's traffic tracks: the dummies DM_Track0_0 ... DM_Track0_3,
+a closed loop of light traffic high in the flight hall beyond room B, and
+two open tracks of the rooms: DM_Track1_* (light) round the first room,
+DM_Track2_* (heavy_light) round the second (the doorway between them is
+shut by its sliding door until a ship comes near it). Each track's attributes are in the "info" section of its
+dummy 0. The map
 generator (make_models.py) puts them into the sample map; run this file to
 rewrite only the map files (Levels/Menu/Map/Map3D.m3d and Map3D_txt.m3d)
 after changing the track."""
@@ -15,9 +18,24 @@ TRACK = ((-8000.0, 3000.0, -25000.0), (11000.0, 3000.0, -25000.0), (11000.0, 300
 INFO = ["[info]", "type = light", "density = normal", "vel = 150", "radius = 1500"]
 
 
+# The rooms' tracks fly at the doorway's middle height, clear of the walls,
+# the pillar, the glass pane and the second room's lane by more than the
+# tracks' radius.
+ROOM_TRACKS = (
+    (((300.0, 145.0, 300.0), (750.0, 145.0, 300.0), (750.0, 145.0, 650.0), (300.0, 145.0, 650.0)),
+     ["[info]", "type = light", "density = low", "vel = 20", "radius = 60", "loop = no"]),
+    (((1250.0, 160.0, 600.0), (1650.0, 160.0, 600.0), (1650.0, 160.0, 400.0)),
+     ["[info]", "type = heavy_light", "density = high", "vel = 20", "radius = 60", "loop = no"]),
+)
+
+
 def track_dummies():
-    return [Node("DM_Track0_%d" % n, transform=Transform(p), user_props=INFO if n == 0 else ())
-            for n, p in enumerate(TRACK)]
+    nodes = [Node("DM_Track0_%d" % n, transform=Transform(p), user_props=INFO if n == 0 else ())
+             for n, p in enumerate(TRACK)]
+    for t, (points, info) in enumerate(ROOM_TRACKS, start=1):
+        nodes += [Node("DM_Track%d_%d" % (t, n), transform=Transform(p), user_props=info if n == 0 else ())
+                  for n, p in enumerate(points)]
+    return nodes
 
 
 def main():

@@ -4,6 +4,7 @@
 #include "game/ai/AIEntityGroup.h"
 #include "game/ai/AStar.h"
 #include "game/ai/NodesTraffic.h"
+#include "game/ai/NodesWorld.h"
 #include "game/ai/NodesWorld2D.h"
 #include "game/entities/Entity.h"
 #include "game/world/World.h"
@@ -17,4 +18,5 @@ void DrawAIDebug() {
   if (auto* search = dynamic_cast<cAStarBase*>(AStar)) search->DrawInfo();
   if (cNodesTraffic* traffic = TheLevelTraffic()) traffic->DrawDebug();
   if (CNodesWorld2D* walkers = TheNodesWorld2D()) walkers->DrawDebug();
+  if (CNodesWorld* flyers = TheNodesWorld()) flyers->DrawDebug();
 }

@@ -5,7 +5,7 @@
 #include "game/ai/AIEntityGroup.h"
 #include "game/ai/AIVehicleControl.h"
 #include "game/ai/AIVehicleShootControl.h"
-#include "game/ai/NodesTraffic.h"
+#include "game/ai/NodesTrafficInDoor.h"
 #include "game/ai/NodesWorld.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"
@@ -114,7 +114,11 @@ cAIVehicle::cAIVehicle(Car* owner, const VehicleBehaviour* b, const VehicleContr
 
 cAIVehicle::~cAIVehicle() {
   if (internalState == STOPPED) CountStopped(STOPPED, STATE_INTERN_NONE);
+  // A ship that goes gives back its place on its track and in the
+  // indoor traffic's registry.
   ReleaseTrack();
+  if (registeredInDoor)
+    if (cNodesTrafficInDoor* traffic = TheNodesTrafficInDoor()) traffic->UnregisterTrafficShip(this);
 }
 
 bool cAIVehicle::CheckBehaviours(const char* name, const VehicleBehaviour& b, const VehicleControlBehaviour& c,
@@ -211,16 +215,9 @@ bool cAIVehicle::GroupGateOpen() const {
 
 
 float cAIVehicle::GetTrafficTrackRadius() const {
+  if ((state != TRAFFIC && state != TRAFFIC_INDOOR) || internalState == STOPPED || trafficTrack < 0) return 0;
   cNodesTraffic* traffic = TheLevelTraffic();
-  return traffic && trafficTrack >= 0 ? traffic->GetTrackRadius(trafficTrack) : 0.0f;
-}
-
-// A ship leaving its track frees its place in the track's density count.
-void cAIVehicle::ReleaseTrack() {
-  if (trafficTrack < 0) return;
-  if (cNodesTraffic* traffic = TheLevelTraffic()) traffic->DecShipsOnTrack(trafficTrack);
-  trafficTrack = -1;
-  trafficPoint = -1;
+  return traffic ? traffic->GetTrackRadius(trafficTrack) : 0.0f;
 }
 
 // ---- Update cycle -------------------------------------------------------

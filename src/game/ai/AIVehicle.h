@@ -5,6 +5,7 @@
 #include "game/global/GVar.h"
 
 #include <memory>
+#include <string>
 
 class Car;
 class cAIVehicleControl;
@@ -20,6 +21,18 @@ extern GVarFloat gvTimeDamageAI;          // "TimeDamageAI"
 extern GVarFloat gvMinDistChaseAI;        // "MinDistChaseAI"
 extern GVarFloat gvMaxDistChaseAI;        // "MaxDistChaseAI"
 extern GVarFloat gvMaxDistAroundReposAI;  // "MaxDistAroundReposAI"
+extern GVarFloat gvMaxDistReposStopAI;    // "MaxDistReposStopAI"
+extern GVarFloat gvMinDistReposStopAI;    // "MinDistReposStopAI"
+extern GVarFloat gvDistNotGetAwayAI;      // "DistNotGetAwayAI"
+extern GVarFloat gvDistGetAwayBoostAI;    // "DistGetAwayBoostAI"
+extern GVarFloat gvMaxDistElevatorAI;     // "MaxDistElevatorAI"
+extern GVarFloat gvMinDistChaseElevatorAI; // "MinDistChaseElevatorAI"
+extern GVarFloat gvMaxDistChaseElevatorAI; // "MaxDistChaseElevatorAI"
+extern GVarFloat gvRadiusObjectiveTraffic;       // "RADIUS_OBJECTIVE_TRAFFIC"
+extern GVarFloat gvRadiusObjectiveTrafficInDoor; // "RADIUS_OBJECTIVE_TRAFFIC_INDOOR"
+extern GVarFloat gvVelReposBackAI;        // "VelReposBackAI"
+extern GVarFloat gvVelReposStopAI;        // "VelReposStopAI"
+extern GVarFloat gvVelTrafficLightRotAI;  // "VelTrafficLightRotAI"
 
 // The AI of a ship that no user flies. Scripts and group logics give it
 // orders (a state with its arguments); the agent turns an order into a
@@ -86,7 +99,7 @@ public:
   void SetTurnParams(float gain, float step);
   // Runs the state's per-frame work; false when it changed state.
   bool UpdateState();
-  // The nearest life item; none while the item tactics are not built.
+  // The nearest life item that is available, or null.
   Entity* GetNearestItemLife();
   bool CheckObjective();
   void GetReposDistances(float* min, float* max) const;
@@ -95,8 +108,40 @@ public:
   void OnGraphMissing(const char* what);
 
   // Traffic and repositioning (their own file).
-  void ReposTrafficInDoorPoint(int type, int type2, const Vector3& position, int track, int point);
+  void ChooseTrafficTrackType();
+  // The turn gain and step of a track's cruise speed.
+  void SetTrafficSpeed(float speed);
+  float GetTurnGain() const { return turnGain; }
+  float GetTurnStep() const { return turnStep; }
+  int GetTrafficPoint() const { return trafficPoint; }
+  // Puts the ship on a traffic track near player 0's camera: in view
+  // between the first two distances, out of view between the next two.
+  bool PlaceOnTrafficNearCamera(Vector3& out, float minIn, float maxIn, float minOut, float maxOut, float around);
+  // Puts the ship of an indoor level on the point of a track that the
+  // indoor traffic chose; false when the place is occupied.
+  bool ReposTrafficInDoorPoint(int type, const Vector3& position, int track, int point);
+  bool StartTrafficInDoor(int track);
+  bool NeedsReposition();
+  // Onto the path graph near the camera, roaming (IN_ROUTE).
+  bool ReposNearCamera();
   float GetTrafficTrackRadius() const;
+  int GetWaitingHold() const { return waitingHold; }
+
+  // Tactics (their own file).
+  bool IsPointNear(const Vector3& point) const;
+  bool IsPointAhead(const Vector3& point) const;
+  bool IsEntityAhead(Entity* e) const;
+  bool CanHookEntity(Entity* e) const;
+  bool FindHookPoint(Vector3& out);
+  bool HookMapControl(int restoreShoot, int restoreCM);
+  Entity* NearestLifeItem(float* distance, std::string* name, Entity* exclude);
+  Entity* NearestAmmoItem(int type, float* distance, std::string* name, Entity* exclude);
+  Entity* ChooseAmmoItem(float* distance, std::string* name, Entity* exclude, float rangeDistance);
+  Entity* FindLifeItem(Entity* exclude);
+  Entity* FindAmmoItem(Entity* exclude, float rangeDistance);
+  int GetHookPurpose() const { return hookPurpose; }
+  bool IsSeekingLife() const { return seekingLife; }
+  const std::string& GetLifeItemName() const { return lifeItemName; }
 
 protected:
   static bool IsDeferrableState(int state);
@@ -150,11 +195,34 @@ protected:
   // Traffic (its own file).
   bool EnterTraffic(bool allowed);
   bool OnEventTraffic(int event);
+  bool OnEventTrafficInDoor(int event);
+  bool FlyToNextTrackPoint(bool indoor);
   void CheckReposInRoute();
   void CheckReposStateTraffic();
   void CheckReposFreeze();
   void CheckReposTrafficInDoor();
+  bool GetRandomPosObjectiveTraffic(Vector3& out, const Vector3& point, int track, int index);
+  bool GetNextPosObjectiveTraffic(Vector3& out, const Vector3& point, int track, int index);
+  void StartTrafficLeg(const Vector3& trackPoint, float radius, bool setActive);
+  void ReposOnTrafficFromCamera(const char* where);
+  void StopTraffic();
+  bool IsLightOnMixedTrack() const;
+  // The ship's place in its track's density count and in the indoor
+  // traffic's registry: both are given back when the ship goes.
+  void CountOnTrack(int track);
   void ReleaseTrack();
+  float SphereRadius() const;
+
+  // Tactics helpers.
+  bool StartHookManoeuvre(int purpose);
+  bool ItemTaken(const std::string& name) const;
+  bool LifeDetour();
+  void LifeTripOver(int resumeState);
+  void ResumeAfterLife(int resumeState);
+  bool IsDamaged() const;
+  bool ObjectiveWeak() const;
+  bool Within(float distance) const;
+  void ResumeRacing();
 
   AIVehicleStateRecord pending;
   GoToHook goalHook = nullptr;
@@ -185,6 +253,25 @@ protected:
   int trafficTrackType = 5;
   bool stopAtObjective = false;
   float hookTimer = 0;
+  int countedTrack = -1;
+  bool registeredInDoor = false;
+  Vector3 offsetPosition{0, 0, 0};
+  Vector3 placement{0, 0, 0};
+  int hookDirection = 0;
+  int hookPurpose = 0;
+  int savedAim = 0;
+  bool seekingLife = false;
+  // Items are kept by name and looked up again on every use: a taken or
+  // deleted item is never reached through an old pointer.
+  std::string lifeItemName;
+  int lifeAtChoice = 0;
+  bool seekingAmmo = false;
+  std::string ammoItemName;
+  std::string ammoNames[3];
+  float ammoDistances[3] = {};
+  float ammoAtChoice = 0;
+  float ammoAtLastChoice = 0;
+  int ammoSearchRange = 3;
 };
 
 // The ship's agent, or null.

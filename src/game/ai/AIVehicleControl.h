@@ -54,6 +54,8 @@ public:
   void Reset();
   void ClearControls();
   bool IsDirect() const { return direct; }
+  void SetBoostAllowed(bool on) { boostAllowed = on; }
+  bool IsBoostAllowed() const { return boostAllowed; }
   const Vector3& GetSteerPoint() const { return steerPoint; }
   // The nine-line corridor of the ship's radius from a to b is free.
   bool CheckCorridor(const Vector3& a, const Vector3& b);

@@ -142,6 +142,14 @@ bool cAIVehicleShootControl::IsInfernoUsable(float distance) {
          Ammo(kMissiles) > float(gvInfernoAmmoCost.value);
 }
 
+bool cAIVehicleShootControl::WeaponGroupInRange(int group, float distance) const {
+  auto owned = [this](int row) { return weapons[row].owned; };
+  if (distance < gvShortDistShootAI.value)
+    return (group == 0 && (owned(kVulcan) || owned(kDevastator))) || (group == 2 && owned(kTesla));
+  return (group == 0 && owned(kVulcan) && weapons[kVulcan].weaponClass == kUpgradedVulcanClass) ||
+         (group == 1 && (owned(kSwarm) || owned(kInferno))) || (group == 2 && owned(kATPC));
+}
+
 bool cAIVehicleShootControl::WeaponInRange(int weaponIndex) {
   const int row = RowOf(weaponIndex);
   const float d = TargetDistance();

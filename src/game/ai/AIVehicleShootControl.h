@@ -56,6 +56,9 @@ public:
   void ChooseCMWeapon();
   const WeaponEntry* GetWeaponTable() const { return weapons; }
   bool WeaponInRange(int weaponIndex);
+  // Whether an owned weapon of the ammunition group (0 bullets, 1 missiles,
+  // 2 energy) suits the distance.
+  bool WeaponGroupInRange(int group, float distance) const;
 
 protected:
   bool CheckIntensiveShoot();

@@ -121,6 +121,7 @@ bool cGraphBuilder::Flood() {
   queue.assign(1, start);
   for (size_t taken = 0; taken < queue.size(); ++taken) {
     const int node = queue[taken];
+    if (settings.onNodeTaken) settings.onNodeTaken(Centre(node));
     for (int face = 0; face < 6; ++face) {
       const int next = Neighbour(node, face);
       if (next < 0) {
@@ -160,6 +161,12 @@ bool cGraphBuilder::Flood() {
   LogPrint("Num. Nodes No Trans.: %ld\n", long(count - int64_t(transitable.size())));
   LogPrint("Mem. used: %d bytes\n", int(MemoryUsed()));
   return true;
+}
+
+void cGraphBuilder::NodeCentres(int state, std::vector<Vector3>& out) const {
+  out.clear();
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].state == state) out.push_back(Centre(int(i)));
 }
 
 bool cGraphBuilder::Generate() {

@@ -3,6 +3,7 @@
 #include "game/global/Maths3D.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class GraphMap;
@@ -23,6 +24,9 @@ struct GraphBuildSettings {
   // open when it reaches every node of the box instead.
   bool walkers = false;
   std::vector<Vector3> extraPoints; // the map's extra points, in list order
+  // Called with the centre of each node the flood takes (the map analysis
+  // examines them).
+  std::function<void(const Vector3&)> onNodeTaken;
 };
 
 // Builds the points of visibility of a map: a flood of the grid's nodes
@@ -37,6 +41,11 @@ public:
   virtual ~cGraphBuilder() = default;
   // False when the start does not fit or the map is open.
   bool Generate();
+  // Only the flood of the nodes from the start; false when the map is open.
+  bool FloodOnly() { return Flood(); }
+  // The centres of the nodes in a state: 0 free, 3 blocked, 4 seen, 5 seen
+  // from nowhere, 6 never reached.
+  void NodeCentres(int state, std::vector<Vector3>& out) const;
   bool IsSceneOpen() const { return sceneOpen; }
   const Vector3& OpenAt() const { return openAt; }
   // The points in the order a file keeps them, newest first, with their

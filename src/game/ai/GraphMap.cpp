@@ -56,6 +56,17 @@ bool GraphMap::LineHit(const Vector3& from, const Vector3& to, Vector3& hit) {
   return WorldLineTest(&from, &to, &hit, nullptr);
 }
 
+bool GraphMap::LineHitTriangle(const Vector3& from, const Vector3& to, Vector3& hit, MapTriangle& triangle) {
+  WorldLineTestTri tri;
+  if (!WorldLineTest(&from, &to, &hit, &tri)) return false;
+  for (int i = 0; i < 3; ++i) triangle.corner[i] = tri.corner[i];
+  triangle.normal = tri.normal;
+  triangle.flagged = tri.twoSided != 0;
+  return true;
+}
+
+int GraphMap::FloorSector(const Vector3& position) { return GetWorldSector(position); }
+
 bool GraphMap::BoxHits(const Vector3& centre, const Vector3& half) {
   Vector3 low;
   low.Negate(half);

@@ -8,6 +8,13 @@
 // What the 3D path graph reads of the level: the map's box, its dummies,
 // player 0's camera and the collision tests of a build. The running map by
 // default; tests put a map of their own in.
+// A map triangle a segment met.
+struct MapTriangle {
+  Vector3 corner[3];
+  Vector3 normal; // unit
+  bool flagged;   // the first flag bit of its material (two-sided)
+};
+
 class GraphMap {
 public:
   virtual ~GraphMap() = default;
@@ -29,6 +36,10 @@ public:
   // Whether the segment hits the map; `hit` gets the nearest hit (`to`
   // without one).
   virtual bool LineHit(const Vector3& from, const Vector3& to, Vector3& hit);
+  // The same with the triangle hit (`triangle` is written only on a hit).
+  virtual bool LineHitTriangle(const Vector3& from, const Vector3& to, Vector3& hit, MapTriangle& triangle);
+  // The floor sector of a position, -1 for none.
+  virtual int FloorSector(const Vector3& position);
   // Whether the box centre ± half touches the map.
   virtual bool BoxHits(const Vector3& centre, const Vector3& half);
 

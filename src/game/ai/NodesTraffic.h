@@ -130,7 +130,10 @@ protected:
   };
   bool ReadTrack(int t, bool subdivide, TrafficTrack& track);
   void SetTrackAttributes(const char* dummyName, const TrafficDummyInfo& info, TrafficTrack& track);
+public:
   bool DensityAllows(const TrafficTrack& track) const;
+
+protected:
   void ScanGridCell(const Vector3& pos, int type, const std::vector<TrackPointRef>* list, TrackPointRef* out,
                     int capacity, int& count, float visRadius, float distMin, float distMax, bool testVisibility,
                     bool limitToDistMax);
@@ -150,13 +153,6 @@ protected:
   Vector3 mapMax{0, 0, 0}, mapMin{0, 0, 0};
   std::vector<ReportSphere> reportSpheres;
   std::string report;
-};
-
-// The tracks of an indoor level: no grid (its searches go by the map's
-// sectors, which come with the indoor traffic itself).
-class cNodesTrafficInDoor : public cNodesTraffic {
-public:
-  void BuildTrackGrid() override {}
 };
 
 // The level's outdoor traffic tracks, or null.

@@ -183,9 +183,11 @@ bool CNodesWorld::BuildGraph(int numNodesRadius) {
     // Each dummy goes in front of the list.
     settings.extraPoints.assign(extra.rbegin(), extra.rend());
   }
+  if (analysing) return AnalizeMap(settings);
   try {
     cGraphBuilder builder(settings, map);
     const bool ok = builder.Generate();
+    if (gvShowNodesAI.value) GetInfNodes(builder, settings.startFromDummy);
     LogPrint("\nNUM. POINTS OF VISIBILITY GENERATED: %d\n", builder.GeneratedCount());
     LogPrint("NUM. POINTS OF VISIBILITY EXTRA MAP: %d\n", builder.ExtraCount());
     LogPrint("NUM. POINTS OF VISIBILITY TOTAL: %d\n", builder.PointCount());

@@ -10,6 +10,10 @@
 extern GVarFloat gvRadiusShipGraph;        // "RADIUS_SHIP_GRAPH"
 extern GVarFloat gvRadiusObjectiveInRoute; // "RADIUS_OBJECTIVE_IN_ROUTE"
 extern GVarInt gvShowTestCanGoAI;          // "ShowTestCanGoAI"
+extern GVarInt gvShowNodesAI;              // "ShowNodesAI"
+
+class cGraphBuilder;
+struct GraphBuildSettings;
 
 // The 3D path graph flying movers route on: points of visibility linked to
 // the points they reach in a straight line, loaded from the level's
@@ -61,6 +65,35 @@ public:
   // map's sectors (true when that cannot be told).
   bool IsInCameraSectors(const Vector3& position) const;
 
+  // ---- Analysis and debug views (their own file) ----
+  static constexpr int kMaxFindings = 1000;
+  static constexpr int kMaxPointsOutOfSector = 100;
+  // A place where a ray from a flooded node met the back of a triangle or
+  // left the map.
+  struct MapFinding {
+    Vector3 node;
+    Vector3 point;
+    Vector3 triangle[3];
+    bool hasTriangle;
+  };
+  // Floods the map from "DM_NodeIniAI" with nodes of `size` and writes
+  // "<folder>/AI/AnalisisMap.txt"; false when the map is open, the start is
+  // bad or the report cannot be written.
+  bool RunAnalizeMap(const Vector3& size);
+  // Links through the map, points without links and one-way links of the
+  // loaded graph; answers whether it has none of them.
+  bool AnalizeGraph();
+  // The view `ShowNodesAI` selects.
+  void DrawDebug() const;
+  void DrawNodeBox(const Vector3& position) const;
+  void DrawLinkTest(const Vector3& a, const Vector3& b) const;
+  const std::vector<MapFinding>& GetFindings() const { return findings; }
+  const std::vector<Vector3>& GetPointsOutOfSector() const { return pointsOutOfSector; }
+  const std::vector<Vector3>& GetCollidingLinks() const { return collidingLinks; }
+  const std::vector<Vector3>& GetOneWayLinks() const { return oneWayLinks; }
+  const std::vector<Vector3>& GetNodeList(int state) const;
+  bool IsAnalysedSceneOpen() const { return analysedOpen; }
+
   bool CanGoBody(const Vector3& a, const Vector3& b, float radius, float) const override {
     return CanGo(a, b, radius, radius, nullptr, 0);
   }
@@ -76,8 +109,23 @@ private:
   bool LoadPathAI();
   bool LoadGridNodes();
   void SetLevelValues();
+  bool AnalizeMap(const GraphBuildSettings& settings);
+  void ExamineNode(const Vector3& node, const Vector3& min, const Vector3& max);
+  bool TestInvertedNormal(const Vector3& from, const Vector3& to, MapFinding& finding) const;
+  void AddAnalysisTriangle(const MapFinding& finding);
+  void GetInfNodes(const cGraphBuilder& builder, bool startFromDummy);
 
   Vector3 vectInterNod{0, 0, 0};
+  bool analysing = false;
+  bool analysedOpen = false;
+  Vector3 openAt{0, 0, 0};
+  Vector3 analysisSize{0, 0, 0};
+  std::string report;
+  std::vector<MapFinding> findings;
+  std::vector<Vector3> pointsOutOfSector;
+  std::vector<Vector3> collidingLinks; // point, linked point, contact
+  std::vector<Vector3> oneWayLinks;    // point, linked point
+  std::vector<Vector3> nodeLists[7];   // by node state
 };
 
 // The level's graph, or null before the AI is set up.

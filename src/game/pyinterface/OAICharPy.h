@@ -23,5 +23,8 @@ PyObject* OAIGetStateVehicle(PyObject*, PyObject* args);
 PyObject* OAISetRotStaticObj(PyObject*, PyObject* args);
 PyObject* OAISetInertia(PyObject*, PyObject* args);
 PyObject* OAIAnalizeTraffic(PyObject*, PyObject* args);
+PyObject* OAIGetNearestItemLife(PyObject*, PyObject* args);
+PyObject* OAIAnalizeMap(PyObject*, PyObject* args);
+PyObject* OAIAnalizeGraph(PyObject*, PyObject* args);
 // The indoor level's walkers' graph, its searcher and the character group.
 void IniIndoorAI(const char* levelPath);

@@ -3,7 +3,7 @@
 // log an error and answer None.
 #include "game/ai/AIEntityGroup.h"
 #include "game/ai/AStar.h"
-#include "game/ai/NodesTraffic.h"
+#include "game/ai/NodesTrafficInDoor.h"
 #include "game/ai/NodesWorld.h"
 #include "game/entities/Entity.h"
 #include "game/entities/WalkChar.h"
@@ -155,6 +155,9 @@ PyMethodDef OAIMethods[] = {
     {"SetRotStaticObj", OAISetRotStaticObj, METH_VARARGS, nullptr},
     {"SetInertia", OAISetInertia, METH_VARARGS, nullptr},
     {"AnalizeTraffic", OAIAnalizeTraffic, METH_VARARGS, nullptr},
+    {"AnalizeMap", OAIAnalizeMap, METH_VARARGS, nullptr},
+    {"AnalizeGraph", OAIAnalizeGraph, METH_VARARGS, nullptr},
+    {"GetNearestItemLife", OAIGetNearestItemLife, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

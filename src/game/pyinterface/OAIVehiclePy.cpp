@@ -1,6 +1,7 @@
 // The OAI functions of the ship agents and the traffic tracks.
 #include "game/ai/AIVehicle.h"
 #include "game/ai/AIVehicleControl.h"
+#include "game/ai/AStar.h"
 #include "game/ai/NodesTraffic.h"
 #include "game/ai/NodesWorld.h"
 #include "game/entities/Vehicle/Car.h"
@@ -8,6 +9,7 @@
 #include "game/pyinterface/OAICharPy.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/world/World.h"
+
 
 namespace {
 
@@ -171,5 +173,39 @@ PyObject* OAIAnalizeTraffic(PyObject*, PyObject* args) {
   CNodesWorld* graph = TheNodesWorld();
   traffic->AnalizeTraffic(graph ? graph->GetLevelFolder().c_str() : ".");
   gvShowTrafficAI.value = 3;
+  return PyNone();
+}
+
+PyObject* OAIGetNearestItemLife(PyObject*, PyObject* args) {
+  const char* name;
+  ScriptArgs a(args);
+  if (!a.Parse("s", &name)) return nullptr;
+  Entity* ship = g_World ? g_World->FindEntity(name) : nullptr;
+  cAIVehicle* ai = ship && ship->IsType("Car") ? VehicleAI(ship) : nullptr;
+  Entity* item = ai ? ai->GetNearestItemLife() : nullptr;
+  if (!item) return PyNone();
+  return PyFromText(item->GetName());
+}
+
+PyObject* OAIAnalizeMap(PyObject*, PyObject* args) {
+  float size;
+  ScriptArgs a(args);
+  if (!a.Parse("f", &size)) return nullptr;
+  CNodesWorld* graph = TheNodesWorld();
+  if (!graph) {
+    LogError("ERROR AI: OAI.AnalizeMap needs OAI.IniAI first.\n");
+    return PyNone();
+  }
+  graph->RunAnalizeMap(Vector3{size, size, size});
+  // The searcher's tables follow the reloaded graph.
+  if (auto* search = dynamic_cast<cAStar*>(AStar)) search->Rebuild();
+  return PyNone();
+}
+
+PyObject* OAIAnalizeGraph(PyObject*, PyObject* args) {
+  if (!NoArguments(args)) return nullptr;
+  CNodesWorld* graph = TheNodesWorld();
+  if (graph) graph->AnalizeGraph();
+  else LogError("ERROR AI: OAI.AnalizeGraph needs OAI.IniAI first.\n");
   return PyNone();
 }

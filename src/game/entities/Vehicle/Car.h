@@ -143,6 +143,8 @@ public:
   VehicleEffects& Effects() { return effects_; }
   // The ship's embedded effect, or null without a model.
   EmbeddedFXVehicle* VehicleFX();
+  // The ship fades in over a second where it was put.
+  void StartAppearEffect();
 
   VehicleControl& Control() { return control_; }
   VehicleTraffic& Traffic() { return traffic_; }

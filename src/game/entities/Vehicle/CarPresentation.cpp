@@ -44,6 +44,10 @@ bool Car::IsParked() { return move.HasArrived(); }
 
 EmbeddedFXVehicle* Car::VehicleFX() { return static_cast<EmbeddedFXVehicle*>(effect); }
 
+void Car::StartAppearEffect() {
+  if (EmbeddedFXVehicle* fx = VehicleFX()) fx->appearFade = 0;
+}
+
 void Car::UpdateFxState(float dt) {
   const float q = std::min(Speed / kSpeedFxScale, 1.0f);
   const float span = (1 - q) * FxEngineTime + q * FxBoostEngineTime;

@@ -35,6 +35,7 @@ void EmbeddedFXVehicle::Stop() {
 }
 
 void EmbeddedFXVehicle::Update(float step) {
+  appearFade = appearFade + step < 1 ? appearFade + step : 1;
   CEngModel* model = ship_->GetModel();
   if (!model->HasModel()) return;
   const bool now = model->IsVisible();
