@@ -13,7 +13,8 @@
   Models/GFX/CharacterBlaBliBla.M3D, Models/GFX/Police/PoliceSteal.M3D,
   Models/GFX/Police/Conversion.M3D, Models/GFX/BankDirector/BankerSteal.M3D,
   with their folders' particle types (255 particles) where the folder is
-  new, and the police boss's five nuts and screws
+  new, each with its model INI (Models/GFX/CharacterDazed.ini and so on)
+  that keeps it always visible, and the police boss's five nuts and screws
   (Models/Misc/NutsAndScrew/NutsAndScrewA..E.M3D).
 
 Deterministic: the same files every run.
@@ -95,6 +96,11 @@ POOLS = (  # model, holder name, colour, particle type
 )
 # New folders get their own particle types; Models/GFX keeps its shared file.
 PARTICLE_FOLDERS = ("Models/GFX/Nurse", "Models/GFX/Police", "Models/GFX/BankDirector")
+# The effects stand these holders at the player's eye and emit at world
+# positions. A small box at the eye lies behind the camera's near plane, so
+# the view test would cull the holder: its particle system would then be
+# neither updated nor drawn. Always visible, it is drawn wherever it stands.
+HOLDER_INI = "; A holder placed at the player's eye: never culled.\r\n[Model]\r\nAlwaysVisible = yes\r\n"
 
 
 def main():
@@ -109,6 +115,7 @@ def main():
         save(folder + "/model_particles.ini", particle_type(BURST, 255).replace("\n", "\r\n").encode("cp1252"))
     for path, name, colour, kind in POOLS:
         write_model(path, holder(name, colour, kind, size=1))
+        save(path[:-len(".M3D")] + ".ini", HOLDER_INI.encode("cp1252"))
 
 
 if __name__ == "__main__":
