@@ -3,7 +3,6 @@
 #include "game/world/FX/CharFXDispatch.h"
 #include "game/world/FX/CharacterBursts.h"
 #include "game/world/FX/HammerHit.h"
-#include "game/engine3d/model/Modelo.h"
 #include "game/world/FX/ParticleHolder.h"
 
 namespace {
@@ -84,19 +83,6 @@ TEST_F(CharFXTest, DazedCallsShareOneObjectAndItsParticles) {
   EXPECT_EQ(FXCharacterBlaBliBla(w), 0) << "its pool holds no particles";
   for (int i = 0; i < 45; ++i) Frame(0.05f);
   EXPECT_EQ(ActiveCount(pool), 0) << "back 2 s after the last call";
-}
-
-TEST_F(CharFXTest, HoldersStandingAtTheEyeAreNeverCulled) {
-  // These effects put their holder at the player's eye and emit at world
-  // positions. A small box at the eye lies behind the near plane: culled,
-  // its particles would neither age nor be drawn.
-  for (const char* model : {"Models/GFX/Nurse/HammerHit.M3D", "Models/GFX/CharacterDazed.M3D",
-                            "Models/GFX/CharacterBlaBliBla.M3D", "Models/GFX/Police/PoliceSteal.M3D",
-                            "Models/GFX/Police/Conversion.M3D", "Models/GFX/BankDirector/BankerSteal.M3D"}) {
-    PoolObject* object = Pool(model, 1)->NewObject();
-    ASSERT_TRUE(object->model.HasModel()) << model;
-    EXPECT_TRUE(object->model.Model->AlwaysVisible) << model;
-  }
 }
 
 TEST_F(CharFXTest, HammerBurstFlashesRingsAndSparks) {

@@ -14,7 +14,7 @@
   Models/GFX/Police/Conversion.M3D, Models/GFX/BankDirector/BankerSteal.M3D,
   with their folders' particle types (255 particles) where the folder is
   new, each with its model INI (Models/GFX/CharacterDazed.ini and so on)
-  that keeps it always visible, and the police boss's five nuts and screws
+  that keeps it always visible at the player's eye, and the police boss's five nuts and screws
   (Models/Misc/NutsAndScrew/NutsAndScrewA..E.M3D).
 
 Deterministic: the same files every run.
@@ -23,7 +23,7 @@ Deterministic: the same files every run.
 from m3d_writer import AnimNode, Material, Node, Scene, Transform, anim_bytes
 from make_missile_fx_data import particle_type
 from make_models import box, mesh, save, walker, write_model
-from make_pooled_fx_data import holder
+from make_pooled_fx_data import holder, write_eye_holder_ini
 
 BURST = "FXCharBurst"
 # The plates of each armour, in the order the conversion bursts them.
@@ -96,11 +96,6 @@ POOLS = (  # model, holder name, colour, particle type
 )
 # New folders get their own particle types; Models/GFX keeps its shared file.
 PARTICLE_FOLDERS = ("Models/GFX/Nurse", "Models/GFX/Police", "Models/GFX/BankDirector")
-# The effects stand these holders at the player's eye and emit at world
-# positions. A small box at the eye lies behind the camera's near plane, so
-# the view test would cull the holder: its particle system would then be
-# neither updated nor drawn. Always visible, it is drawn wherever it stands.
-HOLDER_INI = "; A holder placed at the player's eye: never culled.\r\n[Model]\r\nAlwaysVisible = yes\r\n"
 
 
 def main():
@@ -115,7 +110,7 @@ def main():
         save(folder + "/model_particles.ini", particle_type(BURST, 255).replace("\n", "\r\n").encode("cp1252"))
     for path, name, colour, kind in POOLS:
         write_model(path, holder(name, colour, kind, size=1))
-        save(path[:-len(".M3D")] + ".ini", HOLDER_INI.encode("cp1252"))
+        write_eye_holder_ini(path)  # every one of them stands at the eye
 
 
 if __name__ == "__main__":
