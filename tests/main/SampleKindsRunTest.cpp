@@ -1,10 +1,13 @@
 // The built program on the sample level: the player, a nurse, swings her
 // hammer at the walker put in front of her, which falls asleep; the script
 // takes a picture of the sleeper from beside it, with and without particles.
+// The stars over its head are emitted at world positions into a holder that
+// stands at the player's eye.
 #include "main/SampleLevelRunFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,8 +50,13 @@ def Freeze():
     Olvex.SetTimeSpeed(0.001)
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.0002, Stars, ())
 
+# A screenshot is taken when the frame is drawn: the particles go off only
+# after the "Stars" frame has been drawn.
 def Stars():
     Olvex.ScreenShot("Stars")
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.0002, HideParticles, ())
+
+def HideParticles():
     Olvex.Set("R_Particles", 0)
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.0002, NoStars, ())
 
@@ -65,14 +73,35 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 3.6, Freeze, ())
 class SampleKindsRun : public SampleLevelRunFixture {
 protected:
   static void SetUpTestSuite() { RunWithScript("HammerSwing", kSwing); }
+
+  // The pixels of the rectangle [x0, x1) x [y0, y1) that `shot` shows
+  // brighter than `plain` (the stars are added light).
+  static int BrighterPixels(const std::vector<uint32_t>& shot, const std::vector<uint32_t>& plain, int width, int x0,
+                            int y0, int x1, int y1) {
+    auto level = [](uint32_t c) { return int(c & 0xFF) + int(c >> 8 & 0xFF) + int(c >> 16 & 0xFF); };
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const size_t i = size_t(y) * size_t(width) + size_t(x);
+        if (i < shot.size() && i < plain.size() && level(shot[i]) > level(plain[i]) + 48) ++count;
+      }
+    return count;
+  }
 };
 
 TEST_F(SampleKindsRun, TheNursesHammerPutsTheWalkerInFrontToSleep) {
   EXPECT_EQ(Reported("nurse"), "Nurse") << run_->output;
   EXPECT_EQ(Reported("sleeper").rfind("Dazed", 0), 0u) << run_->output;
   int width = 0, height = 0;
-  EXPECT_EQ(Screenshot("Stars", width, height).size(), 640u * 480u);
-  EXPECT_EQ(Screenshot("NoStars", width, height).size(), 640u * 480u);
+  const std::vector<uint32_t> stars = Screenshot("Stars", width, height);
+  const std::vector<uint32_t> plain = Screenshot("NoStars", width, height);
+  ASSERT_EQ(stars.size(), 640u * 480u);
+  ASSERT_EQ(plain.size(), 640u * 480u);
+  // The camera looks level at the sleeper from 200 units: its head and the
+  // stars over it fill the middle of the view; the message box at the foot
+  // of the screen, which scrolls on, lies outside.
+  EXPECT_GE(BrighterPixels(stars, plain, width, 240, 120, 400, 340), 200) << "no stars over the sleeper";
+  EXPECT_LT(BrighterPixels(stars, plain, width, 0, 0, 640, 120), 20) << "light far from the sleeper";
 }
 
 } // namespace

@@ -12,10 +12,13 @@
   ATPCCapsuleExtended, DevastatorBoom, and the firing sounds of the ship's
   slots (VulcanShot, DevastatorShot, ATPCShot, TeslaStart, TeslaBuzz).
 
+The Vulcan's hit holder stands at the player's eye: its model INI
+(Vulcan/Hit.ini) keeps it always visible.
+
 Deterministic: the same files every run.
     /usr/bin/python3 tools/datagen/make_gun_data.py
 """
-from make_pooled_fx_data import holder
+from make_pooled_fx_data import holder, write_eye_holder_ini
 from make_weapon_data import bar, write_weapon_data
 
 MODELS = (
@@ -41,6 +44,7 @@ SOUNDS = (  # name, seconds, from Hz, to Hz, noise
 
 def main():
     write_weapon_data("Models/Weapons/", MODELS, SOUNDS)
+    write_eye_holder_ini("Models/Weapons/Vulcan/Hit.M3D")
 
 
 if __name__ == "__main__":

@@ -13,7 +13,8 @@
   Models/GFX/CharacterBlaBliBla.M3D, Models/GFX/Police/PoliceSteal.M3D,
   Models/GFX/Police/Conversion.M3D, Models/GFX/BankDirector/BankerSteal.M3D,
   with their folders' particle types (255 particles) where the folder is
-  new, and the police boss's five nuts and screws
+  new, each with its model INI (Models/GFX/CharacterDazed.ini and so on)
+  that keeps it always visible at the player's eye, and the police boss's five nuts and screws
   (Models/Misc/NutsAndScrew/NutsAndScrewA..E.M3D).
 
 Deterministic: the same files every run.
@@ -22,7 +23,7 @@ Deterministic: the same files every run.
 from m3d_writer import AnimNode, Material, Node, Scene, Transform, anim_bytes
 from make_missile_fx_data import particle_type
 from make_models import box, mesh, save, walker, write_model
-from make_pooled_fx_data import holder
+from make_pooled_fx_data import holder, write_eye_holder_ini
 
 BURST = "FXCharBurst"
 # The plates of each armour, in the order the conversion bursts them.
@@ -109,6 +110,7 @@ def main():
         save(folder + "/model_particles.ini", particle_type(BURST, 255).replace("\n", "\r\n").encode("cp1252"))
     for path, name, colour, kind in POOLS:
         write_model(path, holder(name, colour, kind, size=1))
+        write_eye_holder_ini(path)  # every one of them stands at the eye
 
 
 if __name__ == "__main__":

@@ -4,7 +4,9 @@ nodes their effects bind ("Dummy01", and "Dummy02(+dudv_pass)" for the
 systems drawn in the distortion pass), the particle types of those systems
 (model_particles.ini beside the models) and the two EMI thunder sounds
 (data/Sounds/FX/Missiles/). The hook's cable and sparks use the shared
-particle types of bmp/particles.ini. Deterministic: the same files every run.
+particle types of bmp/particles.ini; the sparks' holder stands at the
+player's eye, and its model INI (HookSparks.ini) keeps it always visible.
+Deterministic: the same files every run.
 
     /usr/bin/python3 tools/datagen/make_missile_fx_data.py
 """
@@ -13,6 +15,7 @@ import os
 
 from m3d_writer import Material, Node, Scene, Transform
 from make_models import DATA, box, mesh, save, write_model
+from make_pooled_fx_data import write_eye_holder_ini
 from make_sounds import envelope, noise, write
 
 DISTORTION_NODE = "Dummy02(+dudv_pass)"
@@ -87,6 +90,7 @@ def main():
         save(folder + "/model_particles.ini", text.replace("\n", "\r\n").encode("cp1252"))
     for path, scene in MODELS:
         write_model(path, scene)
+    write_eye_holder_ini("Models/Weapons/Laser/HookSparks.M3D")
     folder = os.path.join(DATA, "Sounds", "FX", "Missiles")
     os.makedirs(folder, exist_ok=True)
     rate = 22050

@@ -13,6 +13,9 @@
   (Models/Weapons/Devastator/Shoot.M3D, Sparks.M3D). The laser's models are
   made by make_weapon_data.py.
 
+The Devastator's spark holder stands at the player's eye: its model INI
+(Models/Weapons/Devastator/Sparks.ini) keeps it always visible.
+
 Deterministic: the same files every run.
     /usr/bin/python3 tools/datagen/make_pooled_fx_data.py
 """
@@ -24,7 +27,7 @@ from PIL import Image
 
 from m3d_writer import Material, Node, Scene, Transform
 from make_2d_data import write_index_bmp, write_mst
-from make_models import DATA, box, mesh, write_model
+from make_models import DATA, box, mesh, save, write_model
 
 CELL, COLUMNS, ROWS = 16, 16, 8
 SPRITES = 128
@@ -62,6 +65,19 @@ def atlas():
     Image.fromarray(np.stack([grey] * 3, 2), "RGB").save(os.path.join(folder, "FXSprites.bmp"))
     write_index_bmp(os.path.join(folder, "FXSprites.index.bmp"), width, height, lambda px, py: int(index[py, px]))
     write_mst(os.path.join(folder, "FXSprites.mst"), width, height, rects)
+
+
+# Effects that stand their holder at the player's eye emit at world
+# positions. A small box at the eye lies behind the camera's near plane, so
+# the view test would cull the holder: its particle system would then be
+# neither updated nor drawn. The model INI beside such a holder keeps it
+# always visible.
+EYE_HOLDER_INI = "; A holder placed at the player's eye: never culled.\r\n[Model]\r\nAlwaysVisible = yes\r\n"
+
+
+def write_eye_holder_ini(model_path):
+    """Writes the INI beside the model (a path under data/ ending in .M3D)."""
+    save(model_path[:-len(".M3D")] + ".ini", EYE_HOLDER_INI.encode("cp1252"))
 
 
 def holder(name, colour, particle_type=None, node="Dummy01", size=4):
@@ -105,6 +121,7 @@ def main():
     atlas()
     for path, scene in MODELS:
         write_model(path, scene)
+    write_eye_holder_ini("Models/Weapons/Devastator/Sparks.M3D")
 
 
 if __name__ == "__main__":

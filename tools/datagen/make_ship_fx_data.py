@@ -19,6 +19,9 @@ bmp/FXSprites.bmp):
 - Models/Chars/Sputnik/Sputnik.M3D: the sputnik robot, a small probe with
   its beaming node "Bip Spootnick MASTER" and four antennas.
 
+The ATPC and Tesla carriers stand at the player's eye: their model INIs
+(Shoot.ini beside each) keep them always visible.
+
 Deterministic: the same files every run.
     /usr/bin/python3 tools/datagen/make_ship_fx_data.py
 """
@@ -27,6 +30,7 @@ import re
 from m3d_writer import Material, Node, Scene, Transform
 from make_effects_data import PARTICLES_INI
 from make_models import box, mesh, write_model
+from make_pooled_fx_data import write_eye_holder_ini
 from make_ship_look_data import particle_type, save_text
 
 BACK = dict(axis=(1, 0, 0), angle=1.5707963)
@@ -116,6 +120,7 @@ def main():
     for folder, name, colour, kind, count in WEAPON_MODELS:
         write_model(folder + "Shoot.M3D", carrier(name, colour, (("Dummy01", kind),)))
         save_text(folder + "model_particles.ini", particle_type(kind, count, "ColorRamp = yes"))
+        write_eye_holder_ini(folder + "Shoot.M3D")
     write_model("Models/Chars/Sputnik/Sputnik.M3D", sputnik())
 
 

@@ -4,7 +4,8 @@ Models/Weapons/Laser/ (Shoot.M3D the beam with its row of glows, Hit.M3D
 the holder of the impact sparks, both with a "Dummy01" particle node; the
 hook's cable and sparks come from make_missile_fx_data.py) and the weapon sounds of
 data/Sounds/FX/Weapons/ that the sample ship's sound slots 20 to 26 and its
-impacts play. Deterministic: the same files every run.
+impacts play. The hit holder stands at the player's eye: its model INI
+(Hit.ini) keeps it always visible. Deterministic: the same files every run.
 
     /usr/bin/python3 tools/datagen/make_weapon_data.py
 """
@@ -12,6 +13,7 @@ import math
 import os
 
 from make_models import DATA, box, mesh, write_model
+from make_pooled_fx_data import write_eye_holder_ini
 from make_sounds import envelope, noise, write
 from m3d_writer import Material, Node, Scene, Transform
 
@@ -83,6 +85,7 @@ def write_weapon_data(model_folder, models, sounds):
 
 def main():
     folder = write_weapon_data("Models/Weapons/Laser/", MODELS, SOUNDS)
+    write_eye_holder_ini("Models/Weapons/Laser/Hit.M3D")
     write(os.path.join(folder, "HookLoop.wav"), SOUND_RATE, 16, loop(SOUND_RATE))
 
 
