@@ -50,26 +50,13 @@ Vector3 LatticePoint(int i, int j) { return kLattice.Point(i, j); }
 // ships still roam at the end.
 double FleetSeconds(bool withAI, long& lineTests, int& roaming) {
   SeedRandom(7);
-  g_World = new World();
-  g_World->Grid().Init(Vector3{-10000, -5000, -10000}, Vector3{kSide * kSpacing + 10000, 5000, kSide * kSpacing + 10000},
-                       Vector3{4000, 4000, 4000});
-  auto* graph = new CNodesWorld;
-  NodesWorld = graph;
-  graph->IniNodesWorld(-1, "Level", Vector3{0, 0, 0});
-  AStar = new cAStar(graph);
-  VehicleGroup = new cAIVehicleGroup;
+  MakeLatticeWorld(kLattice);
   for (int s = 0; s < kShips; ++s) {
     char name[16];
     std::snprintf(name, sizeof name, "S%d", s);
     const Vector3 p = LatticePoint(s % kSide, s / kSide);
     auto* ship = static_cast<Car*>(g_World->CreateEntity(name, p.x + 300, p.y, p.z + 300, "Car"));
-    if (!withAI) continue;
-    ship->EnableAI(true, nullptr, nullptr, nullptr);
-    VehicleRequest roam;
-    roam.repos = false;
-    roam.gain = 5;
-    roam.step = 2;
-    VehicleAI(ship)->ForceState(IN_ROUTE, roam);
+    if (withAI) StartRoaming(ship);
   }
   g_lineTests = 0;
   const double seconds = SecondsPer(1, [&] {
@@ -82,12 +69,7 @@ double FleetSeconds(bool withAI, long& lineTests, int& roaming) {
     std::snprintf(name, sizeof name, "S%d", s);
     roaming += VehicleAI(g_World->FindEntity(name))->GetState() == IN_ROUTE;
   }
-  delete g_World;
-  g_World = nullptr;
-  for (AIOwnedObject** owned : {&VehicleGroup, &AStar, &NodesWorld}) {
-    delete *owned;
-    *owned = nullptr;
-  }
+  DropLatticeWorld();
   return seconds;
 }
 
@@ -109,12 +91,10 @@ void BM_AIShipsVersusNoAI(benchmark::State& state) {
   long tests = 0, ignored = 0;
   int roaming = 0, none = 0;
   for (auto _ : state) {
-    withAI = without = 1e9;
-    // The best of three runs: the machine is shared.
-    for (int run = 0; run < 3; ++run) {
-      withAI = std::min(withAI, FleetSeconds(true, tests, roaming));
-      without = std::min(without, FleetSeconds(false, ignored, none));
-    }
+    BestOfThree(withAI, without, [&](double& a, double& b) {
+      a = FleetSeconds(true, tests, roaming);
+      b = FleetSeconds(false, ignored, none);
+    });
     state.SetIterationTime(withAI);
   }
   CNodesWorld::SetLineTest(previousTest);
