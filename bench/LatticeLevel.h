@@ -10,8 +10,11 @@
 #include "game/ai/PathGraphFile.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/world/World.h"
+#include "game/world/WorldGVars.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 struct LatticeLevel {
@@ -76,6 +79,47 @@ class OpenLatticeMap : public OpenMap {
 public:
   OpenLatticeMap(const LatticeLevel& level, long* lineTests)
       : OpenMap(Vector3{-10000, -5000, -10000}, Vector3{level.Far(), 5000, level.Far()}, lineTests) {}
+};
+
+// The lattice written in a fresh temporary folder (`pattern` as mkdtemp
+// takes it) made the working folder, the level outdoor, the open map around
+// the lattice in use (counting line tests in `lineTests` when given) and the
+// path graph's line test replaced by `lineTest`. The destructor puts all
+// back and removes the folder.
+class LatticeSetting {
+public:
+  LatticeSetting(const LatticeLevel& level, const char* pattern, long* lineTests, CNodesWorld::LineTestFn lineTest)
+      : previousFolder_(std::filesystem::current_path()), map_(level, lineTests) {
+    std::snprintf(folder_, sizeof folder_, "%s", pattern);
+    ready_ = mkdtemp(folder_) && chdir(folder_) == 0;
+    if (!ready_) return;
+    level.Write();
+    outdoor_ = gvIsMapOutDoor.value;
+    gvIsMapOutDoor = 1;
+    previousMap_ = GraphMap::Use(&map_);
+    previousTest_ = CNodesWorld::SetLineTest(lineTest);
+  }
+  ~LatticeSetting() {
+    if (!ready_) return;
+    CNodesWorld::SetLineTest(previousTest_);
+    GraphMap::Use(previousMap_);
+    gvIsMapOutDoor = outdoor_;
+    std::filesystem::current_path(previousFolder_);
+    std::filesystem::remove_all(folder_);
+  }
+  LatticeSetting(const LatticeSetting&) = delete;
+  LatticeSetting& operator=(const LatticeSetting&) = delete;
+  // False when no temporary folder could be made and entered.
+  bool Ready() const { return ready_; }
+
+private:
+  std::filesystem::path previousFolder_;
+  char folder_[64];
+  bool ready_ = false;
+  int outdoor_ = 0;
+  OpenLatticeMap map_;
+  GraphMap* previousMap_ = nullptr;
+  CNodesWorld::LineTestFn previousTest_ = nullptr;
 };
 
 // The world of a ship benchmark on the lattice written before: its grid

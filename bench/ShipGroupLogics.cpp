@@ -100,18 +100,11 @@ void Frames(double& rest, double& logic) {
 
 void BM_ShipGroupLogicsShareOfWorldUpdate(benchmark::State& state) {
   QuietGameOutput();
-  const std::filesystem::path previous = std::filesystem::current_path();
-  char folder[] = "/tmp/olvex-shipgroups-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) {
+  const LatticeSetting setting(kLattice, "/tmp/olvex-shipgroups-XXXXXX", nullptr, NeverBlocked);
+  if (!setting.Ready()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  kLattice.Write();
-  const int outdoor = gvIsMapOutDoor.value;
-  gvIsMapOutDoor = 1;
-  OpenLatticeMap map(kLattice, nullptr);
-  GraphMap* previousMap = GraphMap::Use(&map);
-  CNodesWorld::LineTestFn previousTest = CNodesWorld::SetLineTest(NeverBlocked);
   shipOrderObserver = [](cAIVehicle*, int, const VehicleRequest&) { ++g_orders; };
   double rest = 0, logic = 0;
   for (auto _ : state) {
@@ -119,11 +112,6 @@ void BM_ShipGroupLogicsShareOfWorldUpdate(benchmark::State& state) {
     state.SetIterationTime(rest + logic);
   }
   shipOrderObserver = nullptr;
-  CNodesWorld::SetLineTest(previousTest);
-  GraphMap::Use(previousMap);
-  gvIsMapOutDoor = outdoor;
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
   const double ticks = kFrames * kFrameStep / 0.5;
   state.counters["logic_us_per_frame"] = logic * 1e6 / kFrames;
   state.counters["logic_vs_rest_of_world"] = logic / rest;

@@ -75,18 +75,11 @@ double FleetSeconds(bool withAI, long& lineTests, int& roaming) {
 
 void BM_AIShipsVersusNoAI(benchmark::State& state) {
   QuietGameOutput();
-  const std::filesystem::path previous = std::filesystem::current_path();
-  char folder[] = "/tmp/olvex-fleet-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) {
+  const LatticeSetting setting(kLattice, "/tmp/olvex-fleet-XXXXXX", &g_lineTests, CountedLineTest);
+  if (!setting.Ready()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  kLattice.Write();
-  const int outdoor = gvIsMapOutDoor.value;
-  gvIsMapOutDoor = 1;
-  OpenLatticeMap map(kLattice, &g_lineTests);
-  GraphMap* previousMap = GraphMap::Use(&map);
-  CNodesWorld::LineTestFn previousTest = CNodesWorld::SetLineTest(CountedLineTest);
   double withAI = 0, without = 0;
   long tests = 0, ignored = 0;
   int roaming = 0, none = 0;
@@ -97,11 +90,6 @@ void BM_AIShipsVersusNoAI(benchmark::State& state) {
     });
     state.SetIterationTime(withAI);
   }
-  CNodesWorld::SetLineTest(previousTest);
-  GraphMap::Use(previousMap);
-  gvIsMapOutDoor = outdoor;
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
   state.counters["ms_per_update"] = withAI * 1e3 / kSteps;
   state.counters["ai_vs_no_ai"] = withAI / without;
   state.counters["ships_roaming_at_end"] = roaming;
