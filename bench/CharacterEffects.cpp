@@ -4,7 +4,7 @@
 // 1/60 s on the sample's effect models. The reference is a plain loop making
 // the same particle handle calls on handles of the same models, in the same
 // run (target: at most 1.5 times its time).
-#include "GameRoot.h"
+#include "EffectData.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
 
@@ -155,39 +155,24 @@ double PoolFrames() {
   return seconds;
 }
 
-bool EnterEffectData() {
-  if (!EnterGameRoot()) return false;
-  const std::filesystem::path root = std::filesystem::current_path();
-  if (!EnterCopyOfRootFolder("Models/GFX", "olvex_bench_character_fx").empty()) return false;
-  std::error_code error;
-  std::filesystem::copy(root / "bmp", "bmp",
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                        error);
-  return !error;
-}
-
 void BM_CharacterEffectsVersusHandleLoop(benchmark::State& state) {
   HeadlessRenderer renderer;
-  if (!renderer.Open("character effects", 320, 240) || !EnterEffectData()) {
+  if (!renderer.Open("character effects", 320, 240) ||
+      !OpenEffectData("Models/GFX", "olvex_bench_character_fx")) {
     state.SkipWithError("no device or no sample data");
     renderer.Close();
     return;
   }
-  OpenPackFile("Data", "", 0); // loose files
-  OpenParticlesIni("bmp/particles.ini", nullptr);
   SeedRandom(7);
   double pooled = 0, plain = 0;
   for (auto _ : state) {
-    pooled = plain = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      plain = std::min(plain, PlainFrames());
-      pooled = std::min(pooled, PoolFrames());
-    }
+    BestOfThree(plain, pooled, [](double& a, double& b) {
+      a = PlainFrames();
+      b = PoolFrames();
+    });
     state.SetIterationTime(pooled);
   }
-  models_delete_all();
-  OpenParticlesIni(nullptr, nullptr);
-  ClosePacks();
+  CloseEffectData();
   renderer.Close();
   state.counters["us_per_frame"] = pooled * 1e6 / kFrames;
   state.counters["effects_vs_plain"] = pooled / plain;

@@ -4,6 +4,8 @@
 // updated for 1,000 frames of 1/60 s. The figure is the time
 // of the logic members (the alarm, the money and the manager) per frame, as a
 // ratio to the rest of the world update measured in the same run.
+#include "Timing.h"
+
 #include "game/entities/WalkChar.h"
 #include "game/input/ActionSet.h"
 #include "game/world/World.h"
@@ -92,14 +94,7 @@ void BM_LogicShareOfWorldUpdate(benchmark::State& state) {
   SetCurrentActionSet(SET_WALK);
   double rest = 0, logic = 0;
   for (auto _ : state) {
-    // The best of three runs: the machine is shared.
-    rest = logic = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      double r, l;
-      Frames(r, l);
-      rest = std::min(rest, r);
-      logic = std::min(logic, l);
-    }
+    BestOfThree(rest, logic, Frames);
     state.SetIterationTime(rest + logic);
   }
   SetCurrentActionSet(savedSet);

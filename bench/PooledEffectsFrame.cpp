@@ -5,7 +5,7 @@
 // on handles of the same models, in the same run (target: at most 1.5 times
 // its time). The objects the pools had to allocate once warm are counted
 // too (the goal is none).
-#include "GameRoot.h"
+#include "EffectData.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
 
@@ -179,44 +179,26 @@ double PoolFrames(int* allocatedWarm) {
   return seconds;
 }
 
-// The sample's weapon models and effect textures in a folder of their own,
-// so that the models' caches land there.
-bool EnterEffectData() {
-  if (!EnterGameRoot()) return false;
-  const std::filesystem::path root = std::filesystem::current_path();
-  if (!EnterCopyOfRootFolder("Models/Weapons", "olvex_bench_pooled_fx").empty()) return false;
-  std::error_code error;
-  std::filesystem::copy(root / "bmp", "bmp",
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                        error);
-  return !error;
-}
-
 void BM_PooledEffectsVersusHandleLoop(benchmark::State& state) {
   HeadlessRenderer renderer;
-  if (!renderer.Open("pooled effects", 320, 240) || !EnterEffectData()) {
+  if (!renderer.Open("pooled effects", 320, 240) || !OpenEffectData("Models/Weapons", "olvex_bench_pooled_fx")) {
     state.SkipWithError("no device or no sample data");
     renderer.Close();
     return;
   }
-  OpenPackFile("Data", "", 0); // loose files
-  OpenParticlesIni("bmp/particles.ini", nullptr);
   const int savedSeen = gvR_SplitScreen.value;
   gvR_SplitScreen = 1; // every bolt counts as seen
   double pooled = 0, plain = 0;
   int allocated = 0;
   for (auto _ : state) {
-    pooled = plain = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      plain = std::min(plain, PlainFrames());
-      pooled = std::min(pooled, PoolFrames(&allocated));
-    }
+    BestOfThree(plain, pooled, [&](double& a, double& b) {
+      a = PlainFrames();
+      b = PoolFrames(&allocated);
+    });
     state.SetIterationTime(pooled);
   }
   gvR_SplitScreen = savedSeen;
-  models_delete_all();
-  OpenParticlesIni(nullptr, nullptr);
-  ClosePacks();
+  CloseEffectData();
   renderer.Close();
   state.counters["us_per_frame"] = pooled * 1e6 / kFrames;
   state.counters["pool_vs_plain"] = pooled / plain;

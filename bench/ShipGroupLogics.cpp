@@ -49,15 +49,8 @@ Vector3 LatticePoint(int i, int j) { return kLattice.Point(i, j); }
 
 void MakeLevel() {
   SeedRandom(7);
-  g_World = new World();
-  g_World->Grid().Init(Vector3{-10000, -5000, -10000}, Vector3{kSide * kSpacing + 10000, 5000, kSide * kSpacing + 10000},
-                       Vector3{4000, 4000, 4000});
+  MakeLatticeWorld(kLattice);
   g_World->BindGroupLogics();
-  auto* graph = new CNodesWorld;
-  NodesWorld = graph;
-  graph->IniNodesWorld(-1, "Level", Vector3{0, 0, 0});
-  AStar = new cAStar(graph);
-  VehicleGroup = new cAIVehicleGroup;
   int index = 0;
   for (const char* group : kGroups)
     for (int s = 0; s < kShipsPerGroup; ++s, ++index) {
@@ -65,13 +58,7 @@ void MakeLevel() {
       std::snprintf(name, sizeof name, "%s%d", group, s);
       const Vector3 p = LatticePoint(index % kSide, (index / kSide) % kSide);
       auto* ship = static_cast<Car*>(g_World->CreateEntity(name, p.x + float(index % 7) * 200, p.y, p.z + 300, "Car"));
-      ship->EnableAI(true, nullptr, nullptr, nullptr);
-      // Every ship starts roaming the lattice, as a level's bots do.
-      VehicleRequest roam;
-      roam.repos = false;
-      roam.gain = 5;
-      roam.step = 2;
-      VehicleAI(ship)->ForceState(IN_ROUTE, roam);
+      StartRoaming(ship);
       ship->SetEntityList(group);
     }
   int lead = 1;
@@ -82,15 +69,6 @@ void MakeLevel() {
     const Vector3 p = LatticePoint(z * 3, 9 - z * 3);
     AddDominationZone(g_World->CreateEntity(name, p.x, p.y, p.z, "WithLife"));
     SetDominationZoneState(z, 2);
-  }
-}
-
-void DropLevel() {
-  delete g_World;
-  g_World = nullptr;
-  for (AIOwnedObject** owned : {&VehicleGroup, &AStar, &NodesWorld}) {
-    delete *owned;
-    *owned = nullptr;
   }
 }
 
@@ -117,42 +95,23 @@ void Frames(double& rest, double& logic) {
     }
   });
   rest = std::max(whole - logic, 1e-9);
-  DropLevel();
+  DropLatticeWorld();
 }
 
 void BM_ShipGroupLogicsShareOfWorldUpdate(benchmark::State& state) {
   QuietGameOutput();
-  const std::filesystem::path previous = std::filesystem::current_path();
-  char folder[] = "/tmp/olvex-shipgroups-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) {
+  const LatticeSetting setting(kLattice, "/tmp/olvex-shipgroups-XXXXXX", nullptr, NeverBlocked);
+  if (!setting.Ready()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  kLattice.Write();
-  const int outdoor = gvIsMapOutDoor.value;
-  gvIsMapOutDoor = 1;
-  OpenLatticeMap map(kLattice, nullptr);
-  GraphMap* previousMap = GraphMap::Use(&map);
-  CNodesWorld::LineTestFn previousTest = CNodesWorld::SetLineTest(NeverBlocked);
   shipOrderObserver = [](cAIVehicle*, int, const VehicleRequest&) { ++g_orders; };
   double rest = 0, logic = 0;
   for (auto _ : state) {
-    rest = logic = 1e9;
-    // The best of three runs: the machine is shared.
-    for (int run = 0; run < 3; ++run) {
-      double r, l;
-      Frames(r, l);
-      rest = std::min(rest, r);
-      logic = std::min(logic, l);
-    }
+    BestOfThree(rest, logic, Frames);
     state.SetIterationTime(rest + logic);
   }
   shipOrderObserver = nullptr;
-  CNodesWorld::SetLineTest(previousTest);
-  GraphMap::Use(previousMap);
-  gvIsMapOutDoor = outdoor;
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
   const double ticks = kFrames * kFrameStep / 0.5;
   state.counters["logic_us_per_frame"] = logic * 1e6 / kFrames;
   state.counters["logic_vs_rest_of_world"] = logic / rest;

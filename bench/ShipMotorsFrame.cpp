@@ -3,7 +3,7 @@
 // thrust and boost, against the same ships without motors in the same run
 // (goal: at most 2 times their time). The allocations made after the first
 // frame are counted too (the goal is none).
-#include "GameRoot.h"
+#include "EffectData.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
 
@@ -70,29 +70,13 @@ Run Frames(bool motors) {
   return run;
 }
 
-// The sample's models and effect textures in a folder of their own, so
-// that the models' caches land there.
-bool EnterShipData() {
-  if (!EnterGameRoot()) return false;
-  const std::filesystem::path root = std::filesystem::current_path();
-  if (!EnterCopyOfRootFolder("Models", "olvex_bench_ship_motors").empty()) return false;
-  std::error_code error;
-  std::filesystem::copy(root / "bmp", "bmp",
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                        error);
-  return !error;
-}
-
 void BM_ShipMotorsVersusBareShips(benchmark::State& state) {
   HeadlessRenderer renderer;
-  if (!renderer.Open("ship motors", 320, 240) || !EnterShipData()) {
+  if (!renderer.Open("ship motors", 320, 240) || !OpenEffectData("Models", "olvex_bench_ship_motors")) {
     state.SkipWithError("no device or no sample data");
     renderer.Close();
     return;
   }
-  IndexGVarsOnce();
-  OpenPackFile("Data", "", 0);
-  OpenParticlesIni("bmp/particles.ini", nullptr);
   const int savedSeen = gvR_SplitScreen.value;
   gvR_SplitScreen = 1;  // every ship counts as seen
   Run withMotors, bare;
@@ -106,9 +90,7 @@ void BM_ShipMotorsVersusBareShips(benchmark::State& state) {
     state.SetIterationTime(withMotors.seconds);
   }
   gvR_SplitScreen = savedSeen;
-  models_delete_all();
-  OpenParticlesIni(nullptr, nullptr);
-  ClosePacks();
+  CloseEffectData();
   renderer.Close();
   state.counters["us_per_frame"] = withMotors.seconds * 1e6 / kFrames;
   state.counters["motors_vs_bare"] = withMotors.seconds / bare.seconds;

@@ -8,7 +8,9 @@
 // of the same frames; prints "pass_vs_frame", (frame + pass) / frame (the
 // goal is 1.1 or less).
 #include "BenchQuiet.h"
+#include "LatticeLevel.h"
 #include "Timing.h"
+#include "ai/NamedDummyMap.h"
 
 #include "game/ai/AIEntityGroup.h"
 #include "game/ai/AIVehicle.h"
@@ -32,49 +34,12 @@ constexpr int kSteps = 1000;
 constexpr float kStep = 0.05f;
 constexpr float kHalf = 150000;
 
-// An open map: nothing is ever hit.
-class OpenMap : public GraphMap {
-public:
-  void FloorBox(Vector3& min, Vector3& max) override {
-    min = Vector3{-kHalf, -5000, -kHalf};
-    max = Vector3{kHalf, 5000, kHalf};
-  }
-  bool FindDummy(const char*, Vector3& position) override {
-    position = Vector3{0, 4000, 0};
-    return true;
-  }
-  bool LineHit(const Vector3&, const Vector3& to, Vector3& hit) override {
-    hit = to;
-    return false;
-  }
-  bool SphereHits(const Vector3&, const Vector3&, float) override { return false; }
-  bool SphereContact(const Vector3&, const Vector3& to, float, Vector3& centre) override {
-    centre = to;
-    return false;
-  }
-};
+// The open map over the level's box: nothing is ever hit.
+OpenMap OpenLevelMap() { return OpenMap(Vector3{-kHalf, -5000, -kHalf}, Vector3{kHalf, 5000, kHalf}); }
 
-// Track dummies by name; every passage open.
-class BenchTracks : public TrafficDummySource {
+// Track dummies by name over the level's box; every passage open.
+class BenchTracks : public NamedDummyMap {
 public:
-  struct Dummy {
-    Vector3 position;
-    TrafficDummyInfo info;
-  };
-  std::map<std::string, Dummy> dummies;
-  bool FindDummy(const char* name, Vector3& position, TrafficDummyInfo* info) override {
-    auto it = dummies.find(name);
-    if (it == dummies.end()) return false;
-    position = it->second.position;
-    if (info) *info = it->second.info;
-    return true;
-  }
-  bool AnyDummy(const char* pattern) override {
-    const std::string prefix(pattern, std::string(pattern).find('*'));
-    for (const auto& entry : dummies)
-      if (entry.first.compare(0, prefix.size(), prefix) == 0) return true;
-    return false;
-  }
   bool MapBox(Vector3& min, Vector3& max) override {
     min = Vector3{-kHalf, -5000, -kHalf};
     max = Vector3{kHalf, 5000, kHalf};
@@ -84,7 +49,6 @@ public:
     contact = to;
     return false;
   }
-  bool CanGo(const Vector3&, const Vector3&, float) override { return true; }
   // A closed square of `side` around (x, z) at height y, or an open line.
   void AddTrack(int t, const char* type, float x, float y, float z, float side, bool loop) {
     TrafficDummyInfo info;
@@ -168,7 +132,7 @@ void BM_TrafficShipsVersusNoAI(benchmark::State& state) {
   QuietGameOutput();
   const int outdoor = gvIsMapOutDoor.value;
   gvIsMapOutDoor = 1;
-  OpenMap map;
+  OpenMap map = OpenLevelMap();
   GraphMap* previousMap = GraphMap::Use(&map);
   BenchTracks tracks;
   tracks.dummies["DM_MapTop"] = BenchTracks::Dummy{Vector3{0, 4000, 0}, TrafficDummyInfo{}};
@@ -178,12 +142,10 @@ void BM_TrafficShipsVersusNoAI(benchmark::State& state) {
   double withAI = 0, without = 0;
   int flying = 0, none = 0;
   for (auto _ : state) {
-    withAI = without = 1e9;
-    // The best of three runs: the machine is shared.
-    for (int run = 0; run < 3; ++run) {
-      withAI = std::min(withAI, TrafficSeconds(true, flying));
-      without = std::min(without, TrafficSeconds(false, none));
-    }
+    BestOfThree(withAI, without, [&](double& a, double& b) {
+      a = TrafficSeconds(true, flying);
+      b = TrafficSeconds(false, none);
+    });
     state.SetIterationTime(withAI);
   }
   TrafficDummySource::Use(nullptr);
@@ -226,7 +188,7 @@ void BM_IndoorTrafficPass(benchmark::State& state) {
   QuietGameOutput();
   const int outdoor = gvIsMapOutDoor.value;
   gvIsMapOutDoor = 0;
-  OpenMap map;
+  OpenMap map = OpenLevelMap();
   GraphMap* previousMap = GraphMap::Use(&map);
   // Per type eight open tracks across the strips: 40 sectors each.
   BenchTracks tracks;
@@ -252,14 +214,7 @@ void BM_IndoorTrafficPass(benchmark::State& state) {
   TrafficSectorView::Use(&sectors);
   double world = 0, pass = 0;
   for (auto _ : state) {
-    world = pass = 1e9;
-    // The best of three runs: the machine is shared.
-    for (int run = 0; run < 3; ++run) {
-      double w, p;
-      IndoorFrames(sectors, w, p);
-      world = std::min(world, w);
-      pass = std::min(pass, p);
-    }
+    BestOfThree(world, pass, [&](double& w, double& p) { IndoorFrames(sectors, w, p); });
     state.SetIterationTime(pass);
   }
   TrafficSectorView::Use(nullptr);

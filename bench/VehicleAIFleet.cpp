@@ -50,26 +50,13 @@ Vector3 LatticePoint(int i, int j) { return kLattice.Point(i, j); }
 // ships still roam at the end.
 double FleetSeconds(bool withAI, long& lineTests, int& roaming) {
   SeedRandom(7);
-  g_World = new World();
-  g_World->Grid().Init(Vector3{-10000, -5000, -10000}, Vector3{kSide * kSpacing + 10000, 5000, kSide * kSpacing + 10000},
-                       Vector3{4000, 4000, 4000});
-  auto* graph = new CNodesWorld;
-  NodesWorld = graph;
-  graph->IniNodesWorld(-1, "Level", Vector3{0, 0, 0});
-  AStar = new cAStar(graph);
-  VehicleGroup = new cAIVehicleGroup;
+  MakeLatticeWorld(kLattice);
   for (int s = 0; s < kShips; ++s) {
     char name[16];
     std::snprintf(name, sizeof name, "S%d", s);
     const Vector3 p = LatticePoint(s % kSide, s / kSide);
     auto* ship = static_cast<Car*>(g_World->CreateEntity(name, p.x + 300, p.y, p.z + 300, "Car"));
-    if (!withAI) continue;
-    ship->EnableAI(true, nullptr, nullptr, nullptr);
-    VehicleRequest roam;
-    roam.repos = false;
-    roam.gain = 5;
-    roam.step = 2;
-    VehicleAI(ship)->ForceState(IN_ROUTE, roam);
+    if (withAI) StartRoaming(ship);
   }
   g_lineTests = 0;
   const double seconds = SecondsPer(1, [&] {
@@ -82,46 +69,27 @@ double FleetSeconds(bool withAI, long& lineTests, int& roaming) {
     std::snprintf(name, sizeof name, "S%d", s);
     roaming += VehicleAI(g_World->FindEntity(name))->GetState() == IN_ROUTE;
   }
-  delete g_World;
-  g_World = nullptr;
-  for (AIOwnedObject** owned : {&VehicleGroup, &AStar, &NodesWorld}) {
-    delete *owned;
-    *owned = nullptr;
-  }
+  DropLatticeWorld();
   return seconds;
 }
 
 void BM_AIShipsVersusNoAI(benchmark::State& state) {
   QuietGameOutput();
-  const std::filesystem::path previous = std::filesystem::current_path();
-  char folder[] = "/tmp/olvex-fleet-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) {
+  const LatticeSetting setting(kLattice, "/tmp/olvex-fleet-XXXXXX", &g_lineTests, CountedLineTest);
+  if (!setting.Ready()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  kLattice.Write();
-  const int outdoor = gvIsMapOutDoor.value;
-  gvIsMapOutDoor = 1;
-  OpenLatticeMap map(kLattice, &g_lineTests);
-  GraphMap* previousMap = GraphMap::Use(&map);
-  CNodesWorld::LineTestFn previousTest = CNodesWorld::SetLineTest(CountedLineTest);
   double withAI = 0, without = 0;
   long tests = 0, ignored = 0;
   int roaming = 0, none = 0;
   for (auto _ : state) {
-    withAI = without = 1e9;
-    // The best of three runs: the machine is shared.
-    for (int run = 0; run < 3; ++run) {
-      withAI = std::min(withAI, FleetSeconds(true, tests, roaming));
-      without = std::min(without, FleetSeconds(false, ignored, none));
-    }
+    BestOfThree(withAI, without, [&](double& a, double& b) {
+      a = FleetSeconds(true, tests, roaming);
+      b = FleetSeconds(false, ignored, none);
+    });
     state.SetIterationTime(withAI);
   }
-  CNodesWorld::SetLineTest(previousTest);
-  GraphMap::Use(previousMap);
-  gvIsMapOutDoor = outdoor;
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
   state.counters["ms_per_update"] = withAI * 1e3 / kSteps;
   state.counters["ai_vs_no_ai"] = withAI / without;
   state.counters["ships_roaming_at_end"] = roaming;

@@ -34,6 +34,22 @@ std::vector<std::string> Names(const WorldDummy* d) {
   return out;
 }
 
+// The dummies of the sample map in map order: the world dummies (the ones
+// the .dum cache keeps) first.
+std::vector<std::string> SampleMapDummies() {
+  return {"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Track0_0", "DM_Track0_1", "DM_Track0_2",
+          "DM_Track0_3", "DM_Track1_0", "DM_Track1_1", "DM_Track1_2", "DM_Track1_3", "DM_Track2_0", "DM_Track2_1",
+          "DM_Track2_2", "DM_Camera_01", "DM_Camera_02", "DM_Camera_03", "DM_Marker_01", "DM_Marker_02",
+          "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2", "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2",
+          "DM_PointGraph2DAI", "DM_Item_01", "DM_Item_02", "DM_Item_03", "DM_Item_04", "DM_Element_FXLighting_1",
+          "DM_Element_FXFireDrop_1", "DM_Element_FXLensFlare_1", "DM_Element_TempleYakuzzi_00",
+          "DM_Element_OrbitBoyaController", "DM_Element_OrbitBoya0_00", "DM_Element_OrbitBoya0_01",
+          "DM_Element_OrbitBoya1_10", "DM_Element_OrbitBoya1_11", "DM_Element_MentalControllerMainFX",
+          "DM_Element_MentalController_0", "DM_Element_MentalController_1", "DM_Element_MentalController_2",
+          "DM_Element_MentalController_3", "DM_Element_MentalController_4", "DM_Element_MentalController_5",
+          "DM_Element_MentalController_6", "DM_Element_MentalController_7", "DM_Element_MentalController_8"};
+}
+
 void DeleteChain(WorldDummy* d) {
   if (!d) return;
   d->DeleteChain();
@@ -152,34 +168,7 @@ TEST_F(EngineWorldTest, DamagedDummyCachesAreRefusedWithAMessage) {
 TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
   CMundo* world = LoadMap();
   ASSERT_NE(world->GetFloorModel(), nullptr);
-  EXPECT_EQ(Names(world->GetFirstDummy()),
-            (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Track0_0",
-                                      "DM_Track0_1", "DM_Track0_2", "DM_Track0_3", "DM_Track1_0", "DM_Track1_1",
-                                      "DM_Track1_2", "DM_Track1_3", "DM_Track2_0", "DM_Track2_1", "DM_Track2_2",
-                                      "DM_Camera_01", "DM_Camera_02",
-                                      "DM_Camera_03", "DM_Marker_01", "DM_Marker_02",
-                                      "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
-                                      "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI",
-                                      "DM_Item_01", "DM_Item_02", "DM_Item_03", "DM_Item_04",
-                                      "DM_Element_FXLighting_1",
-                                      "DM_Element_FXFireDrop_1",
-                                      "DM_Element_FXLensFlare_1",
-                                      "DM_Element_TempleYakuzzi_00",
-                                      "DM_Element_OrbitBoyaController",
-                                      "DM_Element_OrbitBoya0_00",
-                                      "DM_Element_OrbitBoya0_01",
-                                      "DM_Element_OrbitBoya1_10",
-                                      "DM_Element_OrbitBoya1_11",
-                                      "DM_Element_MentalControllerMainFX",
-                                      "DM_Element_MentalController_0",
-                                      "DM_Element_MentalController_1",
-                                      "DM_Element_MentalController_2",
-                                      "DM_Element_MentalController_3",
-                                      "DM_Element_MentalController_4",
-                                      "DM_Element_MentalController_5",
-                                      "DM_Element_MentalController_6",
-                                      "DM_Element_MentalController_7",
-                                      "DM_Element_MentalController_8"}));
+  EXPECT_EQ(Names(world->GetFirstDummy()), SampleMapDummies());
   EXPECT_EQ(world->GetFirstDummy()->Position.x, 200);
   EXPECT_EQ(world->GetFirstDummy()->Position.z, 500) << "the file's Z-up point (200 500 0)";
   EXPECT_EQ(world->FindFloorModelNode("DM_Start"), nullptr) << "the node became a dummy";
@@ -191,10 +180,8 @@ TEST_F(EngineWorldTest, MapDummiesLeaveTheSceneAndAreCached) {
 
   WorldDummy* cached = nullptr;
   ASSERT_TRUE(Load_DUM(kMap, &cached));
-  EXPECT_EQ(Names(cached), (std::vector<std::string>{"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Track0_0",
-                                                     "DM_Track0_1", "DM_Track0_2", "DM_Track0_3", "DM_Track1_0",
-                                                     "DM_Track1_1", "DM_Track1_2", "DM_Track1_3", "DM_Track2_0",
-                                                     "DM_Track2_1", "DM_Track2_2"}));
+  const std::vector<std::string> all = SampleMapDummies();
+  EXPECT_EQ(Names(cached), std::vector<std::string>(all.begin(), all.begin() + 15)) << "the 15 world dummies";
   DeleteChain(cached);
 }
 
@@ -204,7 +191,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   ASSERT_TRUE(std::filesystem::exists("Levels/Menu/Map/Map3D.SM3"));
   LoadMap();
   EXPECT_TRUE(gMundo->GetFloorScene()->ReadFromSM3);
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 49u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()), SampleMapDummies());
   EXPECT_EQ(gMundo->GetFirstDummy()->Position.x, 200);
 
   const std::string whole = ReadWholeFile(kDum);
@@ -212,7 +199,7 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   LoadMap();
   UseLightmaps(false);
   EXPECT_TRUE(log_.Contains("ERROR: Damaged dummy cache"));
-  EXPECT_EQ(Names(gMundo->GetFirstDummy()).size(), 49u);
+  EXPECT_EQ(Names(gMundo->GetFirstDummy()), SampleMapDummies());
   EXPECT_EQ(ReadWholeFile(kDum), whole) << "the cache is written again from the map";
 }
 
@@ -228,32 +215,7 @@ TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {
       {"DM_MARKER*", true, {"DM_Marker_01", "DM_Marker_02", "DM_Marker_03"}},
       {"dm_start", false, {"DM_Start"}},
       {"dm_marker*", false, {}},
-      {nullptr,
-       false,
-       {"DM_Start", "DM_Exit", "DM_2dMap0", "DM_2dMap1", "DM_Track0_0", "DM_Track0_1", "DM_Track0_2", "DM_Track0_3",
-        "DM_Track1_0", "DM_Track1_1", "DM_Track1_2", "DM_Track1_3", "DM_Track2_0", "DM_Track2_1", "DM_Track2_2",
-        "DM_Camera_01", "DM_Camera_02", "DM_Camera_03",
-        "DM_Marker_01", "DM_Marker_02", "DM_Marker_03", "DM_Element_Fan_1", "DM_Element_Fan_2",
-        "DM_NPC_Repos_Sample_1", "DM_NPC_Repos_Sample_2", "DM_PointGraph2DAI", "DM_Item_01", "DM_Item_02",
-        "DM_Item_03", "DM_Item_04", "DM_Element_FXLighting_1",
-        "DM_Element_FXFireDrop_1",
-        "DM_Element_FXLensFlare_1",
-        "DM_Element_TempleYakuzzi_00",
-        "DM_Element_OrbitBoyaController",
-        "DM_Element_OrbitBoya0_00",
-        "DM_Element_OrbitBoya0_01",
-        "DM_Element_OrbitBoya1_10",
-        "DM_Element_OrbitBoya1_11",
-        "DM_Element_MentalControllerMainFX",
-        "DM_Element_MentalController_0",
-        "DM_Element_MentalController_1",
-        "DM_Element_MentalController_2",
-        "DM_Element_MentalController_3",
-        "DM_Element_MentalController_4",
-        "DM_Element_MentalController_5",
-        "DM_Element_MentalController_6",
-        "DM_Element_MentalController_7",
-        "DM_Element_MentalController_8"}},
+      {nullptr, false, SampleMapDummies()},
   };
   for (const auto& c : cases) {
     GetWorldNodeInfoInit(c.filter, c.wildcard);

@@ -69,6 +69,31 @@ float ArrivalRadius(Entity* e) {
 
 Entity* ItemEntityNamed(const char* name) { return g_World && name && name[0] ? g_World->FindEntity(name) : nullptr; }
 
+// The nearest available item entity, other than `exclude`, of a list of the
+// world's items walked with `first` and `next`; `distance` gets its distance
+// from `from` (FLT_MAX without one, or without a world) and `name` its name.
+template <typename First, typename Next>
+Entity* NearestListedItem(const Vector3& from, Entity* exclude, float* distance, std::string* name, First first,
+                          Next next) {
+  float best = FLT_MAX;
+  Entity* found = nullptr;
+  cInfItem::Iterator it = nullptr;
+  cInfItem* items = g_World ? &g_World->Logic().Items() : nullptr;
+  for (const InfItemRecord* r = items ? first(*items, &it) : nullptr; r; r = next(*items, &it)) {
+    Entity* e = ItemEntityNamed(r->name.Get());
+    if (!e || e == exclude || !ItemAvailable(e)) continue;
+    Vector3 d;
+    const float length = d.Sub(e->GetPosition(), from).Length();
+    if (length < best) {
+      best = length;
+      found = e;
+      if (name) *name = r->name.Get();
+    }
+  }
+  if (distance) *distance = best;
+  return found;
+}
+
 VehicleRequest TripTo(Entity* e) {
   VehicleRequest q;
   q.point = e->GetPosition();
@@ -557,47 +582,17 @@ void cAIVehicle::TickGetAwayStop() {
 // ---- Item searches -------------------------------------------------------
 
 Entity* cAIVehicle::NearestLifeItem(float* distance, std::string* name, Entity* exclude) {
-  float best = FLT_MAX;
-  Entity* found = nullptr;
-  if (g_World) {
-    cInfItem& items = g_World->Logic().Items();
-    cInfItem::Iterator it = nullptr;
-    for (const InfItemRecord* r = items.GetFirstLife(&it); r; r = items.GetNextLife(&it)) {
-      Entity* e = ItemEntityNamed(r->name.Get());
-      if (!e || e == exclude || !ItemAvailable(e)) continue;
-      Vector3 d;
-      const float length = d.Sub(e->GetPosition(), ship->GetPosition()).Length();
-      if (length < best) {
-        best = length;
-        found = e;
-        if (name) *name = r->name.Get();
-      }
-    }
-  }
-  if (distance) *distance = best;
-  return found;
+  return NearestListedItem(
+      ship->GetPosition(), exclude, distance, name,
+      [](cInfItem& items, cInfItem::Iterator* it) { return items.GetFirstLife(it); },
+      [](cInfItem& items, cInfItem::Iterator* it) { return items.GetNextLife(it); });
 }
 
 Entity* cAIVehicle::NearestAmmoItem(int type, float* distance, std::string* name, Entity* exclude) {
-  float best = FLT_MAX;
-  Entity* found = nullptr;
-  if (g_World) {
-    cInfItem& items = g_World->Logic().Items();
-    cInfItem::Iterator it = nullptr;
-    for (const InfItemRecord* r = items.GetFirstAmmo(type, &it); r; r = items.GetNextAmmo(type, &it)) {
-      Entity* e = ItemEntityNamed(r->name.Get());
-      if (!e || e == exclude || !ItemAvailable(e)) continue;
-      Vector3 d;
-      const float length = d.Sub(e->GetPosition(), ship->GetPosition()).Length();
-      if (length < best) {
-        best = length;
-        found = e;
-        if (name) *name = r->name.Get();
-      }
-    }
-  }
-  if (distance) *distance = best;
-  return found;
+  return NearestListedItem(
+      ship->GetPosition(), exclude, distance, name,
+      [type](cInfItem& items, cInfItem::Iterator* it) { return items.GetFirstAmmo(type, it); },
+      [type](cInfItem& items, cInfItem::Iterator* it) { return items.GetNextAmmo(type, it); });
 }
 
 Entity* cAIVehicle::ChooseAmmoItem(float* distance, std::string* name, Entity* exclude, float rangeDistance) {

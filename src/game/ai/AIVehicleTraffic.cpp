@@ -37,6 +37,29 @@ constexpr int kInDoorPlacementMask = 1;
 
 bool NearlyZero(const Vector3& v) { return std::fabs(v.x) < 0.1f && std::fabs(v.y) < 0.1f && std::fabs(v.z) < 0.1f; }
 
+// Whether a placement near the camera tries behind it first: by chance while
+// the followed ship is slow, unless the last placement was behind already.
+bool TriesBehindFirst(const PlayerCameraView& view, bool placedBehind) {
+  return view.followedSpeed >= 0 && view.followedSpeed < gvVelReposBackAI.value && !placedBehind &&
+         (Random15() & 1) != 0;
+}
+
+// Tries a spot in front of the camera and one behind it, in the order asked;
+// after a placement behind the camera a failed front try gives up. `behind`
+// says which one was found.
+template <typename Front, typename Behind>
+bool FindFrontOrBehind(bool behindFirst, bool placedBehind, Front tryFront, Behind tryBehind, bool& behind) {
+  if (behindFirst) {
+    behind = tryBehind();
+    return behind || tryFront();
+  }
+  behind = false;
+  if (tryFront()) return true;
+  if (placedBehind || !tryBehind()) return false;
+  behind = true;
+  return true;
+}
+
 bool UsablePlacement(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::fabs(v.x) < kHugeCoordinate &&
          std::fabs(v.y) < kHugeCoordinate && std::fabs(v.z) < kHugeCoordinate;
@@ -271,9 +294,7 @@ bool cAIVehicle::PlaceOnTrafficNearCamera(Vector3& out, float minIn, float maxIn
   cNodesTraffic* traffic = TheNodesTraffic();
   PlayerCameraView view;
   if (!traffic || !g_World || !GetPlayerCameraView(view)) return false;
-  bool behindFirst = false;
-  if (view.followedSpeed >= 0 && view.followedSpeed < gvVelReposBackAI.value && !placedBehind)
-    behindFirst = (Random15() & 1) != 0;
+  const bool behindFirst = TriesBehindFirst(view, placedBehind);
   ChooseTrafficTrackType();
   Vector3 back;
   back.Negate(view.forward);
@@ -288,16 +309,7 @@ bool cAIVehicle::PlaceOnTrafficNearCamera(Vector3& out, float minIn, float maxIn
                                         float(M_PI) - view.cone, track, point);
   };
   bool behind;
-  if (behindFirst) {
-    behind = tryBehind();
-    if (!behind && !tryFront()) return false;
-  } else if (tryFront()) {
-    behind = false;
-  } else {
-    // After a placement behind the camera a failed front try gives up.
-    if (placedBehind || !tryBehind()) return false;
-    behind = true;
-  }
+  if (!FindFrontOrBehind(behindFirst, placedBehind, tryFront, tryBehind, behind)) return false;
   if (!CheckPlacement(found, "PlaceOnTrafficNearCamera\n")) return false;
   if (g_World->TestSphere(ship, kPlacementMask, found, 3.0f * SphereRadius(), nullptr, true, nullptr)) return false;
   control->ClearLastPos();
@@ -491,9 +503,7 @@ bool cAIVehicle::ReposNearCamera() {
   CNodesWorld* graph = TheNodesWorld();
   PlayerCameraView view;
   if ((group && !group->CanRepos()) || !graph || !g_World || !GetPlayerCameraView(view)) return false;
-  bool behindFirst = false;
-  if (view.followedSpeed >= 0 && view.followedSpeed < gvVelReposBackAI.value && !placedBehind)
-    behindFirst = (Random15() & 1) != 0;
+  const bool behindFirst = TriesBehindFirst(view, placedBehind);
   Vector3 back, found;
   back.Negate(view.forward);
   auto tryFront = [&] {
@@ -505,15 +515,7 @@ bool cAIVehicle::ReposNearCamera() {
                                     float(M_PI) - view.cone);
   };
   bool behind;
-  if (behindFirst) {
-    behind = tryBehind();
-    if (!behind && !tryFront()) return false;
-  } else if (tryFront()) {
-    behind = false;
-  } else {
-    if (placedBehind || !tryBehind()) return false;
-    behind = true;
-  }
+  if (!FindFrontOrBehind(behindFirst, placedBehind, tryFront, tryBehind, behind)) return false;
   if (!CheckPlacement(found, "ReposNearCamera\n")) return false;
   if (g_World->TestSphere(ship, kPlacementMask, found, 5.0f * SphereRadius(), nullptr, true, nullptr)) return false;
   control->ClearLastPos();

@@ -462,32 +462,13 @@ void CNodesWorld2D::AnalizeGraph() {
         collidingLinks.push_back(p.position);
         collidingLinks.push_back(q.position);
       }
-      const int32_t* back = graph.LinksOf(q);
-      const int32_t self = int32_t(&p - graph.points.data());
-      if (std::find(back, back + q.numLinks, self) == back + q.numLinks) {
+      if (IsOneWayLink(p, q)) {
         oneWayLinks.push_back(p.position);
         oneWayLinks.push_back(q.position);
       }
     }
   }
-  if (!collidingLinks.empty()) {
-    LogError("\n\nNUM. LINKS GRAFO COLISION ESC.: %d\n", int(collidingLinks.size()) / 4);
-    LogError("GRAFO ERRONEO!\n");
-  } else {
-    LogPrint("\nGRAFO NO COLISIONA CON GEOMETRIA\n");
-  }
-  if (!unconnected.empty()) {
-    LogError("\n\nNUM. NODOS NO CONECTADOS: %d\n", int(unconnected.size()));
-    LogError("GRAFO ERRONEO!\n");
-  } else {
-    LogPrint("\nGRAFO CON NODOS CONECTADOS\n");
-  }
-  if (!oneWayLinks.empty()) {
-    LogError("\n\nNUM. LINKS NO CONMUTATIVOS: %d\n", int(oneWayLinks.size()) / 2);
-    LogError("GRAFO ERRONEO!\n");
-  } else {
-    LogPrint("\nGRAFO CON LINKS CONMUTATIVOS\n");
-  }
+  LogGraphCheck("LINKS", collidingLinks, 4, unconnected, oneWayLinks);
 }
 
 void CNodesWorld2D::DrawDebug() const {

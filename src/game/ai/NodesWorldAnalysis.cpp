@@ -214,7 +214,6 @@ bool CNodesWorld::AnalizeGraph() {
   const float radius = gvRadiusShipGraph.value - 1;
   for (const PointOfVisibility& p : graph.points) {
     if (p.numLinks == 0) pointsOutOfSector.push_back(p.position);
-    const int32_t self = int32_t(&p - graph.points.data());
     for (int i = 0; i < p.numLinks; ++i) {
       const PointOfVisibility& q = graph.points[size_t(graph.LinksOf(p)[i])];
       Vector3 contact;
@@ -223,32 +222,13 @@ bool CNodesWorld::AnalizeGraph() {
         collidingLinks.push_back(q.position);
         collidingLinks.push_back(contact);
       }
-      const int32_t* back = graph.LinksOf(q);
-      if (std::find(back, back + q.numLinks, self) == back + q.numLinks) {
+      if (IsOneWayLink(p, q)) {
         oneWayLinks.push_back(p.position);
         oneWayLinks.push_back(q.position);
       }
     }
   }
-  if (!collidingLinks.empty()) {
-    LogError("\n\nNUM. PUNTOS GRAFO COLISION ESC.: %d\n", int(collidingLinks.size()) / 3);
-    LogError("GRAFO ERRONEO!\n");
-  } else {
-    LogPrint("\nGRAFO NO COLISIONA CON GEOMETRIA\n");
-  }
-  if (!pointsOutOfSector.empty()) {
-    LogError("\n\nNUM. NODOS NO CONECTADOS: %d\n", int(pointsOutOfSector.size()));
-    LogError("GRAFO ERRONEO!\n");
-  } else {
-    LogPrint("\nGRAFO CON NODOS CONECTADOS\n");
-  }
-  if (!oneWayLinks.empty()) {
-    LogError("\n\nNUM. LINKS NO CONMUTATIVOS: %d\n", int(oneWayLinks.size()) / 2);
-    LogError("GRAFO ERRONEO!\n");
-  } else {
-    LogPrint("\nGRAFO CON LINKS CONMUTATIVOS\n");
-  }
-  return collidingLinks.empty() && pointsOutOfSector.empty() && oneWayLinks.empty();
+  return LogGraphCheck("PUNTOS", collidingLinks, 3, pointsOutOfSector, oneWayLinks);
 }
 
 void CNodesWorld::DrawDebug() const {

@@ -318,6 +318,35 @@ bool CPointGraph::GetPath(std::list<Vector3>& path, int depth, const Vector3& di
   return true;
 }
 
+bool CPointGraph::IsOneWayLink(const PointOfVisibility& from, const PointOfVisibility& to) const {
+  const int32_t self = int32_t(&from - graph.points.data());
+  const int32_t* back = graph.LinksOf(to);
+  return std::find(back, back + to.numLinks, self) == back + to.numLinks;
+}
+
+bool CPointGraph::LogGraphCheck(const char* what, const std::vector<Vector3>& colliding, int collidingGroup,
+                                const std::vector<Vector3>& unconnected, const std::vector<Vector3>& oneWay) {
+  if (!colliding.empty()) {
+    LogError("\n\nNUM. %s GRAFO COLISION ESC.: %d\n", what, int(colliding.size()) / collidingGroup);
+    LogError("GRAFO ERRONEO!\n");
+  } else {
+    LogPrint("\nGRAFO NO COLISIONA CON GEOMETRIA\n");
+  }
+  if (!unconnected.empty()) {
+    LogError("\n\nNUM. NODOS NO CONECTADOS: %d\n", int(unconnected.size()));
+    LogError("GRAFO ERRONEO!\n");
+  } else {
+    LogPrint("\nGRAFO CON NODOS CONECTADOS\n");
+  }
+  if (!oneWay.empty()) {
+    LogError("\n\nNUM. LINKS NO CONMUTATIVOS: %d\n", int(oneWay.size()) / 2);
+    LogError("GRAFO ERRONEO!\n");
+  } else {
+    LogPrint("\nGRAFO CON LINKS CONMUTATIVOS\n");
+  }
+  return colliding.empty() && unconnected.empty() && oneWay.empty();
+}
+
 bool CPointGraph::GetLastPointVis(Vector3& out) {
   if (graph.points.empty()) return false;
   PointNodeInit = graph.points.back().position;

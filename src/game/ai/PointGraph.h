@@ -6,6 +6,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 // The distances every path graph of the level shares, set by the 3D graph's
 // set-up from the level's kind (indoor or outdoor).
@@ -79,6 +80,14 @@ protected:
   // box it cannot cover.
   bool BuildGrid(const Vector3& min, const Vector3& max);
   void ReleaseGraph();
+  // Whether `from` links to `to` without `to` linking back.
+  bool IsOneWayLink(const PointOfVisibility& from, const PointOfVisibility& to) const;
+  // Logs the verdicts of a graph check from the lists it filled: the
+  // colliding one counted as "<what> GRAFO COLISION" in groups of
+  // `collidingGroup` entries, the one-way links in pairs. True when all three
+  // lists are empty.
+  static bool LogGraphCheck(const char* what, const std::vector<Vector3>& colliding, int collidingGroup,
+                            const std::vector<Vector3>& unconnected, const std::vector<Vector3>& oneWay);
 
   Vector3 PointNodeInit{0, 0, 0};
   bool created = false;

@@ -191,6 +191,13 @@ void FXElement::Refuse(const char* reason) {
   LogError("ERROR : Element '%s': its model %s; it is shown as a plain element\n", GetKind(), reason);
 }
 
+bool FXElement::SeenWithin(float maxDist, Vector3& pos, float& distSq) const {
+  model_.GetPos(pos);
+  Vector3 d;
+  distSq = d.Sub(ElementEye(), pos).LengthSq();
+  return seen_ && distSq <= maxDist * maxDist;
+}
+
 bool FXElement::NeedRoot() {
   if (!model_.HasModel()) {
     Refuse("did not load");

@@ -71,6 +71,9 @@ protected:
   bool NeedSystem(CEngParticles& handle, const char* node, int slots = 0, int sprites = 0);
   // The model must be loaded and hold "DC_Root"; false after logging.
   bool NeedRoot();
+  // Whether the element was seen this frame within `maxDist` of the eye;
+  // `pos` gets its position and `distSq` its squared distance to the eye.
+  bool SeenWithin(float maxDist, Vector3& pos, float& distSq) const;
   void Refuse(const char* reason);
 
   int rootNode_ = -1;

@@ -90,19 +90,11 @@ float cFXFireDrop::Interval(int family, float r) { return kFireDropIntervals[fam
 void cFXFireDrop::Update(float dt) {
   MapElement::Update(dt);
   if (!ready_) return;
-  if (!seen_) {
-    near = false;
-    return;
-  }
-  Vector3 pos, d;
-  model_.GetPos(pos);
-  const float d2 = d.Sub(ElementEye(), pos).LengthSq();
+  Vector3 pos;
+  float d2;
+  near = SeenWithin(gvFXElementsFireDropMaxDist.value, pos, d2);
+  if (!near) return;
   const float l2 = gvFXElementsFireDropMaxDist.value * gvFXElementsFireDropMaxDist.value;
-  if (!(d2 <= l2)) {
-    near = false;
-    return;
-  }
-  near = true;
   rate = d2 / l2 * gvFXElementsFireDropRateAtt.value + 1;
   fall -= dt;
   if (fall <= 0) {

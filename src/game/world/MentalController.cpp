@@ -11,12 +11,7 @@ bool cFXMentalController::Init() {
 void cFXMentalController::Update(float dt) {
   MapElement::Update(dt);
   if (!ready_) return;
-  if (!seen_) {
-    near = false;
-    return;
-  }
-  Vector3 pos, d;
-  model_.GetPos(pos);
-  const float limit = gvFXElementsMentalControllerMaxDist.value;
-  near = d.Sub(ElementEye(), pos).LengthSq() <= limit * limit;
+  Vector3 pos;
+  float d2;
+  near = SeenWithin(gvFXElementsMentalControllerMaxDist.value, pos, d2);
 }

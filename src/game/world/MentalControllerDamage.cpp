@@ -50,6 +50,25 @@ void EmitterRestPose(const CEngModel& model, int node, Vector3& pos, Vector3& an
   angles = m.GetEulerAngles();
 }
 
+// The emitters "<prefix>_01", "<prefix>_02", ... of the model, up to the
+// first missing node or the array's end: each gets its node's rest pose,
+// then `read` takes what it needs from the node's user section `section`.
+// Answers how many were found.
+template <typename Emitter, int N, typename Read>
+int ReadEmitters(const CEngModel& model, const char* prefix, const char* section, Emitter (&emitters)[N], Read read) {
+  char name[40];
+  int count = 0;
+  for (; count < N; ++count) {
+    StrFormat(name, sizeof name, "%s_%02d", prefix, count + 1);
+    const int node = model.FindNode(name);
+    if (node < 0) break;
+    Emitter& e = emitters[count];
+    EmitterRestPose(model, node, e.pos, e.angles);
+    read(e, ElementSection(model, node, section));
+  }
+  return count;
+}
+
 } // namespace
 
 cFXMentalControllerDamage::~cFXMentalControllerDamage() {
@@ -59,14 +78,7 @@ cFXMentalControllerDamage::~cFXMentalControllerDamage() {
 
 bool cFXMentalControllerDamage::Init() {
   if (!NeedRoot() || !NeedSystem(smoke, "DF_Smoke") || !NeedSystem(flash, "DF_Flash")) return true;
-  char name[32];
-  for (smokeCount = 0; smokeCount < kEmitters; ++smokeCount) {
-    StrFormat(name, sizeof name, "DF_SmokeEmitter_%02d", smokeCount + 1);
-    const int node = model_.FindNode(name);
-    if (node < 0) break;
-    Smoke& e = smokes[smokeCount];
-    EmitterRestPose(model_, node, e.pos, e.angles);
-    const ElementSection s(model_, node, "SmokeEmitter");
+  smokeCount = ReadEmitters(model_, "DF_SmokeEmitter", "SmokeEmitter", smokes, [](Smoke& e, const ElementSection& s) {
     e.velMin = s.Vec("VelMin", e.velMin);
     e.velMax = s.Vec("VelMax", e.velMax);
     e.accMin = s.Vec("AccMin", e.accMin);
@@ -75,14 +87,8 @@ bool cFXMentalControllerDamage::Init() {
     e.sizeEnd = s.Float("SizeEnd", e.sizeEnd);
     e.lifeMin = s.Float("LifeTimeMin", e.lifeMin);
     e.lifeMax = s.Float("LifeTimeMax", e.lifeMax);
-  }
-  for (flashCount = 0; flashCount < kEmitters; ++flashCount) {
-    StrFormat(name, sizeof name, "DF_FlashEmitter_%02d", flashCount + 1);
-    const int node = model_.FindNode(name);
-    if (node < 0) break;
-    Flash& e = flashes[flashCount];
-    EmitterRestPose(model_, node, e.pos, e.angles);
-    const ElementSection s(model_, node, "FlashEmitter");
+  });
+  flashCount = ReadEmitters(model_, "DF_FlashEmitter", "FlashEmitter", flashes, [](Flash& e, const ElementSection& s) {
     e.sizeMin = s.Float("SizeMin", e.sizeMin);
     e.sizeMax = s.Float("SizeMax", e.sizeMax);
     e.sleepMin = s.Float("SleepTimeMin", e.sleepMin);
@@ -90,7 +96,7 @@ bool cFXMentalControllerDamage::Init() {
     e.sparksMin = s.Int("SparksMin", e.sparksMin);
     e.sparksMax = s.Int("SparksMax", e.sparksMax);
     e.sleep = Between(e.sleepMin, e.sleepMax);
-  }
+  });
   ready_ = true;
   return true;
 }
@@ -99,15 +105,11 @@ void cFXMentalControllerDamage::Update(float dt) {
   MapElement::Update(dt);
   if (!ready_) return;
   lastSparks = 0;
-  Vector3 pos, d;
-  model_.GetPos(pos);
-  const float d2 = d.Sub(ElementEye(), pos).LengthSq();
+  Vector3 pos;
+  float d2;
   const float l = gvFXElementsMentalControllerDamageFXMaxDist.value;
-  if (!seen_ || d2 > l * l) {
-    near = false;
-    return;
-  }
-  near = true;
+  near = SeenWithin(l, pos, d2);
+  if (!near) return;
   smokeClock += dt;
   EmitSmoke(d2, l * l);
   flashClock += dt;

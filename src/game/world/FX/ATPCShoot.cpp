@@ -24,9 +24,7 @@ constexpr unsigned kATPCCore[17] = {0x18C4C4FF, 0x10E1B980, 0x08FFAF40, 0x04FF7D
 
 // A still particle at `at` of the ramp, emitted in world space.
 void ATPCGlow(CEngParticles& p, const Vector3& at, float life, float size0, float size1, float sizeLife, int sprite) {
-  ShotPos(p, at);
-  ShotVel(p, Vector3{0, 0, 0});
-  ShotAcc(p, Vector3{0, 0, 0});
+  ShotStill(p, at);
   p.BirthRate = 0;
   ShotRot(p, 0);
   p.RotVar = 0;

@@ -35,20 +35,29 @@ constexpr unsigned kSparks[2][9] = {
      ColorWord(0, 135, 135, 245), ColorWord(32, 130, 130, 249), ColorWord(64, 127, 127, 252),
      ColorWord(128, 123, 123, 255), ColorWord(192, 123, 123, 255), ColorWord(255, 123, 123, 255)}};
 
+// The sizes and lifetime of a turning sprite, drawn by the caller in this
+// order (a braced list keeps the random draws in it).
+struct ShotGrowth {
+  float sizeIni, sizeEnd, sizeLife, life;
+};
+
+// The growth given, then a random turn, the turn's spread and the sprite.
+void TurningShot(CEngParticles& p, const ShotGrowth& g, float rotVar, int sprite) {
+  p.SizeIni = g.sizeIni;
+  p.SizeEnd = g.sizeEnd;
+  p.SizeLife = g.sizeLife;
+  p.LifeTime = g.life;
+  ShotRot(p, RandomTurn());
+  p.RotVar = rotVar;
+  ShotSprite(p, sprite);
+}
 
 int Flash(CEngParticles& p, const Vector3& hit) {
   for (int i = 0; i < 6; ++i) {
     const Vector3 d = missile_fx::TurnedByRandomAngles(Vector3{1, 1, 1});
-    ShotPos(p, Vector3{}.Scale(d, 10 + 10 * RandomFraction()).AddTo(hit));
-    ShotVel(p, Vector3{0, 0, 0});
-    ShotAcc(p, Vector3{0, 0, 0});
-    p.SizeIni = 100 + 50 * RandomFraction();
-    p.SizeEnd = 350 + 50 * RandomFraction();
-    p.SizeLife = 0.2f;
-    p.LifeTime = 0.4f + 0.05f * RandomFraction();
-    ShotRot(p, RandomTurn());
-    p.RotVar = 0;
-    ShotSprite(p, 2);
+    ShotStill(p, Vector3{}.Scale(d, 10 + 10 * RandomFraction()).AddTo(hit));
+    TurningShot(p, {100 + 50 * RandomFraction(), 350 + 50 * RandomFraction(), 0.2f, 0.4f + 0.05f * RandomFraction()},
+                0, 2);
     EmitWorld(p, kFlash, true);
   }
   return 6;
@@ -65,13 +74,8 @@ void Ring(CEngParticles& p, const Vector3& hit, const Vector3& ringAngles, Hamme
       const Vector3 v = Vector3{}.Scale(s, 1250 + 250 * RandomFraction());
       ShotVel(p, v);
       ShotAcc(p, Vector3{}.Scale(v, -0.7f));
-      p.SizeIni = 150 + 25 * RandomFraction();
-      p.SizeEnd = 400 + 50 * RandomFraction();
-      p.SizeLife = 1;
-      p.LifeTime = 0.3f + 0.1f * RandomFraction();
-      ShotRot(p, RandomTurn());
-      p.RotVar = 0;
-      ShotSprite(p, 2);
+      TurningShot(p, {150 + 25 * RandomFraction(), 400 + 50 * RandomFraction(), 1, 0.3f + 0.1f * RandomFraction()}, 0,
+                  2);
       EmitWorldStaggered(p, kFlash, 0.01f + 0.04f * RandomFraction(), true);
       ++burst.ringSparks;
     }
@@ -79,13 +83,8 @@ void Ring(CEngParticles& p, const Vector3& hit, const Vector3& ringAngles, Hamme
     const Vector3 v = Vector3{}.Scale(s, 300 + 75 * RandomFraction());
     ShotVel(p, v);
     ShotAcc(p, Vector3{}.Scale(v, -(0.5f + 0.1f * RandomFraction())));
-    p.SizeIni = 125 + 25 * RandomFraction();
-    p.SizeEnd = 275 + 50 * RandomFraction();
-    p.SizeLife = 1;
-    p.LifeTime = 0.8f + 0.4f * RandomFraction();
-    ShotRot(p, RandomTurn());
-    p.RotVar = 0.2617994f;
-    ShotSprite(p, 18);
+    TurningShot(p, {125 + 25 * RandomFraction(), 275 + 50 * RandomFraction(), 1, 0.8f + 0.4f * RandomFraction()},
+                0.2617994f, 18);
     const unsigned* dust = kDust[Random15() & 1];
     EmitWorldStaggered(p, dust, 0.2f * RandomFraction(), true);
     ++burst.puffs;

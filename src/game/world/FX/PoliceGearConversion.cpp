@@ -157,16 +157,13 @@ void cFXPoliceGearConversion::Opening(WalkChar* p) {
   PrepareEmission(q);
   for (int i = 0; i < 6; ++i) {
     const Vector3 h = Turned(Vector3{1, 0, 0}, Vector3{0, RandomTurn(), 0});
-    ShotPos(q, Vector3{}.Scale(h, 10 + Frac() * 35).AddTo(c));
-    ShotVel(q, Vector3{0, 0, 0});
-    ShotAcc(q, Vector3{0, 0, 0});
+    ShotStill(q, Vector3{}.Scale(h, 10 + Frac() * 35).AddTo(c));
     q.SizeIni = 45 + Frac() * 20;
     q.SizeEnd = 325 + Frac() * 110;
     q.SizeLife = 0.2f;
     q.LifeTime = 0.25f + Frac() * 0.05f;
-    ShotRot(q, RandomTurn());
+    Spin(q, 0.2617994f);
     ShotSprite(q, 6);
-    q.RotVar = Frac() * 0.5235988f - 0.2617994f;
     EmitWorldStaggered(q, FireRamp(), 0.6f + Frac() * 0.02f, true);
   }
   for (float angle = 0; angle < kFXTwoPi; angle += kRadialStep) {
@@ -323,9 +320,7 @@ void cFXPoliceGearConversion::Glow(WalkChar* p, float dt) {
   for (int i = 0; i < 6; ++i) {
     Vector3 d;
     RandomDirection(d);
-    ShotPos(q, Vector3{}.Scale(d, 20 + Frac() * 30).AddTo(g));
-    ShotVel(q, Vector3{0, 0, 0});
-    ShotAcc(q, Vector3{0, 0, 0});
+    ShotStill(q, Vector3{}.Scale(d, 20 + Frac() * 30).AddTo(g));
     q.SizeIni = 45 + Frac() * 20;
     q.SizeEnd = 135 + Frac() * 10;
     q.SizeLife = 0.3f;
@@ -370,9 +365,7 @@ void cFXPoliceGearConversion::PlateBursts() {
         Vector3 gap;
         z = (z + gap.Sub(v, m).Length()) / 2;
       }
-      ShotPos(q, m);
-      ShotVel(q, Vector3{0, 0, 0});
-      ShotAcc(q, Vector3{0, 0, 0});
+      ShotStill(q, m);
       q.SizeIni = (0.7f + Frac() * 0.2f) * z;
       q.SizeEnd = (7.5f + Frac() * 1.5f) * z;
       q.SizeLife = 0.25f;

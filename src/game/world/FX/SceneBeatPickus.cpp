@@ -91,11 +91,7 @@ void cFXSceneBeatPickus::Dust(const Vector3& d) {
     s.sizeIni = 30 + 10 * F();
     s.sizeEnd = 145 + 90 * F();
     s.life = 0.6f * (1 + F());
-    s.rot = RandomAngle();
-    s.rotVar = Spread(0.5235988f);
-    s.spriteIni = s.spriteEnd = 17 + Random15() % 2;
-    const unsigned* ramp = RampOfPair(kSceneDustRamps);
-    SceneEmit(dust, s, ramp, F() * 0.05f);
+    SceneEmitPuff(dust, s, 0.5235988f, kSceneDustRamps, 0.05f);
   }
 }
 
@@ -215,11 +211,7 @@ void cFXSceneBeatPickus::Wisps(const Vector3& d) {
       s.sizeIni = 3 + 2 * F();
       s.sizeEnd = 12 * (1 + F());
       s.life = 0.6f + F() * 0.7f;
-      s.rot = RandomAngle();
-      s.rotVar = Spread(0.3926991f);
-      s.spriteIni = s.spriteEnd = 17 + Random15() % 2;
-      const unsigned* ramp = RampOfPair(kSceneDustRamps);
-      SceneEmit(dust, s, ramp, F() * 0.05f);
+      SceneEmitPuff(dust, s, 0.3926991f, kSceneDustRamps, 0.05f);
     }
   }
 }

@@ -153,11 +153,7 @@ void cFXSceneBillArrives_A::Landing(const Vector3& at, float dt) {
     s.sizeIni = 465 + 30 * F();
     s.sizeEnd = 655 + 30 * F();
     s.life = 1.3f + F() * 0.05000007f;
-    s.rot = RandomAngle();
-    s.rotVar = Spread(0.7853982f);
-    s.spriteIni = s.spriteEnd = 17 + Random15() % 2;
-    const unsigned* ramp = RampOfPair(kCapsuleSmokeRamps);
-    SceneEmit(particles, s, ramp, F() * 0.04f);
+    SceneEmitPuff(particles, s, 0.7853982f, kCapsuleSmokeRamps, 0.04f);
   }
 }
 
@@ -177,11 +173,7 @@ bool cFXSceneBillArrives_A::DustRing(const Vector3& at, float dt) {
     s.sizeIni = 45 + 10 * F();
     s.sizeEnd = 265 + 30 * F();
     s.life = 0.45f + F() * 0.1f;
-    s.rot = RandomAngle();
-    s.rotVar = Spread(0.3926991f);
-    s.spriteIni = s.spriteEnd = 17 + Random15() % 2;
-    const unsigned* ramp = RampOfPair(kSceneDustRamps);
-    SceneEmit(particles, s, ramp, F() * 0.05f);
+    SceneEmitPuff(particles, s, 0.3926991f, kSceneDustRamps, 0.05f);
   }
   return true;
 }
@@ -207,11 +199,7 @@ bool cFXSceneBillArrives_A::Spray(const Vector3& at, float dt) {
     s.sizeIni = 5 * (1 + F());
     s.sizeEnd = 35 + 5 * F();
     s.life = 0.4f + F() * 0.05f;
-    s.rot = RandomAngle();
-    s.rotVar = Spread(0.3926991f);
-    s.spriteIni = s.spriteEnd = 17 + Random15() % 2;
-    const unsigned* ramp = RampOfPair(kCapsuleSmokeRamps);
-    SceneEmit(particles, s, ramp, F() * 0.1f);
+    SceneEmitPuff(particles, s, 0.3926991f, kCapsuleSmokeRamps, 0.1f);
   }
   return true;
 }
@@ -232,10 +220,6 @@ void cFXSceneBillArrives_A::Puffs(const Vector3& base) {
     s.sizeIni = 20 + 5 * F();
     s.sizeEnd = 40 + 5 * F();
     s.life = 0.35f + F() * 0.05f;
-    s.rot = RandomAngle();
-    s.rotVar = Spread(0.5235988f);
-    s.spriteIni = s.spriteEnd = 17 + Random15() % 2;
-    const unsigned* ramp = RampOfPair(kSceneDustRamps);
-    SceneEmit(particles, s, ramp, F() * 0.1f);
+    SceneEmitPuff(particles, s, 0.5235988f, kSceneDustRamps, 0.1f);
   }
 }

@@ -91,3 +91,11 @@ void SceneEmit(CEngParticles& p, const SceneShot& shot, const unsigned* ramp, fl
 }
 
 const unsigned* RampOfPair(const unsigned (*pair)[9]) { return pair[Random15() % 2 == 0 ? 0 : 1]; }
+
+void SceneEmitPuff(CEngParticles& p, SceneShot& s, float spread, const unsigned (*ramps)[9], float maxDelay) {
+  s.rot = RandomAngle();
+  s.rotVar = Spread(spread);
+  s.spriteIni = s.spriteEnd = 17 + Random15() % 2;
+  const unsigned* ramp = RampOfPair(ramps);
+  SceneEmit(p, s, ramp, RandomFraction() * maxDelay);
+}

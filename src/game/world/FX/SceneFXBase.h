@@ -74,6 +74,10 @@ void SceneEmit(CEngParticles& p, const SceneShot& shot, const unsigned* ramp, fl
                bool tableOnly = false);
 // One of a pair of ramps: the first on an even draw, the second on an odd one.
 const unsigned* RampOfPair(const unsigned (*pair)[9]);
+// Ends and emits a puff of smoke or dust: a random turn spreading by plus or
+// minus `spread`, one of the two puff sprites, one of the ramp pair, and a
+// random delay below `maxDelay`, drawn in that order.
+void SceneEmitPuff(CEngParticles& p, SceneShot& s, float spread, const unsigned (*ramps)[9], float maxDelay);
 // A random angle, and a spread of plus or minus x.
 inline float RandomAngle() { return RandomFraction() * kFXTwoPi; }
 inline float Spread(float x) { return RandomFraction() * 2 * x - x; }

@@ -49,11 +49,7 @@ void cFXSceneYakuzzi::Update(PoolObject* object, float) {
       s.sizeIni = 35 + 20 * F();
       s.sizeEnd = 85 + 20 * F();
       s.life = 1.3f + F() * 0.6f;
-      s.rot = RandomAngle();
-      s.rotVar = Spread(0.5235988f);
-      s.spriteIni = s.spriteEnd = 17 + Random15() % 2;
-      const unsigned* ramp = RampOfPair(kTempleVapourRamps);
-      SceneEmit(particles, s, ramp, F() * 0.05f);
+      SceneEmitPuff(particles, s, 0.5235988f, kTempleVapourRamps, 0.05f);
     }
   }
   previous = clock;

@@ -192,9 +192,7 @@ int LaySmokeTrail(CEngParticles& p, SmokeTrailState& s, const SmokeTrailSpec& sp
         } else {
           rotate_euler(offset, Vector3{0, 0, -r / 4}, angles);
           at.Scale(u, m * step).AddTo(pos).AddTo(offset).AddTo(Vector3{}.Scale(dir, FXRand(10, 25)));
-          ShotPos(p, at);
-          ShotVel(p, Vector3{0, 0, 0});
-          ShotAcc(p, Vector3{0, 0, 0});
+          ShotStill(p, at);
         }
         p.SizeIni = FXRand(spec.smallSizeIni0, spec.smallSizeIni1) * spec.smallFactor;
         p.SizeEnd = FXRand(500, 550) * spec.smallFactor;

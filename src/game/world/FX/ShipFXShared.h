@@ -25,6 +25,12 @@ void PrepareEmission(CEngParticles& p);
 inline void ShotPos(CEngParticles& p, const Vector3& v) { p.InitPosMin = p.InitPosMax = v; }
 inline void ShotVel(CEngParticles& p, const Vector3& v) { p.InitVelMin = p.InitVelMax = v; }
 inline void ShotAcc(CEngParticles& p, const Vector3& v) { p.InitAccMin = p.InitAccMax = v; }
+// A shot standing at `at`: no velocity, no acceleration.
+inline void ShotStill(CEngParticles& p, const Vector3& at) {
+  ShotPos(p, at);
+  ShotVel(p, Vector3{0, 0, 0});
+  ShotAcc(p, Vector3{0, 0, 0});
+}
 inline void ShotRot(CEngParticles& p, float r) { p.RotIni = p.RotEnd = r; }
 inline void ShotSprite(CEngParticles& p, int s) { p.SpriteIni = p.SpriteEnd = static_cast<unsigned char>(s); }
 // The ramp given, the block applied, one particle emitted (reusing the oldest).

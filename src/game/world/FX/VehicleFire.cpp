@@ -75,9 +75,7 @@ void cFXVehicleFire::Update(PoolObject* object, float t) {
   lastFirePuffs = EmitHullFire(fire, axes, points, sampled, HullFireSpec{w, s0, s1, 0.7f, 0.9f, 0.7f, 0.8f, c, life, e});
   if (!s->followCam && s->Speed > 250) {
     PrepareEmission(outer);
-    ShotPos(outer, points[FXDraw() & 7]);
-    ShotVel(outer, Vector3{0, 0, 0});
-    ShotAcc(outer, Vector3{0, 0, 0});
+    ShotStill(outer, points[FXDraw() & 7]);
     const float a = FXRand(1, 1.5f);
     outer.SizeIni = FXJitter(s0 * a, 0.35f);
     const float b = FXRand(2.2f, 3.4f);
