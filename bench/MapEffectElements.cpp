@@ -27,7 +27,6 @@
 #include <cmath>
 #include <fstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -57,12 +56,13 @@ void Dummy(const char* name, const Vector3& p) {
   gMundo->AddDummy(WorldDummy::FromValues(name, p, Vector3{0, 0, 0}));
 }
 
-// Seconds per frame of the elements' updates.
-double ElementFrames(int frames) {
+// Seconds per frame of the elements' updates; the seen ones run the world
+// clock too, which their effects read.
+double ElementFrames(MapElements& elements, int frames, bool clock) {
   const double start = CpuSeconds();
   for (int i = 0; i < frames; ++i) {
-    g_World->Clock().Update(kFrame);
-    g_World->Elements().Update(kFrame);
+    if (clock) g_World->Clock().Update(kFrame);
+    elements.Update(kFrame);
   }
   return (CpuSeconds() - start) / frames;
 }
@@ -151,27 +151,21 @@ void BM_MapEffectElements(benchmark::State& state) {
       for (int run = 0; run < 3; ++run) {
         // Seen: split screen counts every model as seen.
         gvR_SplitScreen = 1;
-        ElementFrames(60);
-        seen = std::min(seen, ElementFrames(kFrames));
+        ElementFrames(g_World->Elements(), 60, true);
+        seen = std::min(seen, ElementFrames(g_World->Elements(), kFrames, true));
         loop = std::min(loop, HandleLoop(*main, *rack, kFrames));
         // Unseen: no model drawn, the camera far from the hub.
         gvR_SplitScreen = 0;
         g_World->SetPlayerCamPos(0, Vector3{1e6f, 0, 0});
-        ElementFrames(10);
-        unseen = std::min(unseen, ElementFrames(kFrames));
+        ElementFrames(g_World->Elements(), 10, false);
+        unseen = std::min(unseen, ElementFrames(g_World->Elements(), kFrames, false));
         g_World->SetPlayerCamPos(0, Vector3{0, 0, 0});
       }
-      // The same number of plain animated elements.
-      const int count = g_World->Elements().Count();
-      std::vector<MapElement*> plains;
-      for (int i = 0; i < count; ++i) plains.push_back(new MapElement("MentalController2", Vector3{0, 0, 0}, Vector3{0, 0, 0}));
-      for (int run = 0; run < 3; ++run) {
-        const double start = CpuSeconds();
-        for (int f = 0; f < kFrames; ++f)
-          for (MapElement* e : plains) e->Update(kFrame);
-        plain = std::min(plain, (CpuSeconds() - start) / kFrames);
-      }
-      for (MapElement* e : plains) delete e;
+      // The same number of plain animated elements with a model, unseen.
+      MapElements plains;
+      for (int i = g_World->Elements().Count(); i > 0; --i)
+        plains.Push(new MapElement("FXLighting", Vector3{1e6f, 0, 0}, Vector3{0, 0, 0}));
+      for (int run = 0; run < 3; ++run) plain = std::min(plain, ElementFrames(plains, kFrames, false));
       state.SetIterationTime(seen);
     }
     gvR_SplitScreen = split;

@@ -191,11 +191,11 @@ void FXElement::Refuse(const char* reason) {
   LogError("ERROR : Element '%s': its model %s; it is shown as a plain element\n", GetKind(), reason);
 }
 
-bool FXElement::SeenWithin(float maxDist, Vector3& pos, float& distSq) const {
+bool FXElement::EyeWithin(float maxDist, Vector3& pos, float& distSq) const {
   model_.GetPos(pos);
   Vector3 d;
   distSq = d.Sub(ElementEye(), pos).LengthSq();
-  return seen_ && distSq <= maxDist * maxDist;
+  return distSq <= maxDist * maxDist;
 }
 
 bool FXElement::NeedRoot() {

@@ -72,12 +72,18 @@ protected:
   // The model must be loaded and hold "DC_Root"; false after logging.
   bool NeedRoot();
   // Whether the element was seen this frame within `maxDist` of the eye;
-  // `pos` gets its position and `distSq` its squared distance to the eye.
-  bool SeenWithin(float maxDist, Vector3& pos, float& distSq) const;
+  // if so, `pos` gets its position and `distSq` its squared distance to the
+  // eye (unseen elements skip that work).
+  bool SeenWithin(float maxDist, Vector3& pos, float& distSq) const {
+    return seen_ && EyeWithin(maxDist, pos, distSq);
+  }
   void Refuse(const char* reason);
 
   int rootNode_ = -1;
   bool ready_ = false;
+
+private:
+  bool EyeWithin(float maxDist, Vector3& pos, float& distSq) const;
 };
 
 // Vector shorthands and random values of the element effects, drawn in the
