@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,11 +215,19 @@ std::vector<uint8_t> LatticeFileBytes() {
   return EncodePathGraphFile(records);
 }
 
-// The seconds of a plain read of the bytes: every count and position
-// decoded into arrays, no link resolved and nothing checked.
-double PlainReadSeconds(const std::vector<uint8_t>& bytes) {
-  auto plainRead = [&bytes](std::vector<Vector3>& positions, std::vector<Vector3>& links, std::vector<int>& counts) {
-    const uint8_t* p = bytes.data();
+// The seconds of a plain read: the bytes (from the file when one is named,
+// as a load reads them) with every count and position decoded into new
+// arrays, as a load makes its own; no link resolved and nothing checked.
+double PlainReadSeconds(const std::vector<uint8_t>& bytes, const char* file = nullptr) {
+  auto plainRead = [&bytes, file]() {
+    std::vector<uint8_t> read;
+    if (file) {
+      read.resize(bytes.size());
+      FILE* f = std::fopen(file, "rb");
+      if (!f || std::fread(read.data(), 1, read.size(), f) != read.size()) read.assign(bytes.size(), 0);
+      if (f) std::fclose(f);
+    }
+    const uint8_t* p = file ? read.data() : bytes.data();
     auto word = [&p]() {
       uint32_t v;
       std::memcpy(&v, p, 4);
@@ -232,23 +241,22 @@ double PlainReadSeconds(const std::vector<uint8_t>& bytes) {
       return v;
     };
     const int n = int(word());
-    positions.clear();
-    links.clear();
-    counts.clear();
+    std::vector<Vector3> positions, links;
+    std::vector<int> counts;
+    positions.reserve(size_t(n));
+    counts.reserve(size_t(n));
+    links.reserve((bytes.size() - 4 - 16 * size_t(n)) / 12);
     for (int i = 0; i < n; ++i) positions.push_back(position());
     for (int i = 0; i < n; ++i) {
       counts.push_back(int(word()));
       for (int j = 0; j < counts.back(); ++j) links.push_back(position());
     }
+    benchmark::DoNotOptimize(links.data());
+    return links.size();
   };
-  std::vector<Vector3> positions, links;
-  std::vector<int> counts;
   const auto t0 = std::chrono::steady_clock::now();
   constexpr int kPlainRuns = 20;
-  for (int i = 0; i < kPlainRuns; ++i) {
-    plainRead(positions, links, counts);
-    benchmark::DoNotOptimize(links.data());
-  }
+  for (int i = 0; i < kPlainRuns; ++i) benchmark::DoNotOptimize(plainRead());
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kPlainRuns;
 }
 
@@ -269,10 +277,9 @@ BENCHMARK(BM_PathFileLoad)->Unit(benchmark::kMillisecond);
 
 // The walkers' graph of the same 50k points loaded from its level folder
 // (the file read, the parts resolved and the point grid filed) against the
-// plain read of its bytes.
+// plain read of the file into new arrays.
 void BM_Path2DLevelLoad(benchmark::State& state) {
   const std::vector<uint8_t> bytes = LatticeFileBytes();
-  const double plainSeconds = PlainReadSeconds(bytes);
   // The file layer takes names relative to the working folder.
   char pattern[] = "/tmp/olvex-bench-2d-XXXXXX";
   const char* folder = mkdtemp(pattern);
@@ -284,6 +291,7 @@ void BM_Path2DLevelLoad(benchmark::State& state) {
   mkdir("Level", 0755);
   mkdir("Level/AI", 0755);
   WriteFileReplacing("Level/AI/Path2DAI.pth", bytes);
+  const double plainSeconds = PlainReadSeconds(bytes, "Level/AI/Path2DAI.pth");
   const int savedOutdoor = gvIsMapOutDoor.value;
   gvIsMapOutDoor = 0;
   double loadSeconds = 0;

@@ -55,10 +55,14 @@ private:
 struct PositionKey {
   uint32_t w[3];
 };
+// The bits of the position with -0 taken as +0 (integer work: the links'
+// look-ups compare many keys).
 PositionKey KeyOf(const Vector3& v) {
   PositionKey k;
-  const float f[3] = {v.x == 0 ? 0.0f : v.x, v.y == 0 ? 0.0f : v.y, v.z == 0 ? 0.0f : v.z};
-  std::memcpy(k.w, f, 12);
+  std::memcpy(&k.w[0], &v.x, 4);
+  std::memcpy(&k.w[1], &v.y, 4);
+  std::memcpy(&k.w[2], &v.z, 4);
+  for (uint32_t& w : k.w) w = w == 0x80000000u ? 0 : w;
   return k;
 }
 // The key of a position as written at `b` (three little-endian words),
