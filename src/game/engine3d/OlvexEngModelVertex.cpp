@@ -241,20 +241,33 @@ bool CEngModel::GetRandomVerticesEx(Vector3* pos, Vector3* normal, int* outA, in
   const int total = eligible.total();
   CheckText(total > 0, "nVertex > 0");
   CheckText(first >= -1, "First >= 0");
-  for (int i = 0; i < count; ++i) {
-    int vertex;
-    if (indexes)
-      vertex = std::clamp(indexes[i], 0, total - 1);
-    else if (first != -1)
-      vertex = static_cast<int>(std::min<long long>(static_cast<long long>(first) + i, total - 1));
-    else
-      vertex = Random15() % total;
-    const int entry = eligible.EntryOf(vertex);
-    const NodoR& r = model->tabNodoR->p[eligible.index[entry]];
-    int local = vertex - eligible.firstVertex[entry];
-    MallaD3D* mesh = SubMeshOfVertex(eligible.chain[entry], local);
-    pos[i] = PlacePoint(*mesh->Vert.GetPosition(local), MeshMatrix(r, mesh));
-    if (outIndex) outIndex[i] = vertex;
+  // Random vertices of a large hull lie far apart in memory: each batch
+  // finds its vertices' addresses and asks for them first, then reads them,
+  // so the cache misses overlap instead of following one another.
+  constexpr int kBatch = 64;
+  for (int start = 0; start < count; start += kBatch) {
+    const int n = std::min(kBatch, count - start);
+    const Vector3* at[kBatch];
+    const Matrix4* placement[kBatch];
+    for (int j = 0; j < n; ++j) {
+      const int i = start + j;
+      int vertex;
+      if (indexes)
+        vertex = std::clamp(indexes[i], 0, total - 1);
+      else if (first != -1)
+        vertex = static_cast<int>(std::min<long long>(static_cast<long long>(first) + i, total - 1));
+      else
+        vertex = Random15() % total;
+      const int entry = eligible.EntryOf(vertex);
+      const NodoR& r = model->tabNodoR->p[eligible.index[entry]];
+      int local = vertex - eligible.firstVertex[entry];
+      MallaD3D* mesh = SubMeshOfVertex(eligible.chain[entry], local);
+      at[j] = mesh->Vert.GetPosition(local);
+      __builtin_prefetch(at[j]);
+      placement[j] = &MeshMatrix(r, mesh);
+      if (outIndex) outIndex[i] = vertex;
+    }
+    for (int j = 0; j < n; ++j) pos[start + j] = PlacePoint(*at[j], *placement[j]);
   }
   return true;
 }
