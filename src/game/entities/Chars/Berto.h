@@ -1,0 +1,9 @@
+#pragma once
+
+class cAbstractFile;
+
+// Berto: his special action makes the crystal in his torso glow and, at its
+// hit event, blinds one character near him that faces him.
+
+// The hit event of "Action".
+void BertoHitEvent(cAbstractFile* params);

@@ -1,0 +1,9 @@
+#pragma once
+
+class cAbstractFile;
+
+// The bishop: each repetition of his special action kicks him back and
+// fires a green ray that hurts the character hit; bishops also sell lives.
+
+// The shot event of "Action".
+void BishopAttack(cAbstractFile* params);

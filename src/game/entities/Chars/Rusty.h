@@ -1,0 +1,7 @@
+#pragma once
+
+class cAbstractFile;
+
+// Rusty's blow: a burst of fire, sparks and smoke in front of him, shown
+// only where a camera can see it.
+void FXRustyHit(cAbstractFile* params);
