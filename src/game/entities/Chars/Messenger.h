@@ -1,6 +1,11 @@
 #pragma once
 
+#include "game/global/GVar.h"
+
 class cAbstractFile;
+
+extern GVarString gvFXMessengerAttackFile;       // "FXMessengerAttackFile"
+extern GVarString gvFXMessengerTakeDataPackFile; // "FXMessengerTakeDataPackFile"
 
 // The messenger: his special action shoots blue lightning that blinds the
 // character hit; a messenger hit by it drops the data pack, and a healthy
