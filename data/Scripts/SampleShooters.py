@@ -1,7 +1,7 @@
 # The sample level's armed characters. Beside the second room a gear fires
 # its electric ball at "Civilian" every few seconds, and the messenger
-# "Courier" shoots at "Carrier", who carries the data pack: the pack falls
-# and the courier, touching it, takes it. A bishop, Berto, Rusty and
+# "Runner" shoots at "PackBearer", who carries the data pack: the pack falls
+# and the runner, touching it, takes it. A bishop, Berto, Rusty and
 # Sebastian stand by with their classes ready.
 import Olvex
 import OSound
@@ -45,8 +45,8 @@ KINDS = {
     "Sebastian": ("Models/Chars/Walker/Walker.M3D", {"Action": ("Look", 0, 1, [(0.0, "!FXSebastianFlash")])}, {}),
 }
 # name: (class, position, yaw)
-CAST = {"Gunner": ("Gear", (2300.0, 95.0, 850.0), 180), "Civilian": ("Human", (2300.0, 95.0, 450.0), 0),
-        "Courier": ("Messenger", (2600.0, 95.0, 850.0), 180), "Carrier": ("Messenger", (2600.0, 95.0, 600.0), 0),
+CAST = {"Gunner": ("Gear", (2300.0, 95.0, 850.0), 0), "Civilian": ("Human", (2300.0, 95.0, 450.0), 180),
+        "Runner": ("Messenger", (2600.0, 95.0, 850.0), 0), "PackBearer": ("Messenger", (2600.0, 95.0, 600.0), 180),
         "Preacher": ("Bishop", (2000.0, 95.0, 850.0), 180), "Berto": ("Berto", (2000.0, 95.0, 650.0), 0),
         "Rusty": ("Rusty", (2900.0, 95.0, 850.0), 180), "Sebastian": ("Sebastian", (2900.0, 95.0, 650.0), 0)}
 
@@ -60,17 +60,17 @@ def Start():
         SampleKinds.BuildClass(name, model, actions, callbacks)
     for name, (kind, position, yaw) in CAST.items():
         SampleKinds.MakeKind(name, kind, position, yaw).EntityList = "GenChars"
-    x, y, z = CAST["Carrier"][1]
+    x, y, z = CAST["PackBearer"][1]
     pack = Olvex.CreateEntity(PACK, x, y, z, "item")
     pack.SetModel("Models/Misc/DataPack.M3D")
-    pack.LinkModel = "Carrier,DC_DataPack"
+    pack.LinkModel = "PackBearer,DC_DataPack"
     Olvex.AddScheduledFunc(Olvex.GetTime() + FIRE_EVERY, Fire, (), "SampleShooters.Fire")
-    Olvex.Print("SampleShooters: Gunner fires at Civilian; Courier shoots at the pack's Carrier\n")
+    Olvex.Print("SampleShooters: Gunner fires at Civilian; Runner shoots at the pack bearer PackBearer\n")
 
 
 def Fire():
     # One shot each: the action winds down by itself, its button being up.
-    for shooter in ("Gunner", "Courier"):
+    for shooter in ("Gunner", "Runner"):
         walker = Olvex.GetEntity(shooter)
         if walker is not None:
             walker.ForceDefLoop = "Action"

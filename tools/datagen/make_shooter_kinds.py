@@ -74,7 +74,8 @@ def effect(name, colour, systems):
 
 
 # folder: {particle type: count}; the counts hold every slot the effect
-# places plus room for what it emits.
+# places plus room for what it emits. The ball's core is placed around its
+# node, in the node's position ("LocalPos"); the others at world positions.
 FOLDERS = {
     "Models/GFX/Gear": {"FXGearCore": 128, "FXGearSparks": 128},
     "Models/GFX/Bishop": {"FXBishopGlow": 128, "FXBishopCodec": 128, "FXBishopRay": 32},
@@ -117,6 +118,7 @@ def main():
     write_model("Models/Misc/DataPack.M3D", data_pack())
     for folder, kinds in FOLDERS.items():
         text = "".join(particle_type(kind, count) for kind, count in kinds.items())
+        text = text.replace("[FXGearCore]\n", "[FXGearCore]\nLocalPos = yes\n")
         save(folder + "/model_particles.ini", text.replace("\n", "\r\n").encode("cp1252"))
     for path, name, colour, systems in EFFECTS:
         write_model(path, effect(name, colour, systems))

@@ -37,7 +37,7 @@ void SellEmitSpeck(CEngParticles& p, float size, float life, int firstSprite, co
   Sprite(p, firstSprite + Random15() % 8);
   Ramp(p, ramp);
   p.ApplyParams();
-  p.Emit(1, false);
+  p.EmitAt(1, false, Matrix4{}.SetIdentity());
 }
 
 } // namespace
@@ -110,7 +110,7 @@ void cFXBishopSellLife::EmitGlow(const Vector3& at, const Vector3& velocity, flo
   Sprite(p, (Random15() & 1) ? 2 : 5);
   Ramp(p, FXCharActionColorRamps[kSellGlowRamp]);
   p.ApplyParams();
-  p.Emit(1, false);
+  p.EmitAt(1, false, Matrix4{}.SetIdentity());
 }
 
 void cFXBishopSellLife::HandGlow(const Vector3& hand) {
@@ -166,7 +166,7 @@ void cFXBishopSellLife::Band(Obj* to, float u, bool withBishop) {
     g.RotVar = Frac() * 1.5707964f - 0.7853982f;
     Ramp(g, FXCharActionColorRamps[kSellGlowRamp]);
     g.ApplyParams();
-    g.Emit(1, false);
+    g.EmitAt(1, false, Matrix4{}.SetIdentity());
     CEngParticles& c = codec;
     const Vector3 at = Vector3{q.x, y + (Frac() * 40 - 20) * k, q.z} + offset;
     Place(c, at, Vector3{0, 0, 0}, Vector3{0, 1500 * k, 0});
@@ -178,7 +178,7 @@ void cFXBishopSellLife::Band(Obj* to, float u, bool withBishop) {
     Sprite(c, Random15() % 8);
     Ramp(c, SellBandRamp());
     c.ApplyParams();
-    c.Emit(1, false);
+    c.EmitAt(1, false, Matrix4{}.SetIdentity());
   }
 }
 

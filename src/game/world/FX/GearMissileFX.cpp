@@ -52,6 +52,16 @@ unsigned GearChannel(unsigned base, int spread) { return base + static_cast<unsi
 int GearMiddleControl() { return (Random15() & 1) ? 3 : 2; }
 
 
+// An unturned spark of a size drawn between size and size + spread.
+void GearSparkLook(CEngParticles& s, float size, float spread) {
+  s.RotIni = s.RotEnd = s.RotVar = 0;
+  s.SizeIni = s.SizeEnd = size + Frac() * spread;
+  s.SpriteEnd = 68;
+  s.SpriteIni = static_cast<unsigned char>(65 + (Random15() & 1));
+  s.SparkMaxSize = 1;
+  s.SparkVelScale = 1;
+}
+
 } // namespace
 
 void cFXGearMissile::Attach(PoolObject* object) {
@@ -314,16 +324,12 @@ void cFXGearMissile::Bursts(const Vector3& pos) {
     const float e = 200 + Frac() * 600;
     Place(s, at, vel, Vector3{-back.x * e, -back.y * e - 2000, -back.z * e});
     s.LifeTime = 0.5f + Frac() * 0.45f;
-    s.RotIni = s.RotEnd = s.RotVar = 0;
-    s.SizeIni = s.SizeEnd = 60 + Frac() * 15;
-    s.SpriteEnd = 68;
-    s.SpriteIni = static_cast<unsigned char>(65 + (Random15() & 1));
-    s.SparkMaxSize = 1;
-    s.SparkVelScale = 1;
+    GearSparkLook(s, 60, 15);
     s.Bounce = true;
     s.ApplyParams();
     Ramp(s, FXCharActionColorRamps[6]);
-    s.Emit(1, false);
+    // Born where they are said to be, as the bolt ends of this system are.
+    s.EmitAt(1, false, Matrix4{}.SetIdentity());
   }
   s.SetSparks(false);
   s.Bounce = false;
@@ -371,12 +377,7 @@ void cFXGearMissile::ExplosionSparks(float life, float t) {
     const float g = 0.3f + Frac() * 0.1f;
     Place(s, at, v, Vector3{-v.x * g, -v.y * g - 980, -v.z * g});
     s.LifeTime = std::min(0.35f + Frac() * 0.1f, life - t);
-    s.RotIni = s.RotEnd = s.RotVar = 0;
-    s.SizeIni = s.SizeEnd = 40 + Frac() * 30;
-    s.SpriteEnd = 68;
-    s.SpriteIni = static_cast<unsigned char>(65 + (Random15() & 1));
-    s.SparkMaxSize = 1;
-    s.SparkVelScale = 1;
+    GearSparkLook(s, 40, 30);
     s.ApplyParams();
     s.EmitStaggered(1, false, Frac() * 0.03f);
   }
