@@ -12,31 +12,18 @@
 #include "game/engine3d/OlvexEngTrails.h"
 #include "game/entities/Vehicle/Missile.h"
 #include "game/entities/Vehicle/MissileEffects.h"
+#include "game/global/Memory.h"
 #include "game/global/Random.h"
 #include "game/world/FX/CharActionRamps.h"
 #include "game/world/FX/FXShared.h"
 #include "game/world/FX/GearMissileFX.h"
 #include "game/world/World.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
-namespace {
-std::atomic<long> g_allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -177,7 +164,7 @@ double PoolFrames(long* allocatedWarm) {
   long before = 0;
   const double seconds = SecondsPer(1, [&] {
     for (int f = 0; f < kFrames; ++f) {
-      if (f == warmFrom) before = g_allocations.load();
+      if (f == warmFrom) before = g_MemStats.allocations;
       // Ten live bolts a ball, every frame.
       for (cFXGearMissile* fx : balls)
         for (float& t : fx->boltTime) t = 0.2f;
@@ -185,7 +172,7 @@ double PoolFrames(long* allocatedWarm) {
       pool->Update(kFrameStep);
     }
   });
-  *allocatedWarm = g_allocations.load() - before;
+  *allocatedWarm = g_MemStats.allocations - before;
   delete g_World;
   g_World = nullptr;
   return seconds;
