@@ -59,7 +59,8 @@ def Start():
     for name, (model, actions, callbacks) in KINDS.items():
         SampleKinds.BuildClass(name, model, actions, callbacks)
     for name, (kind, position, yaw) in CAST.items():
-        SampleKinds.MakeKind(name, kind, position, yaw).EntityList = "GenChars"
+        SampleKinds.MakeKind(name, kind, position, yaw)
+    Olvex.GetEntity("Civilian").EntityList = "GenChars"
     x, y, z = CAST["PackBearer"][1]
     pack = Olvex.CreateEntity(PACK, x, y, z, "item")
     pack.SetModel("Models/Misc/DataPack.M3D")

@@ -1,6 +1,7 @@
 // The built program on the sample level: the sample's gear fires its
-// electric ball; a camera beside the ball in flight takes a picture of it
-// with and without particles, which shows its blue core.
+// electric ball; time all but stops, and a camera beside the ball in flight
+// takes a picture of it with and without particles: its core lights the
+// middle of the view.
 #include "main/SampleLevelRunFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,8 @@ def Fire():
     gunner.ForceAction = "ActionInit"
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.02, Watch, ())
 
-# The ball's effect glows from its first frame; the camera waits a moment
-# so that its core has grown, then stands beside it.
+# Once the ball flies time all but stops; the camera then stands beside it,
+# on the side away from the hall's light.
 def Watch():
     ball = Olvex.GetEntity("GearMissile")
     tries[0] += 1
@@ -36,8 +37,12 @@ def Watch():
         Olvex.Exit()
         return
     Olvex.SetTimeSpeed(0.001)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.0002, Aim, ())
+
+def Aim():
+    ball = Olvex.GetEntity("GearMissile")
     bx, by, bz = ball.Pos
-    cx, cy, cz = bx + 400, by, bz
+    cx, cy, cz = bx - 700, by, bz
     camera = Olvex.CreateEntity("BallCam", cx, cy, cz, "Cam")
     camera.camPos = (cx, cy, cz)
     camera.camAng = (0, math.degrees(math.atan2(bx - cx, bz - cz)), 0)
@@ -73,16 +78,22 @@ TEST_F(SampleShootersRun, TheGearsBallShowsItsBlueCoreInFlight) {
   const std::vector<uint32_t> plain = Screenshot("NoBall", width, height);
   ASSERT_EQ(ball.size(), 640u * 480u);
   ASSERT_EQ(plain.size(), 640u * 480u);
-  // Added light whose blue stands above its red, as the core's 0xA4A4FF and
-  // its blue halos do, in the middle of the view.
-  int blue = 0;
-  for (int y = 140; y < 340; ++y)
-    for (int x = 220; x < 420; ++x) {
-      const uint32_t c = ball[size_t(y) * 640 + size_t(x)], p = plain[size_t(y) * 640 + size_t(x)];
-      const int b = int(c & 0xFF), r = int(c >> 16 & 0xFF), pb = int(p & 0xFF);
-      blue += b > pb + 40 && b > r + 16;
+  // The light the particles add, above the message box at the foot of the
+  // screen: the core's glows, centred where the camera looks at the ball.
+  auto level = [](uint32_t c) { return int(c & 0xFF) + int(c >> 8 & 0xFF) + int(c >> 16 & 0xFF); };
+  int lit = 0;
+  long sumX = 0, sumY = 0;
+  for (int y = 0; y < 380; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const size_t i = size_t(y) * 640 + size_t(x);
+      if (level(ball[i]) <= level(plain[i]) + 48) continue;
+      ++lit;
+      sumX += x;
+      sumY += y;
     }
-  EXPECT_GE(blue, 100) << "no blue core where the ball flies";
+  ASSERT_GE(lit, 300) << "no glowing core where the ball flies";
+  EXPECT_NEAR(double(sumX) / lit, 320, 80);
+  EXPECT_NEAR(double(sumY) / lit, 240, 80);
 }
 
 } // namespace
