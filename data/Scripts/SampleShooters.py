@@ -1,4 +1,4 @@
-# The sample level's armed characters. Beside the second room a gear fires
+# The sample level's armed characters. Before the second room a gear fires
 # its electric ball at "Civilian" every few seconds, and the messenger
 # "Runner" shoots at "PackBearer", who carries the data pack: the pack falls
 # and the runner, touching it, takes it. A bishop, Berto, Rusty and
@@ -45,10 +45,10 @@ KINDS = {
     "Sebastian": ("Models/Chars/Walker/Walker.M3D", {"Action": ("Look", 0, 1, [(0.0, "!FXSebastianFlash")])}, {}),
 }
 # name: (class, position, yaw)
-CAST = {"Gunner": ("Gear", (2300.0, 95.0, 850.0), 0), "Civilian": ("Human", (2300.0, 95.0, 450.0), 180),
-        "Runner": ("Messenger", (2600.0, 95.0, 850.0), 0), "PackBearer": ("Messenger", (2600.0, 95.0, 600.0), 180),
-        "Preacher": ("Bishop", (2000.0, 95.0, 850.0), 180), "Berto": ("Berto", (2000.0, 95.0, 650.0), 0),
-        "Rusty": ("Rusty", (2900.0, 95.0, 850.0), 180), "Sebastian": ("Sebastian", (2900.0, 95.0, 650.0), 0)}
+CAST = {"Gunner": ("Gear", (1100.0, 95.0, 850.0), 0), "Civilian": ("Human", (1100.0, 95.0, 450.0), 180),
+        "Runner": ("Messenger", (1300.0, 95.0, 850.0), 0), "PackBearer": ("Messenger", (1300.0, 95.0, 600.0), 180),
+        "Preacher": ("Bishop", (1500.0, 95.0, 850.0), 180), "Berto": ("Berto", (1500.0, 95.0, 650.0), 0),
+        "Rusty": ("Rusty", (1550.0, 95.0, 450.0), 180), "Sebastian": ("Sebastian", (1450.0, 95.0, 450.0), 0)}
 
 
 def Start():
