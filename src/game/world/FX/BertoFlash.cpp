@@ -4,6 +4,7 @@
 #include "game/world/FX/CharFXShared.h"
 #include "game/world/FX/CharModels.h"
 #include "game/world/FX/MissileFXKit.h"
+#include "game/world/FX/RayFlashFrame.h"
 
 using namespace missile_fx;
 
@@ -63,20 +64,8 @@ void cFXBertoFlash::Update(PoolObject* object, float) {
     object->life = 0;
     return;
   }
-  FollowModel(object, b);
-  object->model.SetSortBias(-82.0f, 0);
-  clock += FXFrameTime();
-  const int a = Transparency(clock);
-  if (a < 0) {
-    object->life = 0;
-    return;
-  }
-  for (CEngTrails& trail : trails) {
-    trail.Clear();
-    trail.SetTransparency(a);
-  }
-  particles.BirthRate = 0;
-  particles.ApplyParams();
+  const int a = OpenRayFlashFrame(object, b, -82.0f, clock, trails, particles, Transparency);
+  if (a < 0) return;
   Vector3 s, c;
   b->GetCenterPos(s);
   s.y -= 15;

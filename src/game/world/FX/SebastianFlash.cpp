@@ -4,6 +4,7 @@
 #include "game/world/FX/CharFXShared.h"
 #include "game/world/FX/CharModels.h"
 #include "game/world/FX/MissileFXKit.h"
+#include "game/world/FX/RayFlashFrame.h"
 
 using namespace missile_fx;
 
@@ -66,20 +67,8 @@ void cFXSebastianFlash::Update(PoolObject* object, float) {
     object->life = 0;
     return;
   }
-  FollowModel(object, s);
-  object->model.SetSortBias(-82.0f, 0);
-  clock += FXFrameTime();
-  const int v = Transparency(clock);
-  if (v < 0) {
-    object->life = 0;
-    return;
-  }
-  for (CEngTrails& r : ribbons) {
-    r.Clear();
-    r.SetTransparency(v);
-  }
-  particles.BirthRate = 0;
-  particles.ApplyParams();
+  const int v = OpenRayFlashFrame(object, s, -82.0f, clock, ribbons, particles, Transparency);
+  if (v < 0) return;
   Vector3 base;
   s->GetCenterPos(base);
   base.y += 18;
