@@ -41,7 +41,7 @@ const char* const kCallbacks[] = {
     "NurseBackHitControl", "NurseInitHammerLoop", "NurseTryHammerAgain", "PoliceActionPress",
     "PoliceRestoreFreeTurn", "PoliceEndActionMoney", "ListeningPolice", "FXPoliceSteal", "FXPoliceGearConversion",
     "PoliceBossAction", "PoliceBossBrup", "FXPoliceBossBrup", "BankMasterActionPress", "BertoActionPress",
-    "BishopActionPress", "MessengerActionPress"};
+    "BishopActionPress", "MessengerActionPress", "GearHit", "FXBishopSellLife", "MessengerTakeDataPack"};
 constexpr int kSelectors = sizeof(kCallbacks) / sizeof(kCallbacks[0]);
 
 void SetVar(cActClass& cls, const char* name, const char* text) {
@@ -70,7 +70,7 @@ bool Prepare() {
     return false;
   LinkCharacterKinds();
   InitActClassList();
-  for (const char* name : {"Nurse", "Police", "Human"})
+  for (const char* name : {"Nurse", "Police", "Human", "Messenger"})
     MakeClass(name, {"Relax", "ActionInit", "ActionLoop", "ActionOK", "ActionBlock", "ActionFail", "Action",
                      "ActionInitNPC", "ActionNPC", "ActionBad", "Fusion", "Laugh", "PoliceListen", "Dazed",
                      "DazedInit", "DazedEnd", "BlockHit", "Flashed", "FlashedInit"});
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ship->SetModel("S", 1, 1, 1, 1);
   auto* swarm = static_cast<Missile*>(g_World->CreateEntity("Swarm", 0, 0, -3000, "Missile"));
   swarm->Life = 10;
-  for (const char* name : {"Nurse", "Police", "Human"}) {
+  for (const char* name : {"Nurse", "Police", "Human", "Messenger"}) {
     auto* w = static_cast<WalkChar*>(g_World->CreateEntity(name, 0, 95, 0, "WalkChar"));
     w->SetActCtrl(name);
     w->SetPos(w->GetPosition());

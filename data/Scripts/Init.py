@@ -23,6 +23,7 @@ import SampleMissiles
 import SampleMissileFX
 import SampleNet
 import SampleShip
+import SampleShooters
 import SampleShipLook
 import SampleShipFX
 import SampleTraffic
@@ -225,6 +226,7 @@ def Init(level):
     SampleDoors.Place()
     SampleWalker.Place()
     SampleKinds.Start()
+    SampleShooters.Start()
     SampleLogic.Start()
     SampleAI.Start(level)
     SampleWalkersAI.Start()

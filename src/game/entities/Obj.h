@@ -95,6 +95,7 @@ public:
   const Vector3& GetDisplayAng() const { return displayAng; }
   cTimer& Clock() { return clock; }
   ObjMove& Move() { return move; }
+  ModMove& ModelLink() { return link; }
   // The callback run at every fixed step with the name and the step.
   cPy_Function& ObjSlot() { return OnObjSlot; }
   // The offset from the model position that views of the object aim at.

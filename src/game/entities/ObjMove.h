@@ -21,6 +21,8 @@ public:
   // unlinks. A name that names no such object and node is reported and
   // leaves the record unlinked.
   void Link(const char* entityName, const char* nodeName);
+  // The object whose model the owner rides, or null.
+  Obj* LinkedTo() const { return Target(); }
   // Leaves the target and releases every record that rides the owner.
   void UnlinkAll();
   // The owner has a new model (or none): the records riding it find their

@@ -37,3 +37,5 @@ bool cIntPoliceLogic::SendSentinelToAccuse(Entity* entity, bool) {
 void cIntPoliceLogic::SendSentinelToWatch(const Vector3&) { Keep("SendSentinelToWatch", nullptr); }
 
 void cIntPoliceLogic::SentinelAttackNPC(Entity* entity) { Keep("SentinelAttackNPC", entity); }
+
+void cIntPoliceLogic::RedirectAccusation(Entity* entity) { Keep("RedirectAccusation", entity); }

@@ -77,7 +77,11 @@ public:
   bool SendSentinelToAccuse(Entity* entity, bool clearLine);
   void SendSentinelToWatch(const Vector3& position);
   void SentinelAttackNPC(Entity* entity);
+  // The sentinels accusing the player turn to the entity.
+  void RedirectAccusation(Entity* entity);
   int alarmDemand = -1;
+  // With the alarm on, forbids the player's sentinel to point.
+  bool forbidsPointing = false;
   std::vector<Order> orders;
 
 private:

@@ -3,6 +3,7 @@
 #include "game/entities/Entity.h"
 #include "game/global/Log.h"
 #include "game/pyinterface/ScriptModules.h"
+#include "game/world/FX/BishopSellLife.h"
 #include "game/world/FX/ShipExplosion.h"
 #include "game/world/World.h"
 
@@ -23,6 +24,22 @@ PyObject* OFXEmbeddedSet(PyObject*, PyObject* args) {
     return nullptr;
   }
   entity->SetFX(effect);
+  return PyNone();
+}
+
+// BishopSellLife(attacker name or "", attacked name): a bishop sells a life.
+// A seller that is no living entity, or a buyer missing or not living,
+// fails the call (logged) and shows nothing.
+PyObject* OFXBishopSellLife(PyObject*, PyObject* args) {
+  const char *seller, *buyer;
+  ScriptArgs a(args);
+  if (!a.Parse("ss", &seller, &buyer)) return nullptr;
+  Entity* from = g_World && *seller ? g_World->FindEntity(seller) : nullptr;
+  Entity* to = g_World && *buyer ? g_World->FindEntity(buyer) : nullptr;
+  if (!g_World || !StartBishopSellLifeFX(from, to)) {
+    PyErr_Format(PyExc_NameError, "OFX.BishopSellLife: '%s' cannot sell a life to '%s'", seller, buyer);
+    return nullptr;
+  }
   return PyNone();
 }
 
@@ -59,6 +76,7 @@ PyMethodDef OFXFunctions[] = {
     {"ShipExplosion", OFXShipExplosion, METH_VARARGS,
      "ShipExplosion(V3D Pos, V3D Vel, float scale, float time, float nflames, bool bcolision) : Explosi\xc3\xb3n de la nave."},
     {"EmbeddedSet", OFXEmbeddedSet, METH_VARARGS, nullptr},
+    {"BishopSellLife", OFXBishopSellLife, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -1,9 +1,16 @@
 #include "game/entities/Chars/CharKinds.h"
 
+#include "game/entities/Chars/Berto.h"
+#include "game/entities/Chars/Bishop.h"
 #include "game/entities/Chars/Flash.h"
+#include "game/entities/Chars/Gear.h"
+#include "game/entities/Chars/Messenger.h"
 #include "game/entities/Chars/Nurse.h"
 #include "game/entities/Chars/Police.h"
 #include "game/entities/Chars/PoliceBoss.h"
+#include "game/entities/Chars/Rusty.h"
+#include "game/entities/Chars/Sebastian.h"
+#include "game/entities/Chars/Sentinel.h"
 #include "game/entities/Chars/SpecialAction.h"
 #include "game/world/FX/CharacterBursts.h"
 
@@ -13,7 +20,14 @@ volatile const void* g_kinds[] = {reinterpret_cast<const void*>(&NurseStrike),
                                   reinterpret_cast<const void*>(&PoliceBossStartAction),
                                   reinterpret_cast<const void*>(&SpecialActionPress),
                                   reinterpret_cast<const void*>(&FlashCharacters),
-                                  reinterpret_cast<const void*>(&FXCharacterDazed)};
+                                  reinterpret_cast<const void*>(&FXCharacterDazed),
+                                  reinterpret_cast<const void*>(&GearHit),
+                                  reinterpret_cast<const void*>(&BishopAttack),
+                                  reinterpret_cast<const void*>(&BertoHitEvent),
+                                  reinterpret_cast<const void*>(&MessengerAttack),
+                                  reinterpret_cast<const void*>(&FXRustyHit),
+                                  reinterpret_cast<const void*>(&FXSebastianFlash),
+                                  reinterpret_cast<const void*>(&SentinelPoint)};
 }
 
 void LinkCharacterKinds() { (void)g_kinds; }

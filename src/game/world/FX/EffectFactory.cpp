@@ -5,6 +5,10 @@
 #include "game/world/EffectFactory.h"
 
 #include "game/world/FX/ATPCShoot.h"
+#include "game/world/FX/BertoAttack.h"
+#include "game/world/FX/BertoFlash.h"
+#include "game/world/FX/BishopAttack.h"
+#include "game/world/FX/BishopSellLife.h"
 #include "game/world/FX/CloudFX.h"
 #include "game/world/FX/DebrisChunks.h"
 #include "game/world/FX/EMIField.h"
@@ -18,6 +22,8 @@
 #include "game/world/FX/ItemFade.h"
 #include "game/world/FX/ItemTake.h"
 #include "game/world/FX/LaserBeam.h"
+#include "game/world/FX/MessengerAttack.h"
+#include "game/world/FX/MessengerTakeDataPack.h"
 #include "game/world/FX/MissileMotor.h"
 #include "game/world/FX/ModelFade.h"
 #include "game/world/FX/ParticleHolder.h"
@@ -31,6 +37,7 @@
 #include "game/world/FX/SceneHumanCD.h"
 #include "game/world/FX/SceneTheEndB.h"
 #include "game/world/FX/SceneYakuzzi.h"
+#include "game/world/FX/SebastianFlash.h"
 #include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/StealFX.h"
 #include "game/world/FX/Sparks.h"
@@ -71,6 +78,9 @@ constexpr EffectClass kClasses[] = {
     {48, Make<cFXSmokeDebris>},
     // The character action effects.
     {72, Make<cFXBankerSteal>}, {73, Make<cFXPoliceSteal>}, {76, Make<cFXPoliceGearConversion>},
+    // The shooters' effects.
+    {79, Make<cFXBishopSellLife>}, {80, Make<cFXBishopAttack>}, {81, Make<cFXBertoAttack>}, {82, Make<cFXBertoFlash>},
+    {84, Make<cFXMessengerAttack>}, {85, Make<cFXMessengerTakeDataPack>}, {86, Make<cFXSebastianFlash>},
     // The cut-scene effects.
     {100, Make<cFXSceneDecontamination>}, {101, Make<cFXSceneBishops>}, {102, Make<cFXSceneBillArrives_A>},
     {103, Make<cFXSceneYakuzzi>}, {104, Make<cFXSceneBeatPickus>}, {105, Make<cFXSceneHumanCD>},

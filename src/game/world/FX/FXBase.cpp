@@ -46,6 +46,14 @@ bool FXBase::BindOptionalParticles(PoolObject* object, CEngParticles& handle, co
   return false;
 }
 
+void FXBase::NoteShortSystem(PoolObject* object, CEngParticles& handle, const char* node, int slots) {
+  if (!handle.IsAttached() || handle.GetNParticles() >= slots) return;
+  const std::string key = std::string("slots:") + object->model.GetName() + ":" + node;
+  if (FirstNotice(key.c_str()))
+    LogError("ERROR: Effect model '%s' holds %d particles at %s where %d are placed; the others are skipped\n",
+             object->model.GetName(), handle.GetNParticles(), node, slots);
+}
+
 Entity* HeldEntity(EntityLink& link) {
   Entity* e = link.Get();
   if (e && (e->IsQueuedForDeletion() || !e->IsActive())) {

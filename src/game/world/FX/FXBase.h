@@ -24,6 +24,9 @@ protected:
   // The same for a system the effect can do without: a missing one is
   // reported once per model and the effect works on without particles.
   bool BindOptionalParticles(PoolObject* object, CEngParticles& handle, const char* node);
+  // A bound system with fewer particles than the effect places by slot is
+  // reported once per model; the slots beyond it are skipped.
+  void NoteShortSystem(PoolObject* object, CEngParticles& handle, const char* node, int slots);
   // Marks the attach as failed, reported once per model and reason.
   void RefuseModel(PoolObject* object, const char* reason);
 

@@ -9,7 +9,10 @@ void cFXFollowEntity::Update(PoolObject* object, float t) {
 }
 
 void cFXFollowEntity::SetEntity(FXController* effect, Entity* followed) {
-  if (auto* fx = dynamic_cast<cFXFollowEntity*>(effect)) fx->entity.Set(followed);
+  auto* fx = dynamic_cast<cFXFollowEntity*>(effect);
+  if (!fx) return;
+  fx->entity.Set(followed);
+  fx->Following(followed);
 }
 
 void cFXFollowEntity::Prewarm(FXController* effect, PoolObject* object, int times) {

@@ -16,4 +16,8 @@ public:
   static void Prewarm(FXController* effect, PoolObject* object, int times);
 
   EntityLink entity{this};
+
+protected:
+  // Told of each entity bound, for what the effect keeps of it.
+  virtual void Following(Entity*) {}
 };

@@ -8,6 +8,7 @@
 #include "game/world/FX/CharActionRamps.h"
 #include "game/world/FX/CharFXShared.h"
 #include "game/world/FX/FXShared.h"
+#include "game/world/FX/MissileFXKit.h"
 #include "game/world/FX/ShipFXShared.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 GVarString gvFXCharacterPoliceGearConversionFile("FXCharacterPoliceGearConversionFile", 0,
                                                  "Models/GFX/Gear/Conversion.M3D",
                                                  "Default Model for Gear Conversion Effects");
+
+using missile_fx::Turned;
 
 namespace {
 
@@ -47,12 +50,6 @@ constexpr PlateList kPlateLists[3] = {{kPlates1, 8}, {kPlates2, 12}, {kPlates3, 
 
 const unsigned* FireRamp() { return FXCharActionColorRamps[8 + Random15() % 3]; }
 const unsigned* EmberRamp() { return FXCharActionColorRamps[8 + (Random15() & 1)]; }
-
-Vector3 Turned(const Vector3& v, const Vector3& angles) {
-  Vector3 out;
-  rotate_euler(out, v, angles);
-  return out;
-}
 
 Vector3 Centre(WalkChar* c) {
   Vector3 p;
