@@ -37,8 +37,8 @@ constexpr int kFrame = 3;
 const char* const kCallbacks[] = {
     "HookPlugFX", "SonicXplde", "SwarmBeeDeathHandler", nullptr,
     // The character commands and kinds.
-    "FXCharacterDazed", "FXCharacterBlaBliBla", "NurseActionPress", "NurseActionRelease", "NurseDoHammerHit",
-    "NurseBackHitControl", "NurseInitHammerLoop", "NurseTryHammerAgain", "PoliceActionPress",
+    "FXCharacterDazed", "FXCharacterBlaBliBla", "FXCharacterTeleport", "NurseActionPress", "NurseActionRelease",
+    "NurseDoHammerHit", "NurseBackHitControl", "NurseInitHammerLoop", "NurseTryHammerAgain", "PoliceActionPress",
     "PoliceRestoreFreeTurn", "PoliceEndActionMoney", "ListeningPolice", "FXPoliceSteal", "FXPoliceGearConversion",
     "PoliceBossAction", "PoliceBossBrup", "FXPoliceBossBrup", "BankMasterActionPress", "BertoActionPress",
     "BishopActionPress", "MessengerActionPress"};

@@ -5,6 +5,14 @@
 #include "game/world/EffectFactory.h"
 
 #include "game/world/FX/ATPCShoot.h"
+#include "game/world/FX/CharacterConversion.h"
+#include "game/world/FX/CharacterConversor.h"
+#include "game/world/FX/CharacterDeath.h"
+#include "game/world/FX/CharacterSputnik.h"
+#include "game/world/FX/CharacterTeleport.h"
+#include "game/world/FX/FunctionarySpecialAction.h"
+#include "game/world/FX/MaintenanceWork.h"
+#include "game/world/FX/MoneyTransfer.h"
 #include "game/world/FX/CloudFX.h"
 #include "game/world/FX/DebrisChunks.h"
 #include "game/world/FX/EMIField.h"
@@ -71,6 +79,10 @@ constexpr EffectClass kClasses[] = {
     {48, Make<cFXSmokeDebris>},
     // The character action effects.
     {72, Make<cFXBankerSteal>}, {73, Make<cFXPoliceSteal>}, {76, Make<cFXPoliceGearConversion>},
+    // The character lifecycle effects.
+    {60, Make<cFXCharacterSputnik>}, {61, Make<cFXCharacterDeath>}, {62, Make<cFXCharacterConversor>},
+    {63, Make<cFXCharacterConversion>}, {64, Make<cFXCharacterTeleport>}, {74, Make<cFXFunctionarySpecialAction>},
+    {75, Make<cFXMaintenanceWork>}, {83, Make<cFXMoneyTransfer>},
     // The cut-scene effects.
     {100, Make<cFXSceneDecontamination>}, {101, Make<cFXSceneBishops>}, {102, Make<cFXSceneBillArrives_A>},
     {103, Make<cFXSceneYakuzzi>}, {104, Make<cFXSceneBeatPickus>}, {105, Make<cFXSceneHumanCD>},

@@ -24,6 +24,9 @@ protected:
   // The same for a system the effect can do without: a missing one is
   // reported once per model and the effect works on without particles.
   bool BindOptionalParticles(PoolObject* object, CEngParticles& handle, const char* node);
+  // The bound system must hold at least `slots` particles for the effect's
+  // fixed slots; a smaller one is refused like a missing node.
+  bool NeedSlots(PoolObject* object, const CEngParticles& handle, int slots);
   // Marks the attach as failed, reported once per model and reason.
   void RefuseModel(PoolObject* object, const char* reason);
 
