@@ -103,7 +103,8 @@ TEST_F(LifecycleFXTest, CoinsFlowAtMostOneAFrameAndStopBeforeTheEnd) {
     StartMoneyTransfer(giver, taker, c.life);
     auto* fx = Fx<cFXMoneyTransfer>(pool);
     ASSERT_NE(fx, nullptr);
-    int coins = 0, count = 0;
+    // Coins of the object's previous use may still fly.
+    int coins = 0, count = fx->particles.GetActiveCount();
     for (int i = 0; i < c.frames; ++i) {
       Frame(c.dt);
       coins += fx->particles.GetActiveCount() > count;
@@ -246,7 +247,7 @@ TEST_F(LifecycleFXTest, ConversorDissolvesAndClearsDuringTheClosingAnimation) {
   Frame(0.05f);
   EXPECT_EQ(fx->particles.GetActiveCount(), 0);
   for (const CEngTrails& arc : fx->arcs) EXPECT_FALSE(arc.IsActive());
-  EXPECT_NEAR(Dissolve(w), 0.5f / 0.7f + 0.5f, 1e-3f) << "the body still follows its dissolve";
+  EXPECT_NEAR(Dissolve(w), (0.8f - 0.4f) / 0.7f, 1e-3f) << "the body still follows its dissolve";
   while (pool->FirstActive()) Frame(0.05f);
   EXPECT_FALSE(w->GetModel()->IsEnabled()) << "swallowed";
 }
@@ -330,8 +331,7 @@ TEST_F(LifecycleFXTest, SputnikGreetsForItsActiveTimeAndTheJunkyardOnlyWhileTheB
   EXPECT_EQ(fx->bursts, 0) << "silent while the bone rests";
   EXPECT_EQ(ActiveCount(pool), 1) << "kept alive";
   for (int i = 0; i < 20; ++i) {
-    w->SetPos(Vector3{0, 95, -10.0f * i});
-    w->UpdateModelTransform();
+    w->GetModel()->SetPos(Vector3{0, 95, -10.0f * i});
     Frame(0.05f);
   }
   EXPECT_GT(fx->bursts, 0) << "sparkles while it moves";
@@ -371,11 +371,9 @@ TEST_F(LifecycleFXTest, MaintenanceLaserGlowsFadesAndNeedsItsDoor) {
   }
   EXPECT_EQ(fx->beam.GetTransparency(), 0);
   robot->GetActCtrl()->SetAction("Relax", true, 0);
-  Frame(0.05f);
-  const int fading = fx->beam.GetTransparency();
-  EXPECT_GT(fading, 0);
-  EXPECT_LT(fading, 255);
-  Frame(0.05f);
+  Frame(0.02f);
+  EXPECT_NEAR(fx->beam.GetTransparency(), 255 - 0.6f * 255, 1) << "0.06 s of the fade left";
+  for (int i = 0; i < 3; ++i) Frame(0.02f);
   EXPECT_FALSE(fx->beam.IsActive()) << "out within 0.1 s";
   EXPECT_EQ(fx->channel, 0);
   robot->GetActCtrl()->SetAction("Work", true, 0);

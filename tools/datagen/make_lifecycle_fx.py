@@ -68,7 +68,7 @@ def maintenance():
     s.name = "maintenance.max"
     s.materials.append(Material("Laser", diffuse=(0.6, 0.6, 1.0), self_illum=0.8))
     tip = mesh([box((-3, -3, -3), (3, 3, 3))], material=len(s.materials) - 1)
-    s.nodes.append(Node("DF_Laser", parent="Bip_Spine", transform=Transform((24, 130, -30)), geometry=tip))
+    s.nodes.append(Node("DF_Laser", parent="DC_Root", transform=Transform((24, 130, -30)), geometry=tip))
     return s
 
 
