@@ -3,7 +3,7 @@
 #include "game/engine3d/model/Modelo.h"
 #include "game/entities/FCam.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/sound/SoundSystem.h"
+#include "support/SilentSound.h"
 #include "game/world/FX/BandSweep.h"
 #include "game/world/FX/CharFXDispatch.h"
 #include "game/world/FX/CharacterConversion.h"
@@ -23,24 +23,13 @@
 namespace {
 
 // Keeps the looping channels opened and stopped.
-class LoopSound : public SoundSystem {
+class LoopSound : public SilentSound {
 public:
-  void LoadSample(const char*) override {}
-  void LoadPackedSample(const char*) override {}
-  void UnloadSample(const char*) override {}
-  void StopAll() override {}
-  void UnloadAll() override {}
-  bool GetSampleParams(const char*, SoundParams*) override { return false; }
-  bool SetSampleParams(const char*, const SoundParams&) override { return false; }
   bool PlayParams(const char*, const SoundParams& params, int32_t* handle) override {
     looped = params.loop;
     if (handle) *handle = 7;
     return true;
   }
-  int32_t Play(const char*) override { return -1; }
-  int32_t PlayVolPan(const char*, int32_t, int32_t) override { return -1; }
-  int32_t PlayAt(const char*, const Vector3&, int32_t) override { return -1; }
-  bool UpdateChannel(const char*, const SoundParams&, int32_t) override { return false; }
   void StopChannel(int32_t handle) override { stopped.push_back(handle); }
   bool looped = false;
   std::vector<int32_t> stopped;

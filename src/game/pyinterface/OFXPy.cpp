@@ -76,17 +76,29 @@ bool UsableTime(const char* function, float time) {
   return false;
 }
 
+// The rows between two entities with life for a time: (name, name, time),
+// the time optional with a default when `format` says so.
+template <void (*Start)(Obj*, Obj*, float)>
+PyObject* BetweenTwoWithLife(PyObject* args, const char* function, const char* format, float time) {
+  const char *first, *second;
+  ScriptArgs a(args);
+  if (!a.Parse(format, &first, &second, &time) || !UsableTime(function, time)) return nullptr;
+  Entity* from = EntityOfType(function, first, "WithLife");
+  Entity* to = from ? EntityOfType(function, second, "WithLife") : nullptr;
+  if (!to) return nullptr;
+  Start(static_cast<Obj*>(from), static_cast<Obj*>(to), time);
+  return PyNone();
+}
+
 // MoneyTransfer(EntityFrom, EntityTo, Time): coins between two entities with life.
 PyObject* OFXMoneyTransfer(PyObject*, PyObject* args) {
-  const char *from, *to;
-  float time = 0;
-  ScriptArgs a(args);
-  if (!a.Parse("ssf", &from, &to, &time) || !UsableTime("MoneyTransfer", time)) return nullptr;
-  Entity* giver = EntityOfType("MoneyTransfer", from, "WithLife");
-  Entity* receiver = giver ? EntityOfType("MoneyTransfer", to, "WithLife") : nullptr;
-  if (!receiver) return nullptr;
-  StartMoneyTransfer(static_cast<Obj*>(giver), static_cast<Obj*>(receiver), time);
-  return PyNone();
+  return BetweenTwoWithLife<StartMoneyTransfer>(args, "MoneyTransfer", "ssf", 0);
+}
+
+// CharacterConversion(AttackerName, AttackedName, time = 1): the attacker
+// converting itself into the attacked.
+PyObject* OFXCharacterConversion(PyObject*, PyObject* args) {
+  return BetweenTwoWithLife<StartCharacterConversion>(args, "CharacterConversion", "ss|f", 1.0f);
 }
 
 // CharacterConversor(CharacterName, ConversorName, phase = 1): the machine
@@ -105,20 +117,6 @@ PyObject* OFXCharacterConversor(PyObject*, PyObject* args) {
     return nullptr;
   }
   StartCharacterConversor(static_cast<WalkChar*>(character), static_cast<Obj*>(conversor), phase, 1.7f, 0.2f);
-  return PyNone();
-}
-
-// CharacterConversion(AttackerName, AttackedName, time = 1): the attacker
-// converting itself into the attacked.
-PyObject* OFXCharacterConversion(PyObject*, PyObject* args) {
-  const char *from, *to;
-  float time = 1.0f;
-  ScriptArgs a(args);
-  if (!a.Parse("ss|f", &from, &to, &time) || !UsableTime("CharacterConversion", time)) return nullptr;
-  Entity* attacker = EntityOfType("CharacterConversion", from, "WithLife");
-  Entity* attacked = attacker ? EntityOfType("CharacterConversion", to, "WithLife") : nullptr;
-  if (!attacked) return nullptr;
-  StartCharacterConversion(static_cast<Obj*>(attacker), static_cast<Obj*>(attacked), time);
   return PyNone();
 }
 

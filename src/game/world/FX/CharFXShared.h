@@ -2,6 +2,7 @@
 #include "game/global/Maths3D.h"
 #include "game/world/FX/FXShared.h"
 
+class CEngModel;
 class CEngParticles;
 
 // What the character effects share.
@@ -29,3 +30,8 @@ inline Vector3 RandomOffset(float distance) {
 // The vertical speed of a body's chip: downwards when the tenth of its
 // height is odd, so that the chips of a burst split up and down.
 inline float ChipSpeed(const Vector3& at, float speed) { return (static_cast<int>(at.y * 0.1f) & 1) ? -speed : speed; }
+
+// A body dissolved by `amount` (0 whole, 1 gone) through its render effect,
+// drawn with the sort bias given; and its plain look back.
+void DissolveModel(CEngModel* model, float bias, float amount);
+void RestoreModelLook(CEngModel* model);

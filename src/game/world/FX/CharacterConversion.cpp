@@ -95,8 +95,7 @@ void cFXCharacterConversion::Seed() {
 bool cFXCharacterConversion::Step(PoolObject* object, ObjPool* pool) {
   if (object->DefaultStep(pool)) return true;
   if (CEngModel* m = ConversionModelOf(static_cast<Obj*>(attacker.Get()))) {
-    m->SetRenderEffect(0);
-    m->SetSortBias(0, 1.0f);
+    RestoreModelLook(m);
     m->Disable();
   }
   return false;
@@ -209,9 +208,7 @@ void cFXCharacterConversion::Update(PoolObject* object, float) {
   CEngModel* ma = ConversionModelOf(from);
   CEngModel* md = ConversionModelOf(to);
   if (!ma || !md) return;
-  ma->SetSortBias(-62.9f, 0);
-  ma->SetRenderEffect(kRenderDissolve);
-  ma->SetRenderEffectParam(0, ConversionEase(ConversionFraction(elapsed, 0.01f, 0.05f)));
+  DissolveModel(ma, -62.9f, ConversionEase(ConversionFraction(elapsed, 0.01f, 0.05f)));
   if (FXInRange(elapsed, 0, kConversionStrandTime, nullptr)) Strands(from, to, ma, md);
   if (burstClock < kConversionBurstStep) return;
   // The steps are counted, not summed, so that every frame rate meets the

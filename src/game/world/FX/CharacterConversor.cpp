@@ -64,8 +64,7 @@ void cFXCharacterConversor::ClearAll() {
 void cFXCharacterConversor::RestoreCharacter(WalkChar* c) {
   CEngModel* model = c->GetModel();
   if (!model->HasModel()) return;
-  model->SetRenderEffect(0);
-  model->SetSortBias(0, 1.0f);
+  RestoreModelLook(model);
   if (phase == kSwallow) model->Disable();
   else model->Enable();
 }
@@ -175,9 +174,7 @@ void cFXCharacterConversor::Update(PoolObject* object, float) {
   if (phase == kRelease) s = -s;
   CEngModel* body = c->GetModel();
   if (!body->IsEnabled()) body->Enable();
-  body->SetSortBias(-61.9f, 0);
-  body->SetRenderEffect(kRenderDissolve);
-  body->SetRenderEffectParam(0, m);
+  DissolveModel(body, -61.9f, m);
   if (machine) {
     Machine mm{machine->GetModel(), {}, {}};
     if (mm.model->IsVisible()) object->model.Enable();

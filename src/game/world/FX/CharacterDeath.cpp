@@ -70,9 +70,7 @@ void cFXCharacterDeath::Update(PoolObject* object, float) {
   object->model.SetPos(f.pos);
   object->model.SetSortBias(-61, 0);
   if (DeathWindow(e, 0.75f, 1.0f, &x)) {
-    f.model->SetSortBias(-60.9f, 0);
-    f.model->SetRenderEffect(kRenderDissolve);
-    f.model->SetRenderEffectParam(0, DeathEase(x));
+    DissolveModel(f.model, -60.9f, DeathEase(x));
   } else if (e > 1.0f) {
     f.model->Disable();
   } else if (f.model->IsVisible()) {

@@ -111,10 +111,7 @@ void cFXCharacterTeleport::Set(WalkChar* c, WithLife* pad, int dir) {
 bool cFXCharacterTeleport::Step(PoolObject* object, ObjPool* pool) {
   if (object->DefaultStep(pool)) return true;
   auto* c = static_cast<WalkChar*>(HeldEntity(character));
-  if (direction == kDown && c && c->GetModel()->HasModel()) {
-    c->GetModel()->SetRenderEffect(0);
-    c->GetModel()->SetSortBias(0, 1.0f);
-  }
+  if (direction == kDown && c && c->GetModel()->HasModel()) RestoreModelLook(c->GetModel());
   return false;
 }
 
@@ -138,9 +135,7 @@ void cFXCharacterTeleport::Update(PoolObject* object, float) {
   float m = std::clamp((1.2f * e - 0.2f) / T, 0.0f, 1.0f);
   if (direction == kDown) m = 1 - m;
   CEngModel* model = c->GetModel();
-  model->SetSortBias(-63.9f, 0);
-  model->SetRenderEffect(kRenderDissolve);
-  model->SetRenderEffectParam(0, m);
+  DissolveModel(model, -63.9f, m);
   model->GetPos(f.body);
   f.shift = UnitOrSelf(Vector3{}.Sub(CurrentEye(), f.pad));
   f.shift.Scale(f.shift, f.radius * 0.45f);
