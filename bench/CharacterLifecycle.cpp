@@ -16,6 +16,7 @@
 #include "game/global/Memory.h"
 #include "game/global/Random.h"
 #include "game/world/FX/CharFXDispatch.h"
+#include "game/world/ObjPool.h"
 #include "game/world/World.h"
 
 #include <benchmark/benchmark.h>
@@ -25,8 +26,10 @@
 
 namespace {
 
-constexpr int kDeaths = 10, kCycles = 4, kFramesPerCycle = 132, kBeams = 120, kTrails = 8;
+constexpr int kDeaths = 10, kCycles = 16, kFramesPerCycle = 132, kBeams = 120, kTrails = 8;
 constexpr float kFrameStep = 1.0f / 60.0f;
+// About 120 beams at 3.5 phases a second restart seven times a frame.
+constexpr int kBeamStartsPerFrame = 7;
 constexpr const char* kDeathModel = "Models/GFX/CharacterDeath.M3D";
 constexpr const char* kBody = "Models/Chars/Walker/Walker.M3D";
 constexpr unsigned kRamp[9] = {0x08fff078, 0x08f8d25f, 0x10ebaa50, 0x20e17d3c, 0x40be5f28,
@@ -54,8 +57,9 @@ void Shot(CEngParticles& p, const Vector3& at, const Matrix4& world) {
 }
 
 // The death's timeline made of the same calls: the model placed and the
-// clock slowed each frame, beams redrawn from 0.55 to 1.6 s, glitter each
-// 0.025 s from 0.15 to 0.55 s, the burst at 1 s.
+// clock slowed each frame, beams redrawn (and some restarted on a vertex)
+// from 0.55 to 1.6 s, glitter each 0.025 s from 0.15 to 0.55 s, sparks in
+// every other of those bursts from 0.1 to 0.5 s, the burst at 1 s.
 Run PlainCycles() {
   struct Holder {
     CEngModel model, body;
@@ -86,10 +90,12 @@ Run PlainCycles() {
     for (int cycle = 0; cycle < kCycles; ++cycle) {
       if (cycle == 1) before = long(g_MemStats.allocations);
       float e = 0, glitter = 0;
+      bool crackle = false;
       for (int frame = 0; frame < kFramesPerCycle; ++frame) {
         e += kFrameStep;
         glitter += kFrameStep;
         const bool glitters = glitter >= 0.025f && e >= 0.15f && e <= 0.55f;
+        const bool crackles = glitter >= 0.025f && (crackle ^= true);
         if (glitter >= 0.025f) glitter = 0;
         for (auto& h : holders) {
           h->clock.SetSpeed(e < 0.7f ? 1 - e / 0.7f : 0);
@@ -107,9 +113,20 @@ Run PlainCycles() {
               h->glows.SetParticle(j, p.x, p.y, p.z, 20, 0x80c88c3c, 5, 0);
             }
           }
+          if (e >= 0.55f && e < 1.6f)
+            for (int k = 0; k < kBeamStartsPerFrame; ++k)
+              h->body.GetRandomVerticesEx(points, nullptr, nullptr, 1, -1, nullptr, -1, nullptr);
           if (glitters) {
             h->body.GetRandomVerticesEx(points, nullptr, nullptr, 24, -1, nullptr, -1, nullptr);
             for (int k = 0; k < 24; ++k) Shot(h->sparks, points[k], world);
+          }
+          // Every other crackle between 0.1 and 0.5 s: a flash, a glow and
+          // about twelve sparks.
+          if (crackles && e >= 0.1f && e <= 0.5f) {
+            h->body.GetRandomVerticesEx(points, nullptr, nullptr, 2, -1, nullptr, -1, nullptr);
+            h->sparks.SetSparks(true);
+            for (int k = 0; k < 14; ++k) Shot(h->sparks, points[0], world);
+            h->sparks.SetSparks(false);
           }
           if (e >= 1.0f && e - kFrameStep < 1.0f) {
             h->body.GetRandomVerticesEx(points, nullptr, nullptr, 96, -1, nullptr, -1, nullptr);
