@@ -19,6 +19,14 @@ template <class Emit>
 int SweepBand(const BandSweep& band, const Vector3* vertices, int count, const Vector3& base, float bandY,
               float radius, Emit&& emit);
 
+// The timeline a band shares with its effect over `total` seconds, by the
+// effect's phase (1: the body goes, 2: it comes; others: nothing): the
+// glows' fade, 0 to 1 (in over `fadeIn` for phase 1, out over `fadeOut`
+// for phase 2), and the band's place from -1 to 1 (bottom to top for phase
+// 1, top to bottom for phase 2) between the two fades.
+float BandFade(int phase, float elapsed, float total, float fadeIn, float fadeOut);
+float BandPlace(int phase, float elapsed, float total, float fadeIn, float fadeOut);
+
 // The scatter of the extras: a bound, then three offsets (height, x, z).
 int BandExtraBound();
 Vector3 BandExtraPoint(const Vector3& base, float bandY, float radius);

@@ -160,18 +160,9 @@ void cFXCharacterConversor::Update(PoolObject* object, float) {
   elapsed += dt;
   sparkleClock += dt;
   const float e = elapsed, T = total, a = fadeIn, b = fadeOut;
-  float k = 0, m = 0;
-  if (phase == kSwallow) {
-    k = e < a ? e / a : 1;
-    m = (e - 2 * a) / (T - 5 * a);
-  } else {
-    k = e <= T - b ? 1 : (b - (e - (T - b))) / b;
-    m = (T - b - e) / (T - 5 * b);
-  }
-  k = std::clamp(k, 0.0f, 1.0f);
-  m = std::clamp(m, 0.0f, 1.0f);
-  float s = std::clamp((e - a) * 2 / (T - a - b) - 1, -1.0f, 1.0f);
-  if (phase == kRelease) s = -s;
+  const float k = BandFade(phase, e, T, a, b);
+  const float m = std::clamp(phase == kSwallow ? (e - 2 * a) / (T - 5 * a) : (T - b - e) / (T - 5 * b), 0.0f, 1.0f);
+  const float s = BandPlace(phase, e, T, a, b);
   CEngModel* body = c->GetModel();
   if (!body->IsEnabled()) body->Enable();
   DissolveModel(body, -61.9f, m);

@@ -128,10 +128,7 @@ void cFXCharacterTeleport::Update(PoolObject* object, float) {
   Frame f{};
   pad->GetCenterPos(f.pad);
   f.radius = c->GetRadius();
-  float k = 0;
-  if (direction == kUp) k = e < a ? e / a : 1;
-  else if (direction == kDown) k = e <= T - b ? 1 : (b - (e - (T - b))) / b;
-  k = std::clamp(k, 0.0f, 1.0f);
+  const float k = BandFade(direction, e, T, a, b);
   float m = std::clamp((1.2f * e - 0.2f) / T, 0.0f, 1.0f);
   if (direction == kDown) m = 1 - m;
   CEngModel* model = c->GetModel();
@@ -141,9 +138,7 @@ void cFXCharacterTeleport::Update(PoolObject* object, float) {
   f.shift.Scale(f.shift, f.radius * 0.45f);
   Column(f.pad, k);
   if (!(clock > 0.025f && e < T - 2 * b)) return;
-  float s = std::clamp((e - a) * 2 / (T - a - b) - 1, -1.0f, 1.0f);
-  if (direction == kDown) s = -s;
-  const float bandY = f.body.y + 2.5f * f.radius * s;
+  const float bandY = f.body.y + 2.5f * f.radius * BandPlace(direction, e, T, a, b);
   Vector3 vertices[kTeleportSamples];
   model->GetRandomVertices(vertices, nullptr, nullptr, kTeleportSamples, -1);
   lastBandSparkles = 0;
