@@ -1,8 +1,10 @@
 # The sample level's character lifecycle: a teleport pad beside the player's
-# start beams "Arrival" down at the start, and a conversor booth stands next
-# to it. The Walk key MissionInfo makes the arrival pay the crate beside the
-# pad (a stream of coins) and PrevAction kills it (the death effect).
-# Imported by Init.py; it starts itself one frame after the level's Init.
+# start beams "Arrival" down when the corner opens, and a conversor booth
+# stands next to it. The Walk key MissionInfo makes the arrival pay the crate
+# beside the pad (a stream of coins) and PrevAction kills it (the death
+# effect). Imported by Init.py; the corner opens by itself OPEN_AFTER seconds
+# into the level, once the level's first views have been seen as they were
+# (the teleport's column of glows fills much of the view).
 import OFX
 import OInput
 import Olvex
@@ -14,6 +16,7 @@ POOLS = {"FXMoneyTransferFile": 83, "FXCharacterSputnikFile": 60, "FXCharacterDe
 PAD_MODEL = "Models/Misc/Lifecycle/TeleportPad.M3D"
 CONVERSOR_MODEL = "Models/Misc/Lifecycle/Conversor.M3D"
 PAY_TIME = 2.0
+OPEN_AFTER = 20.0
 DOWN = 2
 
 
@@ -53,4 +56,4 @@ def Kill(*args):
         OFX.EmbeddedSet("Arrival", "CharacterDeath")
 
 
-Olvex.AddScheduledFunc(Olvex.GetTime(), Start, (), "SampleLifecycle.Start")
+Olvex.AddScheduledFunc(Olvex.GetTime() + OPEN_AFTER, Start, (), "SampleLifecycle.Start")

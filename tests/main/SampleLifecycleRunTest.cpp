@@ -1,7 +1,8 @@
-// The built program on the sample level: the walker "Arrival" is beamed down
-// on the teleport pad again, and halfway through the script takes a picture
-// of the pad from a camera in front of it, with and without particles: the
-// column of glows over the pad shows blue.
+// The built program on the sample level: the lifecycle corner is opened
+// early, its walker "Arrival" is beamed down on the teleport pad again, and
+// halfway through the script takes a picture of the pad from a camera in
+// front of it, with and without particles: the column of glows over the pad
+// shows blue.
 #include "main/SampleLevelRunFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@
 
 namespace {
 
-const char kBeam[] = R"(import math
-import Olvex
+const char kBeam[] = R"(import Olvex
+import SampleLifecycle
 
 def Beam():
     pad = Olvex.GetEntity("TeleportPad")
@@ -51,6 +52,7 @@ def NoColumn():
     Olvex.SetTimeSpeed(1.0)
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, Olvex.Exit, ())
 
+Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, SampleLifecycle.Start, ())
 Olvex.AddScheduledFunc(Olvex.GetTime() + 2.0, Beam, ())
 )";
 
