@@ -206,7 +206,8 @@ TEST_F(LifecycleFXTest, BandLightsItsVerticesAndScattersExtrasOnAThinBody) {
     std::vector<Vector3> vertices;
     for (int i = 0; i < 96; ++i) vertices.push_back(Vector3{0, i < c.inBand ? 100.0f : 500.0f, 0});
     int lit = 0;
-    const int counted = SweepBand(c.band, vertices.data(), 96, Vector3{0, 0, 0}, 100, 40, [&](const Vector3&) { ++lit; });
+    const int counted =
+        SweepBand(c.band, vertices.data(), 96, Vector3{0, 0, 0}, 100, 40, [&](const Vector3&) { ++lit; });
     EXPECT_EQ(counted, std::min(c.inBand, c.band.most + 1));
     EXPECT_GE(lit, c.least);
     EXPECT_LE(lit, c.most);

@@ -238,10 +238,8 @@ void cFXCharacterConversor::Arc(const Machine& m, int i, float dt) {
     if (hasExit) {
       P[N - 1] = back(22);
       P[N - 2] = back(45);
-      SetParticleChecked(particles, 16 + 2 * i, back(23), 40, static_cast<unsigned>(std::min(fade + 32, 255)) << 24 | 0xc8c8ff,
-                         2, 0);
-      SetParticleChecked(particles, 17 + 2 * i, back(24), 150,
-                         static_cast<unsigned>(std::min(fade + 64, 255)) << 24 | 0x0032ff, 5, 0);
+      SetParticleChecked(particles, 16 + 2 * i, back(23), 40, TopByte(fade + 32, 0xc8c8ff), 2, 0);
+      SetParticleChecked(particles, 17 + 2 * i, back(24), 150, TopByte(fade + 64, 0x0032ff), 5, 0);
     }
     for (int w = 2; w <= N - 3; ++w) {
       Vector3 d;
