@@ -813,6 +813,12 @@ def native_stream_seeds():
           record(20, event(b'Police')) + record(20, event(b'Ship')) + frames(4))
     write('native_streams', 'kinds_bad', record(21, name(b'Human')) + record(22, i32(200) + b'Human') +
           record(23, b'\x05') + record(24, name(b'x' * 140)) + record(16, name(b'Police')))
+    beam = lambda who, pad, direction: name(who) + name(pad) + i32(direction)
+    write('native_streams', 'teleport', record(28, beam(b'Human', b'Police', 2)) + frames(3) +
+          record(28, beam(b'Nurse', b'Ship', 1)) + frames(4))
+    write('native_streams', 'teleport_bad', record(28, beam(b'Human', b'Police', 3)) +
+          record(28, beam(b'Ship', b'Police', 1)) + record(28, beam(b'Human', b'Nobody', 2)) +
+          record(28, name(b'Human') + name(b'Police')) + record(28, beam(b'x' * 140, b'Police', 1)))
 
 
 def ship_group_stream_seeds():

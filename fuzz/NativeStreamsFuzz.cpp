@@ -22,6 +22,7 @@
 #include "game/entities/Vehicle/Swarm.h"
 #include "game/filesys/FileMem.h"
 #include "game/pyinterface/PyFunction.h"
+#include "game/world/FX/CharacterTeleport.h"
 #include "game/world/FX/SonicXplde.h"
 #include "game/world/FX/SwarmExplosions.h"
 #include "game/entities/WalkChar.h"
@@ -41,7 +42,8 @@ const char* const kCallbacks[] = {
     "NurseBackHitControl", "NurseInitHammerLoop", "NurseTryHammerAgain", "PoliceActionPress",
     "PoliceRestoreFreeTurn", "PoliceEndActionMoney", "ListeningPolice", "FXPoliceSteal", "FXPoliceGearConversion",
     "PoliceBossAction", "PoliceBossBrup", "FXPoliceBossBrup", "BankMasterActionPress", "BertoActionPress",
-    "BishopActionPress", "MessengerActionPress", "GearHit", "FXBishopSellLife", "MessengerTakeDataPack"};
+    "BishopActionPress", "MessengerActionPress", "GearHit", "FXBishopSellLife", "MessengerTakeDataPack",
+    "FXCharacterTeleport"};
 constexpr int kSelectors = sizeof(kCallbacks) / sizeof(kCallbacks[0]);
 
 void SetVar(cActClass& cls, const char* name, const char* text) {
@@ -100,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* pool;
     unsigned type;
   } pools[] = {{gvLaserHookFile.Str(), 31},        {gvLaserHookSparksFile.Str(), 4}, {gvFXSonicXpldeFile.Str(), 50},
-               {gvSwarmExplosionFile.Str(), 1},    {gvSwarmBeeExplosionFile.Str(), 1}};
+               {gvSwarmExplosionFile.Str(), 1},    {gvSwarmBeeExplosionFile.Str(), 1},
+               {gvFXCharacterTeleportFile.Str(), 64}};
   for (const auto& p : pools) {
     ObjPool* pool = g_World->GetObjPool(p.pool);
     pool->cullDistSq = 0;

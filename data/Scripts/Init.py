@@ -15,6 +15,7 @@ import SampleGuns
 import SampleHUD
 import SampleItems
 import SampleKinds
+import SampleLifecycle
 import SampleLogic
 import SampleMapFX
 import SampleMatch

@@ -4,6 +4,9 @@
 #include "game/logic/BaseLogic.h"
 #include "game/logic/DominationZones.h"
 #include "game/logic/LogicManager.h"
+#include "game/world/FX/CharacterConversion.h"
+#include "game/world/FX/CharacterConversor.h"
+#include "game/world/FX/MoneyTransfer.h"
 #include "game/world/FX/ShipExplosion.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
@@ -105,6 +108,45 @@ TEST_F(LogicModule, ShipExplosionRefusesBlastsItCannotMakeAndCutsTheFlames) {
   EXPECT_EQ(Eval("OFX.ShipExplosion((0, 0, 0), (0, 0, 0), 1.0, 1.0, 65, 0)"), "None");
   EXPECT_TRUE(log.Contains("65 flames cut to 64"));
   EXPECT_EQ(taken(), 1) << "the blast's holder was taken";
+}
+
+TEST_F(LogicModule, CharacterEffectRowsNeedEntitiesOfTheirKind) {
+  Run("Olvex.CreateEntity('Walker', 0, 0, 0, 'WalkChar')");
+  Run("Olvex.CreateEntity('Booth', 0, 0, -100, 'WithLife')");
+  Run("Olvex.CreateEntity('Crate', 0, 0, 100, 'Obj')");
+  const struct {
+    const char* call;
+    const char* pool;
+  } refused[] = {
+      {"OFX.MoneyTransfer('Nobody', 'Walker', 2.0)", gvFXMoneyTransferFile.Str()},
+      {"OFX.MoneyTransfer('Walker', 'Crate', 2.0)", gvFXMoneyTransferFile.Str()},
+      {"OFX.MoneyTransfer('Walker', 'Booth', float('nan'))", gvFXMoneyTransferFile.Str()},
+      {"OFX.MoneyTransfer('Walker', 'Booth', -1.0)", gvFXMoneyTransferFile.Str()},
+      {"OFX.MoneyTransfer('Walker', 'Booth')", gvFXMoneyTransferFile.Str()},
+      {"OFX.CharacterConversor('Booth', 'Booth')", gvFXCharacterConversorFile.Str()},
+      {"OFX.CharacterConversor('Walker', 'Crate')", gvFXCharacterConversorFile.Str()},
+      {"OFX.CharacterConversor('Walker', '', 1)", gvFXCharacterConversorFile.Str()},
+      {"OFX.CharacterConversor('Walker', 'Booth', 3)", gvFXCharacterConversorFile.Str()},
+      {"OFX.CharacterConversion('Crate', 'Walker')", gvFXCharacterConversionFile.Str()},
+      {"OFX.CharacterConversion('Walker', 'Nobody', 1.0)", gvFXCharacterConversionFile.Str()},
+      {"OFX.CharacterConversion('Walker', 'Booth', float('inf'))", gvFXCharacterConversionFile.Str()},
+  };
+  // Objects taken: active, or back idle (a bare one far from any camera).
+  auto taken = [](const char* name) {
+    ObjPool* pool = g_World->GetObjPool(name);
+    return pool->IdleCount() + (pool->FirstActive() ? 1 : 0) > 0;
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(Eval(r.call), "<error>") << r.call;
+    EXPECT_FALSE(taken(r.pool)) << r.call << ": nothing started";
+  }
+  EXPECT_TRUE(log.Contains("OFX.MoneyTransfer: 'Crate' is not of type WithLife"));
+  EXPECT_TRUE(log.Contains("OFX.CharacterConversion: 'Nobody' names no entity of type WithLife"));
+  EXPECT_EQ(Eval("OFX.MoneyTransfer('Walker', 'Booth', 2.0)"), "None");
+  EXPECT_TRUE(taken(gvFXMoneyTransferFile.Str()));
+  EXPECT_EQ(Eval("OFX.CharacterConversion('Booth', 'Walker')"), "None") << "time 1 by default";
+  EXPECT_TRUE(taken(gvFXCharacterConversionFile.Str()));
+  EXPECT_EQ(Eval("OFX.CharacterConversor('Walker', 'Booth')"), "None") << "phase 1 by default";
 }
 
 // A walking character that acts as a class of the test's choosing.

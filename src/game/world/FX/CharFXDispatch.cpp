@@ -2,6 +2,9 @@
 
 #include "game/entities/WalkChar.h"
 #include "game/world/FX/CharFXShared.h"
+#include "game/world/FX/CharacterDeath.h"
+#include "game/world/FX/CharacterSputnik.h"
+#include "game/world/FX/FunctionarySpecialAction.h"
 #include "game/world/FX/FXBase.h"
 #include "game/world/World.h"
 #include "game/sound/SoundParams.h"
@@ -24,15 +27,6 @@ GVarFloat gvFunctionarySpecialActionTime("FunctionarySpecialActionTime", 0, 1.5f
 
 namespace {
 
-// The effects of these pools come with their classes; until then their
-// objects fly bare for the life given.
-void StartBare(const char* pool, float life) {
-  ObjPool* p = g_World->GetObjPool(pool);
-  PoolObject* object = p->NewObject();
-  object->life = life;
-  p->Activate(object);
-}
-
 void Death(WalkChar* c) {
   CEngModel* model = c->GetModel();
   if (!model->IsVisible()) {
@@ -44,7 +38,8 @@ void Death(WalkChar* c) {
     }
   }
   g_World->GetObjPool(gvFXCharacterDeathFile.Str())->cullDistSq = 0;
-  StartBare(gvFXCharacterDeathFile.Str(), 2.0f);
+  if (auto* fx = StartPooled<cFXCharacterDeath>(gvFXCharacterDeathFile.Str(), 2.0f, [](PoolObject&) {}))
+    fx->SetCharacter(c);
   if (!SoundSys) return;
   Vector3 centre;
   c->GetCenterPos(centre);
@@ -54,15 +49,31 @@ void Death(WalkChar* c) {
 struct SputnikName {
   const char* name;
   float life;
+  float activeTime;
 };
-constexpr SputnikName kSputnikNames[] = {{"CharacterSputnikHello", 5.0f},
-                                         {"CharacterSputnikBye", 1.9f},
-                                         {"CharacterSputnikInterface", 1.7f},
-                                         {"CharacterSputnikJunkyard", 30.0f}};
+constexpr SputnikName kSputnikNames[] = {{"CharacterSputnikHello", 5.0f, 4.0f},
+                                         {"CharacterSputnikBye", 1.9f, 1.0f},
+                                         {"CharacterSputnikInterface", 1.7f, 1.4f},
+                                         {"CharacterSputnikJunkyard", 30.0f, 0}};
+constexpr float kSputnikMinMove = 5.0f;
 
-void Sputnik(const char* name) {
-  for (const SputnikName& s : kSputnikNames)
-    if (std::strcmp(name, s.name) == 0) StartBare(gvFXCharacterSputnikFile.Str(), s.life);
+void Sputnik(WalkChar* c, const char* name) {
+  for (const SputnikName& s : kSputnikNames) {
+    if (std::strcmp(name, s.name) != 0) continue;
+    auto* fx = StartPooled<cFXCharacterSputnik>(gvFXCharacterSputnikFile.Str(), s.life, [](PoolObject&) {});
+    if (!fx) return;
+    fx->SetCharacter(c);
+    fx->SetActiveTime(s.activeTime);
+    if (s.activeTime == 0) fx->SetMinMoveDistance(kSputnikMinMove);
+    return;
+  }
+}
+
+void Functionary(WalkChar* c) {
+  if (auto* fx = StartPooled<cFXFunctionarySpecialAction>(gvFXFunctionarySpecialActionFile.Str(),
+                                                           gvFunctionarySpecialActionTime.value + 3.5f,
+                                                           [](PoolObject&) {}))
+    fx->SetEntity(c);
 }
 
 } // namespace
@@ -70,7 +81,6 @@ void Sputnik(const char* name) {
 void SetCharFX(WalkChar* character, const char* name) {
   if (!character || !name || !g_World || !character->GetModel()->HasModel()) return;
   if (std::strcmp(name, "CharacterDeath") == 0) Death(character);
-  else if (std::strncmp(name, "CharacterSputnik", 16) == 0) Sputnik(name);
-  else if (std::strcmp(name, "FunctionarySpecialAction") == 0)
-    StartBare(gvFXFunctionarySpecialActionFile.Str(), gvFunctionarySpecialActionTime.value + 3.5f);
+  else if (std::strncmp(name, "CharacterSputnik", 16) == 0) Sputnik(character, name);
+  else if (std::strcmp(name, "FunctionarySpecialAction") == 0) Functionary(character);
 }

@@ -1,5 +1,6 @@
 #include "game/world/FX/CharFXShared.h"
 
+#include "game/engine3d/OlvexEngModel.h"
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/World.h"
 
@@ -21,4 +22,15 @@ CEngParticles* HolderAtCamera(const char* poolName, float life, bool shared) {
     holder->follow = false;
   }
   return &holder->particles;
+}
+
+void DissolveModel(CEngModel* model, float bias, float amount) {
+  model->SetSortBias(bias, 0);
+  model->SetRenderEffect(kRenderDissolve);
+  model->SetRenderEffectParam(0, amount);
+}
+
+void RestoreModelLook(CEngModel* model) {
+  model->SetRenderEffect(0);
+  model->SetSortBias(0, 1.0f);
 }

@@ -9,12 +9,18 @@
 #include "game/world/FX/BertoFlash.h"
 #include "game/world/FX/BishopAttack.h"
 #include "game/world/FX/BishopSellLife.h"
+#include "game/world/FX/CharacterConversion.h"
+#include "game/world/FX/CharacterConversor.h"
+#include "game/world/FX/CharacterDeath.h"
+#include "game/world/FX/CharacterSputnik.h"
+#include "game/world/FX/CharacterTeleport.h"
 #include "game/world/FX/CloudFX.h"
 #include "game/world/FX/DebrisChunks.h"
 #include "game/world/FX/EMIField.h"
 #include "game/world/FX/EntityFade.h"
 #include "game/world/FX/FadeTrail.h"
 #include "game/world/FX/FiredEntitySmoke.h"
+#include "game/world/FX/FunctionarySpecialAction.h"
 #include "game/world/FX/GearMissileFX.h"
 #include "game/world/FX/HookCable.h"
 #include "game/world/FX/InfernoExplosionFX.h"
@@ -22,10 +28,12 @@
 #include "game/world/FX/ItemFade.h"
 #include "game/world/FX/ItemTake.h"
 #include "game/world/FX/LaserBeam.h"
+#include "game/world/FX/MaintenanceWork.h"
 #include "game/world/FX/MessengerAttack.h"
 #include "game/world/FX/MessengerTakeDataPack.h"
 #include "game/world/FX/MissileMotor.h"
 #include "game/world/FX/ModelFade.h"
+#include "game/world/FX/MoneyTransfer.h"
 #include "game/world/FX/ParticleHolder.h"
 #include "game/world/FX/PathTrail.h"
 #include "game/world/FX/PoliceGearConversion.h"
@@ -39,8 +47,8 @@
 #include "game/world/FX/SceneYakuzzi.h"
 #include "game/world/FX/SebastianFlash.h"
 #include "game/world/FX/SonicXplde.h"
-#include "game/world/FX/StealFX.h"
 #include "game/world/FX/Sparks.h"
+#include "game/world/FX/StealFX.h"
 #include "game/world/FX/TeslaLightning.h"
 #include "game/world/FX/VehicleAccelerator.h"
 #include "game/world/FX/VehicleDamage.h"
@@ -81,6 +89,10 @@ constexpr EffectClass kClasses[] = {
     // The shooters' effects.
     {79, Make<cFXBishopSellLife>}, {80, Make<cFXBishopAttack>}, {81, Make<cFXBertoAttack>}, {82, Make<cFXBertoFlash>},
     {84, Make<cFXMessengerAttack>}, {85, Make<cFXMessengerTakeDataPack>}, {86, Make<cFXSebastianFlash>},
+    // The character lifecycle effects.
+    {60, Make<cFXCharacterSputnik>}, {61, Make<cFXCharacterDeath>}, {62, Make<cFXCharacterConversor>},
+    {63, Make<cFXCharacterConversion>}, {64, Make<cFXCharacterTeleport>}, {74, Make<cFXFunctionarySpecialAction>},
+    {75, Make<cFXMaintenanceWork>}, {83, Make<cFXMoneyTransfer>},
     // The cut-scene effects.
     {100, Make<cFXSceneDecontamination>}, {101, Make<cFXSceneBishops>}, {102, Make<cFXSceneBillArrives_A>},
     {103, Make<cFXSceneYakuzzi>}, {104, Make<cFXSceneBeatPickus>}, {105, Make<cFXSceneHumanCD>},

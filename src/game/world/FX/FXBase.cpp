@@ -36,6 +36,12 @@ bool FXBase::BindParticles(PoolObject* object, CEngParticles& handle, const char
   return true;
 }
 
+bool FXBase::NeedSlots(PoolObject* object, const CEngParticles& handle, int slots) {
+  if (handle.GetNParticles() >= slots) return true;
+  RefuseModel(object, ("holds fewer than " + std::to_string(slots) + " particles").c_str());
+  return false;
+}
+
 bool FXBase::BindOptionalParticles(PoolObject* object, CEngParticles& handle, const char* node) {
   const int index = object->model.HasModel() ? object->model.FindNode(node) : -1;
   if (index >= 0 && handle.Attach(&object->model, index)) return true;

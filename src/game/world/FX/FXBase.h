@@ -27,6 +27,9 @@ protected:
   // A bound system with fewer particles than the effect places by slot is
   // reported once per model; the slots beyond it are skipped.
   void NoteShortSystem(PoolObject* object, CEngParticles& handle, const char* node, int slots);
+  // The bound system must hold at least `slots` particles for the effect's
+  // fixed slots; a smaller one is refused like a missing node.
+  bool NeedSlots(PoolObject* object, const CEngParticles& handle, int slots);
   // Marks the attach as failed, reported once per model and reason.
   void RefuseModel(PoolObject* object, const char* reason);
 
