@@ -180,7 +180,7 @@ void Obj::UpdateModelTransform() {
     model.SetAngles(displayAng);
     model.SetPos(displayPos);
   }
-  if (effect) effect->AfterTransform();
+  if (effect) effect->PostTransform();
 }
 
 void Obj::SetPos(const Vector3& p) {
