@@ -60,9 +60,12 @@ void EmbeddedFXDataPack::Update(float dt) {
   laserTrail_.AddPointFull(base, size, 0x10FF1818);
   laserTrail_.AddPointFull(mid, size, 0x10FF1818);
   laserTrail_.AddPointFull(end, size * 0.5f, 0x20FF1010);
-  if (status_ == currentStatus_) return;
+  // A status switched back during a change leaves the settled status equal
+  // to the request while the level is still on its way: it moves back too.
+  const float target = status_ ? 1.0f : 0.0f;
+  if (status_ == currentStatus_ && level_ == target) return;
   const float time = gvDataPackInterTime;
-  MoveTowards(level_, status_ ? 1.0f : 0.0f, time > 0 ? dt / time : 1.0f);
+  MoveTowards(level_, target, time > 0 ? dt / time : 1.0f);
   if (level_ == 0.0f || level_ == 1.0f) currentStatus_ = status_;
   const bool visible = level_ > 0;
   for (FXParticles* p : {&glow_, &letters_}) {
