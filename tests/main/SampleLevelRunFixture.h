@@ -80,6 +80,21 @@ SampleMissiles.ToHall()
 Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Fire, ())
 )";
 
+  // The start of a script that watches the level from a still camera: what
+  // moves or stands in the view goes and the player's ship parks aside.
+  static constexpr const char* kStillLevel = R"(import Olvex
+
+for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "LaserTarget"):
+    entity = Olvex.GetEntity(name)
+    if entity is not None:
+        entity.Del()
+Olvex.DeleteScheduledFuncs("CycleRenderEffect")
+Olvex.DeleteScheduledFuncs("SwayHaze")
+ship = Olvex.GetEntity("PlayerShip")
+ship.UsrControl = -1
+ship.Pos = (150.0, 150.0, 900.0)
+)";
+
   static inline ScopedTempDir* root_ = nullptr;
   static inline ProcessResult* run_ = nullptr;
 };
