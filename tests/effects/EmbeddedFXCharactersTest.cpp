@@ -162,6 +162,15 @@ TEST_F(EmbeddedFXCharacters, BankDirectorGlowsSeenSquarelyAtEyeHeight) {
   EXPECT_EQ(ParticleColor(fx->Glow(), 1) >> 24, 95u);
 }
 
+TEST_F(EmbeddedFXCharacters, BankMasterLinesItsStaffWithGlows) {
+  auto* fx = Dressed<EmbeddedFXBankMaster>("Master", "Models/Chars/BankMaster/BankMaster.M3D", "BANKMASTER.m3d");
+  ASSERT_NE(fx, nullptr);
+  Vector3 at;
+  fx->Baston().GetParticle(15, &at, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(at.y, 8 * 15 - 74);
+  EXPECT_FLOAT_EQ(ParticleSize(fx->Baston(), 15), 65);
+}
+
 TEST_F(EmbeddedFXCharacters, MaintenanceFlashesOnceACycle) {
   auto* fx = Dressed<EmbeddedFXMaintenance>("Worker", "Models/Chars/Maintenance/Maintenance.M3D", "Maintenance.M3D");
   ASSERT_NE(fx, nullptr);

@@ -11,7 +11,8 @@ particle systems its effect binds to, and their folders' particle types
   Models/Chars/Gambler/CrazyGambler.M3D and GamblerHead.M3D (the crackle's
   head, hand and glow; a separate head with "_R_Gambler_Cabeza-Pelos"),
   Models/Chars/Messenger/Messenger.M3D (eight ray nodes and their glow),
-  Models/Chars/BankDirector/BankDirector.M3D and
+  Models/Chars/BankDirector/BankDirector.M3D,
+  Models/Chars/BankMaster/BankMaster.M3D (glow and staff) and
   Models/Chars/Maintenance/Maintenance.M3D: walkers with their effect nodes;
   the police officer's light node is added by make_kinds.py;
 - Models/Vehicles/Ships/SPoliceA/ (a police ship: the sample ship "S" under
@@ -99,9 +100,11 @@ def characters():
         small_mesh("DF_Rayos_%02d" % (i + 1), ((i % 2) * 30 - 15, 60 + 15 * (i // 2), 20), 3) for i in range(8)]))
     write_model(chars + "BankDirector/BankDirector.M3D", with_nodes(walker(), "BankDirector", [
         effect_node("DF_Glow", GLOW, (0, 120, -20))]))
+    write_model(chars + "BankMaster/BankMaster.M3D", with_nodes(walker(), "BankMaster", [
+        effect_node("DF_Glow", GLOW, (0, 120, -20)), effect_node("DF_Glow_Baston", GLOW, (40, 100, 0))]))
     write_model(chars + "Maintenance/Maintenance.M3D", with_nodes(walker(), "Maintenance", [
         effect_node("DF_Light", FLASH, (0, 190, 0))]))
-    for folder in ("Sentinel", "Gear", "Gambler", "Messenger", "BankDirector", "Maintenance", "Police"):
+    for folder in ("Sentinel", "Gear", "Gambler", "Messenger", "BankDirector", "BankMaster", "Maintenance", "Police"):
         save_embedded_types(chars + folder + "/")
 
 

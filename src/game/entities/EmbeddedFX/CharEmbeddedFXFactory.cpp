@@ -22,6 +22,7 @@ EmbeddedFXMaker CharEffectFor(WithLife* owner, const char* name) {
   if (EffectNameIs(name, "Gear.M3D")) return CharMaker<EmbeddedFXGear>(owner);
   if (EffectNameIs(name, "Police.M3D")) return CharMaker<EmbeddedFXPolice>(owner);
   if (EffectNameIs(name, "BankDirector.M3D")) return CharMaker<EmbeddedFXBankDirector>(owner);
+  if (EffectNameIs(name, "BankMaster.M3D")) return CharMaker<EmbeddedFXBankMaster>(owner);
   if (EffectNameIs(name, "CrazyGambler.M3D")) return CharMaker<EmbeddedFXCrazyGambler>(owner);
   if (EffectNameIs(name, "Messenger.M3D")) return CharMaker<EmbeddedFXMessenger>(owner);
   if (EffectNameIs(name, "Maintenance.M3D")) return CharMaker<EmbeddedFXMaintenance>(owner);

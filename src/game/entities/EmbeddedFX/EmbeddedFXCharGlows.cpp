@@ -29,18 +29,18 @@ float CameraGlowFactor(const Vector3& P, const Vector3& A, const Vector3& C) {
   return f * turn * turn;
 }
 
-void EmbeddedFXBankDirector::Stop() {
+void EmbeddedFXCameraGlow::Stop() {
   glowIndex_ = -1;
   glow_.Unbind();
 }
 
-bool EmbeddedFXBankDirector::Attach(WithLife* owner) {
+bool EmbeddedFXCameraGlow::Attach(WithLife* owner) {
   owner_ = owner;
-  const char* who = "EmbeddedFXBankDirector";
+  const char* who = "EmbeddedFXCameraGlow";
   return HasEffectModel(owner->GetModel(), who) && glow_.Bind(owner->GetModel(), "DF_Glow", who, &glowIndex_);
 }
 
-void EmbeddedFXBankDirector::Update(float) {
+void EmbeddedFXCameraGlow::Update(float) {
   CEngModel* model = owner_->GetModel();
   if (!model->HasModel() || !model->IsVisible()) return;
   Vector3 P, A;
@@ -49,16 +49,43 @@ void EmbeddedFXBankDirector::Update(float) {
   const float k = CameraGlowFactor(P, A, ViewCameraPos());
   if (k > 0.3f && k < 1.1f) {
     glowOn_ = true;
-    const float q = (k - 0.3f) * 1.4f;
-    glow_.Place(0, 0, 2, 5 * q, 20 + 15 * q, PaleGreen(128 - static_cast<int>(92 * q), 96 + static_cast<int>(16 * q)), 1);
-    glow_.Place(1, 0, 5, 15 * q, 40 + 105 * q,
-                PaleGreen(255 - static_cast<int>(164 * q), 32 + static_cast<int>(16 * q)), 2);
-    glow_.Place(2, 0, 2, 5 * q, 30 + 160 * q,
-                PaleGreen(255 - static_cast<int>(128 * q), 16 + static_cast<int>(16 * q)), 5);
+    Light((k - 0.3f) * 1.4f);
   } else if (glowOn_) {
     glowOn_ = false;
     for (int i = 0; i < 3; ++i) glow_.Kill(i);
   }
+  Seen();
+}
+
+void EmbeddedFXBankDirector::Light(float q) {
+  glow_.Place(0, 0, 2, 5 * q, 20 + 15 * q, PaleGreen(128 - static_cast<int>(92 * q), 96 + static_cast<int>(16 * q)), 1);
+  glow_.Place(1, 0, 5, 15 * q, 40 + 105 * q, PaleGreen(255 - static_cast<int>(164 * q), 32 + static_cast<int>(16 * q)),
+              2);
+  glow_.Place(2, 0, 2, 5 * q, 30 + 160 * q, PaleGreen(255 - static_cast<int>(128 * q), 16 + static_cast<int>(16 * q)),
+              5);
+}
+
+void EmbeddedFXBankMaster::Stop() {
+  EmbeddedFXCameraGlow::Stop();
+  bastonIndex_ = -1;
+  baston_.Unbind();
+}
+
+bool EmbeddedFXBankMaster::Attach(WithLife* owner) {
+  if (!EmbeddedFXCameraGlow::Attach(owner) ||
+      !baston_.Bind(owner->GetModel(), "DF_Glow_Baston", "EmbeddedFXBankMaster", &bastonIndex_))
+    return false;
+  for (int i = 0; i < 16; ++i) baston_.Place(i, 0, 8.0f * i - 74, 0, 65, 0xE1F7D255, 2);
+  return true;
+}
+
+void EmbeddedFXBankMaster::Light(float q) {
+  glow_.Place(0, 0, 2, 4 * q, 20 + 15 * q, PaleGreen(128 - static_cast<int>(92 * q), 128 + static_cast<int>(16 * q)),
+              1);
+  glow_.Place(1, 0, 5, 8 * q, 30 + 65 * q, PaleGreen(255 - static_cast<int>(164 * q), 42 + static_cast<int>(16 * q)),
+              2);
+  glow_.Place(2, 0, 2, 5 * q, 30 + q * (155 + 5 * FXU()),
+              PaleGreen(255 - static_cast<int>(128 * q), 8 + static_cast<int>(8 * q)), 5);
 }
 
 bool EmbeddedFXMaintenance::Attach(WithLife* owner) {

@@ -2,9 +2,9 @@
 #include "game/entities/EmbeddedFX.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXKit.h"
 
-// The bank director's glow at "DF_Glow", lit only while the camera sees him
-// from a suitable direction and height.
-class EmbeddedFXBankDirector : public EmbeddedFX {
+// A glow at "DF_Glow" lit only while the camera sees its owner from a
+// suitable direction and height (the bank director's and bank master's).
+class EmbeddedFXCameraGlow : public EmbeddedFX {
 public:
   bool Start() override { return true; }
   void Stop() override;
@@ -15,11 +15,37 @@ public:
   bool IsGlowOn() const { return glowOn_; }
   FXParticles& Glow() { return glow_; }
 
-private:
+protected:
+  // The three glow particles at view factor q (0 .. 1).
+  virtual void Light(float q) = 0;
+  // Every update in which the model is seen.
+  virtual void Seen() {}
+
   WithLife* owner_ = nullptr;
   int glowIndex_ = -1;
   FXParticles glow_;
   bool glowOn_ = false;
+};
+
+class EmbeddedFXBankDirector : public EmbeddedFXCameraGlow {
+protected:
+  void Light(float q) override;
+};
+
+// The bank master adds a flickering row of glows along its staff.
+class EmbeddedFXBankMaster : public EmbeddedFXCameraGlow {
+public:
+  void Stop() override;
+  bool Attach(WithLife* owner);
+  FXParticles& Baston() { return baston_; }
+
+protected:
+  void Light(float q) override;
+  void Seen() override { baston_.SetAlpha(0.85f + 0.15f * FXU()); }
+
+private:
+  int bastonIndex_ = -1;
+  FXParticles baston_;
 };
 
 // The maintenance worker's light at "DF_Light": four orange flashes 0.2 s
