@@ -1,5 +1,5 @@
 // The per-frame work of 1,000 visible coin and pick-up glows (500 coins of
-// four particles, 500 pick-ups pulsing two), over 300 frames of 1/60 s on the
+// four particles, 500 pick-ups pulsing two), over 600 frames of 1/60 s on the
 // sample's object models. The reference is a plain loop making the same
 // particle handle calls on handles bound to the same nodes, in the same run
 // (target: at most 1.3 times its time).
@@ -8,6 +8,7 @@
 #include "Timing.h"
 
 #include "game/engine3d/OlvexEngModel.h"
+#include "game/engine3d/OlvexEngParticles.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/entities/EmbeddedFX.h"
 #include "game/entities/Obj.h"
@@ -22,10 +23,18 @@
 
 namespace {
 
-constexpr int kEach = 500, kFrames = 300;
+constexpr int kEach = 500, kFrames = 600;
 constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr const char* kCoin = "Models/Objects/Coin1.m3d";
 constexpr const char* kPickUp = "Models/Items/Life.M3D";
+
+// The thread's processor time of one call: the machine is shared.
+template <typename Work>
+double CpuSecondsOf(Work work) {
+  const double start = CpuSeconds();
+  work();
+  return CpuSeconds() - start;
+}
 
 Vector3 GlowAt(int i) { return Vector3{float(i % 40) * 150, 50, float(i / 40) * -150 - 500}; }
 
@@ -44,7 +53,7 @@ double PlainFrames() {
       list->push_back(std::move(h));
     }
   }
-  return SecondsPer(1, [&] {
+  return CpuSecondsOf([&] {
     for (int frame = 0; frame < kFrames; ++frame) {
       for (auto& h : coins) {
         CEngParticles& p = h->particles;
@@ -78,7 +87,7 @@ double EffectFrames() {
       if (o->GetEmbeddedFX()) effects.push_back(o->GetEmbeddedFX());
     }
   }
-  const double seconds = effects.size() != 2 * kEach ? 0 : SecondsPer(1, [&] {
+  const double seconds = effects.size() != 2 * kEach ? 0 : CpuSecondsOf([&] {
     for (int frame = 0; frame < kFrames; ++frame) {
       g_World->Clock().Update(kFrameStep);
       for (EmbeddedFX* fx : effects) fx->Update(kFrameStep);

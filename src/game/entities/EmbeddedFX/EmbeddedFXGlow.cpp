@@ -17,15 +17,14 @@ void EmbeddedFXGlow::Stop() {
 
 bool EmbeddedFXGlow::Attach(Obj* owner, const char* nodeName) {
   owner_ = owner;
+  model_ = owner->GetModel();
   scale_ = 1.0f;
-  return HasEffectModel(owner->GetModel(), "EmbeddedFXGlow") &&
-         glow_.Bind(owner->GetModel(), nodeName, "EmbeddedFXGlow", &nodeIndex_);
+  return HasEffectModel(model_, "EmbeddedFXGlow") && glow_.Bind(model_, nodeName, "EmbeddedFXGlow", &nodeIndex_);
 }
 
 bool EmbeddedFXGlow::Showing() {
-  CEngModel* model = owner_->GetModel();
-  if (!model->HasModel()) return false;
-  shown_ = model->IsVisible() && model->GetRenderEffect() == 0;
+  if (!model_->HasModel()) return false;
+  shown_ = model_->IsVisible() && model_->GetRenderEffect() == 0;
   return shown_;
 }
 

@@ -26,6 +26,9 @@ protected:
   bool Showing();
 
   Obj* owner_ = nullptr;
+  // The owner's model handle, which lives as long as the owner: read every
+  // frame without going through the owner.
+  CEngModel* model_ = nullptr;
   bool shown_ = false;
   int nodeIndex_ = -1;
   FXParticles glow_;
