@@ -4,6 +4,7 @@
 // the effect's nodes getting none.
 #include "effects/EmbeddedFXFixture.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXCrazyGambler.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXFlag.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXGlow.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMatrix.h"
@@ -73,7 +74,7 @@ TEST_F(EmbeddedFXFactories, ObjectNamesChooseGlowsAndSettings) {
   }
 }
 
-TEST_F(EmbeddedFXFactories, BigCoinAndOuterMatrixGetTheirScale) {
+TEST_F(EmbeddedFXFactories, BigCoinOuterMatrixAndSmallFlagGetTheirScale) {
   Obj* coin = Object("Coin", "Models/Objects/BCoin2.m3d");
   auto* glow = As<EmbeddedFXGlow>(coin->GetEmbeddedFX());
   ASSERT_EQ(glow, nullptr) << "a plain object gets its effect from SetFX";
@@ -92,6 +93,14 @@ TEST_F(EmbeddedFXFactories, BigCoinAndOuterMatrixGetTheirScale) {
   ASSERT_NE(m, nullptr) << log.All();
   EXPECT_EQ(m->GetSize(), 6.0f);
   EXPECT_FALSE(m->IsAnimDriven());
+
+  Obj* flag = Object("Flag", "Models/Objects/FlagPl.m3d");
+  flag->SetFX("");
+  auto* f = As<EmbeddedFXFlag>(flag->GetEmbeddedFX());
+  ASSERT_NE(f, nullptr) << log.All();
+  EXPECT_FLOAT_EQ(f->GetScale(), 0.37f);
+  EXPECT_EQ(f->GetFirstColor(), 0xFFFF40u);
+  f->Update(0.05f);
 }
 
 TEST_F(EmbeddedFXFactories, UnknownNameKeepsTheEffectOfTheOtherFactory) {

@@ -19,7 +19,7 @@ particle systems its effect binds to, and their folders' particle types
   another name) and Models/Vehicles/Ships/TProbe/ (the probe with its light
   clusters and transmission node);
 - Models/Objects/: Coin1.m3d, BCoin2.m3d, DataPack.M3D, MeetingPoint.m3d,
-  MatrixExt.m3d, BossShield.M3D; the pick-up glow node "DC_Motion" of
+  MatrixExt.m3d, FlagPl.m3d, BossShield.M3D; the pick-up glow node "DC_Motion" of
   Models/Items/*.M3D is added by make_item_models.py, its types written here.
 
 Deterministic: the same files every run. Run after make_models.py,
@@ -140,6 +140,8 @@ def objects():
         effect_node("DF_Light_02", GLOW, (0, 260, 0))], ((-60, 0, -60), (60, 200, 60))))
     write_model(obj + "MatrixExt.m3d", carrier("MatrixExt", (0.2, 0.2, 0.3), [
         effect_node("DOB_DataCube_Glow"), effect_node("DOB_Matrix_Flares", GLOW, (0, 30, 0))]))
+    write_model(obj + "FlagPl.m3d", carrier("FlagPl", (1.0, 1.0, 0.3), [effect_node("DOB_FlapCTF_Glow")],
+                                            ((-5, -180, -5), (5, 1335, 5))))
     write_model(obj + "BossShield.M3D", carrier("BossShield", (0.3, 0.4, 1.0), [effect_node("Dummy01", "FXShield")],
                                                 ((-2, -2, -2), (2, 2, 2))))
     save_text(obj + "model_particles.ini", EMBEDDED_PARTICLES + particle_type("FXShield", 255))

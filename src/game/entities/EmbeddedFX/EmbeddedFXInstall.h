@@ -14,10 +14,17 @@ EmbeddedFX* DiscardEffect(EmbeddedFX* fx);
 // which the maker has logged). An unknown name leaves the slot alone.
 void InstallEmbeddedFX(EmbeddedFX** slot, const EmbeddedFXMaker& make);
 
-// Makes, starts and binds an effect whose Attach takes the owner alone.
-template <class Effect, class Owner>
-EmbeddedFX* MakeAttached(Owner* owner) {
+// Makes, starts and binds an effect whose Attach takes the owner alone, then
+// gives it the factory's settings.
+template <class Effect, class Owner, class Settings>
+EmbeddedFX* MakeAttached(Owner* owner, Settings settings) {
   auto* fx = new Effect();
   fx->Start();
-  return fx->Attach(owner) ? fx : DiscardEffect(fx);
+  if (!fx->Attach(owner)) return DiscardEffect(fx);
+  settings(*fx);
+  return fx;
+}
+template <class Effect, class Owner>
+EmbeddedFX* MakeAttached(Owner* owner) {
+  return MakeAttached<Effect>(owner, [](Effect&) {});
 }

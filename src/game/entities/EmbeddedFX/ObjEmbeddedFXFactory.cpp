@@ -1,6 +1,7 @@
 // The object factory: an object's effect chosen by its model's file name.
 #include "game/entities/EmbeddedFX/EmbeddedFXCapsule.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXDataPack.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXFlag.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXGlow.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXInstall.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMatrix.h"
@@ -64,14 +65,16 @@ EmbeddedFXMaker GlowMaker(Obj* owner, const char* node, float scale, unsigned co
 }
 
 EmbeddedFXMaker MatrixMaker(Obj* owner, float size, bool animated) {
-  return [=]() -> EmbeddedFX* {
-    auto* fx = new EmbeddedFXMatrix();
-    fx->Start();
-    if (!fx->Attach(owner)) return DiscardEffect(fx);
-    fx->SetSize(size);
-    if (animated) fx->SetAnimVisibility();
-    return fx;
+  return [=] {
+    return MakeAttached<EmbeddedFXMatrix>(owner, [=](EmbeddedFXMatrix& fx) {
+      fx.SetSize(size);
+      if (animated) fx.SetAnimVisibility();
+    });
   };
+}
+
+EmbeddedFXMaker FlagMaker(Obj* owner, const char* team) {
+  return [=] { return MakeAttached<EmbeddedFXFlag>(owner, [=](EmbeddedFXFlag& fx) { fx.SetColor(team); }); };
 }
 
 template <class Effect>
@@ -87,6 +90,10 @@ EmbeddedFXMaker ObjEffectFor(Obj* owner, const char* name) {
   if (EffectNameIs(name, "MatrixExt.m3d")) return MatrixMaker(owner, 6.0f, false);
   if (EffectNameIs(name, "MeetingPoint.m3d") || EffectNameIs(name, "MeetingPoint-Race.m3d"))
     return ObjPlainMaker<EmbeddedFXMeetingPoint>(owner);
+  static constexpr const char* kFlags[][2] = {
+      {"Flag.m3d", "Yellow"}, {"FlagGreen.m3d", "Green"}, {"FlagRed.m3d", "Red"}, {"FlagPl.m3d", "YellowS"}};
+  for (const auto& flag : kFlags)
+    if (EffectNameIs(name, flag[0])) return FlagMaker(owner, flag[1]);
   if (EffectNameIs(name, "Moto.M3D")) return ObjPlainMaker<EmbeddedFXMoto>(owner);
   if (EffectNameIs(name, "BossShield.M3D")) return ObjPlainMaker<EmbeddedFXBossShield>(owner);
   for (const CoinGlow& coin : kCoins)

@@ -36,7 +36,7 @@ constexpr BarGlow kAlarmBar[12] = {
     {-65, 120, 2, 0, 0xC00000},  {-95, 180, 2, 0, 0xDE0000},   {-135, 290, 2, 0, 0xC00000},
 };
 
-bool Crossed(float before, float now, float mark) { return before < mark && now > mark; }
+bool AlarmCrossed(float before, float now, float mark) { return before < mark && now > mark; }
 
 } // namespace
 
@@ -84,8 +84,8 @@ void PoliceAlarmLight::Update(float dt) {
   if (on_) {
     phase_ += dt;
     if (phase_ > 0.9f) phase_ = 0;
-    if (Crossed(prevPhase_, phase_, 0.1f) || Crossed(prevPhase_, phase_, 0.2f)) Flash(true);
-    if (Crossed(prevPhase_, phase_, 0.6f) || Crossed(prevPhase_, phase_, 0.7f)) Flash(false);
+    if (AlarmCrossed(prevPhase_, phase_, 0.1f) || AlarmCrossed(prevPhase_, phase_, 0.2f)) Flash(true);
+    if (AlarmCrossed(prevPhase_, phase_, 0.6f) || AlarmCrossed(prevPhase_, phase_, 0.7f)) Flash(false);
     prevPhase_ = phase_;
   }
   if (on_ != settled_) Bar();
