@@ -26,7 +26,7 @@ namespace {
 constexpr int kEach = 500, kFrames = 600;
 constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr const char* kCoin = "Models/Objects/Coin1.m3d";
-constexpr const char* kPickUp = "Models/Items/Life.M3D";
+constexpr const char* kPickUp = "Models/Objects/Life.m3d";
 
 // The thread's processor time of one call: the machine is shared.
 template <typename Work>

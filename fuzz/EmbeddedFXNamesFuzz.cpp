@@ -21,7 +21,7 @@ namespace {
 
 bool g_namesReady = false;
 const char* const kOwnerModels[] = {"Models/Chars/Sentinel/Sentinel.M3D", "Models/Objects/Coin1.m3d",
-                                    "Models/Items/Life.M3D", "Models/Misc/Crate.M3D",
+                                    "Models/Objects/Life.m3d", "Models/Misc/Crate.M3D",
                                     "Models/Objects/MeetingPoint.m3d"};
 constexpr int kOwners = sizeof(kOwnerModels) / sizeof(kOwnerModels[0]);
 
@@ -43,7 +43,7 @@ void RunAndStop(EmbeddedFX*& fx) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_namesReady = OpenSampleRender(OLVEX_SAMPLE_DATA_DIR, "olvex_fuzz_embedded_names",
-                                  {"Models/Chars", "Models/Objects", "Models/Items", "Models/Misc", "bmp"});
+                                  {"Models/Chars", "Models/Objects", "Models/Misc", "bmp"});
   return 0;
 }
 

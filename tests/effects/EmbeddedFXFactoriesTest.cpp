@@ -52,7 +52,7 @@ TEST_F(EmbeddedFXFactories, GearTwiceStopsTheFirstAndBindsAgain) {
 }
 
 TEST_F(EmbeddedFXFactories, ObjectNamesChooseGlowsAndSettings) {
-  Obj* item = Object("Item", "Models/Items/Life.M3D");
+  Obj* item = Object("Item", "Models/Objects/Life.m3d");
   struct Case {
     const char* name;
     unsigned color; // 0: the name has no effect

@@ -160,7 +160,7 @@ TEST_F(EmbeddedFXObjects, BossShieldShowsInItsModesOnly) {
 }
 
 TEST_F(EmbeddedFXObjects, PickUpPulseIsSmallestAtItsPhase) {
-  Obj* item = Object("Item", "Models/Items/Life.M3D");
+  Obj* item = Object("Item", "Models/Objects/Life.m3d");
   item->SetFX("");
   auto* fx = As<EmbeddedFXPickUpGlow>(item->GetEmbeddedFX());
   ASSERT_NE(fx, nullptr) << log.All();

@@ -1,5 +1,5 @@
-// The built program on the sample level: a still camera looks at the coin and
-// the pick-up that glow by the first marker, then at them once they are gone;
+// The built program on the sample level with its embedded-effect showcase: a
+// still camera looks at the coin and the pick-up that glow by the first marker, then at them once they are gone;
 // then at the sentinel on guard, before and after the alarm is raised.
 #include "main/SampleLevelRunFixture.h"
 
@@ -9,9 +9,11 @@
 
 namespace {
 
-const char kEmbeddedWatch[] = R"(import SampleEmbedded
+const char kEmbeddedWatch[] = R"(import OInput
+import SampleEmbedded
 
 Olvex.DeleteScheduledFuncs("SampleEmbeddedAlarm")
+SampleEmbedded.Showcase()
 cam = Olvex.CreateEntity("EmbeddedWatch", 0, 0, 0, "Cam")
 cam.camPos = (675.0, 110.0, -50.0)
 cam.camAng = (0, 0, 0)
@@ -32,6 +34,7 @@ def Step():
         cam.camPos = (900.0, 150.0, -100.0)
     if step == 8:
         Olvex.ScreenShot("Calm")
+        OInput.SetActionSet("Racer")
         SampleEmbedded.RaiseAlarm()
     if 10 <= step <= 29:
         Olvex.ScreenShot("Flash%d" % (step - 9))
@@ -71,8 +74,10 @@ protected:
 };
 
 TEST_F(SampleEmbeddedRun, CoinsGlowOnTheMarkersAndTheSentinelFlashes) {
-  EXPECT_NE(run_->output.find("SampleEmbedded: 6 coins and pick-ups"), std::string::npos) << run_->output;
-  EXPECT_EQ(run_->output.find("the effect is not installed"), std::string::npos) << run_->output;
+  EXPECT_NE(run_->output.find("SampleEmbedded: 3 coins and a sentinel"), std::string::npos) << run_->output;
+  EXPECT_NE(run_->output.find("SampleEmbedded: 3 pick-ups and a count-down"), std::string::npos) << run_->output;
+  for (const char* model : {"'Sentinel.M3D'", "'Coin1.m3d'", "'Life.m3d'", "'MeetingPoint.m3d'"})
+    EXPECT_EQ(run_->output.find(std::string("model ") + model), std::string::npos) << model << run_->output;
   EXPECT_EQ(Reported("coin"), "True");
   // The coin's violet glow (0x9746FF).
   const int violet = MostOver("Coin", 3, "NoCoin", [](uint32_t c) { return B(c) > 180 && R(c) > G(c) + 40; });

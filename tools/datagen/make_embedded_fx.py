@@ -18,12 +18,12 @@ particle systems its effect binds to, and their folders' particle types
 - Models/Vehicles/Ships/SPoliceA/ (a police ship: the sample ship "S" under
   another name) and Models/Vehicles/Ships/TProbe/ (the probe with its light
   clusters and transmission node);
-- Models/Objects/: Coin1.m3d, BCoin2.m3d, DataPack.M3D, MeetingPoint.m3d,
-  MatrixExt.m3d, FlagPl.m3d, BossShield.M3D; the pick-up glow node "DC_Motion" of
-  Models/Items/*.M3D is added by make_item_models.py, its types written here.
+- Models/Objects/: Coin1.m3d, BCoin2.m3d, Life.m3d (a life pick-up with its
+  glow node "DC_Motion"), DataPack.M3D, MeetingPoint.m3d, MatrixExt.m3d,
+  FlagPl.m3d, BossShield.M3D.
 
 Deterministic: the same files every run. Run after make_models.py,
-make_ship_look_data.py, make_kinds.py and make_item_models.py:
+make_ship_look_data.py and make_kinds.py:
     /usr/bin/python3 tools/datagen/make_embedded_fx.py
 """
 import os
@@ -46,11 +46,6 @@ def systems(kind):
 def effect_node(name, kind=GLOW, position=(0, 0, 0), parent="DC_Root"):
     """A dummy carrying a particle system of that type."""
     return Node(name, parent=parent, transform=Transform(position), user_props=systems(kind))
-
-
-def pickup_glow_node():
-    """The pulse of a pick-up item at its root."""
-    return effect_node("DC_Motion")
 
 
 def police_light_node(height=185):
@@ -144,8 +139,9 @@ def objects():
                                             ((-5, -180, -5), (5, 1335, 5))))
     write_model(obj + "BossShield.M3D", carrier("BossShield", (0.3, 0.4, 1.0), [effect_node("Dummy01", "FXShield")],
                                                 ((-2, -2, -2), (2, 2, 2))))
+    write_model(obj + "Life.m3d", carrier("Life", (1.0, 0.15, 0.15), [effect_node("DC_Motion")],
+                                          ((-30, -10, -10), (30, 10, 10))))
     save_text(obj + "model_particles.ini", EMBEDDED_PARTICLES + particle_type("FXShield", 255))
-    save_embedded_types("Models/Items/")
 
 
 def main():

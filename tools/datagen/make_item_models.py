@@ -11,7 +11,6 @@ plain half-glowing colours so that it reads from afar.
     python3 tools/datagen/make_item_models.py
 """
 from m3d_writer import Material, Node, Scene
-from make_embedded_fx import pickup_glow_node
 from make_models import box, mesh, write_model
 
 ITEMS = {
@@ -28,7 +27,6 @@ def item(name, color, boxes):
     s.nodes.append(Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"]))
     s.nodes.append(Node(name, parent="DC_Root", geometry=mesh([box(lo, hi) for lo, hi in boxes], material=0,
                                                               color=color)))
-    s.nodes.append(pickup_glow_node())
     return s
 
 
