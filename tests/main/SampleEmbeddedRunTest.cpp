@@ -49,13 +49,6 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 0.5, Step, ())
 class SampleEmbeddedRun : public SampleLevelRunFixture {
 protected:
   static void SetUpTestSuite() { RunWithScript("EmbeddedWatch", std::string(kStillLevel) + kEmbeddedWatch); }
-  static std::vector<uint32_t> Shot(const std::string& name) {
-    int width = 0, height = 0;
-    return Screenshot(name, width, height);
-  }
-  static int R(uint32_t c) { return c >> 16 & 0xFF; }
-  static int G(uint32_t c) { return c >> 8 & 0xFF; }
-  static int B(uint32_t c) { return c & 0xFF; }
   // The most pixels over the shots <prefix>1.. that `match` where `base` did
   // not.
   template <class Match>

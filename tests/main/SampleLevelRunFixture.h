@@ -44,6 +44,14 @@ protected:
   static std::vector<uint32_t> Screenshot(const std::string& name, int& width, int& height) {
     return DecodePcx(ReadWholeFile(root_->File(name + ".pcx")), width, height);
   }
+  // The screenshot <name>.pcx, and the red, green and blue of its pixels.
+  static std::vector<uint32_t> Shot(const std::string& name) {
+    int width = 0, height = 0;
+    return Screenshot(name, width, height);
+  }
+  static int R(uint32_t c) { return c >> 16 & 0xFF; }
+  static int G(uint32_t c) { return c >> 8 & 0xFF; }
+  static int B(uint32_t c) { return c & 0xFF; }
   // The most pixels, over the shots <prefix>1 .. <prefix><shots>, that
   // `match` where the shot "Before" did not.
   static int MostNewPixels(const std::string& prefix, int shots, bool (*match)(uint32_t)) {

@@ -49,13 +49,6 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 0.5, Step, ())
 class SampleMapFXRun : public SampleLevelRunFixture {
 protected:
   static void SetUpTestSuite() { RunWithScript("MapFXWatch", std::string(kStillLevel) + kWatch); }
-  static std::vector<uint32_t> Shot(const std::string& name) {
-    int width = 0, height = 0;
-    return Screenshot(name, width, height);
-  }
-  static int R(uint32_t c) { return c >> 16 & 0xFF; }
-  static int G(uint32_t c) { return c >> 8 & 0xFF; }
-  static int B(uint32_t c) { return c & 0xFF; }
 };
 
 TEST_F(SampleMapFXRun, ArcsAndTheFlareShineInTheFirstRoom) {
