@@ -819,6 +819,14 @@ def native_stream_seeds():
     write('native_streams', 'teleport_bad', record(28, beam(b'Human', b'Police', 3)) +
           record(28, beam(b'Ship', b'Police', 1)) + record(28, beam(b'Human', b'Nobody', 2)) +
           record(28, name(b'Human') + name(b'Police')) + record(28, beam(b'x' * 140, b'Police', 1)))
+    alarm = lambda who: name(who) + name(b'') + i32(0)
+    write('native_streams', 'embedded_switches', record(29, alarm(b'Gear')) + frames(4) + record(30, alarm(b'Gear')) +
+          record(31, name(b'Meeting') + f32s(0.5) + i32(2)) + record(32, name(b'BossShield') + i32(1)) +
+          record(33, b'') + frames(6) + record(32, name(b'BossShield') + i32(0)) + frames(2))
+    write('native_streams', 'embedded_switches_bad', record(29, alarm(b'Human')) + record(29, alarm(b'')) +
+          record(30, name(b'Nobody')) + record(31, name(b'BossShield') + f32s(1) + i32(1)) +
+          record(31, name(b'Meeting') + nan + i32(1)) + record(32, name(b'Meeting') + i32(2)) +
+          record(32, name(b'Gear') + i32(1)) + record(31, name(b'Meeting') + f32s(-3) + i32(-7)) + frames(3))
 
 
 def ship_group_stream_seeds():
@@ -899,6 +907,18 @@ def map_element_name_seeds():
     write('map_element_names', 'empty_kind', b'DM_Element_\n')
 
 
+def embedded_fx_name_seeds():
+    """Lines of the embedded-effect name target: a byte choosing the owner's
+    model (0 sentinel, 1 coin, 2 pick-up, 3 crate, 4 meeting point), then a
+    model file name."""
+    write('embedded_fx_names', 'known', b'\x00Sentinel.M3D\n\x01COIN1.M3D\n\x02vAim.m3d\n\x04MeetingPoint.m3d\n'
+          b'\x02LIFE.m3d\n\x00Gear.M3D\n')
+    write('embedded_fx_names', 'missing_nodes', b'\x03Coin1.m3d\n\x03Sentinel.M3D\n\x01DataPack.M3D\n'
+          b'\x02Messenger.M3D\n\x03BossShield.M3D\n\x01Moto.M3D\n\x04Capsule.M3D\n\x00CrazyGambler.M3D\n')
+    write('embedded_fx_names', 'near_names', b'\x02VAim.m3d\n\x01Models/Coin1.m3d\n\x00sentinel.m3d \n\x02\n'
+          b'\x01' + b'x' * 300 + b'\n\x02aBOM.M3D\n\x02Dollar.m3d\n')
+
+
 if __name__ == '__main__':
     pack_seeds()
     pack_build_seeds()
@@ -935,6 +955,7 @@ if __name__ == '__main__':
     particle_type_seeds()
     net_record_seeds()
     native_stream_seeds()
+    embedded_fx_name_seeds()
     ship_group_stream_seeds()
     traffic_track_seeds()
     map_element_name_seeds()

@@ -4,8 +4,9 @@
 // message, the sonic mine's explosion, the swarm's bee hits) and every one of
 // the character kinds and character commands, over a nurse, a policeman and
 // a passer-by. Short, long or non-finite streams, unknown names and
-// characters of the wrong kind are refused with a logged line; nothing may
-// stop the game or leave a weapon effect that never ends.
+// characters of the wrong kind, and entities without the embedded effect a
+// switch expects, are refused with a logged line; nothing may stop the game
+// or leave a weapon effect that never ends.
 //
 // Input: records of a selector byte, a length byte and that many stream
 // bytes (a selector of 3 runs a frame instead).
@@ -43,7 +44,10 @@ const char* const kCallbacks[] = {
     "PoliceRestoreFreeTurn", "PoliceEndActionMoney", "ListeningPolice", "FXPoliceSteal", "FXPoliceGearConversion",
     "PoliceBossAction", "PoliceBossBrup", "FXPoliceBossBrup", "BankMasterActionPress", "BertoActionPress",
     "BishopActionPress", "MessengerActionPress", "GearHit", "FXBishopSellLife", "MessengerTakeDataPack",
-    "FXCharacterTeleport"};
+    "FXCharacterTeleport",
+    // The embedded effects' switches, over a gear, a meeting point and the
+    // boss shield.
+    "FXPoliceAlarmInit", "FXPoliceAlarmEnd", "FXMeetingPointCountDown", "FXBossShieldSet", "FXBossOnDamage"};
 constexpr int kSelectors = sizeof(kCallbacks) / sizeof(kCallbacks[0]);
 
 void SetVar(cActClass& cls, const char* name, const char* text) {
@@ -68,7 +72,7 @@ void MakeClass(const char* name, std::initializer_list<const char*> actions) {
 
 bool Prepare() {
   if (!OpenSampleRender(OLVEX_SAMPLE_DATA_DIR, "olvex_fuzz_native_streams",
-                        {"Models/Weapons", "Models/Vehicles", "Models/Chars", "Models/GFX", "Models/Misc", "bmp"}))
+                        {"Models/Weapons", "Models/Vehicles", "Models/Chars", "Models/GFX", "Models/Misc", "Models/Objects", "bmp"}))
     return false;
   LinkCharacterKinds();
   InitActClassList();
@@ -117,6 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* w = static_cast<WalkChar*>(g_World->CreateEntity(name, 0, 95, 0, "WalkChar"));
     w->SetActCtrl(name);
     w->SetPos(w->GetPosition());
+  }
+  auto* gear = static_cast<WithLife*>(g_World->CreateEntity("Gear", 300, 95, 0, "WithLife"));
+  gear->SetModel("Models/Chars/Gear/Gear.M3D", 1, 1, 1, 1);
+  gear->SetFX("Gear.M3D");
+  for (const char* name : {"Meeting", "BossShield"}) {
+    auto* o = static_cast<Obj*>(g_World->CreateEntity(name, -300, 0, 0, "Obj"));
+    o->SetModel(name[0] == 'M' ? "Models/Objects/MeetingPoint.m3d" : "Models/Objects/BossShield.M3D", 1, 1, 1, 1);
+    o->SetFX("");
   }
   std::vector<unsigned char> stream;
   while (!in.Done()) {

@@ -11,6 +11,7 @@ import QuickConsole
 import SampleAI
 import SampleDoors
 import SampleEffects
+import SampleEmbedded
 import SampleGuns
 import SampleHUD
 import SampleItems
@@ -233,6 +234,7 @@ def Init(level):
     SampleWalkersAI.Start()
     SampleVehicleAI.Start()
     SampleTraffic.Start()
+    SampleEmbedded.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

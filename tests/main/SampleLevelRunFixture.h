@@ -44,6 +44,14 @@ protected:
   static std::vector<uint32_t> Screenshot(const std::string& name, int& width, int& height) {
     return DecodePcx(ReadWholeFile(root_->File(name + ".pcx")), width, height);
   }
+  // The screenshot <name>.pcx, and the red, green and blue of its pixels.
+  static std::vector<uint32_t> Shot(const std::string& name) {
+    int width = 0, height = 0;
+    return Screenshot(name, width, height);
+  }
+  static int R(uint32_t c) { return c >> 16 & 0xFF; }
+  static int G(uint32_t c) { return c >> 8 & 0xFF; }
+  static int B(uint32_t c) { return c & 0xFF; }
   // The most pixels, over the shots <prefix>1 .. <prefix><shots>, that
   // `match` where the shot "Before" did not.
   static int MostNewPixels(const std::string& prefix, int shots, bool (*match)(uint32_t)) {
@@ -78,6 +86,21 @@ ship = Olvex.GetEntity("PlayerShip")
 ship.UsrControl = -1
 SampleMissiles.ToHall()
 Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Fire, ())
+)";
+
+  // The start of a script that watches the level from a still camera: what
+  // moves or stands in the view goes and the player's ship parks aside.
+  static constexpr const char* kStillLevel = R"(import Olvex
+
+for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "LaserTarget"):
+    entity = Olvex.GetEntity(name)
+    if entity is not None:
+        entity.Del()
+Olvex.DeleteScheduledFuncs("CycleRenderEffect")
+Olvex.DeleteScheduledFuncs("SwayHaze")
+ship = Olvex.GetEntity("PlayerShip")
+ship.UsrControl = -1
+ship.Pos = (150.0, 150.0, 900.0)
 )";
 
   static inline ScopedTempDir* root_ = nullptr;

@@ -12,18 +12,7 @@
 
 namespace {
 
-const char kWatch[] = R"(import Olvex
-
-for name in ("Hero", "Sample", "HeatHaze", "BurningCrate", "Carrier", "Rider", "LaserTarget"):
-    entity = Olvex.GetEntity(name)
-    if entity is not None:
-        entity.Del()
-Olvex.DeleteScheduledFuncs("CycleRenderEffect")
-Olvex.DeleteScheduledFuncs("SwayHaze")
-ship = Olvex.GetEntity("PlayerShip")
-ship.UsrControl = -1
-ship.Pos = (150.0, 150.0, 900.0)
-cam = Olvex.CreateEntity("MapFXWatch", 0, 0, 0, "Cam")
+const char kWatch[] = R"(cam = Olvex.CreateEntity("MapFXWatch", 0, 0, 0, "Cam")
 cam.camPos = (450.0, 260.0, 580.0)
 cam.camAng = (25, 0, 0)
 Olvex.SetCam(0, "MapFXWatch")
@@ -59,14 +48,7 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 0.5, Step, ())
 
 class SampleMapFXRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("MapFXWatch", kWatch); }
-  static std::vector<uint32_t> Shot(const std::string& name) {
-    int width = 0, height = 0;
-    return Screenshot(name, width, height);
-  }
-  static int R(uint32_t c) { return c >> 16 & 0xFF; }
-  static int G(uint32_t c) { return c >> 8 & 0xFF; }
-  static int B(uint32_t c) { return c & 0xFF; }
+  static void SetUpTestSuite() { RunWithScript("MapFXWatch", std::string(kStillLevel) + kWatch); }
 };
 
 TEST_F(SampleMapFXRun, ArcsAndTheFlareShineInTheFirstRoom) {

@@ -220,7 +220,8 @@ TEST_F(Motors, ShipsWithoutRootOrGlowSystemSkipTheEffectsWithALoggedError) {
   WriteWholeFile("Models/Vehicles/Ships/Rootless/Rootless.m3d", m3d::File(file));
   WriteWholeFile("Models/Vehicles/Ships/Rootless/model_particles.ini", ParticleType("RootlessExhaust", 8));
   Car* ship = SampleShip("Rootless", "Rootless");
-  EXPECT_TRUE(log.Contains("no particle system at Dummy01"));
+  // The glow lives on the follow model, which a ship without its root has not.
+  EXPECT_TRUE(log.Contains("has no node DC_Root; the effect is not installed"));
   EXPECT_TRUE(log.Contains("has no DC_Root"));
   EXPECT_FALSE(ship->Motors().ShipEffects().IsBound());
   EXPECT_EQ(ship->Motors().SetMotor(0, "E1", 1, 1, 1), 1);

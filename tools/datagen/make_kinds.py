@@ -22,6 +22,7 @@ Deterministic: the same files every run.
 """
 from m3d_writer import AnimNode, Material, Node, Scene, Transform, anim_bytes
 from make_missile_fx_data import particle_type
+from make_embedded_fx import police_light_node
 from make_models import box, mesh, save, walker, write_model
 from make_pooled_fx_data import holder, write_eye_holder_ini
 
@@ -52,6 +53,7 @@ def police():
     s.materials.append(Material("Uniform", diffuse=(0.15, 0.2, 0.55)))
     legs = mesh([box((-22, -60, -14), (22, 0, 14))], material=len(s.materials) - 1)
     s.nodes.append(Node("R_Police-NoArmr_tronco-inferior", parent="DC_Root", geometry=legs))
+    s.nodes.append(police_light_node())
     return s
 
 

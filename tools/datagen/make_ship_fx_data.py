@@ -29,6 +29,7 @@ import re
 
 from m3d_writer import Material, Node, Scene, Transform
 from make_effects_data import PARTICLES_INI
+from make_embedded_fx import FOLLOW_PARTICLES
 from make_models import box, mesh, write_model
 from make_pooled_fx_data import write_eye_holder_ini
 from make_ship_look_data import particle_type, save_text
@@ -103,7 +104,7 @@ GFX_PARTICLES = (shared_types("FXItemBurst", "FXItemStream") +
                  particle_type("FXSmokeDebris", 96, "AdditiveAlpha = no\nColorRamp = yes") +
                  particle_type("FXAcceleratorGlow", 32) +
                  particle_type("FXMissileSmoke", 128, "AdditiveAlpha = no\nColorRamp = yes") +
-                 particle_type("FXSputnikBeam", 256))
+                 particle_type("FXSputnikBeam", 256) + FOLLOW_PARTICLES)
 WEAPON_MODELS = (
     ("Models/Weapons/ATPC/", "ATPCShot", (1.0, 0.4, 0.1), "FXATPCShot", 128),
     ("Models/Weapons/Tesla/", "TeslaShot", (0.6, 0.6, 1.0), "FXTeslaShot", 64),

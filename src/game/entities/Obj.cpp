@@ -180,7 +180,7 @@ void Obj::UpdateModelTransform() {
     model.SetAngles(displayAng);
     model.SetPos(displayPos);
   }
-  if (effect) effect->AfterTransform();
+  if (effect) effect->PostTransform();
 }
 
 void Obj::SetPos(const Vector3& p) {
@@ -255,7 +255,8 @@ std::vector<Cam*> Obj::FreeRidingCameras() {
 
 void Obj::SetFX(const char* name) {
   if (IsQueuedForDeletion()) return;
-  DeleteEffect();
+  // A name the object factory does not know keeps the effect an earlier
+  // factory (the character one) installed.
   CreateObjEmbeddedFX(this, model.HasModel() ? model.GetName() : "", &effect);
   SetMiscFX(this, name);
 }

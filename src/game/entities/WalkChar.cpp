@@ -169,7 +169,7 @@ void WalkChar::UpdateModelTransform() {
     ctrl->UpdateNodeAngles(d.x, d.y * strafeBlend, clock.GetDeltaTime());
     if (followCam) ApplyClassCamera();
   }
-  if (effect) effect->AfterTransform();
+  if (effect) effect->PostTransform();
 }
 
 void WalkChar::ApplyClassCamera() {

@@ -2,7 +2,7 @@
 // tilt and tumble of its model, and its user's camera feel.
 #include "game/entities/FCam.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/EmbeddedFXVehicle.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
 #include "game/global/Random.h"
 #include "game/menu/ScreenEffects.h"
 #include "game/net/Net.h"
@@ -45,7 +45,7 @@ bool Car::IsParked() { return move.HasArrived(); }
 EmbeddedFXVehicle* Car::VehicleFX() { return static_cast<EmbeddedFXVehicle*>(effect); }
 
 void Car::StartAppearEffect() {
-  if (EmbeddedFXVehicle* fx = VehicleFX()) fx->appearFade = 0;
+  if (EmbeddedFXVehicle* fx = VehicleFX()) fx->StartAppear();
 }
 
 void Car::UpdateFxState(float dt) {
@@ -138,7 +138,7 @@ void Car::UpdateModelTransform() {
     motors_.Update();
     if (!RenderingFlag) effects_.UpdateVisuals(dt);
   }
-  if (!RenderingFlag && effect) effect->AfterTransform();
+  if (!RenderingFlag && effect) effect->PostTransform();
 }
 
 void Car::RenderModel() {
@@ -155,7 +155,7 @@ void Car::RenderModel() {
   if (renderEffect == 3) model.SetRenderEffect(3);
   if (pilotDummy_ >= 0 && pilotModel_.HasModel()) pilotModel_.RenderNow(1);
   motors_.RenderNow();
-  if (EmbeddedFXVehicle* fx = VehicleFX()) fx->RenderMotorFX();
+  if (EmbeddedFXVehicle* fx = VehicleFX()) fx->Render();
   displayPos = savedPos;
   displayAng = savedAng;
   UpdateModelTransform();

@@ -2,7 +2,7 @@
 // speed, and each motor set's effects are switched and fed.
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/EmbeddedFXVehicle.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
 #include "game/entities/Vehicle/VehicleMotors.h"
 #include "game/world/FX/FXBase.h"
 #include "game/world/FX/ParticleHolder.h"

@@ -1,6 +1,6 @@
 #include "game/world/FX/SceneBillArrivesA.h"
 
-#include "game/entities/EmbeddedFXCapsule.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXCapsule.h"
 #include "game/entities/Obj.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"

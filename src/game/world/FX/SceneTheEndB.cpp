@@ -1,6 +1,6 @@
 #include "game/world/FX/SceneTheEndB.h"
 
-#include "game/entities/EmbeddedFXMoto.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXMoto.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/EmbeddedFXVehicle.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
 #include "game/global/Log.h"
 #include "game/world/FX/FXShared.h"
 #include "game/world/WorldGVars.h"
