@@ -25,6 +25,7 @@ import SampleNet
 import SampleShip
 import SampleShipLook
 import SampleShipFX
+import SampleSkyGroups
 import SampleTraffic
 import SampleVehicleAI
 import SampleWalker
@@ -230,6 +231,7 @@ def Init(level):
     SampleWalkersAI.Start()
     SampleVehicleAI.Start()
     SampleTraffic.Start()
+    SampleSkyGroups.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)
