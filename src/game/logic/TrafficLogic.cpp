@@ -217,48 +217,54 @@ void cTrafficLogic::UpdateFighters(Entity* player, bool alarm, float sinceLastTi
   Entity* next = fighting_->GetFirst();
   while (Entity* member = next) {
     next = member->GetNextInList();
-    cAIVehicle* ai = GroupShipAI(member, kFighting);
-    if (!ai) continue;
-    Car* ship = ai->GetShip();
-    if (ai->GetGoToHook() != OnFightingTrafficGoalEnd) ai->SetGoToHook(OnFightingTrafficGoalEnd);
-    const int state = ai->GetState();
-    if (alarm) {
-      BackToTraffic(ship, ai);
-    } else if (state == FREEZE) {
-      RestoreBehaviour(ai);
-      if (NearestCopFor(ship)) continue;
-      auto [entry, added] = frozenFighters_.try_emplace(ship->GetName(), 0.0f);
-      if (added) continue;
-      const float frozen = entry->second + sinceLastTick;
-      if (frozen >= kFrozenFighterTime) {
-        frozenFighters_.erase(entry);
-        OrderInRoute(ai, true);
-        ship->SetEntityList(kTraffic);
-      } else {
-        entry->second = frozen;
-      }
-    } else if (state == FIGHTING && player) {
-      Entity* objective = ObjectiveOf(ai);
-      if (objective == player) {
-        RestoreBehaviour(ai);
-        ship->SetEntityList(kHostile);
-        LaunchShipTaunt(ship, 1);
-        continue;
-      }
-      Car* rival = AsShip(objective);
-      if (!rival || ShipModelVisible(rival) || ShipModelVisible(ship)) continue;
-      const float reach = gvTrafficFightingMaxDist.value * gvTrafficFightingMaxDist.value;
-      const Vector3 rivalAt = ShipModelPos(rival);
-      const Vector3& at = player->GetPosition();
-      if (!(DistanceSq(ship->GetPosition(), at) > reach) || !(DistanceSq(rivalAt, at) > reach)) continue;
-      // The fight ends out of sight, for both.
-      BackToTraffic(ship, ai);
-      if (cAIVehicle* rivalAI = IsInGroupNamed(rival, kFighting) ? VehicleAI(rival) : nullptr) {
-        if (rival == next) next = next->GetNextInList();
-        BackToTraffic(rival, rivalAI);
-      }
-    }
+    if (cAIVehicle* ai = GroupShipAI(member, kFighting)) UpdateFighter(ai, player, alarm, sinceLastTick, next);
+    // A taunt script may have moved the next fighter away: the walk ends.
     if (next && !IsInGroup(next, fighting_)) next = nullptr;
+  }
+}
+
+void cTrafficLogic::UpdateFighter(cAIVehicle* ai, Entity* player, bool alarm, float sinceLastTick, Entity*& next) {
+  Car* ship = ai->GetShip();
+  if (ai->GetGoToHook() != OnFightingTrafficGoalEnd) ai->SetGoToHook(OnFightingTrafficGoalEnd);
+  const int state = ai->GetState();
+  if (alarm) {
+    BackToTraffic(ship, ai);
+  } else if (state == FREEZE) {
+    RestoreBehaviour(ai);
+    if (Car* cop = NearestCopFor(ship)) {
+      OrderFighting(ai, cop);
+      return;
+    }
+    // A fighter left frozen without police in reach gives up after a while.
+    auto [entry, added] = frozenFighters_.try_emplace(ship->GetName(), 0.0f);
+    if (added) return;
+    const float frozen = entry->second + sinceLastTick;
+    if (frozen < kFrozenFighterTime) {
+      entry->second = frozen;
+      return;
+    }
+    frozenFighters_.erase(entry);
+    OrderInRoute(ai, true);
+    ship->SetEntityList(kTraffic);
+  } else if (state == FIGHTING && player) {
+    Entity* objective = ObjectiveOf(ai);
+    if (objective == player) {
+      RestoreBehaviour(ai);
+      ship->SetEntityList(kHostile);
+      LaunchShipTaunt(ship, 1);
+      return;
+    }
+    Car* rival = AsShip(objective);
+    if (!rival || ShipModelVisible(rival) || ShipModelVisible(ship)) return;
+    const float reach = gvTrafficFightingMaxDist.value * gvTrafficFightingMaxDist.value;
+    const Vector3& at = player->GetPosition();
+    if (!(DistanceSq(ship->GetPosition(), at) > reach) || !(DistanceSq(ShipModelPos(rival), at) > reach)) return;
+    // The fight ends out of sight, for both.
+    BackToTraffic(ship, ai);
+    if (cAIVehicle* rivalAI = IsInGroupNamed(rival, kFighting) ? VehicleAI(rival) : nullptr) {
+      if (rival == next) next = next->GetNextInList();
+      BackToTraffic(rival, rivalAI);
+    }
   }
 }
 

@@ -63,6 +63,8 @@ private:
   void Tick(float sinceLastTick);
   void StageFight(Entity* player, bool alarm);
   void UpdateFighters(Entity* player, bool alarm, float sinceLastTick);
+  // `next` is the walk's next fighter, moved on when this one's rival is it.
+  void UpdateFighter(cAIVehicle* ai, Entity* player, bool alarm, float sinceLastTick, Entity*& next);
   void TakeOverForBoss(Entity* player);
   void UpdateChasers(Entity* player);
   int UpdateHostiles(Entity* player, bool alarm);
