@@ -231,7 +231,6 @@ def Init(level):
     SampleWalkersAI.Start()
     SampleVehicleAI.Start()
     SampleTraffic.Start()
-    SampleSkyGroups.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

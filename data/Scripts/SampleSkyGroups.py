@@ -6,7 +6,9 @@
 # sound slot 31) follow the alarm (the menu's "Alarm" button) on an outdoor
 # map, two enemies wake when the player flies, one friend escorts him, and
 # three Mosquitos guard their lairs. Taunts show as speech text. The group
-# counts are printed every few seconds.
+# counts are printed every few seconds. The level imports the module; a run
+# line or the console starts it (SampleSkyGroups.Start()), so that the other
+# samples keep their rooms to themselves.
 import OAI
 import Olvex
 import OScorer
