@@ -28,11 +28,13 @@ NamedEntityList* cShipGroupLogic::BindList(World& world) {
   return list_ = world.CreateEntityList(groupName_);
 }
 
-cAIVehicle* cShipGroupLogic::MemberAI(Entity* member) {
+cAIVehicle* cShipGroupLogic::MemberAI(Entity* member) { return ShipMemberAI(member, groupName_, reported_); }
+
+cAIVehicle* ShipMemberAI(Entity* member, const char* groupName, std::set<std::string>& reported) {
   if (!member) return nullptr;
   cAIVehicle* ai = member->IsType("Car") ? VehicleAI(member) : nullptr;
-  if (!ai && reported_.insert(member->GetName()).second)
-    LogError("ERROR: '%s' in the ship group '%s' is %s; it is left out\n", member->GetName(), groupName_,
+  if (!ai && reported.insert(member->GetName()).second)
+    LogError("ERROR: '%s' in the ship group '%s' is %s; it is left out\n", member->GetName(), groupName,
              member->IsType("Car") ? "a ship without AI" : "not a ship");
   return ai;
 }

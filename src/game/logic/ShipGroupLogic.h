@@ -82,6 +82,9 @@ private:
   Entity* ship_;
 };
 
+// The AI of a member of the named group when it is a ship with one; null
+// otherwise, logged the first time for each name in `reported`.
+cAIVehicle* ShipMemberAI(Entity* member, const char* groupName, std::set<std::string>& reported);
 // Whether the entity is a member of that group.
 bool IsInGroup(const Entity* entity, const NamedEntityList* group);
 // Whether the entity's group bears exactly that name.

@@ -72,11 +72,7 @@ void cTrafficLogic::Bind(World& world) {
 }
 
 cAIVehicle* cTrafficLogic::GroupShipAI(Entity* member, const char* groupName) {
-  cAIVehicle* ai = member && member->IsType("Car") ? VehicleAI(member) : nullptr;
-  if (!ai && member && reported_.insert(member->GetName()).second)
-    LogError("ERROR: '%s' in the ship group '%s' is %s; it is left out\n", member->GetName(), groupName,
-             member->IsType("Car") ? "a ship without AI" : "not a ship");
-  return ai;
+  return ShipMemberAI(member, groupName, reported_);
 }
 
 void cTrafficLogic::Update(float dt) {
