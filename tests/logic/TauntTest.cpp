@@ -19,11 +19,11 @@ protected:
     ShipGroupTest::TearDown();
     models_.reset();
   }
-  // A bot with the sample ship model and its pilot "Betty" (race "tty").
-  Car* Piloted(const char* name, const char* group = nullptr) {
+  // A bot with a sample ship model and its pilot "Betty" (race "tty").
+  Car* Piloted(const char* name, const char* group = nullptr, const char* model = "S") {
     if (!models_) models_ = std::make_unique<SampleModelsFolder>();
     Car* ship = Bot(name, group, Vector3{0, 0, 4000});
-    ship->SetModel("S", 1, 1, 1, 1);
+    ship->SetModel(model, 1, 1, 1, 1);
     EXPECT_TRUE(ship->SetPilot(0, "Betty", 1, 1, 1)) << log.All();
     return ship;
   }
@@ -80,20 +80,19 @@ TEST_F(TauntTest, TheBossGivesEachModelTypesInTurnAndWaitsBetween) {
 }
 
 TEST_F(TauntTest, TwoBossTauntsInARowFromOnePrefixAreRefused) {
-  Car* a = Piloted("A");
-  Car* b = Piloted("B");
-  // Both carry the sample model "S..."; a prefix of the rule's own
-  // ("SPo") is refused the second time, any other one is not tracked.
-  const std::string model = ShipEngineModelName(a);
-  ASSERT_FALSE(model.empty());
+  Car* a = Piloted("A", nullptr, "SPoli");
+  Car* b = Piloted("B", nullptr, "SPoli");
+  Car* other = Piloted("C");
+  ASSERT_EQ(std::string(ShipEngineModelName(a)).substr(0, 3), "SPo");
   world->Clock().SetTime(1000);
   BossTauntType(a);
   world->Clock().SetTime(2000);
   EXPECT_EQ(BossTauntType(a), 3);
   world->Clock().SetTime(3000);
-  const bool tracked = model.compare(0, 3, "SPo") == 0 || model.compare(0, 3, "SBi") == 0 ||
-                       model.compare(0, 3, "SBa") == 0 || model.compare(0, 3, "SFu") == 0;
-  EXPECT_EQ(BossTauntType(b), tracked ? -1 : 4);
+  EXPECT_EQ(BossTauntType(b), -1) << "\"SPo\" spoke last";
+  EXPECT_EQ(BossTauntType(other), 3) << "another model has its own turn";
+  world->Clock().SetTime(4000);
+  EXPECT_EQ(BossTauntType(b), -1) << "a model of no known prefix leaves the last one as it was";
 }
 
 TEST_F(TauntTest, ABossRobotSpeaksItsTurnInsteadOfItsType) {
