@@ -16,7 +16,6 @@
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
-#include <cfloat>
 #include <cstring>
 
 GVarCallback gvPoliceWaveEliminated("PoliceWaveEliminated", 0, "", "Called if no police active in game.");
