@@ -5,9 +5,7 @@
 // of 1/60 s. The figure "logic_vs_rest_of_world" is the time of the logic
 // manager per frame as a ratio to the rest of the world update, measured in
 // the same run (the goal is 0.1 or less); "orders_per_tick" shows the work.
-#include "BenchQuiet.h"
-#include "LatticeLevel.h"
-#include "Timing.h"
+#include "LogicShare.h"
 
 #include "game/ai/AIEntityGroup.h"
 #include "game/ai/AIVehicle.h"
@@ -20,7 +18,6 @@
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
@@ -37,11 +34,7 @@ constexpr int kSide = 10;
 constexpr float kSpacing = 4000;
 constexpr float kHeight = 1000;
 
-long g_orders = 0;
-long g_ordersInWorld = 0;
 int g_busy = 0;
-
-bool NeverBlocked(const Vector3&, const Vector3&) { return false; }
 
 constexpr LatticeLevel kLattice{kSide, kSpacing, kHeight};
 
@@ -72,14 +65,8 @@ void MakeLevel() {
   }
 }
 
-// The whole world update, then the logic manager alone on the same ships.
-void Frames(double& rest, double& logic) {
-  MakeLevel();
-  g_orders = 0;
-  const double whole = SecondsPer(1, [] {
-    for (int frame = 0; frame < kFrames; ++frame) g_World->Update(kFrameStep);
-  });
-  g_ordersInWorld = g_orders;
+// How many ships ended busy.
+void CountBusyShips() {
   g_busy = 0;
   for (const char* group : kGroups)
     for (int s = 0; s < kShipsPerGroup; ++s) {
@@ -88,35 +75,16 @@ void Frames(double& rest, double& logic) {
       const int state = VehicleAI(g_World->FindEntity(name))->GetState();
       g_busy += state == FIGHTING || state == CHASE || state == RACE || state == FIGHTING_FREEZE;
     }
-  logic = SecondsPer(1, [] {
-    for (int frame = 0; frame < kFrames; ++frame) {
-      g_World->Logic().Update(kFrameStep);
-      benchmark::ClobberMemory();
-    }
-  });
-  rest = std::max(whole - logic, 1e-9);
+}
+
+void Frames(double& rest, double& logic) {
+  LogicShareFrames(MakeLevel, CountBusyShips, kFrames, kFrameStep, rest, logic);
   DropLatticeWorld();
 }
 
 void BM_ShipGroupLogicsShareOfWorldUpdate(benchmark::State& state) {
-  QuietGameOutput();
-  const LatticeSetting setting(kLattice, "/tmp/olvex-shipgroups-XXXXXX", nullptr, NeverBlocked);
-  if (!setting.Ready()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  shipOrderObserver = [](cAIVehicle*, int, const VehicleRequest&) { ++g_orders; };
-  double rest = 0, logic = 0;
-  for (auto _ : state) {
-    BestOfThree(rest, logic, Frames);
-    state.SetIterationTime(rest + logic);
-  }
-  shipOrderObserver = nullptr;
-  const double ticks = kFrames * kFrameStep / 0.5;
-  state.counters["logic_us_per_frame"] = logic * 1e6 / kFrames;
-  state.counters["logic_vs_rest_of_world"] = logic / rest;
-  state.counters["ships_busy_at_end"] = g_busy;
-  state.counters["orders_per_tick"] = double(g_ordersInWorld) / ticks;
+  if (MeasureLogicShare(state, kLattice, "/tmp/olvex-shipgroups-XXXXXX", Frames, kFrames, kFrameStep))
+    state.counters["ships_busy_at_end"] = g_busy;
 }
 BENCHMARK(BM_ShipGroupLogicsShareOfWorldUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

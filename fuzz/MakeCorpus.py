@@ -262,6 +262,10 @@ def script_args_seeds():
     write('script_args', 'sequence', bytes([1, 5, 3, 0, 2]) + struct.pack('<d', 1.5) + bytes([0]) +
           struct.pack('<q', 2) + bytes([1]) + struct.pack('<Q', 1 << 63) + bytes([25]))
     write('script_args', 'mixed', bytes([5, 7, 3]) + b'abc' + bytes([8, 6, 2, 2]) + struct.pack('<d', 1e300) * 2)
+    # A lair of NaN, a negative and a huge coordinate, then a negative setting
+    # for every ship group.
+    d = lambda v: bytes([2]) + struct.pack('<d', v)
+    write('script_args', 'ship_rows', bytes([2, 5, 3, 0]) + d(float('nan')) + d(-5.0) + d(1e9) + d(-1.0))
     # One node size each: zero, negative, not a number, and one that passes.
     for name, size in (('size_zero', 0.0), ('size_negative', -100.0), ('size_nan', float('nan')),
                        ('size_usable', 1000.0)):
@@ -831,8 +835,9 @@ def native_stream_seeds():
 
 def ship_group_stream_seeds():
     """Records of the ship-group target: a selector (0 CTF friends, 1 CTF
-    enemies, 2 deathmatch damage, 3 and 4 domination deaths, 5 a tick), a
-    length and the stream of names."""
+    enemies, 2 deathmatch damage, 3 and 4 domination deaths, 5 a tick, 6 and 7
+    police damage and death, 8 a junkyard defender's death, 9 traffic damage,
+    10 hostile traffic's death), a length and the stream of names."""
     def record(selector, stream):
         return bytes([selector, len(stream)]) + stream
     name = lambda text: i32(len(text)) + text
@@ -843,6 +848,10 @@ def ship_group_stream_seeds():
           record(4, name(b'A4') + name(b'')) + ticks)
     write('ship_group_streams', 'bad_names', record(1, name(b'B' * 128) + name(b'A0')) + record(2, name(b'A2')) +
           record(3, i32(-5) + b'A3') + record(0, i32(200) + b'A0') + record(4, b'\x01') + ticks)
+    write('ship_group_streams', 'outdoor', record(6, name(b'A5') + name(b'B8') + i32(10)) +
+          record(7, name(b'B6') + name(b'A0')) + record(6, name(b'Nobody') + name(b'A5')) +
+          record(8, name(b'A7') + name(b'')) + record(9, name(b'A8') + name(b'A0') + i32(50)) +
+          record(10, name(b'A9') + name(b'B8')) + ticks)
 
 
 def net_record_seeds():

@@ -7,7 +7,9 @@
 #include "FuzzTarget.h"
 
 #include "game/entities/Obj.h"
+#include "game/entities/Vehicle/Car.h"
 #include "game/input/ActionSet.h"
+#include "game/logic/LogicManager.h"
 #include "game/ai/AICharGroup.h"
 #include "game/ai/GraphMap.h"
 #include "game/ai/NodesWorld.h"
@@ -180,6 +182,41 @@ void SetWalkCharAttributes(PyObject* args) {
   for (int step = 0; step < 3; ++step) static_cast<Obj*>(walker)->Step(0.05f);
 }
 
+// The ship groups' script rows: each number, NaN or negative ones too, goes
+// into the groups' settings, each triple into every ship's LairPos (the ship
+// of another group has no such attribute), each int into IgnoreFriends; a
+// tick of the groups follows, and the settings go back to their defaults.
+void SetShipGroupRows(PyObject* args) {
+  static GVarFloat* const kFloats[] = {&gvMaxMosquitosDist,     &gvMinPercMosquitosAttackingIntruder,
+                                       &gvMaxMadHuntersDist,    &gvMinPercMadHuntersAttackingIntruder,
+                                       &gvTrafficFightingMaxDist, &gvMaxFightingTrafficSize,
+                                       &gvMaxTrafficEnemyTime,  &gvMinTrafficEnemyTime,
+                                       &gvTrafficRemovalDist,   &gvProbTrafficFighting};
+  static GVarInt* const kInts[] = {&gvMaxMosquitos, &gvMaxMadHunters, &gvTrafficNumber, &gvMaxTrafficEnemy,
+                                   &gvMaxChasingShips, &gvTrafficDamageTolerance};
+  static const char* const kShips[] = {"Enemy", "Mosquito", "Hunter", "Cab"};
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(args); ++i) {
+    PyObject* o = PyTuple_GET_ITEM(args, i);
+    if (PyFloat_Check(o)) {
+      for (GVarFloat* v : kFloats) v->value = static_cast<float>(PyFloat_AS_DOUBLE(o));
+    } else if (PyLong_Check(o)) {
+      int v = static_cast<int>(PyLong_AsLong(o) & 0xffff) - 0x100;
+      PyErr_Clear();
+      for (GVarInt* g : kInts) g->value = v;
+      for (const char* name : kShips) g_World->FindEntity(name)->GetSetInt("LLogicIgnoreFriends", &v, true);
+    } else if (PyTuple_Check(o) && PyTuple_GET_SIZE(o) == 3) {
+      double v[3];
+      for (int k = 0; k < 3; ++k) v[k] = PyFloat_AsDouble(PyTuple_GET_ITEM(o, k));
+      if (!PyErr_Occurred())
+        for (const char* name : kShips) g_World->FindEntity(name)->GetSetVector("LLogicLairPos", &v[0], &v[1], &v[2], true);
+    }
+    PyErr_Clear();
+  }
+  g_World->Logic().Update(0.51f);
+  for (GVarFloat* v : kFloats) v->value = v->def;
+  for (GVarInt* v : kInts) v->value = v->def;
+}
+
 // A world whose alarm runs, with a ship and a walking character to name.
 void MakeLogicWorld() {
   g_World = new World();
@@ -188,6 +225,13 @@ void MakeLogicWorld() {
   g_World->BindGroupLogics();
   g_World->CreateEntity("Ship", 0, 0, 0, "Car");
   g_World->CreateEntity("A", 100, 0, 0, "WalkChar");
+  const std::pair<const char*, const char*> groupShips[] = {
+      {"Enemy", "Enemies"}, {"Mosquito", "Mosquitos"}, {"Hunter", "MadHunters"}, {"Cab", "Traffic"}};
+  for (auto [name, group] : groupShips) {
+    auto* ship = static_cast<Car*>(g_World->CreateEntity(name, 0, 0, 3000, "Car"));
+    ship->EnableAI(true, nullptr, nullptr, nullptr);
+    ship->SetEntityList(group);
+  }
   SetCurrentActionSet(SET_RACER);
   CharGroup = new cAICharGroup;
   static EmptyMap map;
@@ -225,6 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CallCharacterAIFunctions(args);
   CallGraphAnalysisFunctions(args);
   SetWalkCharAttributes(args);
+  SetShipGroupRows(args);
   for (int i = 0; i < count; ++i) {
     std::string text;
     if (!TextFromPy(PyTuple_GET_ITEM(args, i), text)) PyErr_Clear();

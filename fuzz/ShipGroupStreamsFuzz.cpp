@@ -1,5 +1,6 @@
 // The damage and death handlers of the ship groups (capture the flag,
-// deathmatch, domination), fed parameter streams of any length and content
+// deathmatch, domination, the outdoor police, the junkyard defenders and the
+// sky traffic), fed parameter streams of any length and content
 // between ticks of the groups. Names of 128 bytes or more, missing names and
 // truncated streams are refused with a logged line; nothing may stop the
 // game.
@@ -28,12 +29,20 @@ const Handler kHandlers[] = {{"CTFFriends", &NamedEntityList::OnDamage},
                              {"CTFEnemies", &NamedEntityList::OnDamage},
                              {"DeathMatch", &NamedEntityList::OnDamage},
                              {"DominationEnemies", &NamedEntityList::OnDeath},
-                             {"DominationFriends", &NamedEntityList::OnDeath}};
+                             {"DominationFriends", &NamedEntityList::OnDeath},
+                             {nullptr, nullptr}, // a tick of the groups
+                             {"OutCop", &NamedEntityList::OnDamage},
+                             {"OutCop", &NamedEntityList::OnDeath},
+                             {"MadHunters", &NamedEntityList::OnDeath},
+                             {"Traffic", &NamedEntityList::OnDamage},
+                             {"EnemiesTraffic", &NamedEntityList::OnDeath}};
+constexpr int kHandlerCount = sizeof(kHandlers) / sizeof(kHandlers[0]);
 
 // Two AI ships in every group, named A0, B0, A1, ...; the first enemy leads.
 void FillGroups() {
   int index = 0;
   for (const Handler& h : kHandlers) {
+    if (!h.group) continue;
     for (const char* prefix : {"A", "B"}) {
       const std::string name = prefix + std::to_string(index);
       auto* ship = static_cast<Car*>(g_World->CreateEntity(name.c_str(), float(index) * 1000, 0, 0, "Car"));
@@ -59,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FillGroups();
   std::vector<unsigned char> stream;
   while (!in.Done()) {
-    const int selector = in.Byte() % 6;
-    if (selector == 5) {
+    const int selector = in.Byte() % kHandlerCount;
+    if (!kHandlers[selector].group) {
       g_World->Logic().Update(0.51f);
       continue;
     }

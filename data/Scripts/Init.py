@@ -28,6 +28,7 @@ import SampleShip
 import SampleShooters
 import SampleShipLook
 import SampleShipFX
+import SampleSkyGroups
 import SampleTraffic
 import SampleVehicleAI
 import SampleWalker

@@ -1,21 +1,11 @@
 #include "character/WalkFixture.h"
 
-#include "support/SilentSound.h"
+#include "support/RecordingSound.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-// Keeps the names of the sounds played at a place.
-class RecordingSound : public SilentSound {
-public:
-  int32_t PlayAt(const char* name, const Vector3&, int32_t) override {
-    played.push_back(name);
-    return -1;
-  }
-  std::vector<std::string> played;
-};
 
 using WalkMoveTest = WalkTest;
 

@@ -22,6 +22,7 @@ protected:
 TEST_F(AlarmTest, ReachingFullSwitchesOnOnceAndCallsBack) {
   gvIsMapOutDoor.value = 1;
   gvGenCharAttackActive.value = 0;
+  gvOnTaunt.value.SetNative(RecordTaunt);
   Alarm().Level = 0.95f;
   Alarm().GrowRate = 0.1f;
   Alarm().Update(1);
@@ -30,14 +31,15 @@ TEST_F(AlarmTest, ReachingFullSwitchesOnOnceAndCallsBack) {
   EXPECT_EQ(Recorded().ints, std::vector<int>{1});
   EXPECT_EQ(gvGenCharAttackActive.value, 1);
   EXPECT_NE(log.All().find("Alarm status changed to 1\n"), std::string::npos);
-  EXPECT_EQ(TauntRequestLog().taunts, 1);
-  EXPECT_TRUE(TauntRequestLog().lastTauntType == 1 || TauntRequestLog().lastTauntType == 2);
+  ASSERT_EQ(Taunts().size(), 1u);
+  EXPECT_EQ(Taunts()[0].race, "Police");
+  EXPECT_TRUE(Taunts()[0].type == 1 || Taunts()[0].type == 2);
 
   // Holding at full: no second call, no second taunt.
   Alarm().SetGrow(0);
   Step(1, 3);
   EXPECT_EQ(Recorded().calls, 1);
-  EXPECT_EQ(TauntRequestLog().taunts, 1);
+  EXPECT_EQ(Taunts().size(), 1u);
 
   // Forced below zero: off, called back with 0, the taunt armed again.
   Alarm().SetLevel(-3);

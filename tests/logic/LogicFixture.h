@@ -6,6 +6,7 @@
 #include "game/input/ActionSet.h"
 #include "game/logic/GenCharGVars.h"
 #include "game/logic/LogicManager.h"
+#include "game/global/SaveVars.h"
 #include "game/logic/TauntLogic.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
@@ -86,6 +87,28 @@ inline void RecordTextInt(cAbstractFile* params) {
 
 inline void RecordCall(cAbstractFile*) { ++Recorded().calls; }
 
+// One call of OnTaunt.
+struct TauntCall {
+  std::string ship, race;
+  int type;
+  bool operator==(const TauntCall&) const = default;
+};
+
+inline std::vector<TauntCall>& Taunts() {
+  static std::vector<TauntCall> taunts;
+  return taunts;
+}
+
+// Bound to OnTaunt: keeps the ship name, the race and the type.
+inline void RecordTaunt(cAbstractFile* params) {
+  char ship[128] = {}, race[128] = {};
+  int type = 0;
+  params->ReadString(ship, sizeof(ship));
+  params->ReadString(race, sizeof(race));
+  params->Read(&type, 4);
+  Taunts().push_back({ship, race, type});
+}
+
 // A world of its own with a collision grid, the Racer action set current and
 // the log captured; the settings the logic reads go back to their defaults.
 class LogicTest : public ::testing::Test {
@@ -94,7 +117,7 @@ protected:
     savedSet_ = GetCurrentActionSet();
     SetCurrentActionSet(SET_RACER);
     Recorded() = CallbackRecord{};
-    TauntRequestLog() = TauntRequests{};
+    Taunts().clear();
     world = new LogicWorld();
     g_World = world;
     world->Grid().Init(Vector3{-200000, -20000, -200000}, Vector3{200000, 20000, 200000},
@@ -105,13 +128,14 @@ protected:
     delete world;
     g_World = nullptr;
     SetCurrentActionSet(savedSet_);
-    TauntRequestLog() = TauntRequests{};
     cGroupLogicStandIn::observer = nullptr;
+    ResetBossTaunts();
+    SaveVarDelPrefix("RobotsControlledByBoss");
     for (GVarInt* v : {&gvIsMapOutDoor, &gvGenCharAttackActive, &gvGameSkill, &gvSplitScreen, &gvStdMaxLife,
                        &gvOnMoneyReachValue, &gvLifeToLaunchCallback})
       v->value = v->def;
     gvGuaranteedChars.value.Assign("");
-    for (GVarCallback* c : {&gvAlarmCallback, &gvOnMoneyReachCallback, &gvLifeReachedCallback, &gvOnParkingOccupied,
+    for (GVarCallback* c : {&gvAlarmCallback, &gvOnTaunt, &gvOnMoneyReachCallback, &gvLifeReachedCallback, &gvOnParkingOccupied,
                             &gvOnParkedOut})
       c->value.SetFunc("");
   }

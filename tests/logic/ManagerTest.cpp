@@ -27,46 +27,37 @@ TEST_F(ManagerTest, HighestPoliceDemandSetsTheAlarmGrow) {
 
 TEST_F(ManagerTest, GroupsAreBoundAndUpdatedInTheirOrder) {
   for (const char* group : {"OutCop", "Enemies", "Sentinel", "Gear", "GenChars", "Traffic", "Mosquitos", "GateKeeper",
+                            "Friends", "MadHunters", "EnemiesTraffic", "FightingTraffic", "ChasingTraffic",
                             "DeathMatch", "CTFFriends", "CTFEnemies", "DominationEnemies", "DominationFriends"})
     EXPECT_NE(world->GetEntityList(group), nullptr) << group;
   Updated().clear();
   cGroupLogicStandIn::observer = [](const char* name) { Updated().push_back(name); };
   Logic().Update(0.01f);
-  const std::vector<std::string> order = {"cExtPoliceLogic",
-                                          "cEnemiesLogic",
-                                          "cFriendsLogic",
-                                          "Mosquitos",
-                                          "MadHunters",
-                                          "cIntPoliceLogic",
-                                          "cNurseGroup",
-                                          "cTrafficLogic",
-                                          "cGateKeeperGroup"};
+  const std::vector<std::string> order = {"cIntPoliceLogic", "cNurseGroup", "cGateKeeperGroup"};
   EXPECT_EQ(Updated(), order);
 }
 
 TEST_F(ManagerTest, WarningsAreTriedEachHalfSecondUntilOneIsGiven) {
-  // Two failed tries at the first two ticks, then one given: afterwards the
-  // warning waits its full interval.
+  // No warning while the only cab near the player is off the radar; once one
+  // is given the next waits its full interval.
+  gvOnTaunt.value.SetNative(RecordTaunt);
+  world->SetPlayer(MakeWalker("Walker"));
+  Car* cab = MakeShip("Cab", Vector3{1000, 0, 0});
+  world->CreateEntityList("PhoneCabs");
+  cab->SetEntityList("PhoneCabs");
+  Alarm().SetLevel(1);
+  Taunts().clear(); // the police taunt of a full alarm
   for (int tick = 0; tick < 2; ++tick) Logic().Update(0.5f);
-  EXPECT_EQ(TauntRequestLog().warningTries, 2);
-  TauntRequestLog().warningAnswer = true;
+  EXPECT_TRUE(Taunts().empty());
+  cab->RadarShow = 1;
   Logic().Update(0.5f);
-  EXPECT_EQ(TauntRequestLog().warningTries, 3);
+  ASSERT_EQ(Taunts().size(), 1u);
+  EXPECT_EQ(Taunts()[0], (TauntCall{"", "DeepThroat", 1}));
   for (int tick = 0; tick < 10; ++tick) Logic().Update(0.5f);
-  EXPECT_EQ(TauntRequestLog().warningTries, 3);
+  EXPECT_EQ(Taunts().size(), 1u);
   const int ticksToInterval = static_cast<int>(gvTimeBetweeenWarnings.value / 0.5f);
   for (int tick = 10; tick < ticksToInterval; ++tick) Logic().Update(0.5f);
-  EXPECT_EQ(TauntRequestLog().warningTries, 4);
-}
-
-TEST_F(ManagerTest, GeneralTauntsOnlyOutdoors) {
-  const int ticks = static_cast<int>(gvTimeBetweeenTaunts.value / 0.5f) + 1;
-  gvIsMapOutDoor.value = 0;
-  for (int tick = 0; tick < ticks; ++tick) Logic().Update(0.5f);
-  EXPECT_EQ(TauntRequestLog().generalTaunts, 0);
-  gvIsMapOutDoor.value = 1;
-  Logic().Update(0.5f);
-  EXPECT_EQ(TauntRequestLog().generalTaunts, 1);
+  EXPECT_EQ(Taunts().size(), 2u);
 }
 
 } // namespace

@@ -79,6 +79,26 @@ TEST_F(LogicModule, ItemsParkingAndOrdersTakeBadNamesQuietly) {
   EXPECT_EQ(Eval("OLogic.IsEnemyActive()"), "1");
 }
 
+TEST_F(LogicModule, ShipGroupRowsBelongToTheirGroupsShips) {
+  Run("m = Olvex.CreateEntity('Mosquito', 0, 0, 0, 'Car')");
+  Run("m.EntityList = 'Mosquitos'");
+  Run("m.LLogicLairPos = (1, 2, 3)");
+  EXPECT_EQ(Eval("m.LLogicLairPos"), "(1.0, 2.0, 3.0)");
+  EXPECT_EQ(Eval("setattr(m, 'LLogicLairPos', (float('nan'), 0, 0))"), "<error>");
+  EXPECT_EQ(Eval("m.LLogicLairPos"), "(1.0, 2.0, 3.0)");
+  Run("e = Olvex.CreateEntity('Foe', 0, 0, 0, 'Car')");
+  Run("e.EntityList = 'Enemies'");
+  Run("e.LLogicIgnoreFriends = -3");
+  EXPECT_EQ(Eval("e.LLogicIgnoreFriends"), "0");
+  Run("e.LLogicIgnoreFriends = 7");
+  EXPECT_EQ(Eval("e.LLogicIgnoreFriends"), "1");
+  // A row on a ship of another group is no attribute of it.
+  Run("c = Olvex.CreateEntity('Cab', 0, 0, 0, 'Car')");
+  Run("c.EntityList = 'Traffic'");
+  EXPECT_EQ(Eval("setattr(c, 'LLogicLairPos', (1, 2, 3))"), "<error>");
+  EXPECT_EQ(Eval("setattr(m, 'LLogicIgnoreFriends', 1)"), "<error>");
+}
+
 TEST_F(LogicModule, EmbeddedSetNamesAnEntityThatExists) {
   EXPECT_EQ(Eval("OFX.EmbeddedSet('Nobody', 'ShipEditBuild')"), "<error>");
   EXPECT_TRUE(log.Contains("OFX.EmbeddedSet: no entity 'Nobody'"));

@@ -64,6 +64,7 @@ public:
 
   void SetDriftAllowed(bool on);
   void SetGoToHook(GoToHook hook) { goalHook = hook; }
+  GoToHook GetGoToHook() const { return goalHook; }
   VehicleBehaviour* GetVehicleBehaviour() { return &behaviour; }
   const VehicleBehaviour& GetDefaultVehicleBehaviour() const { return defaultBehaviour; }
   VehicleControlBehaviour* GetControlBehaviour();

@@ -84,6 +84,8 @@ public:
   int PrevLife;
   float Mass = 100;
   bool Invulnerable = false;
+  // Set by the character logics while the ship carries a mission data pack.
+  bool CarrierFlag = false;
   float FireAtenuationFactor = 0;
   float FireDelayTime = 0;
   float FireRemainTime = 0;

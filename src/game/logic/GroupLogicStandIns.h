@@ -39,26 +39,8 @@ private:
     Kind() : cGroupLogicStandIn(#Kind, kGroups, sizeof(kGroups) / sizeof(kGroups[0])) {}                               \
   };
 
-OLVEX_GROUP_LOGIC_STAND_IN(cEnemiesLogic, "Enemies")
-OLVEX_GROUP_LOGIC_STAND_IN(cFriendsLogic, "Friends")
-OLVEX_GROUP_LOGIC_STAND_IN(cTrafficLogic, "Traffic", "EnemiesTraffic", "FightingTraffic", "NormalTraffic")
 OLVEX_GROUP_LOGIC_STAND_IN(cNurseGroup, "Nurse")
 OLVEX_GROUP_LOGIC_STAND_IN(cGateKeeperGroup, "GateKeeper")
-
-// The junkyard defenders, one logic per named group.
-class cOlvexyardLogic : public cGroupLogicStandIn {
-public:
-  explicit cOlvexyardLogic(const char* const* group) : cGroupLogicStandIn(*group, group, 1) {}
-};
-
-// The police ships outdoors; `alarmDemand` is -1, 0 or 1.
-class cExtPoliceLogic : public cGroupLogicStandIn {
-  static constexpr const char* kGroups[] = {"OutCop"};
-
-public:
-  cExtPoliceLogic() : cGroupLogicStandIn("cExtPoliceLogic", kGroups, 1) {}
-  int alarmDemand = -1;
-};
 
 // The police indoors; `alarmDemand` is -1, 0 or 1. Until the police
 // characters exist, the orders are only kept, in the order given, as the

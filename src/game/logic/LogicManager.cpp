@@ -15,9 +15,6 @@ GVarString gvNotCleanableByGear("NotCleanableByGear", 0, "", "Active class of th
 
 namespace {
 
-constexpr const char* kMosquitos[] = {"Mosquitos"};
-constexpr const char* kMadHunters[] = {"MadHunters"};
-
 // A character the AI has moved patrols and returns around its new place.
 bool ResetOriginOfRepositioned(Entity* character) {
   if (cBaseLogic* logic = GetCharLogic(character)) logic->ResetOrigin(character);
@@ -27,7 +24,7 @@ bool ResetOriginOfRepositioned(Entity* character) {
 } // namespace
 
 cLogicManager::cLogicManager()
-    : mosquitos_(kMosquitos), madHunters_(kMadHunters) {
+    : mosquitos_("Mosquitos"), madHunters_("MadHunters") {
   gvNotCleanableByGear.value.Assign(gvNotCleanableByGear.def.Str());
   CharRepositionHook = ResetOriginOfRepositioned;
   ctfFriends_.SetOpposing(&ctfEnemies_);

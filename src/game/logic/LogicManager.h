@@ -4,12 +4,17 @@
 #include "game/logic/CTFLogic.h"
 #include "game/logic/DeathMatchLogic.h"
 #include "game/logic/DominationSides.h"
+#include "game/logic/EnemiesLogic.h"
+#include "game/logic/ExtPoliceLogic.h"
+#include "game/logic/FriendsLogic.h"
 #include "game/logic/GenCharGroup.h"
 #include "game/logic/GroupLogicStandIns.h"
 #include "game/logic/InfItem.h"
 #include "game/logic/MoneyCounter.h"
+#include "game/logic/OlvexyardLogic.h"
 #include "game/logic/ParkingZones.h"
 #include "game/logic/Regeneration.h"
+#include "game/logic/TrafficLogic.h"
 
 class World;
 
@@ -38,6 +43,11 @@ public:
   cInfItem& Items() { return items_; }
   cRegeneration& Regeneration() { return regeneration_; }
   cExtPoliceLogic& ExtPolice() { return extPolice_; }
+  cEnemiesLogic& Enemies() { return enemies_; }
+  cFriendsLogic& Friends() { return friends_; }
+  cOlvexyardLogic& Mosquitos() { return mosquitos_; }
+  cOlvexyardLogic& MadHunters() { return madHunters_; }
+  cTrafficLogic& Traffic() { return traffic_; }
   cIntPoliceLogic& IntPolice() { return intPolice_; }
   cGenCharGroup& GenChars() { return genChars_; }
   cDeathMatchLogic& DeathMatch() { return deathMatch_; }

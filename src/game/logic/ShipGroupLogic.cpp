@@ -3,6 +3,7 @@
 #include "game/ai/AIVehicle.h"
 #include "game/ai/AIVehicleControl.h"
 #include "game/ai/AIVehicleShootControl.h"
+#include "game/engine3d/OlvexEngModel.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
@@ -10,6 +11,7 @@
 #include "game/world/World.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool ShipGroupTick::Advance(float dt) {
   accumulated += dt;
@@ -26,18 +28,59 @@ NamedEntityList* cShipGroupLogic::BindList(World& world) {
   return list_ = world.CreateEntityList(groupName_);
 }
 
-cAIVehicle* cShipGroupLogic::MemberAI(Entity* member) {
+cAIVehicle* cShipGroupLogic::MemberAI(Entity* member) { return ShipMemberAI(member, groupName_, reported_); }
+
+cAIVehicle* ShipMemberAI(Entity* member, const char* groupName, std::set<std::string>& reported) {
   if (!member) return nullptr;
   cAIVehicle* ai = member->IsType("Car") ? VehicleAI(member) : nullptr;
-  if (!ai && reported_.insert(member->GetName()).second)
-    LogError("ERROR: '%s' in the ship group '%s' is %s; it is left out\n", member->GetName(), groupName_,
+  if (!ai && reported.insert(member->GetName()).second)
+    LogError("ERROR: '%s' in the ship group '%s' is %s; it is left out\n", member->GetName(), groupName,
              member->IsType("Car") ? "a ship without AI" : "not a ship");
   return ai;
 }
 
+int cShipGroupLogic::LiveCount() const {
+  int live = 0;
+  for (Entity* member = list_ ? list_->GetFirst() : nullptr; member; member = member->GetNextInList())
+    if (!member->IsQueuedForDeletion()) ++live;
+  return live;
+}
+
+bool cShipGroupLogic::IsQueued(const Entity* member) { return member->IsQueuedForDeletion(); }
+
+bool cShipGroupLogic::HasMember(const Entity* entity) const { return IsInGroup(entity, list_); }
+
 Entity* cShipGroupLogic::NextMember(Entity* member) { return member->GetNextInList(); }
 
 Car* cShipGroupLogic::AsShipUnchecked(Entity* member) { return static_cast<Car*>(member); }
+
+bool IsInGroup(const Entity* entity, const NamedEntityList* group) {
+  return entity && group && entity->listNode.IsLinked() && entity->listNode.Root == group;
+}
+
+bool IsInGroupNamed(const Entity* entity, const char* groupName) {
+  const char* group = entity ? entity->GetEntityListName() : nullptr;
+  return group && std::strcmp(group, groupName) == 0;
+}
+
+float DistanceSq(const Vector3& a, const Vector3& b) {
+  Vector3 d;
+  return d.Sub(a, b).LengthSq();
+}
+
+bool ShipModelVisible(Car* ship) { return ship->GetModel()->HasModel() && ship->GetModel()->IsVisible(); }
+
+const char* ShipEngineModelName(Car* ship) {
+  return ship->GetModel()->HasModel() ? ship->GetModel()->GetName() : "";
+}
+
+Vector3 ShipModelPos(Car* ship) {
+  Vector3 at = ship->GetPosition();
+  if (ship->GetModel()->HasModel()) ship->GetModel()->GetPos(at);
+  return at;
+}
+
+void SetTeam(Car* ship, int team) { ship->Arrow().TgType = team; }
 
 Car* AsShip(Entity* entity) { return entity && entity->IsType("Car") ? static_cast<Car*>(entity) : nullptr; }
 

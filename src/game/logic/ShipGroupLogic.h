@@ -42,20 +42,29 @@ protected:
   // The member's AI when it is a ship with one; null (logged the first
   // time) otherwise.
   cAIVehicle* MemberAI(Entity* member);
-  // Each member ship with its AI in ring order. The next member is taken
-  // before `visit` runs, so an order may move the ship to another group.
+  // Each member ship with its AI in ring order, skipping ships already
+  // queued for deletion. The next member is taken before `visit` runs, so an
+  // order may move the ship to another group; when a script run by `visit`
+  // moved that next member away, the walk ends there rather than wander
+  // into another group.
   template <class Visit> void ForEachShip(Visit visit) {
     Entity* next = list_ ? list_->GetFirst() : nullptr;
     while (Entity* member = next) {
       next = NextMember(member);
+      if (IsQueued(member)) continue;
       if (cAIVehicle* ai = MemberAI(member)) visit(AsShipUnchecked(member), ai);
+      if (next && !HasMember(next)) next = nullptr;
     }
   }
+  // The members not queued for deletion.
+  int LiveCount() const;
 
   ShipGroupTick tick_;
 
 private:
   static Entity* NextMember(Entity* member);
+  static bool IsQueued(const Entity* member);
+  bool HasMember(const Entity* entity) const;
   static Car* AsShipUnchecked(Entity* member);
 
   const char* groupName_;
@@ -72,6 +81,22 @@ public:
 private:
   Entity* ship_;
 };
+
+// The AI of a member of the named group when it is a ship with one; null
+// otherwise, logged the first time for each name in `reported`.
+cAIVehicle* ShipMemberAI(Entity* member, const char* groupName, std::set<std::string>& reported);
+// Whether the entity is a member of that group.
+bool IsInGroup(const Entity* entity, const NamedEntityList* group);
+// Whether the entity's group bears exactly that name.
+bool IsInGroupNamed(const Entity* entity, const char* groupName);
+float DistanceSq(const Vector3& a, const Vector3& b);
+// What the ship's engine model shows, safe for a ship without one (which
+// is never visible, is named "" and stands at the ship's position).
+bool ShipModelVisible(Car* ship);
+const char* ShipEngineModelName(Car* ship);
+Vector3 ShipModelPos(Car* ship);
+// The ship's team, the TgType of its arrow indicator.
+void SetTeam(Car* ship, int team);
 
 // Ships and player 0 as the groups see them: a ship is a "Car".
 Car* AsShip(Entity* entity);
