@@ -1,9 +1,12 @@
 #include "game/entities/Chars/Gear.h"
 
 #include "game/actions/ActCtrl.h"
+#include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/util/EngineMath.h"
+#include "game/entities/Chars/GearChargeBurst.h"
 #include "game/entities/Chars/KindFrame.h"
 #include "game/entities/Chars/SpecialAction.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
 #include "game/entities/Vehicle/Missile.h"
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
@@ -78,9 +81,25 @@ void GearInitAction(cAbstractFile* params) {
     PlayKindSound(gvGearLoadWeaponSound.Str(), gvGearLoadWeaponSoundVol.value, GearSoundPoint(g));
 }
 
-// The charge burst belongs to the gear's embedded effect, which gears do
-// not carry yet: nothing shows.
-void GearShootLoad(cAbstractFile* params) { ReadActor(params, "GearShootLoad"); }
+// The charge burst, drawn on the particle system at the weapon of the gear's
+// embedded effect, for a gear seen in the last frame only. A gear without
+// that effect shows nothing; an effect of another kind, or one whose handle
+// holds no particle system, is bad data: logged, and nothing shows.
+void GearShootLoad(cAbstractFile* params) {
+  WalkChar* g = ReadActor(params, "GearShootLoad");
+  char event[kNameSize];
+  float eventTime = 0;
+  if (!g || !ReadName(params, event, "GearShootLoad") || !ReadFloat(params, eventTime, "GearShootLoad")) return;
+  CEngModel* model = g->GetModel();
+  if (!model->HasModel() || !model->IsVisible() || !g->GetEmbeddedFX()) return;
+  auto* fx = dynamic_cast<EmbeddedFXGear*>(g->GetEmbeddedFX());
+  if (!fx || !fx->GearShoot().IsAttached()) {
+    LogError("ERROR: GearShootLoad: '%s' wears no gear effect with a particle system; no charge burst\n",
+             g->GetName());
+    return;
+  }
+  EmitGearChargeBurst(fx->GearShoot(), eventTime);
+}
 
 void GearEndAction(cAbstractFile* params) {
   WalkChar* g = ReadActor(params, "GearEndAction");
