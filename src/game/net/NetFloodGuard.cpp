@@ -70,6 +70,11 @@ bool NetPeerDatagramAllowed(int slot, uint32_t nowMs) {
   return f.peers[static_cast<size_t>(slot)].Allow(nowMs, kPeerDatagramsPerSecond);
 }
 
+void NetFloodForgetPeer(int slot) {
+  FloodState& f = Flood();
+  if (slot >= 0 && slot < static_cast<int>(f.peers.size())) f.peers[static_cast<size_t>(slot)] = NetRateWindow{};
+}
+
 void NetFloodReset(int slots) {
   FloodState& f = Flood();
   f.peers.assign(static_cast<size_t>(slots > 0 ? slots : 0), NetRateWindow{});

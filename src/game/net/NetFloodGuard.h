@@ -21,6 +21,7 @@ bool NetProbeAnswerAllowed(const UdpAddress& sender, uint32_t nowMs);
 bool NetAdmissionAllowed(uint32_t nowMs);
 bool NetPeerDatagramAllowed(int slot, uint32_t nowMs);
 void NetFloodReset(int slots);
+void NetFloodForgetPeer(int slot);
 // Logs a dropped datagram, at most one line a second (with the number of
 // those left unsaid).
 void NetLogDropped(const char* reason, const UdpAddress& sender);

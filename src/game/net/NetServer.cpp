@@ -92,9 +92,10 @@ int ServerReceive(uint32_t now) {
   std::vector<unsigned char>& copy = NetReceiveCopy();
   copy.assign(d, d + length);
   NetScratch().Release();
-  if (NetNumConnected() > before) {
-    // A new address: only a connection request takes the slot, and only so
-    // many a second.
+  if (NetNumConnected() > before || !s.channels[static_cast<size_t>(slot)]) {
+    // A new address, or one whose opening datagram the flood guard dropped
+    // (its slot is held but opened nothing): only a connection request takes
+    // the slot, and only so many a second.
     if (!OpensConnection(copy.data(), length) || !NetAdmissionAllowed(NetPingClockMs())) {
       NetDropPeer(slot);
       return kRetry;

@@ -114,6 +114,8 @@ bool NetDropPeer(int slot) {
   if (peer.ip == 0 && peer.port == 0) return false;
   peer = UdpAddress{};
   --n.connected;
+  // The next address in this slot starts with its own datagram count.
+  NetFloodForgetPeer(slot);
   return true;
 }
 
