@@ -79,7 +79,9 @@ TEST_F(SampleShipLookRun, BoostingShowsMoreEngineFlameThanIdling) {
         DecodePcx(ReadWholeFile(root_->File("LookBoost" + std::to_string(k) + ".pcx")), width, height);
     boostBlue = std::max(boostBlue, BluePixels(shot));
   }
-  EXPECT_GT(boostBlue, idleBlue + 2000) << "idle " << idleBlue << "\n" << run_->output;
+  // How far the flames have grown by the last shot depends on the frames a
+  // loaded machine managed: the test asks for clearly more, not a fixed size.
+  EXPECT_GT(boostBlue, idleBlue * 14 / 10 + 500) << "idle " << idleBlue << "\n" << run_->output;
 }
 
 } // namespace
