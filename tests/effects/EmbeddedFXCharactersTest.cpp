@@ -1,12 +1,15 @@
 // The effects of characters: the police light's flash cycle and bar, the
 // sentinel's scanner states, the scripts' police-alarm switch and its
 // refusals, the gambler's head switch, the messenger's distance, the bank
-// director's camera glow and the maintenance light.
+// director's camera glow, the maintenance light, the mechanic's sparks and
+// arcs and the mercenaries' glow and bubbles.
 #include "effects/EmbeddedFXFixture.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXCharGlows.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXCrazyGambler.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXMercenary.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMessenger.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXRusty.h"
 #include "game/logic/AlarmStatus.h"
 
 #include <cstring>
@@ -184,6 +187,60 @@ TEST_F(EmbeddedFXCharacters, MaintenanceFlashesOnceACycle) {
   fx->Update(1.5f);
   EXPECT_FLOAT_EQ(fx->GetPhase(), 0.0f);
   EXPECT_LE(fx->Light().GetActiveCount(), settled);
+}
+
+TEST_F(EmbeddedFXCharacters, RustyCracklesOnlyWithoutARenderEffect) {
+  auto* fx = Dressed<EmbeddedFXRusty>("Rusty", "Models/Chars/Rusty/Rusty.M3D", "Rusty.M3D");
+  ASSERT_NE(fx, nullptr);
+  Vector3 plate;
+  fx->FrontGlow().GetParticle(7, &plate, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(plate.x, 10);
+  EXPECT_FLOAT_EQ(plate.y, -4);
+  EXPECT_FLOAT_EQ(plate.z, 10);
+  CEngModel* model = static_cast<Obj*>(g_World->FindEntity("Rusty"))->GetModel();
+  model->SetRenderEffect(1);
+  Run(fx, 5, 0.05f);
+  for (int i = 0; i < EmbeddedFXRusty::kArcs; ++i) EXPECT_EQ(fx->GetArcLife(i), 0) << i;
+  EXPECT_EQ(fx->Sparks().GetActiveCount(), 0);
+  model->SetRenderEffect(0);
+  Run(fx, 1, 0.05f);
+  EXPECT_GT(fx->GetSparkTimer(), 0) << "a burst on the first plain frame";
+  EXPECT_GE(fx->Sparks().GetActiveCount(), 2);
+  // The next frame draws every arc: nine points, the ends twice as wide.
+  Run(fx, 1, 0.01f);
+  for (int i = 0; i < EmbeddedFXRusty::kArcs; ++i) {
+    ASSERT_EQ(Points(fx->Trail(i)), 9) << i;
+    const float end = fx->Trail(i).trailsys->PointBack(0).width, inner = fx->Trail(i).trailsys->PointBack(1).width;
+    EXPECT_GE(end, 4.0f);
+    EXPECT_LE(inner, 3.0f);
+  }
+}
+
+TEST_F(EmbeddedFXCharacters, MercenaryPipeModelAndTicks) {
+  struct Case {
+    const char* model;
+    const char* file;
+    bool pipe;
+    unsigned glow;
+  } cases[] = {{"Models/Chars/Mercenary/MercenaryL.M3D", "mercenaryl.m3d", true, 0xDCCF5019},
+               {"Models/Chars/Mercenary/MercenaryA.M3D", "MercenaryA.M3D", false, 0xDCCFAA2D}};
+  for (const Case& c : cases) {
+    auto* fx = Dressed<EmbeddedFXMercenary>(c.file, c.model, c.file);
+    ASSERT_NE(fx, nullptr) << c.file;
+    EXPECT_EQ(fx->HasPipe(), c.pipe) << c.file;
+    EXPECT_EQ(ParticleColor(fx->Glow(), 15), c.glow) << c.file;
+    Vector3 top, bottom;
+    fx->Glow().GetParticle(2, &top, nullptr, nullptr, nullptr, nullptr);
+    fx->Glow().GetParticle(10, &bottom, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(top.y, -14);
+    EXPECT_FLOAT_EQ(bottom.y, 14);
+  }
+  auto* fx = As<EmbeddedFXMercenary>(static_cast<Obj*>(g_World->FindEntity("MercenaryA.M3D"))->GetEmbeddedFX());
+  fx->Update(0.04f);
+  EXPECT_EQ(fx->Bubbles().GetActiveCount(), 0) << "no tick before 0.05 s";
+  fx->Update(0.02f);
+  EXPECT_GE(fx->Bubbles().GetActiveCount(), 8) << "the bubble light and one bubble";
+  EXPECT_TRUE(fx->IsActive());
 }
 
 } // namespace

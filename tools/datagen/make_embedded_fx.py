@@ -13,14 +13,19 @@ particle systems its effect binds to, and their folders' particle types
   Models/Chars/Messenger/Messenger.M3D (eight ray nodes and their glow),
   Models/Chars/BankDirector/BankDirector.M3D,
   Models/Chars/BankMaster/BankMaster.M3D (glow and staff) and
-  Models/Chars/Maintenance/Maintenance.M3D: walkers with their effect nodes;
+  Models/Chars/Maintenance/Maintenance.M3D,
+  Models/Chars/Rusty/Rusty.M3D (chest plates, ponytail sparks, three arc
+  nodes and their glow), Models/Chars/Mercenary/MercenaryA.M3D (glow and
+  bubbles) and MercenaryL.M3D (with the pipe's bubbles): walkers with their
+  effect nodes;
   the police officer's light node is added by make_kinds.py;
 - Models/Vehicles/Ships/SPoliceA/ (a police ship: the sample ship "S" under
   another name) and Models/Vehicles/Ships/TProbe/ (the probe with its light
   clusters and transmission node);
 - Models/Objects/: Coin1.m3d, BCoin2.m3d, Life.m3d (a life pick-up with its
   glow node "DC_Motion"), DataPack.M3D, MeetingPoint.m3d, MatrixExt.m3d,
-  FlagPl.m3d, BossShield.M3D.
+  FlagPl.m3d, BossShield.M3D, DataCube.m3d, Amplifier.m3d, Conversor.m3d,
+  DTritusDesktop.m3d, ExtraLife.m3d, Battery.m3d and TreasureA.m3d.
 
 Deterministic: the same files every run. Run after make_models.py,
 make_ship_look_data.py, make_kinds.py and make_shooter_kinds.py:
@@ -79,6 +84,14 @@ def small_mesh(name, centre, size, parent="DC_Root"):
     return Node(name, parent=parent, geometry=mesh([box((x - h, y - h, z - h), (x + h, y + h, z + h))], material=1))
 
 
+def body_part(name, position, size=4):
+    """A small mesh node placed at `position`: a part whose transform an
+    effect reads (the dummies without geometry are not kept)."""
+    h = size
+    return Node(name, parent="DC_Root", transform=Transform(position),
+                geometry=mesh([box((-h, -h, -h), (h, h, h))], material=0))
+
+
 def characters():
     chars = "Models/Chars/"
     write_model(chars + "Sentinel/Sentinel.M3D", with_nodes(walker(), "Sentinel", [
@@ -102,7 +115,18 @@ def characters():
         effect_node("DF_Glow", GLOW, (0, 120, -20)), effect_node("DF_Glow_Baston", GLOW, (40, 100, 0))]))
     write_model(chars + "Maintenance/Maintenance.M3D", with_nodes(walker(), "Maintenance", [
         effect_node("DF_Light", FLASH, (0, 190, 0))]))
-    for folder in ("Sentinel", "Gear", "Gambler", "Messenger", "BankDirector", "BankMaster", "Maintenance", "Police"):
+    write_model(chars + "Rusty/Rusty.M3D", with_nodes(walker(), "Rusty", [
+        effect_node("DR_Mecanico_PechoGlowA", GLOW, (0, 130, -18)),
+        effect_node("DR_Mecanico_PechoGlowB", GLOW, (0, 130, 18)),
+        effect_node("DR_Mecanico_ColetaChispas", FLASH, (0, 165, 20)),
+        effect_node("DF_GlowLighting", GLOW, (0, 0, 0)),
+        small_mesh("DF_LightingA", (-30, 120, 0), 4), small_mesh("DF_LightingC", (0, 150, 10), 4),
+        small_mesh("DF_LightingB", (30, 120, 0), 4)]))
+    for name, pipe in (("MercenaryA", []), ("MercenaryL", [effect_node("DF_Burbujas_Pipa", FLASH, (10, 155, -25))])):
+        write_model(chars + "Mercenary/%s.M3D" % name, with_nodes(walker(), name, [
+            effect_node("DF_Glow", GLOW, (0, 120, -20)), effect_node("DF_Burbujas", FLASH, (0, 100, -25))] + pipe))
+    for folder in ("Sentinel", "Gear", "Gambler", "Messenger", "BankDirector", "BankMaster", "Maintenance", "Police",
+                   "Rusty", "Mercenary"):
         save_embedded_types(chars + folder + "/")
 
 
@@ -144,6 +168,25 @@ def objects():
                                                 ((-2, -2, -2), (2, 2, 2))))
     write_model(obj + "Life.m3d", carrier("Life", (1.0, 0.15, 0.15), [effect_node("DC_Motion")],
                                           ((-30, -10, -10), (30, 10, 10))))
+    write_model(obj + "DataCube.m3d", carrier("DataCube", (0.4, 0.6, 1.0), [
+        effect_node("DOB_DataCube_Glow"), effect_node("DOB_DataCube_Flares")], ((-30, -30, -30), (30, 30, 30))))
+    write_model(obj + "Amplifier.m3d", carrier("Amplifier", (0.8, 0.3, 0.2), [
+        effect_node("DOB_Amplificador_Flares", GLOW, (0, 60, 0)),
+        body_part("OB_Amplificador_Cuerpo", (0, 40, 0))],
+        ((-40, 0, -40), (40, 80, 40))))
+    write_model(obj + "Conversor.m3d", carrier("Conversor", (0.3, 0.4, 0.9), [
+        effect_node("DOB_Conversor-Mandos_Glow", GLOW, (0, 50, 0))], ((-30, 0, -30), (30, 40, 30))))
+    write_model(obj + "DTritusDesktop.m3d", carrier("DTritusDesktop", (0.5, 0.5, 0.5), [
+        effect_node("DOB_Interfono_Calling", GLOW, (-60, 70, -35)),
+        body_part("OB_Interfono_Base", (0, 35, 0))],
+        ((-80, 0, -50), (80, 70, 50))))
+    write_model(obj + "ExtraLife.m3d", carrier("ExtraLife", (1.0, 0.4, 0.9), [
+        effect_node("DOB_ExtraLife_Glow"), body_part("OB_ExtraLife_Barra_01", (40, 0, 0))],
+        ((-8, -60, -8), (8, 60, 8))))
+    write_model(obj + "Battery.m3d", carrier("Battery", (0.2, 0.5, 0.8), [effect_node("DOB_Batery_Glow", FLASH)],
+                                             ((-30, -36, -16), (30, 30, 16))))
+    write_model(obj + "TreasureA.m3d", carrier("TreasureA", (1.0, 0.3, 1.0), [effect_node("DOB_Treasure_Glow")],
+                                               ((-40, -25, -25), (40, 25, 25))))
     save_text(obj + "model_particles.ini", EMBEDDED_PARTICLES + particle_type("FXShield", 255))
 
 

@@ -315,6 +315,11 @@ bool CEngModel::IsVisible() const {
   return gvR_SplitScreen.value != 0 || (model->visibility & 1) != 0;
 }
 
+bool CEngModel::IsVisiblePlain() const {
+  const CModelo* model = Loaded(*this);
+  return (gvR_SplitScreen.value != 0 || (model->visibility & 1) != 0) && model->renderEffect == 0;
+}
+
 void CEngModel::RenderNow(int flags) {
   CModelo* model = Loaded(*this);
   Check(obt_ancho_render());

@@ -58,6 +58,9 @@ class CEngModel {
   void Disable();
   bool IsEnabled() const;
   bool IsVisible() const;
+  // Visible and drawn plainly (render effect 0): one look at the model, for
+  // the many small effects that ask both every frame.
+  bool IsVisiblePlain() const;
   void RenderNow(int flags);
   NodoR* AcquireRenderNode(int node);
 

@@ -4,7 +4,9 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXCrazyGambler.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXInstall.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXMercenary.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMessenger.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXRusty.h"
 #include "game/entities/WithLife.h"
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/global/Log.h"
@@ -24,6 +26,9 @@ EmbeddedFXMaker CharEffectFor(WithLife* owner, const char* name) {
   if (EffectNameIs(name, "BankDirector.M3D")) return CharMaker<EmbeddedFXBankDirector>(owner);
   if (EffectNameIs(name, "BankMaster.M3D")) return CharMaker<EmbeddedFXBankMaster>(owner);
   if (EffectNameIs(name, "CrazyGambler.M3D")) return CharMaker<EmbeddedFXCrazyGambler>(owner);
+  if (EffectNameIs(name, "Rusty.M3D")) return CharMaker<EmbeddedFXRusty>(owner);
+  for (const char* mercenary : {"MercenaryA.M3D", "MercenaryB.M3D", "MercenaryC.M3D", "MercenaryL.M3D"})
+    if (EffectNameIs(name, mercenary)) return CharMaker<EmbeddedFXMercenary>(owner);
   if (EffectNameIs(name, "Messenger.M3D")) return CharMaker<EmbeddedFXMessenger>(owner);
   if (EffectNameIs(name, "Maintenance.M3D")) return CharMaker<EmbeddedFXMaintenance>(owner);
   return {};

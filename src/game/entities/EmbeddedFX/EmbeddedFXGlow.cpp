@@ -24,7 +24,7 @@ bool EmbeddedFXGlow::Attach(Obj* owner, const char* nodeName) {
 
 bool EmbeddedFXGlow::Showing() {
   if (!model_->HasModel()) return false;
-  shown_ = model_->IsVisible() && model_->GetRenderEffect() == 0;
+  shown_ = model_->IsVisiblePlain();
   return shown_;
 }
 

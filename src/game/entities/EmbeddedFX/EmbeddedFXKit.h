@@ -59,6 +59,10 @@ private:
 
 // v turned by the Euler angles (about Z, then X, then Y).
 using missile_fx::Turned;
+// Vector arithmetic by value.
+using missile_fx::operator+;
+using missile_fx::operator-;
+using missile_fx::operator*;
 // The world position and Euler angles of a node in its animated pose.
 void NodeTransform(CEngModel* model, int node, Vector3& position, Vector3& angles, bool animated = true);
 // The animation playing on the model's channel, "" for none.
@@ -73,3 +77,28 @@ Vector3 ViewCameraPos();
 bool EffectNameIs(const char* name, const char* wanted);
 // A colour 0xRRGGBB with its transparency byte.
 inline unsigned Tinted(unsigned rgb, int transparency) { return WithTransparency(rgb, transparency); }
+
+// Lays an arc on its trail: the trail is cleared and takes transparency `tr`,
+// then gets capacity - 1 points along the Bezier curve through the `count`
+// control points. `style` (s, last, point) may jitter point s of 0 .. last
+// and returns its width.
+template <class PointStyle>
+void LayArc(CEngTrails& trail, int tr, const Vector3* control, int count, unsigned color, PointStyle style) {
+  Vector3 weighted[8];
+  trail.Clear();
+  trail.SetTransparency(tr);
+  CEngTrails::BezierPrepare(count, control, weighted);
+  const int last = trail.GetSegments() - 2;
+  for (int s = 0; s <= last; ++s) {
+    Vector3 p;
+    CEngTrails::BezierPoint(count, weighted, &p, static_cast<float>(s) / last);
+    const float width = style(s, last, p);
+    trail.AddPointFull(p, width, color);
+  }
+}
+// A random direction times `length` (drawn before the direction).
+inline Vector3 ArcJitter(float length) {
+  Vector3 d;
+  RandomDirection(d);
+  return d * length;
+}

@@ -61,7 +61,7 @@ bool EmbeddedFXMessenger::Attach(WithLife* owner) {
 
 bool EmbeddedFXMessenger::Runs() {
   CEngModel* model = owner_->GetModel();
-  if (!model->HasModel() || !model->IsVisible() || owner_->Life < 1 || model->GetRenderEffect() != 0) return false;
+  if (!model->HasModel() || !model->IsVisiblePlain() || owner_->Life < 1) return false;
   const float far = gvMessengerLightingDist;
   Vector3 centre;
   owner_->GetCenterPos(centre);
@@ -134,25 +134,14 @@ void EmbeddedFXMessenger::Draw(int k) {
   const int tr = 255 - static_cast<int>(255 * std::min(1.0f, 20 * life_[k] / 3));
   const int a = arcNode_[k][0], b = arcNode_[k][1];
   marks_[a][arcVertex_[k][0]] = marks_[b][arcVertex_[k][1]] = 1;
-  Vector3 control[3], weighted[3];
+  Vector3 control[3];
   model->GetRandomVerticesEx(&control[0], nullptr, nullptr, 1, -1, nullptr, rayNode_[a], &arcVertex_[k][0]);
   model->GetRandomVerticesEx(&control[2], nullptr, nullptr, 1, -1, nullptr, rayNode_[b], &arcVertex_[k][1]);
-  control[1].Add(control[0], control[2]).Scale(control[1], 0.5f).AddTo(bend_[k]);
-  CEngTrails& trail = trails_[k];
-  trail.Clear();
-  trail.SetTransparency(tr);
-  CEngTrails::BezierPrepare(3, control, weighted);
-  const int n = trail.GetSegments();
-  for (int s = 0; s <= n - 2; ++s) {
-    Vector3 p;
-    CEngTrails::BezierPoint(3, weighted, &p, static_cast<float>(s) / (n - 2));
-    if (s > 0 && s < n - 2) {
-      Vector3 jitter;
-      RandomDirection(jitter);
-      p.AddTo(jitter.Scale(jitter, 0.3f + 1.1f * FXU()));
-    }
-    trail.AddPointFull(p, 2 + FXU(), 0x18A4A4FF);
-  }
+  control[1] = (control[0] + control[2]) * 0.5f + bend_[k];
+  LayArc(trails_[k], tr, control, 3, 0x18A4A4FF, [](int s, int last, Vector3& p) {
+    if (s > 0 && s < last) p.AddTo(ArcJitter(0.3f + 1.1f * FXU()));
+    return 2 + FXU();
+  });
   const unsigned outer = static_cast<unsigned>(std::min(255, tr + 192)) << 24 | 0x5C5CFF;
   const unsigned inner = static_cast<unsigned>(std::min(255, tr + 32)) << 24 | 0x8080FF;
   glow_.Place(4 * k, control[0], 44, outer, 2);

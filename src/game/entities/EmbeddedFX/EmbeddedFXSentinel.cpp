@@ -2,6 +2,7 @@
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/actions/ActCtrl.h"
 #include "game/ai/AIChar.h"
+#include "game/entities/Chars/Sentinel.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXGVars.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
 #include "game/entities/WalkChar.h"
@@ -13,16 +14,6 @@
 
 GVarFloat gvSentinelLaserScanerDist("SentinelLaserScanerDist", 0, 4500.0f,
                                     "Max Distance to show Sentinel Laser Scaner");
-
-namespace {
-
-// The character a player's sentinel points at: its auto-selected walker.
-bool SentinelPointsAtWalker(WalkChar* sentinel) {
-  Entity* target = sentinel->GetAutoSelectedEntity();
-  return target && target->IsType("WalkChar");
-}
-
-} // namespace
 
 bool EmbeddedFXSentinel::Start() {
   beamCount_ = kBeams;
@@ -91,7 +82,7 @@ int EmbeddedFXSentinel::ScannerState() {
   auto* walker = owner_->IsType("WalkChar") ? static_cast<WalkChar*>(owner_) : nullptr;
   if (walker && walker->GetUserIndex() != -1 && actions &&
       std::strncmp(actions->GetChannelAction(0), "Action", 6) == 0) {
-    state = SentinelPointsAtWalker(walker) ? 3 : 2;
+    state = SentinelGetPointTarget(walker) ? 3 : 2;
   } else if (state == 0) {
     auto* agent = dynamic_cast<cAIChar*>(owner_->GetAI());
     if (agent && agent->GetState() == CHASE_WITH_ACTION_CHAR) state = 3;

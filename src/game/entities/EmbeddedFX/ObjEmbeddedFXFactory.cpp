@@ -4,9 +4,11 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXFlag.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXGlow.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXInstall.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXMachines.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMatrix.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMissionObjects.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMoto.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXPrizes.h"
 #include "game/entities/Obj.h"
 #include "game/global/Log.h"
 
@@ -73,6 +75,15 @@ EmbeddedFXMaker MatrixMaker(Obj* owner, float size, bool animated) {
   };
 }
 
+EmbeddedFXMaker TreasureMaker(Obj* owner, float scale, int kind) {
+  return [=] {
+    return MakeAttached<EmbeddedFXTreasure>(owner, [=](EmbeddedFXTreasure& fx) {
+      fx.SetScale(scale);
+      fx.SetKind(kind);
+    });
+  };
+}
+
 EmbeddedFXMaker FlagMaker(Obj* owner, const char* team) {
   return [=] { return MakeAttached<EmbeddedFXFlag>(owner, [=](EmbeddedFXFlag& fx) { fx.SetColor(team); }); };
 }
@@ -84,18 +95,33 @@ EmbeddedFXMaker ObjPlainMaker(Obj* owner) {
 
 EmbeddedFXMaker ObjEffectFor(Obj* owner, const char* name) {
   if (EffectNameIs(name, "DataPack.M3D")) return ObjPlainMaker<EmbeddedFXDataPack>(owner);
+  if (EffectNameIs(name, "DataCube.m3d")) return ObjPlainMaker<EmbeddedFXDataCube>(owner);
   if (EffectNameIs(name, "Capsule.M3D")) return ObjPlainMaker<EmbeddedFXCapsule>(owner);
   if (EffectNameIs(name, "MatrixInt.m3d")) return MatrixMaker(owner, 1.0f, false);
   if (EffectNameIs(name, "Matrix.m3d")) return MatrixMaker(owner, 1.0f, true);
   if (EffectNameIs(name, "MatrixExt.m3d")) return MatrixMaker(owner, 6.0f, false);
+  if (EffectNameIs(name, "Amplifier.m3d")) return ObjPlainMaker<EmbeddedFXAmplifier>(owner);
+  if (EffectNameIs(name, "DTritusDesktop.m3d")) return ObjPlainMaker<EmbeddedFXDTritusDesktop>(owner);
   if (EffectNameIs(name, "MeetingPoint.m3d") || EffectNameIs(name, "MeetingPoint-Race.m3d"))
     return ObjPlainMaker<EmbeddedFXMeetingPoint>(owner);
+  if (EffectNameIs(name, "ExtraLife.m3d")) return ObjPlainMaker<EmbeddedFXExtraLife>(owner);
   static constexpr const char* kFlags[][2] = {
       {"Flag.m3d", "Yellow"}, {"FlagGreen.m3d", "Green"}, {"FlagRed.m3d", "Red"}, {"FlagPl.m3d", "YellowS"}};
   for (const auto& flag : kFlags)
     if (EffectNameIs(name, flag[0])) return FlagMaker(owner, flag[1]);
   if (EffectNameIs(name, "Moto.M3D")) return ObjPlainMaker<EmbeddedFXMoto>(owner);
   if (EffectNameIs(name, "BossShield.M3D")) return ObjPlainMaker<EmbeddedFXBossShield>(owner);
+  if (EffectNameIs(name, "Conversor.m3d")) return ObjPlainMaker<EmbeddedFXConversor>(owner);
+  if (EffectNameIs(name, "Battery.m3d")) return ObjPlainMaker<EmbeddedFXBattery>(owner);
+  struct TreasureKind {
+    const char* model;
+    float scale;
+    int kind;
+  };
+  static constexpr TreasureKind kTreasures[] = {
+      {"TreasureA.m3d", 1.0f, 1}, {"TreasureA-Ext.m3d", 8.0f, 1}, {"TreasureB.m3d", 1.0f, 2}, {"TreasureC.m3d", 1.0f, 3}};
+  for (const TreasureKind& treasure : kTreasures)
+    if (EffectNameIs(name, treasure.model)) return TreasureMaker(owner, treasure.scale, treasure.kind);
   for (const CoinGlow& coin : kCoins)
     if (EffectNameIs(name, coin.model)) return GlowMaker<EmbeddedFXGlow>(owner, coin.node, coin.scale, coin.color);
   if (const unsigned color = PickUpColor(name)) return GlowMaker<EmbeddedFXPickUpGlow>(owner, "DC_Motion", 1.0f, color);

@@ -6,7 +6,7 @@
 
 const Vector3& CurrentEye() { return g_World->GetPlayerCamPos(g_World->GetSplitScreenPlayer()); }
 
-CEngParticles* HolderAtCamera(const char* poolName, float life, bool shared) {
+CEngParticles* HolderAtCamera(const char* poolName, float life, bool shared, float sortBias) {
   if (!g_World) return nullptr;
   ObjPool* pool = g_World->GetObjPool(poolName);
   PoolObject* object = shared ? pool->GetFirstOrNew() : pool->NewObject();
@@ -20,6 +20,7 @@ CEngParticles* HolderAtCamera(const char* poolName, float life, bool shared) {
   if (!holder->started) {
     holder->started = true;
     holder->follow = false;
+    if (sortBias != 0 && object->model.HasModel()) object->model.SetSortBias(sortBias, 0);
   }
   return &holder->particles;
 }

@@ -13,9 +13,10 @@ const Vector3& CurrentEye();
 // seconds and placed at the current player's eye, so that the pool never
 // culls it; its model stays there (follow off) and the particles are
 // emitted at world positions. `shared`: the pool's first active object is
-// reused (its life renewed) instead of a new one. Null when the pool's
-// objects hold no particle holder.
-CEngParticles* HolderAtCamera(const char* poolName, float life, bool shared);
+// reused (its life renewed) instead of a new one. A holder's first use
+// gives its model the draw-order bias `sortBias` when that is not 0. Null
+// when the pool's objects hold no particle holder.
+CEngParticles* HolderAtCamera(const char* poolName, float life, bool shared, float sortBias = 0);
 
 // A random fraction and a random angle (0 to 2 pi): one draw each.
 inline float Frac() { return RandomFraction(); }
