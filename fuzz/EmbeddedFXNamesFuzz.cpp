@@ -20,9 +20,12 @@
 namespace {
 
 bool g_namesReady = false;
-const char* const kOwnerModels[] = {"Models/Chars/Sentinel/Sentinel.M3D", "Models/Objects/Coin1.m3d",
-                                    "Models/Objects/Life.m3d", "Models/Misc/Crate.M3D",
-                                    "Models/Objects/MeetingPoint.m3d"};
+const char* const kOwnerModels[] = {"Models/Chars/Sentinel/Sentinel.M3D",  "Models/Objects/Coin1.m3d",
+                                    "Models/Objects/Life.m3d",             "Models/Misc/Crate.M3D",
+                                    "Models/Objects/MeetingPoint.m3d",     "Models/Chars/Rusty/Rusty.M3D",
+                                    "Models/Chars/Mercenary/MercenaryL.M3D", "Models/Objects/Battery.m3d",
+                                    "Models/Objects/TreasureA.m3d",        "Models/Objects/ExtraLife.m3d",
+                                    "Models/Objects/DTritusDesktop.m3d"};
 constexpr int kOwners = sizeof(kOwnerModels) / sizeof(kOwnerModels[0]);
 
 void RunAndStop(EmbeddedFX*& fx) {

@@ -918,14 +918,18 @@ def map_element_name_seeds():
 
 def embedded_fx_name_seeds():
     """Lines of the embedded-effect name target: a byte choosing the owner's
-    model (0 sentinel, 1 coin, 2 pick-up, 3 crate, 4 meeting point), then a
-    model file name."""
+    model (0 sentinel, 1 coin, 2 pick-up, 3 crate, 4 meeting point, 5 mechanic,
+    6 pipe mercenary, 7 battery, 8 treasure, 9 extra life, 10 intercom; the byte
+    is taken modulo 11), then a model file name."""
     write('embedded_fx_names', 'known', b'\x00Sentinel.M3D\n\x01COIN1.M3D\n\x02vAim.m3d\n\x04MeetingPoint.m3d\n'
           b'\x02LIFE.m3d\n\x00Gear.M3D\n')
     write('embedded_fx_names', 'missing_nodes', b'\x03Coin1.m3d\n\x03Sentinel.M3D\n\x01DataPack.M3D\n'
           b'\x02Messenger.M3D\n\x03BossShield.M3D\n\x01Moto.M3D\n\x04Capsule.M3D\n\x00CrazyGambler.M3D\n')
     write('embedded_fx_names', 'near_names', b'\x02VAim.m3d\n\x01Models/Coin1.m3d\n\x00sentinel.m3d \n\x02\n'
           b'\x01' + b'x' * 300 + b'\n\x02aBOM.M3D\n\x02Dollar.m3d\n')
+    write('embedded_fx_names', 'machines_and_prizes', b'\x05Rusty.M3D\n\x06mercenaryl.m3d\n\x07Battery.m3d\n'
+          b'\x08TreasureA-Ext.m3d\n\x09ExtraLife.m3d\n\x15DTritusDesktop.m3d\n\x07Amplifier.m3d\n'
+          b'\x05Conversor.m3d\n\x01DataCube.m3d\n\x00MercenaryA.M3D\n')
 
 
 if __name__ == '__main__':
