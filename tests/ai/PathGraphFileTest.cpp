@@ -46,6 +46,19 @@ TEST(PathGraphFileTest, TwoPointsAtOnePositionGiveTheLinksToTheFirst) {
   EXPECT_EQ(g.LinksOf(g.points[3])[0], 0);
 }
 
+TEST(PathGraphFileTest, ALinkWritingZeroAsMinusZeroNamesThePointAtZero) {
+  PathGraphPoints g;
+  // The second point's link lies at the offset its predecessor's had, but
+  // spelled with other bits than the point's own.
+  ASSERT_TRUE(Append(EncodePathGraphFile({{V(0, 0, 0), {V(1, 0, 0)}},
+                                          {V(1, 0, 0), {V(-0.0f, 0, -0.0f)}},
+                                          {V(2, 0, 0), {V(1, -0.0f, 0)}}}),
+                     g));
+  EXPECT_EQ(g.LinksOf(g.points[0])[0], 1);
+  EXPECT_EQ(g.LinksOf(g.points[1])[0], 0);
+  EXPECT_EQ(g.LinksOf(g.points[2])[0], 1);
+}
+
 TEST(PathGraphFileTest, DamagedFilesAreRefusedAndAddNothing) {
   const std::vector<uint8_t> good = EncodePathGraphFile(Chain());
   auto withInt = [&](size_t offset, uint32_t v) {

@@ -47,6 +47,22 @@ TEST_F(SpriteAtlas, IndexImageGivesRectanglesAndTheCacheBytes) {
   EXPECT_TRUE(log_.Contains("Building table: 'atlas.mst'"));
 }
 
+TEST_F(SpriteAtlas, RectanglesChangedInPlaceGiveTheirNewCoordinates) {
+  // A font fills its table entry by entry after the atlas is made.
+  CMultiSprite atlas;
+  ASSERT_TRUE(atlas.BuildMultiSpriteTable("atlas.dds"));
+  float mn[2], mx[2];
+  atlas.SpriteInfo[3] = SpriteRect{2, 1, 2, 2};
+  EXPECT_TRUE(atlas.GetSpriteMinMax(3, mn, mx));
+  EXPECT_FLOAT_EQ(mn[0], 0.5f);
+  EXPECT_FLOAT_EQ(mn[1], 1.0f / 3);
+  EXPECT_FLOAT_EQ(mx[0], 1.0f);
+  atlas.Width = 8;
+  EXPECT_TRUE(atlas.GetSpriteMinMax(1, mn, mx));
+  EXPECT_FLOAT_EQ(mx[0], 0.25f);
+  EXPECT_FLOAT_EQ(mx[1], 2.0f / 3);
+}
+
 TEST_F(SpriteAtlas, CurrentCacheIsReusedAndAnOlderOneRebuilt) {
   CMultiSprite first;
   ASSERT_TRUE(first.BuildMultiSpriteTable("atlas.dds"));

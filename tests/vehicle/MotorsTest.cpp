@@ -200,7 +200,7 @@ TEST_F(Motors, GlowFadesInWithDistanceAndTrailsStartAfterATenthOfThrust) {
   Vector3 centre{0, 0, 0};
   float elapsed = 0;
   for (int frame = 0; frame < 20 && !trail->IsActive(); ++frame) {
-    fx.UpdateTrails(0.02f, centre, zero, zero, 1, 0, 0xFFFFFF);
+    fx.UpdateTrails(0.02f, centre, EulerTurn(zero), zero, 1, 0, 0xFFFFFF);
     centre.z -= 500;
     elapsed += frame > 0 ? 0.02f : 0;
   }

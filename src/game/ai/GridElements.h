@@ -10,7 +10,7 @@
 // last filed first. A position outside the box (or not a number) names no
 // cell: it is refused, never filed.
 template <typename T>
-class cGridElements {
+class cGridElements final {
 public:
   // A box inverted on an axis or a cell count below 1 makes an unusable grid
   // (IsValid false) instead of ending the program.
@@ -46,28 +46,35 @@ public:
   // neither regrows nor moves the lists. Returns how many lay outside.
   template <typename PositionOf>
   int InsertEach(int count, PositionOf positionOf) {
-    std::vector<int> cellOf(size_t(count > 0 ? count : 0));
-    std::unordered_map<int, size_t> sizes;
-    size_t* run = nullptr;
-    int runIndex = -1, outside = 0;
+    // The cells met get numbers in order of meeting, looked up once per
+    // run of elements through one cell; the filing then goes by number.
+    std::vector<int> numberOf(size_t(count > 0 ? count : 0));
+    std::unordered_map<int, int> numbers;
+    std::vector<size_t> sizes;
+    int runIndex = -1, runNumber = -1, outside = 0;
     for (int i = 0; i < count; ++i) {
-      const int index = cellOf[size_t(i)] = CellIndex(positionOf(i));
+      const int index = CellIndex(positionOf(i));
       if (index < 0) {
+        numberOf[size_t(i)] = -1;
         ++outside;
         continue;
       }
       if (index != runIndex) {
-        run = &sizes[index];
+        runNumber = numbers.try_emplace(index, int(numbers.size())).first->second;
+        if (size_t(runNumber) == sizes.size()) sizes.push_back(0);
         runIndex = index;
       }
-      ++*run;
+      numberOf[size_t(i)] = runNumber;
+      ++sizes[size_t(runNumber)];
     }
-    for (const auto& [index, size] : sizes) {
+    std::vector<std::vector<T>*> lists(sizes.size());
+    for (const auto& [index, number] : numbers) {
       std::vector<T>& cell = cells[index];
-      cell.reserve(cell.size() + size);
+      cell.reserve(cell.size() + sizes[size_t(number)]);
+      lists[size_t(number)] = &cell;
     }
     for (int i = 0; i < count; ++i)
-      if (cellOf[size_t(i)] >= 0) FileAt(cellOf[size_t(i)], T(i));
+      if (numberOf[size_t(i)] >= 0) lists[size_t(numberOf[size_t(i)])]->push_back(T(i));
     return outside;
   }
 

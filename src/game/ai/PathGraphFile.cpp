@@ -1,6 +1,7 @@
 #include "game/ai/PathGraphFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +79,16 @@ PositionKey KeyAt(const uint8_t* b) {
 bool Same(const PositionKey& a, const PositionKey& b) {
   return a.w[0] == b.w[0] && a.w[1] == b.w[1] && a.w[2] == b.w[2];
 }
+// Whether the position written at `b` has exactly the bits of `v`: equal
+// keys without the -0 folding, which only the rare other spelling of a
+// position needs.
+bool SameBitsAt(const Vector3& v, const uint8_t* b) {
+  static_assert(sizeof(Vector3) == 12);
+  if constexpr (std::endian::native == std::endian::little) return std::memcmp(&v, b, 12) == 0;
+  uint32_t w[3];
+  std::memcpy(w, &v, sizeof w);
+  return w[0] == PathBytes::WordAt(b) && w[1] == PathBytes::WordAt(b + 4) && w[2] == PathBytes::WordAt(b + 8);
+}
 
 // The first point at each position of one part: an open-addressing table,
 // twice as large as the part, probed linearly. A slot holds the point's
@@ -94,34 +105,14 @@ public:
   }
   // Files each point of the part at its position unless an earlier point
   // holds it; the later points at a taken position get marked in
-  // `repeated` (sized only when there is one). The points go in by the
-  // table region their slot lies in, in point order within a region, so
-  // the filing walks the table instead of jumping across it, and the first
-  // point at a position still wins.
+  // `repeated` (sized only when there is one). The table of a part of
+  // tens of thousands of points stays in the cache, so the points go in
+  // plainly in file order.
   void AddAll(int32_t n, std::vector<bool>& repeated) {
-    constexpr int kRegionBits = 8;
-    int sizeBits = 0;
-    while ((size_t(1) << sizeBits) <= mask_) ++sizeBits;
-    const int shift = sizeBits > kRegionBits ? sizeBits - kRegionBits : 0;
-    // Each point's hash travels with it into region order, so the filing
-    // reads the points only in file order.
-    struct Entry {
-      uint64_t hash;
-      int32_t point;
-    };
-    std::vector<Entry> ordered(static_cast<size_t>(n));
-    uint32_t starts[(1 << kRegionBits) + 1] = {};
-    auto region = [&](uint64_t h) { return (h & mask_) >> shift; };
-    for (int32_t i = 0; i < n; ++i) ++starts[region(Hash(KeyOf(points_[i].position))) + 1];
-    for (int r = 0; r < (1 << kRegionBits); ++r) starts[r + 1] += starts[r];
-    for (int32_t i = 0; i < n; ++i) {
-      const uint64_t h = Hash(KeyOf(points_[i].position));
-      ordered[starts[region(h)]++] = Entry{h, i};
-    }
-    for (const Entry& e : ordered)
-      if (!Add(e.hash, e.point)) {
+    for (int32_t i = 0; i < n; ++i)
+      if (!Add(Hash(KeyOf(points_[i].position)), i)) {
         if (repeated.empty()) repeated.resize(size_t(n));
-        repeated[size_t(e.point)] = true;
+        repeated[size_t(i)] = true;
       }
   }
   // The part's point at the key's position; -1 for none.
@@ -226,8 +217,10 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
   std::vector<bool> repeated;
   PositionIndex byPosition(part, static_cast<size_t>(n));
   byPosition.AddAll(n, repeated);
-  auto pointAt = [&](int32_t local, const PositionKey& key) {
-    return local >= 0 && local < n && Same(KeyOf(part[local].position), key) &&
+  // A guessed point answers a link written with its very bits; a link
+  // spelling the position otherwise is found through the table.
+  auto writtenAt = [&](int32_t local, const uint8_t* b) {
+    return local >= 0 && local < n && SameBitsAt(part[local].position, b) &&
            (repeated.empty() || !repeated[size_t(local)]);
   };
   int32_t offsets[kRememberedOffsets], numOffsets = 0;
@@ -244,13 +237,13 @@ bool AppendPathGraphPart(const uint8_t* data, size_t size, PathGraphPoints& grap
     std::copy(offsets, offsets + numPrevious, previous);
     numOffsets = 0;
     for (int32_t j = 0; j < k; ++j) {
-      const PositionKey key = KeyAt(block + 12 * size_t(j));
+      const uint8_t* at = block + 12 * size_t(j);
       int32_t found = -1;
-      if (j < numPrevious && pointAt(i + previous[j], key)) found = i + previous[j];
+      if (j < numPrevious && writtenAt(i + previous[j], at)) found = i + previous[j];
       for (int32_t o = 0; found < 0 && o < numPrevious; ++o)
-        if (o != j && pointAt(i + previous[o], key)) found = i + previous[o];
+        if (o != j && writtenAt(i + previous[o], at)) found = i + previous[o];
       if (found < 0) {
-        found = byPosition.Find(key);
+        found = byPosition.Find(KeyAt(at));
         if (found < 0) return undo("a link names no point of its part");
       }
       if (j < kRememberedOffsets) offsets[numOffsets++] = found - i;

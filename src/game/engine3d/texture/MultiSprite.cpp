@@ -63,6 +63,7 @@ std::map<std::string, std::unique_ptr<CMultiSprite>>& Atlases() {
 
 void CMultiSprite::Free() {
   SpriteInfo.clear();
+  coords_.clear();
   Width = Height = 0;
 }
 
@@ -97,6 +98,7 @@ bool CMultiSprite::mst_load(const char* path) {
   Width = width;
   Height = height;
   SpriteInfo = std::move(entries);
+  KeepCoords();
   return true;
 }
 
@@ -186,6 +188,7 @@ bool CMultiSprite::BuildTable(const char* texturePath) {
   Free();
   Create(index.width, index.height, maxIndex + 1);
   for (int k = 1; k <= maxIndex; ++k) SpriteInfo[size_t(k)] = work[k];
+  KeepCoords();
   return true;
 }
 
@@ -216,11 +219,26 @@ bool CMultiSprite::GetSpriteMinMax(int index, float* texMin, float* texMax) cons
   }
   CheckText((unsigned)index < (unsigned)SpriteInfo.size(), "(dword)index<(dword)SpriteInfo.n");
   const SpriteRect& r = SpriteInfo[size_t(index)];
-  texMin[0] = float(r.x) / float(Width);
-  texMin[1] = float(r.y) / float(Height);
-  texMax[0] = float(r.x + r.cx) / float(Width);
-  texMax[1] = float(r.y + r.cy) / float(Height);
+  const SpriteCoords* kept = size_t(index) < coords_.size() ? &coords_[size_t(index)] : nullptr;
+  const SpriteCoords c = kept && kept->width == Width && kept->height == Height &&
+                                 std::memcmp(&kept->from, &r, sizeof r) == 0
+                             ? *kept
+                             : CoordsOf(r, Width, Height);
+  texMin[0] = c.min[0];
+  texMin[1] = c.min[1];
+  texMax[0] = c.max[0];
+  texMax[1] = c.max[1];
   return true;
+}
+
+CMultiSprite::SpriteCoords CMultiSprite::CoordsOf(const SpriteRect& r, int width, int height) {
+  return SpriteCoords{r, width, height, {float(r.x) / float(width), float(r.y) / float(height)},
+                      {float(r.x + r.cx) / float(width), float(r.y + r.cy) / float(height)}};
+}
+
+void CMultiSprite::KeepCoords() {
+  coords_.resize(SpriteInfo.size());
+  for (size_t i = 0; i < SpriteInfo.size(); ++i) coords_[i] = CoordsOf(SpriteInfo[i], Width, Height);
 }
 
 bool CMultiSprite::GetSpriteSize(int index, int* cx, int* cy) const {

@@ -43,6 +43,20 @@ public:
   int Width = 0, Height = 0;
   // Entry 0 stands for the whole texture and is never a real sprite.
   std::vector<SpriteRect> SpriteInfo;
+
+private:
+  // Each sprite's texture coordinates as worked out when the table was
+  // read or built (particles ask for them many times a frame), with the
+  // rectangle and texture size they came from: an entry changed in place
+  // since then is worked out afresh.
+  struct SpriteCoords {
+    SpriteRect from;
+    int width, height;
+    float min[2], max[2];
+  };
+  static SpriteCoords CoordsOf(const SpriteRect& r, int width, int height);
+  void KeepCoords();
+  std::vector<SpriteCoords> coords_;
 };
 
 // The atlas of a texture file, shared by every quad and sprite drawn from it;

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-void VehicleMotorsEffects::UpdateTrails(float dt, const Vector3& centre, const Vector3& angles,
+void VehicleMotorsEffects::UpdateTrails(float dt, const Vector3& centre, const EulerTurn& turn,
                                         const Vector3& localVel, float thrust, float boost, unsigned colour) {
   if (!trailsRunning_) {
     // The first call after a reset only arms the trails.
@@ -29,7 +29,6 @@ void VehicleMotorsEffects::UpdateTrails(float dt, const Vector3& centre, const V
   MoveTowards(segment_, gvFXEngineTrailDist + std::fabs(gvFXEngineTrailDistSpeedFactor * localVel.z), 1500 * dt);
   const float zoff = gvSplitScreen.value ? static_cast<float>(gvFXEngineTrailOffset) : 0.0f;
   Vector3 points[kMotors];
-  const EulerTurn turn(angles);
   for (int k = 0; k < count_; ++k) {
     Vector3 local = offsets_[list_[k]];
     local.z += zoff;

@@ -85,7 +85,7 @@ public:
 private:
   // The effect block of one motor set for this frame.
   struct Frame;
-  void RunEffects(VehicleMotorsEffects& fx, const Frame& f, int* glowIndex);
+  void RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowIndex);
   void EmitCalima(const Frame& f);
 
   Car* owner_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include "game/engine3d/OlvexEngParticles.h"
 #include "game/engine3d/OlvexEngTrails.h"
+#include "game/engine3d/util/EngineMath.h"
 #include "game/global/GVar.h"
 #include "game/global/Maths3D.h"
 
@@ -69,7 +70,9 @@ public:
   void KillGlow(int* glowIndex, CEngParticles* system);
   void EmitSmoke(float dt, CEngParticles* system);
   static void EmitCalima(float E, float B, const Vector3* positions, int count, CEngParticles* system);
-  void UpdateTrails(float dt, const Vector3& centre, const Vector3& angles, const Vector3& localVel, float thrust,
+  // The ship's centre and its turn are the same for every motor set of the
+  // ship in a frame: the caller works them out once.
+  void UpdateTrails(float dt, const Vector3& centre, const EulerTurn& turn, const Vector3& localVel, float thrust,
                     float boost, unsigned colour);
   void HideTrails();
 

@@ -15,6 +15,11 @@ struct VehicleMotors::Frame {
   bool cam, hacked, visible, targeted, traffic, split;
   CEngParticles* glow;
   CEngParticles* smoke;
+  // The ship's centre and turn for the trails, worked out by the first
+  // motor set that lays them.
+  bool placed;
+  Vector3 centre;
+  EulerTurn turn;
 };
 
 namespace {
@@ -111,7 +116,7 @@ void VehicleMotors::Update() {
   prevVisible_ = f.visible;
 }
 
-void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, const Frame& f, int* glowIndex) {
+void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowIndex) {
   Car& ship = *owner_;
   if (f.visible || prevVisible_) {
     if (!idle_) {
@@ -130,10 +135,14 @@ void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, const Frame& f, int* gl
     fx.HideTrails();
     return;
   }
-  Vector3 centre, angles;
-  ship.GetCenterPos(centre);
-  ship.GetCenterAng(angles);
-  fx.UpdateTrails(f.dt, centre, angles, ship.FxLocalVel, f.E * f.A, f.B, ship.Arrow().GetTgTypeColour());
+  if (!f.placed) {
+    Vector3 angles;
+    ship.GetCenterPos(f.centre);
+    ship.GetCenterAng(angles);
+    f.turn = EulerTurn(angles);
+    f.placed = true;
+  }
+  fx.UpdateTrails(f.dt, f.centre, f.turn, ship.FxLocalVel, f.E * f.A, f.B, ship.Arrow().GetTgTypeColour());
 }
 
 void VehicleMotors::EmitCalima(const Frame& f) {
