@@ -1,0 +1,70 @@
+# The sample level's killers. Beyond the armed characters Betty stands among
+# three civilians and strikes the ground every few seconds: her wave grows
+# with the numbers her action's events carry ("0" to "16") and kills the
+# civilians it reaches in slow motion. A dtritus stands by with its lunge
+# ready. Imported by Init.py; the killers arrive by themselves OPEN_AFTER
+# seconds into the level, once the civilians' class is made.
+import OAct
+import Olvex
+import SampleKinds
+
+OPEN_AFTER = 3.0
+STRIKE_EVERY = 10.0
+# pool GVar: effect type of its objects
+POOLS = {"FXBettyAttackFile": 87, "FXBettyKillFile": 88, "FXDTritusAttackFile": 78, "FXDTritusKillFile": 77}
+WAVE = [(0.1 + 0.04 * n, "!BettyHitEvent", str(n)) for n in range(17)]
+# class: (model, {action: (animation, loop, priority, [(fraction of the action, native, event name)])}, callbacks)
+KINDS = {
+    "Betty": ("Models/Chars/Betty/Betty.M3D", {
+        "Action": ("Look", 0, 1, [(0.02, "!BettyCameraSet", "30,10"), (0.08, "!FXBettyAttack", "Blow")] + WAVE +
+                   [(0.78, "!BettyRestoreTime", "Restore"), (0.95, "!BettyEndEvent", "0")]),
+    }, {"ActionPress": "!BettyActionPress"}),
+    "Dtritus": ("Models/Chars/DTritus/DTritus.M3D", {
+        "Action": ("Turn", 0, 1, [(0.05, "!FXDTritusAttack", "Lunge"), (0.2, "!DtritusHitEvent", "Hit"),
+                                  (0.4, "!DtritusHitEvent", "Hit"), (0.9, "!DtritusEndEvent", "End")]),
+        "ActionOK": ("Look", 0, 1, [(0.95, "!DtritusRestartEvent", "Restart")]),
+        "ActionOK1": ("Look", 0, 1, [(0.95, "!DtritusRestartEvent", "Restart")]),
+        "ActionFail": ("Look", 0, 1, [(0.95, "!DtritusRestartEvent", "Restart")]),
+    }, {"ActionPress": "!DtritusActionPress"}),
+}
+# name: (class, position, yaw)
+CAST = {"Betty": ("Betty", (2100.0, 95.0, 850.0), 180), "Bystander1": ("Human", (2100.0, 95.0, 650.0), 0),
+        "Bystander2": ("Human", (2300.0, 95.0, 900.0), 270), "Bystander3": ("Human", (1900.0, 95.0, 1000.0), 90),
+        "Dtritus": ("Dtritus", (2500.0, 95.0, 850.0), 180)}
+
+
+def BuildClass(name, model, actions, callbacks):
+    SampleKinds.BuildClass(name, model, dict((a, (anim, loop, p, [])) for a, (anim, loop, p, _) in actions.items()),
+                           callbacks)
+    for action, (_, _, _, events) in actions.items():
+        OAct.GetClass(name)
+        OAct.GetAction(action)
+        total = OAct.GetAct("AnmTotalTime")
+        for fraction, native, event in events:
+            OAct.SetAct("AddEventAtTime", total * fraction)
+            OAct.SetAct("EventName", event)
+            OAct.SetAct("EventFunc", native)
+
+
+def Start():
+    for gvar, kind in POOLS.items():
+        Olvex.SetDebrisSys(Olvex.Get(gvar), 4, 1000000.0, 1.0, 1.0, 0.0, 0, kind)
+    for name, (model, actions, callbacks) in KINDS.items():
+        BuildClass(name, model, actions, callbacks)
+    for name, (kind, position, yaw) in CAST.items():
+        SampleKinds.MakeKind(name, kind, position, yaw)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 2.0, Strike, (), "SampleBetty.Strike")
+    Olvex.Print("SampleBetty: Betty strikes among Bystander1, Bystander2 and Bystander3\n")
+
+
+def Strike():
+    betty = Olvex.GetEntity("Betty")
+    if betty is not None:
+        betty.Energy = 1.0
+        Olvex.SetCallFunc("!BettyActionPress")
+        Olvex.AddParams("Betty")
+        Olvex.Execute()
+        Olvex.AddScheduledFunc(Olvex.GetTime() + STRIKE_EVERY, Strike, (), "SampleBetty.Strike")
+
+
+Olvex.AddScheduledFunc(Olvex.GetTime() + OPEN_AFTER, Start, (), "SampleBetty.Start")
