@@ -1,7 +1,7 @@
-# The sample level's killers. Beyond the armed characters Betty stands among
-# three civilians and strikes the ground every few seconds: her wave grows
+# The sample level's killers. Out in the flight hall Betty stands among three
+# civilians and strikes the ground every few seconds: her wave grows
 # with the numbers her action's events carry ("0" to "16") and kills the
-# civilians it reaches in slow motion. A dtritus stands by with its lunge
+# civilians it reaches. A dtritus stands by with its lunge
 # ready. Imported by Init.py; the killers arrive by themselves OPEN_AFTER
 # seconds into the level, once the civilians' class is made.
 import OAct
@@ -27,10 +27,11 @@ KINDS = {
         "ActionFail": ("Look", 0, 1, [(0.95, "!DtritusRestartEvent", "Restart")]),
     }, {"ActionPress": "!DtritusActionPress"}),
 }
-# name: (class, position, yaw)
-CAST = {"Betty": ("Betty", (2100.0, 95.0, 850.0), 180), "Bystander1": ("Human", (2100.0, 95.0, 650.0), 0),
-        "Bystander2": ("Human", (2300.0, 95.0, 900.0), 270), "Bystander3": ("Human", (1900.0, 95.0, 1000.0), 90),
-        "Dtritus": ("Dtritus", (2500.0, 95.0, 850.0), 180)}
+# name: (class, position, yaw): on the flight hall's floor, clear of the
+# ships, where the wave has room to spread.
+CAST = {"Betty": ("Betty", (-2500.0, 95.0, -2500.0), 180), "Bystander1": ("Human", (-2500.0, 95.0, -2900.0), 0),
+        "Bystander2": ("Human", (-2100.0, 95.0, -2300.0), 270), "Bystander3": ("Human", (-2900.0, 95.0, -2200.0), 90),
+        "Dtritus": ("Dtritus", (-1500.0, 95.0, -2500.0), 180)}
 
 
 def BuildClass(name, model, actions, callbacks):

@@ -7,7 +7,6 @@
 #include "game/entities/FCam.h"
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
-#include "game/global/SaveVars.h"
 #include "game/menu/Scorer.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/BettyAttack.h"
@@ -64,13 +63,13 @@ WalkChar* BettyEvent(cAbstractFile* params, char (&event)[kNameSize], const char
 }
 
 void BettyActionPress(cAbstractFile* params) {
-  WalkChar* b = KillerPress(params);
+  WalkChar* b = KillerPress(params, "BettyActionPress");
   if (!b) return;
   b->GetActCtrl()->SetAction("Action", false, 1.0f);
   SetEnergy(b, GetEnergy(b) - 1);
   b->Control().SetIgnoreUsrControl(true);
   b->DisplAng = 0;
-  if (FCam* cam = ViewCamera(b)) {
+  if (FCam* cam = b->followCam) {
     b->SetAng(Vector3{0, b->GetViewAng().y, 0});
     BettyCameraSpeeds(cam);
   }
@@ -86,7 +85,7 @@ void BettyCameraSet(cAbstractFile* params) {
   if (comma) *comma = 0;
   if (!EventNumber(event, turn, "BettyCameraSet") || (comma && !EventNumber(comma + 1, pitch, "BettyCameraSet")))
     return;
-  FCam* cam = ViewCamera(b);
+  FCam* cam = b->followCam;
   if (!cam) return;
   SlowMotion(b, gvBettyHitTimeSpeed.value, 0);
   Vector3 body;
@@ -100,7 +99,7 @@ void BettyCameraSet(cAbstractFile* params) {
 void FXBettyAttack(cAbstractFile* params) {
   WalkChar* b = ReadActor(params, "FXBettyAttack");
   if (!b) return;
-  if (FCam* cam = ViewCamera(b)) {
+  if (FCam* cam = b->followCam) {
     cam->QuakeFactor = 1.4f * kBettyDeg;
     cam->QuakeTime = 0.15f;
     if (Scorer* scorer = GetScorer(0)) scorer->fade.Start(0xFFFFFFFFu, 0x00FFFFFFu, 0.5f);
@@ -114,17 +113,12 @@ void FXBettyAttack(cAbstractFile* params) {
 
 // A character the wave reaches.
 void BettyKillStep(cAbstractFile* params) {
-  char name[kNameSize];
-  if (!ReadName(params, name, "BettyHitEvent")) return;
   auto* b = static_cast<WalkChar*>(g_bettyMe.betty.Get());
-  Entity* e = g_World->FindEntity(name);
-  if (!b || !e || e == b || !e->IsType("WalkChar")) return;
-  auto* t = static_cast<WalkChar*>(e);
-  if (t->Invulnerable || t->Life <= 0 || std::fabs(t->GetPosition().y - b->GetPosition().y) >= gvBettyHitTopLimit.value)
+  WalkChar* t = FoundVictim(params, b, "BettyHitEvent");
+  if (!t || t->Invulnerable || t->Life <= 0 ||
+      std::fabs(t->GetPosition().y - b->GetPosition().y) >= gvBettyHitTopLimit.value)
     return;
-  SaveVarInc("Stats.Betty", 1);
-  SaveVarInc("Stats.Killer", 1);
-  InstantKill(t, b->GetName());
+  KillAndCount(t, b, "Stats.Betty");
   if (auto* fx = StartPooled<cFXBettyKill>(gvFXBettyKillFile.Str(), kBettyKillLife, [](PoolObject&) {})) {
     fx->SetVictim(t);
     const Vector3 a = DirToAngles(Vector3{}.Sub(t->GetPosition(), BettyHitPoint(b)));
@@ -150,7 +144,7 @@ void BettyEndEvent(cAbstractFile* params) {
   float turn = 0;
   // A name that is no number leaves the camera's turn as it is; the control
   // comes back all the same.
-  if (FCam* cam = ViewCamera(b); cam && EventNumber(event, turn, "BettyEndEvent")) cam->AddTurn = turn * kBettyDeg;
+  if (FCam* cam = b->followCam; cam && EventNumber(event, turn, "BettyEndEvent")) cam->AddTurn = turn * kBettyDeg;
 }
 
 NativeCallback g_bettyCallbacks[] = {{"BettyActionPress", BettyActionPress}, {"BettyHitEvent", BettyHitEvent},

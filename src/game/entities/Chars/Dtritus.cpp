@@ -5,7 +5,6 @@
 #include "game/entities/Chars/KindFrame.h"
 #include "game/entities/FCam.h"
 #include "game/entities/WalkChar.h"
-#include "game/global/SaveVars.h"
 #include "game/input/Rumble.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/CharFXShared.h"
@@ -38,7 +37,7 @@ struct DtritusLunge {
 DtritusLunge g_dtritusMe;
 
 void DtritusActionPress(cAbstractFile* params) {
-  WalkChar* d = KillerPress(params);
+  WalkChar* d = KillerPress(params, "DtritusActionPress");
   if (!d) return;
   d->GetActCtrl()->SetDefLoop("ActionFail", false);
   d->GetActCtrl()->SetAction("Action", false, 1.0f);
@@ -58,16 +57,10 @@ void FXDTritusAttack(cAbstractFile* params) {
 
 // A character the lunge meets; a dead one is killed and counted again.
 void DtritusKillStep(cAbstractFile* params) {
-  char name[kNameSize];
-  if (!ReadName(params, name, "DtritusHitEvent")) return;
   auto* d = static_cast<WalkChar*>(g_dtritusMe.dtritus.Get());
-  Entity* e = g_World->FindEntity(name);
-  if (!d || !e || e == d || !e->IsType("WalkChar")) return;
-  auto* t = static_cast<WalkChar*>(e);
-  if (t->Invulnerable) return;
-  SaveVarInc("Stats.Dtritus", 1);
-  SaveVarInc("Stats.Killer", 1);
-  InstantKill(t, d->GetName());
+  WalkChar* t = FoundVictim(params, d, "DtritusHitEvent");
+  if (!t || t->Invulnerable) return;
+  KillAndCount(t, d, "Stats.Dtritus");
   SlowMotion(d, gvDTritusHitTimeSpeed.value, gvDTritusHitTimeFader.value);
   const Vector3& at = d->GetPosition();
   const float yaw = std::atan2(t->GetPosition().x - at.x, t->GetPosition().z - at.z);
@@ -76,7 +69,7 @@ void DtritusKillStep(cAbstractFile* params) {
   d->SetAng(Vector3{0, current + turn, 0});
   d->DisplAng = -turn;
   d->GetActCtrl()->SetDefLoop(Frac() > 0.5f ? "ActionOK1" : "ActionOK", false);
-  if (FCam* cam = ViewCamera(d)) {
+  if (FCam* cam = d->followCam) {
     cam->VSpeed = cam->HSpeed = 1.5f;
     cam->QuakeFactor = 0.02f;
     cam->QuakeTime = 0.05f;
@@ -105,7 +98,7 @@ void DtritusEndEvent(cAbstractFile* params) {
   ReturnControl(d);
   if (d->IsUser()) d->Control().ReadUserInput(*d, 0);
   if (d->Control().Walk > 0.5f) DtritusRelax(d);
-  if (FCam* cam = ViewCamera(d)) cam->VSpeed = cam->HSpeed = 1.1f;
+  if (FCam* cam = d->followCam) cam->VSpeed = cam->HSpeed = 1.1f;
 }
 
 void DtritusRestartEvent(cAbstractFile* params) {

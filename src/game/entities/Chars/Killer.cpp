@@ -1,10 +1,9 @@
 #include "game/entities/Chars/Killer.h"
 
-#include "game/actions/ActCtrl.h"
 #include "game/entities/Chars/KindFrame.h"
-#include "game/entities/FCam.h"
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
+#include "game/global/SaveVars.h"
 #include "game/world/World.h"
 
 #include <cerrno>
@@ -48,9 +47,9 @@ private:
 
 } // namespace
 
-WalkChar* KillerPress(cAbstractFile* params) {
+WalkChar* KillerPress(cAbstractFile* params, const char* native) {
   char name[kNameSize];
-  if (!ReadName(params, name, "KillerPress")) return nullptr;
+  if (!ReadName(params, name, native)) return nullptr;
   WalkChar* k = WalkerNamed(name);
   if (!k || k->IsFalling() || BodyPriority(k) != 0 || GetEnergy(k) < 0.9f) return nullptr;
   return k;
@@ -58,10 +57,17 @@ WalkChar* KillerPress(cAbstractFile* params) {
 
 void ReturnControl(WalkChar* k) { k->Control().SetIgnoreUsrControl(false); }
 
-FCam* ViewCamera(WalkChar* c) { return c->followCam; }
+WalkChar* FoundVictim(cAbstractFile* params, WalkChar* killer, const char* native) {
+  char name[kNameSize];
+  if (!ReadName(params, name, native) || !killer) return nullptr;
+  Entity* e = g_World->FindEntity(name);
+  return e && e != killer && e->IsType("WalkChar") ? static_cast<WalkChar*>(e) : nullptr;
+}
 
-void InstantKill(WithLife* victim, const char* attacker) {
-  victim->HitQueue().SetAttacker(attacker);
+void KillAndCount(WalkChar* victim, WalkChar* killer, const char* stat) {
+  SaveVarInc(stat, 1);
+  SaveVarInc("Stats.Killer", 1);
+  victim->HitQueue().SetAttacker(killer->GetName());
   if (!victim->Invulnerable) victim->Life = 0;
   victim->DisableCMask();
   victim->Sphere().SetRadius(0);

@@ -1,9 +1,7 @@
 #pragma once
 
 class cAbstractFile;
-class FCam;
 class WalkChar;
-class WithLife;
 
 // What the two killer kinds (Betty, the dtritus) share: a special action that
 // spends a whole energy bar, takes control from the user while it runs, kills
@@ -13,17 +11,18 @@ namespace killer_kinds {
 // The press of the action button: the named walking character, when it
 // stands, plays nothing of higher priority on its body and has at least 0.9
 // of its energy, loses a bar of energy and the user's control; else null.
-// An unknown name is ignored silently.
-WalkChar* KillerPress(cAbstractFile* params);
+// An unknown name is ignored silently; a bad stream is logged for `native`.
+WalkChar* KillerPress(cAbstractFile* params, const char* native);
 // Gives the control back to the user (reset, no longer ignored).
 void ReturnControl(WalkChar* killer);
-// The follow camera of a character a player views, or null.
-FCam* ViewCamera(WalkChar* character);
 
-// The victim dies at once: its hit queue names the attacker, its life
-// becomes 0 unless invulnerable, it no longer collides, and the alarm rises
-// to the full.
-void InstantKill(WithLife* victim, const char* attacker);
+// The walking character a killer's query found (named next in the stream),
+// unless it is the killer; null without a killer.
+WalkChar* FoundVictim(cAbstractFile* params, WalkChar* killer, const char* native);
+// The victim dies at once: its hit queue names the killer, its life becomes
+// 0 unless invulnerable, it no longer collides, and the alarm rises to the
+// full; the kind's statistic `stat` and "Stats.Killer" grow by one.
+void KillAndCount(WalkChar* victim, WalkChar* killer, const char* stat);
 
 // The world's clock runs at `speed` at once; with `fade` above 0 it returns
 // to normal speed over that many seconds. While the clock is slow the

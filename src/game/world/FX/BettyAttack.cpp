@@ -9,6 +9,7 @@
 #include "game/world/FX/ShipFXShared.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,23 +18,51 @@ constexpr unsigned kBettyDebrisRamps[2][9] = {
     {0x20FFF57D, 0x20FFB950, 0x20A0461E, 0x306E1805, 0x604E1202, 0xA4280700, 0xDE0A0200, 0xFF000000, 0xFF000000},
 };
 constexpr float kBettyPi = 3.1415927f;
+// The cosines of the yaws (1.5 and 1.0 radians) within which the ring and
+// the debris are left out before the camera.
+constexpr float kBettyCosHalfView = 0.0707372f, kBettyCosDebrisView = 0.5403023f;
 
 // A transparency byte: the value, capped at 255.
 unsigned BettyCap(int value) { return static_cast<unsigned>(std::min(value, 255)); }
 int BettyByte(float u) { return static_cast<int>(255 * u); }
 
-Vector3 BettyYawTurn(float yaw, float length) {
-  Vector3 d;
-  rotate_euler(d, Vector3{1, 0, 0}, Vector3{0, yaw, 0});
-  return d.Scale(d, length);
-}
+// (1, 0, 0) turned by the yaw, times the length: a point of a circle.
+Vector3 BettyYawTurn(float yaw, float length) { return Vector3{std::cos(yaw) * length, 0, -std::sin(yaw) * length}; }
 
-// A slot placed when it lies inside the system (SetParticleChecked warns
-// once otherwise), or killed.
-void BettySlot(CEngParticles& p, int slot, bool shown, const Vector3& at, float size, unsigned color) {
-  if (shown) SetParticleChecked(p, slot, at, size, color, 1, 0);
-  else if (slot >= 0 && slot < p.GetNParticles()) p.KillParticle(slot);
-}
+// The directions of the circles drawn every frame at fixed angles, taken
+// once.
+template <int N>
+struct BettyCircle {
+  BettyCircle(float step) {
+    for (int k = 0; k < N; ++k) at[k] = BettyYawTurn(static_cast<float>(k) * step, 1);
+  }
+  Vector3 at[N];
+};
+const BettyCircle<cFXBettyAttack::kRingPoints> kBettyRingCircle(kBettyPi / 30);
+const BettyCircle<cFXBettyAttack::kGroundPoints> kBettyGroundCircle(0.251327f);
+
+
+// Writes particles by slot: inside the system directly, outside it (or
+// with a sprite beyond the atlas) through the checked write, which skips it
+// and warns once.
+class BettySlots {
+public:
+  explicit BettySlots(CEngParticles& p) : p_(p), n_(p.GetNParticles()), sprites_(p.GetSpriteCount()) {}
+  int Count() const { return n_; }
+  void Put(int slot, const Vector3& at, float size, unsigned color, int sprite) {
+    if (slot >= 0 && slot < n_ && (sprites_ <= 0 || sprite < sprites_))
+      p_.SetParticle(slot, at.x, at.y, at.z, size, color, sprite, 0);
+    else
+      SetParticleChecked(p_, slot, at, size, color, sprite, 0);
+  }
+  void Kill(int slot) {
+    if (slot >= 0 && slot < n_) p_.KillParticle(slot);
+  }
+
+private:
+  CEngParticles& p_;
+  int n_, sprites_;
+};
 
 bool DistortionOn() { return gvR_SceneDuDvRTarget.value != 0; }
 
@@ -109,9 +138,14 @@ void cFXBettyAttack::Start(float x, float y, float z) {
   }
 }
 
-bool cFXBettyAttack::AwayFromView(const Frame& f, const Vector3& point, float margin) {
-  const float yaw = DirToAngles(Vector3{}.Sub(f.betty, point)).y;
-  return std::fabs(WrapAngle(yaw - f.viewYaw)) >= margin;
+// The yaws compared are those of the directions to Betty in the ground
+// plane; the angle between them is at least the margin when the cosine of
+// that angle is at most the margin's cosine (which is above 0), found
+// without a square root or an arc tangent.
+bool cFXBettyAttack::AwayFromView(const Frame& f, const Vector3& point, float cosMargin) {
+  const float dx = f.betty.x - point.x, dz = f.betty.z - point.z;
+  const float dot = dx * f.view.x + dz * f.view.z;
+  return dot <= 0 || dot * dot <= cosMargin * cosMargin * (dx * dx + dz * dz) * f.viewLengthSq;
 }
 
 void cFXBettyAttack::Update(PoolObject* object, float) {
@@ -122,9 +156,10 @@ void cFXBettyAttack::Update(PoolObject* object, float) {
   }
   FollowModel(object, b);
   object->model.SetSortBias(-87.0f, 0);
-  Frame f{b->GetPosition(), 0, FXFrameTime()};
+  Frame f{b->GetPosition(), {}, 0, FXFrameTime()};
   clock += f.dt;
-  f.viewYaw = DirToAngles(Vector3{}.Sub(f.betty, CurrentEye())).y;
+  f.view = Vector3{}.Sub(f.betty, CurrentEye());
+  f.viewLengthSq = f.view.x * f.view.x + f.view.z * f.view.z;
   float u = 0;
   if (FXInRange(clock, 0, 0.8f, &u)) Sparks(u);
   if (FXInRange(clock, 0, 1.45f, &u)) Ring(f, u);
@@ -137,60 +172,59 @@ void cFXBettyAttack::Update(PoolObject* object, float) {
 
 void cFXBettyAttack::Sparks(float u) {
   const int a = BettyByte(u);
-  const int n = particles.GetNParticles();
+  BettySlots slots(particles);
+  const unsigned foot = BettyCap(a + 32) << 24 | 0xFFD25A, glow = BettyCap(a + 16) << 24;
   for (CEngTrails& s : sparks) s.Clear();
   for (int k = 0; k < kSparks; ++k) {
     const float turn = Frac() * kFXTwoPi;
-    Vector3 dir;
-    rotate_euler(dir, Vector3{Frac(), 0, 0}, Vector3{0, turn, 0});
-    const float s = 10 + 86 * Frac();
-    const Vector3 p{hit.x + dir.x * s * u, hit.y - 20, hit.z + dir.z * s * u};
+    const Vector3 dir = BettyYawTurn(turn, Frac());
+    const float s = (10 + 86 * Frac()) * u;
+    const Vector3 p{hit.x + dir.x * s, hit.y - 20, hit.z + dir.z * s};
     const Vector3 q{p.x, p.y + 180 + 70 * Frac(), p.z};
     const float w = (35 + 10 * Frac()) * u + 10;
     CEngTrails& ribbon = sparks[k / 15];
-    ribbon.AddPointFull(p, w, BettyCap(a + 32) << 24 | 0xFFD25A);
+    ribbon.AddPointFull(p, w, foot);
     ribbon.AddPointFull(q, w, 0xFFFF500A);
     const unsigned d1 = FXDraw(), d2 = FXDraw(), d3 = FXDraw();
-    SetParticleChecked(particles, n - 61 - k, p, 2.5f * w,
-                       ColorWord(BettyCap(a + 16), 230 + d2 % 20, 225 + d1 % 15, 145 + d3 % 10), 2, 0);
+    slots.Put(slots.Count() - 61 - k, p, 2.5f * w, glow | ColorWord(0, 230 + d2 % 20, 225 + d1 % 15, 145 + d3 % 10), 2);
   }
-  SetParticleChecked(particles, 0, hit, 400 * (1 - u), BettyCap(BettyByte(u) + 64) << 24 | 0xB4B4FF, 5, 0);
+  slots.Put(0, hit, 400 * (1 - u), BettyCap(a + 64) << 24 | 0xB4B4FF, 5);
 }
 
 void cFXBettyAttack::Ring(const Frame& f, float u) {
   const int a = BettyByte(u);
-  const float w1 = 1 - u;
-  const int n = particles.GetNParticles(), nB = distortion.GetNParticles();
+  const float w1 = 1 - u, growth = (2 - w1) * w1 * w1 * f.dt * 28.5f;
   const int c = u < 0.6f ? 0 : static_cast<int>((u - 0.5f) * 2 * 255);
-  const bool warp = DistortionOn();
+  // The colours' parts that change with the clock only.
+  const unsigned ribbonG = static_cast<unsigned>(85 * (1 - 0.8f * u)), ribbonB = static_cast<unsigned>(30 * (1 - 0.9f * u));
+  const unsigned glowG = static_cast<unsigned>(165 * (1 - 0.8f * u)), glowB = static_cast<unsigned>(80 * (1 - 0.9f * u));
+  const unsigned glowTop = BettyCap(c + 8) << 24, g = static_cast<unsigned>(a), warpColor = g << 24 | (255 - g) * 0x010101u;
+  const bool ribbons = a + 48 < 255, warp = DistortionOn();
+  BettySlots main(particles), wave(distortion);
   for (CEngTrails& r : rings) r.Clear();
   for (int k = 0; k < kRingPoints; ++k) {
-    radius += (2 - w1) * w1 * w1 * f.dt * 28.5f;
-    const Vector3 p = BettyYawTurn(k * kBettyPi / 30, radius).AddTo(hit);
+    radius += growth;
+    const Vector3 p = Vector3{}.Scale(kBettyRingCircle.at[k], radius).AddTo(hit);
     const Vector3 q{p.x, p.y + (0.5f + Frac() * 0.1f) * radius + 75, p.z};
     const float width = (0.52f + Frac() * 0.04f) * radius;
-    const bool shown = AwayFromView(f, p, 1.5f);
-    if (shown) {
-      const unsigned d1 = FXDraw(), d2 = FXDraw(), d3 = FXDraw();
-      const unsigned rgb = ColorWord(0, 230 + d3 % 24, d1 % 20 + static_cast<unsigned>(85 * (1 - 0.8f * u)),
-                                     d2 % 10 + static_cast<unsigned>(30 * (1 - 0.9f * u)));
-      if (a + 48 < 255) {
-        rings[k / 15].AddPointFull(p, width, static_cast<unsigned>(a + 48) << 24 | rgb);
-        rings[k / 15].AddPointFull(q, width, 0xFF000000u | rgb);
-      }
+    const int slot = main.Count() - 1 - k, waveSlot = wave.Count() - 1 - k;
+    if (!AwayFromView(f, p, kBettyCosHalfView)) {
+      main.Kill(slot);
+      if (warp) wave.Kill(waveSlot);
+      continue;
     }
-    unsigned color = 0;
-    if (shown) {
-      const unsigned d1 = FXDraw(), d2 = FXDraw(), d3 = FXDraw();
-      color = ColorWord(BettyCap(c + 8), 230 + d3 % 24, d1 % 20 + static_cast<unsigned>(165 * (1 - 0.8f * u)),
-                        d2 % 10 + static_cast<unsigned>(80 * (1 - 0.9f * u)));
+    unsigned d1 = FXDraw(), d2 = FXDraw(), d3 = FXDraw();
+    const unsigned rgb = ColorWord(0, 230 + d3 % 24, d1 % 20 + ribbonG, d2 % 10 + ribbonB);
+    if (ribbons) {
+      rings[k / 15].AddPointFull(p, width, static_cast<unsigned>(a + 48) << 24 | rgb);
+      rings[k / 15].AddPointFull(q, width, 0xFF000000u | rgb);
     }
-    BettySlot(particles, n - 1 - k, shown, Vector3{p.x, p.y + 40 * u, p.z}, 0.7f * width, color);
-    if (warp) {
-      const unsigned g = static_cast<unsigned>(a);
-      BettySlot(distortion, nB - 1 - k, shown, Vector3{p.x, p.y + 140 * u, p.z}, 0.6f * width,
-                g << 24 | (255 - g) * 0x010101u);
-    }
+    d1 = FXDraw();
+    d2 = FXDraw();
+    d3 = FXDraw();
+    main.Put(slot, Vector3{p.x, p.y + 40 * u, p.z}, 0.7f * width,
+             glowTop | ColorWord(0, 230 + d3 % 24, d1 % 20 + glowG, d2 % 10 + glowB), 1);
+    if (warp) wave.Put(waveSlot, Vector3{p.x, p.y + 140 * u, p.z}, 0.6f * width, warpColor, 1);
   }
 }
 
@@ -198,7 +232,8 @@ void cFXBettyAttack::Ground(float u) {
   const unsigned a = BettyCap(BettyByte(u) + 32) << 24;
   ground.Clear();
   for (int k = 0; k < kGroundPoints; ++k)
-    ground.AddPointFull(BettyYawTurn(k * 0.251327f, radius).AddTo(hit).AddTo(Vector3{0, 1, 0}), 0, a | 0xFFA032);
+    ground.AddPointFull(Vector3{}.Scale(kBettyGroundCircle.at[k], radius).AddTo(hit).AddTo(Vector3{0, 1, 0}), 0,
+                        a | 0xFFA032);
   ground.AddPointFull(Vector3{hit.x, hit.y + 1, hit.z}, 0, a | 0xFF5A10);
 }
 
@@ -208,7 +243,7 @@ void cFXBettyAttack::Debris(const Frame& f, float u) {
   for (int k = 0; k < kDebris; ++k) {
     const Vector3 d = BettyYawTurn(k * kBettyPi / 12 + 0.05f + Frac() * 0.1f, 1);
     const Vector3 at = Vector3{}.Scale(d, radius).AddTo(hit);
-    if (!AwayFromView(f, at, 1.0f)) continue;
+    if (!AwayFromView(f, at, kBettyCosDebrisView)) continue;
     Vector3 jitter;
     RandomDirection(jitter);
     ShotPos(p, jitter.Scale(jitter, 5 * Frac()).AddTo(at));
@@ -239,8 +274,8 @@ void cFXBettyAttack::DistortionFlash() {
     e = 1 - (3 - 2 * v) * v * v;
   }
   const unsigned g = static_cast<unsigned>(255 * e);
-  for (int i = 2; i <= 11; ++i)
-    SetParticleChecked(distortion, i, hit, 1.6f * i * i * e, (255 - g) << 24 | g * 0x010101u, 2, 0);
+  BettySlots wave(distortion);
+  for (int i = 2; i <= 11; ++i) wave.Put(i, hit, 1.6f * i * i * e, (255 - g) << 24 | g * 0x010101u, 2);
 }
 
 void cFXBettyAttack::Flare() {

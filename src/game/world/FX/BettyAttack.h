@@ -42,13 +42,15 @@ public:
 private:
   // What one frame's pieces share.
   struct Frame {
-    Vector3 betty;  // her position
-    float viewYaw;  // the yaw from the camera to her
+    Vector3 betty;      // her position
+    Vector3 view;       // from the camera to her
+    float viewLengthSq; // of the view on the ground plane
     float dt;
   };
-  // Whether a point lies on the far side of Betty from the camera, at least
-  // `margin` radians of yaw away from the view.
-  static bool AwayFromView(const Frame& f, const Vector3& point, float margin);
+  // Whether the yaw from a point to Betty lies at least a margin (given by
+  // its cosine) away from the yaw from the camera to her: the point is not
+  // between her and the camera.
+  static bool AwayFromView(const Frame& f, const Vector3& point, float cosMargin);
   void Sparks(float u);
   void Ring(const Frame& f, float u);
   void Ground(float u);

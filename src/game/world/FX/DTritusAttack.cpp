@@ -36,11 +36,8 @@ void cFXDTritusAttack::SetDTritus(WalkChar* d) {
 }
 
 void cFXDTritusAttack::Update(PoolObject* object, float) {
-  Obj* d = HeldObj(dtritus);
-  if (!d || !d->GetModel()->HasModel()) {
-    object->life = 0;
-    return;
-  }
+  Obj* d = BodyOrEnd(object, dtritus);
+  if (!d) return;
   Vector3 angles;
   d->GetModel()->GetAngles(angles);
   const EulerTurn body(angles);

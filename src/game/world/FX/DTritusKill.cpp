@@ -27,11 +27,8 @@ void cFXDTritusKill::SetVictim(WalkChar* v) {
 }
 
 void cFXDTritusKill::Update(PoolObject* object, float) {
-  Obj* v = HeldObj(victim);
-  if (!v || !v->GetModel()->HasModel()) {
-    object->life = 0;
-    return;
-  }
+  Obj* v = BodyOrEnd(object, victim);
+  if (!v) return;
   CEngModel* model = v->GetModel();
   if (model->IsVisible()) object->model.Enable();
   else object->model.Disable();

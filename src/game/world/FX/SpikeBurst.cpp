@@ -40,6 +40,13 @@ void cFXSpikeBurst::Sample(CEngModel* model, const Vector3& origin, const Vector
   }
 }
 
+Obj* cFXSpikeBurst::BodyOrEnd(PoolObject* object, EntityLink& body) {
+  Obj* o = HeldObj(body);
+  if (o && o->GetModel()->HasModel()) return o;
+  object->life = 0;
+  return nullptr;
+}
+
 void cFXSpikeBurst::Draw(PoolObject* object, Obj* body, const Vector3& origin, const EulerTurn& feet,
                          const EulerTurn& tips, const Look& look) {
   FollowModel(object, body);

@@ -51,6 +51,9 @@ protected:
   // Samples the spikes from random vertices of the model placed at `origin`
   // with `angles`, scaling the widths by `scale`.
   void Sample(CEngModel* model, const Vector3& origin, const Vector3& angles, const Sampling& s, float scale);
+  // The body the link holds while it has its model; otherwise the object
+  // is given no more life and null is answered.
+  static Obj* BodyOrEnd(PoolObject* object, EntityLink& body);
   // One frame: the pooled model rides the body, the clock runs and every
   // spike is drawn from `origin`, its foot turned by `feet`, its tip by `tips`.
   void Draw(PoolObject* object, Obj* body, const Vector3& origin, const EulerTurn& feet, const EulerTurn& tips,
