@@ -11,6 +11,7 @@
 #include "game/world/FX/BettyKill.h"
 #include "game/world/FX/DTritusAttack.h"
 #include "game/world/FX/DTritusKill.h"
+#include "game/world/FX/ParticleSlots.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -282,6 +283,25 @@ TEST_F(KillerKindsTest, AnEffectWhoseBodyIsDeletedEndsAtItsNextStep) {
   Frame(0.05f);
   EXPECT_EQ(ActiveCount(kills), 0);
   EXPECT_EQ(ActiveCount(blows), 0);
+}
+
+TEST_F(KillerKindsTest, SlotsOutsideASmallSystemAreSkippedWithOneWarning) {
+  CEngModel model;
+  model.Load("Models/GFX/Betty/Kill.M3D");
+  CEngParticles p;
+  ASSERT_TRUE(p.Attach(&model, model.FindNode("Dummy01")));
+  ParticleSlots slots(p);
+  const int n = slots.Count();
+  for (int slot : {-30, -1, n, n + 5}) {
+    slots.Put(slot, Vector3{0, 0, 0}, 10, 0, 1);
+    slots.Kill(slot);
+  }
+  EXPECT_EQ(p.GetActiveCount(), 0);
+  size_t warnings = 0;
+  for (const auto& line : LogCapture::Lines()) warnings += line.text.find("lies outside its system") != std::string::npos;
+  EXPECT_LE(warnings, 1u);
+  slots.Put(n - 1, Vector3{0, 0, 0}, 10, 0, 1);
+  EXPECT_EQ(p.GetActiveCount(), 1);
 }
 
 // Betty at the origin, the player's eye 600 units in front of her (+z).

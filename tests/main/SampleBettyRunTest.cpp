@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,10 +72,17 @@ TEST_F(SampleBettyRun, HalfASecondAfterBettysBlowTheOrangeRingShows) {
   ASSERT_EQ(ring.size(), 640u * 480u) << run_->output;
   ASSERT_EQ(before.size(), ring.size());
   // Pixels the ring turned redder, and orange: far more red than blue.
-  int orange = 0;
-  for (size_t i = 0; i < ring.size(); ++i)
-    orange += R(ring[i]) > R(before[i]) + 40 && R(ring[i]) > G(ring[i]) + 30 && R(ring[i]) > B(ring[i]) + 60;
+  // The ring spreads wide across the view where the sparks at her feet
+  // stay narrow.
+  int orange = 0, left = 640, right = -1;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    if (R(ring[i]) <= R(before[i]) + 40 || R(ring[i]) <= G(ring[i]) + 30 || R(ring[i]) <= B(ring[i]) + 60) continue;
+    ++orange;
+    left = std::min(left, int(i % 640));
+    right = std::max(right, int(i % 640));
+  }
   EXPECT_GE(orange, 1500) << "no orange ring on the floor";
+  EXPECT_GE(right - left, 250) << "the orange stays at her feet";
 }
 
 } // namespace

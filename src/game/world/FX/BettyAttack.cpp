@@ -6,6 +6,7 @@
 #include "game/global/Log.h"
 #include "game/world/FX/CharFXShared.h"
 #include "game/world/FX/CharModels.h"
+#include "game/world/FX/ParticleSlots.h"
 #include "game/world/FX/ShipFXShared.h"
 
 #include <algorithm>
@@ -41,28 +42,6 @@ struct BettyCircle {
 const BettyCircle<cFXBettyAttack::kRingPoints> kBettyRingCircle(kBettyPi / 30);
 const BettyCircle<cFXBettyAttack::kGroundPoints> kBettyGroundCircle(0.251327f);
 
-
-// Writes particles by slot: inside the system directly, outside it (or
-// with a sprite beyond the atlas) through the checked write, which skips it
-// and warns once.
-class BettySlots {
-public:
-  explicit BettySlots(CEngParticles& p) : p_(p), n_(p.GetNParticles()), sprites_(p.GetSpriteCount()) {}
-  int Count() const { return n_; }
-  void Put(int slot, const Vector3& at, float size, unsigned color, int sprite) {
-    if (slot >= 0 && slot < n_ && (sprites_ <= 0 || sprite < sprites_))
-      p_.SetParticle(slot, at.x, at.y, at.z, size, color, sprite, 0);
-    else
-      SetParticleChecked(p_, slot, at, size, color, sprite, 0);
-  }
-  void Kill(int slot) {
-    if (slot >= 0 && slot < n_) p_.KillParticle(slot);
-  }
-
-private:
-  CEngParticles& p_;
-  int n_, sprites_;
-};
 
 bool DistortionOn() { return gvR_SceneDuDvRTarget.value != 0; }
 
@@ -172,7 +151,7 @@ void cFXBettyAttack::Update(PoolObject* object, float) {
 
 void cFXBettyAttack::Sparks(float u) {
   const int a = BettyByte(u);
-  BettySlots slots(particles);
+  ParticleSlots slots(particles);
   const unsigned foot = BettyCap(a + 32) << 24 | 0xFFD25A, glow = BettyCap(a + 16) << 24;
   for (CEngTrails& s : sparks) s.Clear();
   for (int k = 0; k < kSparks; ++k) {
@@ -200,7 +179,7 @@ void cFXBettyAttack::Ring(const Frame& f, float u) {
   const unsigned glowG = static_cast<unsigned>(165 * (1 - 0.8f * u)), glowB = static_cast<unsigned>(80 * (1 - 0.9f * u));
   const unsigned glowTop = BettyCap(c + 8) << 24, g = static_cast<unsigned>(a), warpColor = g << 24 | (255 - g) * 0x010101u;
   const bool ribbons = a + 48 < 255, warp = DistortionOn();
-  BettySlots main(particles), wave(distortion);
+  ParticleSlots main(particles), wave(distortion);
   for (CEngTrails& r : rings) r.Clear();
   for (int k = 0; k < kRingPoints; ++k) {
     radius += growth;
@@ -274,7 +253,7 @@ void cFXBettyAttack::DistortionFlash() {
     e = 1 - (3 - 2 * v) * v * v;
   }
   const unsigned g = static_cast<unsigned>(255 * e);
-  BettySlots wave(distortion);
+  ParticleSlots wave(distortion);
   for (int i = 2; i <= 11; ++i) wave.Put(i, hit, 1.6f * i * i * e, (255 - g) << 24 | g * 0x010101u, 2);
 }
 

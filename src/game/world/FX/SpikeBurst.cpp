@@ -3,6 +3,7 @@
 #include "game/entities/Obj.h"
 #include "game/world/FX/CharFXShared.h"
 #include "game/world/FX/CharModels.h"
+#include "game/world/FX/ParticleSlots.h"
 
 void cFXSpikeBurst::Attach(PoolObject* object) {
   if (!BindParticles(object, particles, "Dummy01") || !NeedSlots(object, particles, spikes_)) return;
@@ -61,6 +62,7 @@ void cFXSpikeBurst::Draw(PoolObject* object, Obj* body, const Vector3& origin, c
   particles.BirthRate = 0;
   particles.ApplyParams();
   const unsigned glow = WithTransparency(look.glow, tr);
+  ParticleSlots glows(particles);
   for (int j = 0; j < spikes_; ++j) {
     MoveTowards(length[j], target[j] - 75 + Frac() * 150, look.growth * dt);
     Vector3 foot, tip;
@@ -71,6 +73,6 @@ void cFXSpikeBurst::Draw(PoolObject* object, Obj* body, const Vector3& origin, c
     CEngTrails& ribbon = ribbons[j / kSpikesPerRibbon];
     ribbon.AddPointFull(foot, width[j], look.foot);
     ribbon.AddPointFull(tip, width[j], look.tip);
-    SetParticleChecked(particles, j, foot, 1.5f * width[j], glow, 2, 0);
+    glows.Put(j, foot, 1.5f * width[j], glow, 2);
   }
 }
