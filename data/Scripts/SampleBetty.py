@@ -1,8 +1,8 @@
 # The sample level's killers. Out in the flight hall Betty stands among three
-# civilians and strikes the ground every few seconds: her wave grows
-# with the numbers her action's events carry ("0" to "16") and kills the
-# civilians it reaches. A dtritus stands by with its lunge
-# ready. Imported by Init.py; the killers arrive by themselves OPEN_AFTER
+# civilians; when the player's walker comes near she strikes the ground
+# (again every few seconds while it stays): her wave grows with the numbers
+# her action's events carry ("0" to "16") and kills the civilians it
+# reaches, which raises the alarm. A dtritus stands by with its lunge ready. Imported by Init.py; the killers arrive by themselves OPEN_AFTER
 # seconds into the level, once the civilians' class is made.
 import OAct
 import Olvex
@@ -10,6 +10,8 @@ import SampleKinds
 
 OPEN_AFTER = 3.0
 STRIKE_EVERY = 10.0
+WATCH_EVERY = 0.5
+NEAR = 3000.0
 # pool GVar: effect type of its objects
 POOLS = {"FXBettyAttackFile": 87, "FXBettyKillFile": 88, "FXDTritusAttackFile": 78, "FXDTritusKillFile": 77}
 WAVE = [(0.1 + 0.04 * n, "!BettyHitEvent", str(n)) for n in range(17)]
@@ -54,18 +56,29 @@ def Start():
         BuildClass(name, model, actions, callbacks)
     for name, (kind, position, yaw) in CAST.items():
         SampleKinds.MakeKind(name, kind, position, yaw)
-    Olvex.AddScheduledFunc(Olvex.GetTime() + 2.0, Strike, (), "SampleBetty.Strike")
-    Olvex.Print("SampleBetty: Betty strikes among Bystander1, Bystander2 and Bystander3\n")
+    Olvex.AddScheduledFunc(Olvex.GetTime() + WATCH_EVERY, Watch, (), "SampleBetty.Watch")
+    Olvex.Print("SampleBetty: Betty waits among Bystander1, Bystander2 and Bystander3\n")
 
 
-def Strike():
+def Watch():
     betty = Olvex.GetEntity("Betty")
-    if betty is not None:
-        betty.Energy = 1.0
-        Olvex.SetCallFunc("!BettyActionPress")
-        Olvex.AddParams("Betty")
-        Olvex.Execute()
-        Olvex.AddScheduledFunc(Olvex.GetTime() + STRIKE_EVERY, Strike, (), "SampleBetty.Strike")
+    player = Olvex.GetEntity("Player")
+    if betty is None:
+        return
+    wait = WATCH_EVERY
+    if player is not None:
+        (bx, by, bz), (px, py, pz) = betty.Pos, player.Pos
+        if (bx - px) ** 2 + (bz - pz) ** 2 < NEAR * NEAR:
+            Strike(betty)
+            wait = STRIKE_EVERY
+    Olvex.AddScheduledFunc(Olvex.GetTime() + wait, Watch, (), "SampleBetty.Watch")
+
+
+def Strike(betty):
+    betty.Energy = 1.0
+    Olvex.SetCallFunc("!BettyActionPress")
+    Olvex.AddParams(betty.Name)
+    Olvex.Execute()
 
 
 Olvex.AddScheduledFunc(Olvex.GetTime() + OPEN_AFTER, Start, (), "SampleBetty.Start")

@@ -1,7 +1,8 @@
 // The built program on the sample level: Betty, out in the flight hall,
-// strikes the ground; half a second later time all but stops and a camera
-// behind her and above, looking down at her, takes a picture: the far half
-// of her burning ring shows orange on the floor.
+// strikes among the bystanders when the player's walker comes near, and
+// kills them. Then, struck once more, half a second later time all but
+// stops and a camera behind her and above, looking down at her, takes a
+// picture: the far half of her burning ring shows orange on the floor.
 #include "main/SampleLevelRunFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,28 @@ const char kBlow[] = R"(import math
 import Olvex
 import SampleBetty
 
-def Aim():
+def Approach():
     betty = Olvex.GetEntity("Betty")
     Olvex.Print("CHECK betty = %s\n" % (betty.ActCtrl if betty is not None else "none"))
     if betty is None:
         Olvex.Exit()
         return
-    Olvex.DeleteScheduledFuncs("SampleBetty.Strike")
+    # The player's walker comes near: she strikes among the bystanders.
+    bx, by, bz = betty.Pos
+    Olvex.GetEntity("Player").Pos = (bx + 2000, by, bz)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 4.0, Aim, ())
+
+def Aim():
+    betty = Olvex.GetEntity("Betty")
+    killed = 0
     for name in ("Bystander1", "Bystander2", "Bystander3"):
-        Olvex.GetEntity(name).Del()
+        bystander = Olvex.GetEntity(name)
+        if bystander is None or bystander.Life <= 0:
+            killed += 1
+        if bystander is not None:
+            bystander.Del()
+    Olvex.Print("CHECK killed = %d\n" % killed)
+    Olvex.DeleteScheduledFuncs("SampleBetty.Watch")
     bx, by, bz = betty.Pos
     cx, cy, cz = bx, by + 700, bz + 1800
     camera = Olvex.CreateEntity("RingCam", cx, cy, cz, "Cam")
@@ -56,7 +70,7 @@ def Ring():
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, Olvex.Exit, ())
 
 # The killers arrive SampleBetty.OPEN_AFTER seconds into the level.
-Olvex.AddScheduledFunc(Olvex.GetTime() + SampleBetty.OPEN_AFTER + 1.0, Aim, ())
+Olvex.AddScheduledFunc(Olvex.GetTime() + SampleBetty.OPEN_AFTER + 1.0, Approach, ())
 )";
 
 class SampleBettyRun : public SampleLevelRunFixture {
@@ -66,6 +80,7 @@ protected:
 
 TEST_F(SampleBettyRun, HalfASecondAfterBettysBlowTheOrangeRingShows) {
   EXPECT_EQ(Reported("betty"), "Betty") << run_->output;
+  EXPECT_EQ(Reported("killed"), "3") << "her own strike, when the player came near";
   int width = 0, height = 0;
   const std::vector<uint32_t> before = Screenshot("Before", width, height);
   const std::vector<uint32_t> ring = Screenshot("Ring", width, height);

@@ -27,7 +27,7 @@ BODIES = (
 # folder: {particle type: count}; Betty's blow places 91 slots and emits its
 # flash and debris into the rest.
 FOLDERS = {
-    "Models/GFX/Betty": {"FXBettyBlow": 512, "FXBettyWave": 64, "FXBettyKill": 80},
+    "Models/GFX/Betty": {"FXBettyBlow": 256, "FXBettyWave": 64, "FXBettyKill": 80},
     "Models/GFX/DTritus": {"FXDTritusSpikes": 160, "FXDTritusKill": 80},
 }
 
