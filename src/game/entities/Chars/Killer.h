@@ -8,10 +8,11 @@ class WalkChar;
 // outright and slows the world's clock.
 namespace killer_kinds {
 
-// The press of the action button: the named walking character, when it
+// The press of the action button: the named walking character when it
 // stands, plays nothing of higher priority on its body and has at least 0.9
-// of its energy, loses a bar of energy and the user's control; else null.
-// An unknown name is ignored silently; a bad stream is logged for `native`.
+// of its energy (the kind then spends the bar and takes the user's
+// control); else null. An unknown name is ignored silently; a bad stream is
+// logged for `native`.
 WalkChar* KillerPress(cAbstractFile* params, const char* native);
 // Gives the control back to the user (reset, no longer ignored).
 void ReturnControl(WalkChar* killer);
