@@ -787,7 +787,7 @@ def particle_type_seeds():
 def native_stream_seeds():
     """Records of the native-streams target: a selector (0 hook plug, 1 sonic
     explosion, 2 bee hit, 3 a frame, 4 on the character commands and kinds in
-    the target's order), a length and the stream."""
+    the target's order, 34 on the killers), a length and the stream."""
     def record(selector, stream):
         return bytes([selector, len(stream)]) + stream
 
@@ -831,6 +831,13 @@ def native_stream_seeds():
           record(30, name(b'Nobody')) + record(31, name(b'BossShield') + f32s(1) + i32(1)) +
           record(31, name(b'Meeting') + nan + i32(1)) + record(32, name(b'Meeting') + i32(2)) +
           record(32, name(b'Gear') + i32(1)) + record(31, name(b'Meeting') + f32s(-3) + i32(-7)) + frames(3))
+    named = lambda who, text: name(who) + name(text) + f32s(0.5)
+    write('native_streams', 'killers', record(34, name(b'Human')) + record(35, named(b'Human', b'30,10')) +
+          record(36, named(b'Human', b'Blow')) + record(37, named(b'Human', b'16')) + frames(5) +
+          record(38, named(b'Human', b'0')) + record(39, named(b'Nurse', b'Hit')) + frames(8))
+    write('native_streams', 'killers_bad', record(37, named(b'Human', b'17')) + record(37, named(b'Human', b'nan')) +
+          record(35, named(b'Human', b'30,')) + record(38, named(b'Human', b'1e99')) +
+          record(37, name(b'Human')) + record(36, name(b'Ship')) + frames(3))
 
 
 def ship_group_stream_seeds():

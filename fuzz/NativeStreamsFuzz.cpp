@@ -16,7 +16,9 @@
 
 #include "game/actions/ActClass.h"
 #include "game/actions/ActClassList.h"
+#include "game/entities/Chars/Betty.h"
 #include "game/entities/Chars/CharKinds.h"
+#include "game/entities/Chars/Dtritus.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Laser.h"
 #include "game/entities/Vehicle/Missile.h"
@@ -47,7 +49,9 @@ const char* const kCallbacks[] = {
     "FXCharacterTeleport",
     // The embedded effects' switches, over a gear, a meeting point and the
     // boss shield.
-    "FXPoliceAlarmInit", "FXPoliceAlarmEnd", "FXMeetingPointCountDown", "FXBossShieldSet", "FXBossOnDamage"};
+    "FXPoliceAlarmInit", "FXPoliceAlarmEnd", "FXMeetingPointCountDown", "FXBossShieldSet", "FXBossOnDamage",
+    // The killers, whose events read their names as numbers.
+    "BettyActionPress", "BettyCameraSet", "FXBettyAttack", "BettyHitEvent", "BettyEndEvent", "DtritusHitEvent"};
 constexpr int kSelectors = sizeof(kCallbacks) / sizeof(kCallbacks[0]);
 
 void SetVar(cActClass& cls, const char* name, const char* text) {
@@ -107,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned type;
   } pools[] = {{gvLaserHookFile.Str(), 31},        {gvLaserHookSparksFile.Str(), 4}, {gvFXSonicXpldeFile.Str(), 50},
                {gvSwarmExplosionFile.Str(), 1},    {gvSwarmBeeExplosionFile.Str(), 1},
-               {gvFXCharacterTeleportFile.Str(), 64}};
+               {gvFXCharacterTeleportFile.Str(), 64}, {gvFXBettyAttackFile.Str(), 87},
+               {gvFXBettyKillFile.Str(), 88},      {gvFXDTritusKillFile.Str(), 77}};
   for (const auto& p : pools) {
     ObjPool* pool = g_World->GetObjPool(p.pool);
     pool->cullDistSq = 0;

@@ -9,6 +9,7 @@ import Olvex
 import OSound
 import QuickConsole
 import SampleAI
+import SampleBetty
 import SampleDoors
 import SampleEffects
 import SampleEmbedded

@@ -1,7 +1,9 @@
 #include "game/entities/Chars/CharKinds.h"
 
 #include "game/entities/Chars/Berto.h"
+#include "game/entities/Chars/Betty.h"
 #include "game/entities/Chars/Bishop.h"
+#include "game/entities/Chars/Dtritus.h"
 #include "game/entities/Chars/Flash.h"
 #include "game/entities/Chars/Gear.h"
 #include "game/entities/Chars/Messenger.h"
@@ -27,7 +29,9 @@ volatile const void* g_kinds[] = {reinterpret_cast<const void*>(&NurseStrike),
                                   reinterpret_cast<const void*>(&MessengerAttack),
                                   reinterpret_cast<const void*>(&FXRustyHit),
                                   reinterpret_cast<const void*>(&FXSebastianFlash),
-                                  reinterpret_cast<const void*>(&SentinelPoint)};
+                                  reinterpret_cast<const void*>(&SentinelPoint),
+                                  reinterpret_cast<const void*>(&BettyHitEvent),
+                                  reinterpret_cast<const void*>(&DtritusHitEvent)};
 }
 
 void LinkCharacterKinds() { (void)g_kinds; }

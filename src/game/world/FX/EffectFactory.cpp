@@ -6,6 +6,8 @@
 
 #include "game/world/FX/ATPCShoot.h"
 #include "game/world/FX/BertoAttack.h"
+#include "game/world/FX/BettyAttack.h"
+#include "game/world/FX/BettyKill.h"
 #include "game/world/FX/BertoFlash.h"
 #include "game/world/FX/BishopAttack.h"
 #include "game/world/FX/BishopSellLife.h"
@@ -15,6 +17,8 @@
 #include "game/world/FX/CharacterSputnik.h"
 #include "game/world/FX/CharacterTeleport.h"
 #include "game/world/FX/CloudFX.h"
+#include "game/world/FX/DTritusAttack.h"
+#include "game/world/FX/DTritusKill.h"
 #include "game/world/FX/DebrisChunks.h"
 #include "game/world/FX/EMIField.h"
 #include "game/world/FX/EntityFade.h"
@@ -89,6 +93,8 @@ constexpr EffectClass kClasses[] = {
     // The shooters' effects.
     {79, Make<cFXBishopSellLife>}, {80, Make<cFXBishopAttack>}, {81, Make<cFXBertoAttack>}, {82, Make<cFXBertoFlash>},
     {84, Make<cFXMessengerAttack>}, {85, Make<cFXMessengerTakeDataPack>}, {86, Make<cFXSebastianFlash>},
+    // The killers' effects.
+    {77, Make<cFXDTritusKill>}, {78, Make<cFXDTritusAttack>}, {87, Make<cFXBettyAttack>}, {88, Make<cFXBettyKill>},
     // The character lifecycle effects.
     {60, Make<cFXCharacterSputnik>}, {61, Make<cFXCharacterDeath>}, {62, Make<cFXCharacterConversor>},
     {63, Make<cFXCharacterConversion>}, {64, Make<cFXCharacterTeleport>}, {74, Make<cFXFunctionarySpecialAction>},
