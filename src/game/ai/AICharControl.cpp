@@ -55,6 +55,7 @@ cAICharControl::cAICharControl(WalkChar* entity, cAIChar* agent, const int* beha
   m_BodyRadius = entity->GetRadius();
   m_StupidPathfinding = behaviour ? behaviour[0] : 0;
   m_Objective = &agent->ObjectiveLinkRef();
+  m_LastLife = entity->Life;
   SetTurnParams(0);
 }
 
@@ -100,7 +101,11 @@ bool cAICharControl::SetMode(int mode, const CharModeArgs& a) {
   m_PrevMode = m_Mode;
   m_Mode = mode;
   m_WalkState = m_StrafeSide = m_CircleSide = 0;
-  m_Paused = m_PartialStop = m_DirectToObjective = false;
+  m_Paused = m_PartialStop = m_DirectToObjective = m_StrafeActive = false;
+  m_ShirkSide = 0;
+  m_ShirkFacing = Vector3{0, 0, 0};
+  m_CollisionPartner.Unlink();
+  m_LastLife = m_Entity->Life;
   switch (mode) {
   case CTRL_STOPPED: Stop(); return true;
   case CTRL_FINISHING_LINE: return StartFinishingLine(a.point, a.radius, a.speed);

@@ -28,6 +28,7 @@ protected:
   void Turn() override;
   bool PlanPathAlongDirection() override;
   void KeepChaseDistance() override;
+  bool IsStrafeBlocked(int side) override;
   Vector3 Planar(const Vector3& v) const override { return Vector3{v.x, 0, v.z}; }
 
 private:
