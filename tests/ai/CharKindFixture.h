@@ -1,5 +1,6 @@
 #pragma once
 #include "ai/BoxWorldMap.h"
+#include "ai/GraphPoints.h"
 #include "game/ai/AIChar.h"
 #include "game/ai/AICharGroup.h"
 #include "game/ai/AICharKinds.h"
@@ -15,7 +16,6 @@ public:
   }
   cAIChar& Agent() { return *GetCharAI(); }
   void Take(cAIChar* agent) { SetAI(agent); }
-  void Face(float yaw) { SetAng(Vector3{0, yaw, 0}); }
 };
 
 // A kind agent with its bands, its button decision and its tuning in reach.
@@ -40,7 +40,7 @@ public:
 
 template <class Kind> cAIChar* MakeOpenKind(WalkChar* walker) { return new OpenKind<Kind>(walker, nullptr); }
 
-// An indoor level's character group (its gate open) over a map of boxes,
+// An indoor level's character group over a floor of boxes (the first box),
 // a fixed random sequence, and the world; each test leaves all as it was.
 class CharKindTest : public WorldTest {
 protected:
@@ -49,6 +49,7 @@ protected:
     previousMap = GraphMap::Use(&map);
     map.floorMin = Vector3{-20000, -5000, -20000};
     map.floorMax = Vector3{20000, 5000, 20000};
+    map.solids.push_back({Vector3{-20000, -100, -20000}, Vector3{20000, 0, 20000}}); // the floor
     CharGroup = new cAICharGroup;
     SeedRandom(7);
   }

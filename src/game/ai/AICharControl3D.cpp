@@ -317,7 +317,7 @@ bool cAICharControl3D::PlanPathAlongDirection() {
   Position(p);
   const bool found = TheNodesWorld()->GetPath(path, gvDepthPathRouteInDoorAI.value, m_PathDir, p, m_PathFlagA,
                                               m_PathState, m_BodyRadius, m_PathFlagB);
-  // The flyers' graph hands its path back from the far end.
+  // The graph hands its path back from the far end.
   path.reverse();
   return AcceptPath(found, path);
 }
