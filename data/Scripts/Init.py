@@ -12,6 +12,7 @@ import SampleAI
 import SampleDoors
 import SampleEffects
 import SampleEmbedded
+import SampleFlyerAI
 import SampleGuns
 import SampleHUD
 import SampleItems
@@ -233,6 +234,7 @@ def Init(level):
     SampleLogic.Start()
     SampleAI.Start(level)
     SampleWalkersAI.Start()
+    SampleFlyerAI.Start()
     SampleVehicleAI.Start()
     SampleTraffic.Start()
     SampleEmbedded.Start()
