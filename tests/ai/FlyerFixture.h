@@ -87,14 +87,7 @@ protected:
     GraphTest::TearDown();
   }
   void LoadLine() {
-    std::vector<PathGraphRecord> chain;
-    for (int i = 0; i <= 4; ++i) {
-      PathGraphRecord r{V(2000.0f * float(i), 500, 0), {}};
-      if (i > 0) r.links.push_back(V(2000.0f * float(i - 1), 500, 0));
-      if (i < 4) r.links.push_back(V(2000.0f * float(i + 1), 500, 0));
-      chain.push_back(r);
-    }
-    WriteGraph("PathAI.pth", chain);
+    WriteGraph("PathAI.pth", LineAlongX(500));
     auto* graph = new CNodesWorld;
     NodesWorld = graph;
     Load(*graph);

@@ -581,6 +581,8 @@ bool cAICharControl::PlanRouteWith(cAStar* search, const Vector3& point, float h
   return true;
 }
 
+bool cAICharControl::IsBodyFreeAt(const Vector3& p) const { return !GraphMap::Current().SphereHits(p, p, m_BodyRadius); }
+
 bool cAICharControl::AcceptPath(bool found, const std::list<Vector3>& path) {
   if (!found || path.empty()) {
     RaiseEvent(CTRL_EV_NO_PATH);

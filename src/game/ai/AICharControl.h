@@ -3,6 +3,7 @@
 #include "game/global/Countdown.h"
 #include "game/global/GVar.h"
 #include "game/global/Maths3D.h"
+#include "game/global/Random.h"
 
 #include <list>
 #include <vector>
@@ -135,6 +136,12 @@ protected:
   bool PlanRouteWith(cAStar* search, const Vector3& point, float height);
   // Takes a wandering path (first point first) as the route.
   bool AcceptPath(bool found, const std::list<Vector3>& path);
+  // Moves the route point at `index` (never the destination) by up to 150
+  // on x and z, and on y with `vertical`, to a spot where the body touches
+  // nothing and from which `canGo` reaches the current route point and the
+  // point after it; three tries, else the point stays.
+  template <class CanGoFn> void JitterRoutePointWith(int index, bool vertical, CanGoFn canGo);
+  bool IsBodyFreeAt(const Vector3& p) const;
   bool UpdateChaseRoute();
 
   // The turn law towards the angles of `away` (a vector from the target
@@ -253,6 +260,21 @@ protected:
   Vector3 m_ProbeSegments[9][2] = {};
   std::vector<Vector3> m_ShirkArcMap, m_ShirkArcAgents;
 };
+
+template <class CanGoFn> void cAICharControl::JitterRoutePointWith(int index, bool vertical, CanGoFn canGo) {
+  if (index < 0 || index >= int(m_Route.size()) || !HasRoutePoint()) return;
+  const Vector3 p = m_Route[size_t(index)];
+  if (Vector3::Equal(p, m_Destination)) return;
+  const bool hasNext = index + 1 < int(m_Route.size());
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const float dx = RandomInRange(-150, 150), dy = vertical ? RandomInRange(-150, 150) : 0.0f;
+    const Vector3 c{p.x + dx, p.y + dy, p.z + RandomInRange(-150, 150)};
+    if (!IsBodyFreeAt(c) || !canGo(c, RoutePoint())) continue;
+    if (hasNext && !canGo(c, m_Route[size_t(index + 1)])) continue;
+    m_Route[size_t(index)] = c;
+    return;
+  }
+}
 
 // The control of a character of the named action class that walks (2D)
 // or flies (3D).

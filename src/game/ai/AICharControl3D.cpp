@@ -12,7 +12,6 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
-#include "game/global/Random.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -324,19 +323,10 @@ bool cAICharControl3D::PlanPathAlongDirection() {
 
 void cAICharControl3D::JitterRoutePoint(int index) {
   CNodesWorld* graph = TheNodesWorld();
-  if (!graph || index < 0 || index >= int(m_Route.size()) || !HasRoutePoint()) return;
-  const Vector3 p = m_Route[size_t(index)];
-  if (Vector3::Equal(p, m_Destination)) return;
-  const bool hasNext = index + 1 < int(m_Route.size());
-  const float r = m_BodyRadius;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const Vector3 c{p.x + RandomInRange(-150, 150), p.y + RandomInRange(-150, 150), p.z + RandomInRange(-150, 150)};
-    if (GraphMap::Current().SphereHits(c, c, r)) continue;
-    if (!graph->CanGo(c, RoutePoint(), r, r, nullptr, 0)) continue;
-    if (hasNext && !graph->CanGo(c, m_Route[size_t(index + 1)], r, r, nullptr, 0)) continue;
-    m_Route[size_t(index)] = c;
-    return;
-  }
+  if (!graph) return;
+  JitterRoutePointWith(index, true, [&](const Vector3& from, const Vector3& to) {
+    return graph->CanGo(from, to, m_BodyRadius, m_BodyRadius, nullptr, 0);
+  });
 }
 
 void cAICharControl3D::Turn() {
