@@ -40,6 +40,13 @@ bool CountedFlyerLineTest(const Vector3&, const Vector3&) {
   return false;
 }
 
+// A flying character whose agent the benchmark gives it.
+class BenchFlyer : public WalkChar {
+public:
+  using WalkChar::WalkChar;
+  void TakeAgent(cAIChar* agent) { SetAI(agent); }
+};
+
 struct FlyerLeg {
   Vector3 from, to;
   float radius;
@@ -61,7 +68,7 @@ void FlyTowardSteerPoint(WalkChar* flyer, float dt) {
 
 // Seconds of the flyers' steps; each step's flyer and steer point are
 // written down.
-double FlyerSeconds(std::vector<FlyerLeg>& legs, long& lineTests) {
+double FlyerSeconds(std::vector<FlyerLeg>& legs, long& lineTests, int& routing, double& flown) {
   SeedRandom(7);
   MakeLatticeWorld(kLattice);
   CharGroup = new cAICharGroup;
@@ -71,8 +78,8 @@ double FlyerSeconds(std::vector<FlyerLeg>& legs, long& lineTests) {
     char name[16];
     std::snprintf(name, sizeof name, "F%d", f);
     const Vector3 p = kLattice.Point(f % 10, (f / 10) * 2);
-    auto* flyer = new WalkChar(name, p.x + 200, p.y, p.z + 200);
-    flyer->SetAI(CreateKindAI(flyer, "Sentinel", &behaviour));
+    auto* flyer = new BenchFlyer(name, p.x + 200, p.y, p.z + 200);
+    flyer->TakeAgent(CreateKindAI(flyer, "Sentinel", &behaviour));
     flyer->GetCharAI()->ForceState(IN_ROUTE_CHAR, 1.0, 0);
     flyers.push_back(flyer);
   }
@@ -85,6 +92,15 @@ double FlyerSeconds(std::vector<FlyerLeg>& legs, long& lineTests) {
       }
   });
   lineTests = g_flyerLineTests;
+  routing = 0;
+  flown = 0;
+  for (int f = 0; f < kFlyers; ++f) {
+    const Vector3 start = kLattice.Point(f % 10, (f / 10) * 2);
+    Vector3 d;
+    d.Sub(flyers[size_t(f)]->GetPosition(), Vector3{start.x + 200, start.y, start.z + 200});
+    flown += d.Length();
+    routing += flyers[size_t(f)]->GetCharAI()->GetState() == IN_ROUTE_CHAR;
+  }
   // The same steps again to write their legs down, outside the timing.
   legs.clear();
   for (int step = 0; step < kSteps; ++step)
@@ -121,11 +137,13 @@ void BM_FlyersRoutingVersusGraphQueries(benchmark::State& state) {
   }
   double steps = 0, queries = 0;
   long tests = 0;
+  int routing = 0;
+  double flown = 0;
   std::vector<FlyerLeg> legs;
   legs.reserve(size_t(kFlyers) * kSteps);
   for (auto _ : state) {
     BestOfThree(steps, queries, [&](double& a, double& b) {
-      a = FlyerSeconds(legs, tests);
+      a = FlyerSeconds(legs, tests, routing, flown);
       b = GraphQuerySeconds(legs);
     });
     state.SetIterationTime(steps);
@@ -133,6 +151,8 @@ void BM_FlyersRoutingVersusGraphQueries(benchmark::State& state) {
   state.counters["us_per_flyer_step"] = steps * 1e6 / (kFlyers * kSteps);
   state.counters["step_vs_graph_query"] = steps / queries;
   state.counters["line_tests_per_flyer_step"] = double(tests) / (kFlyers * kSteps);
+  state.counters["flyers_routing_at_end"] = routing;
+  state.counters["mean_distance_from_start"] = flown / kFlyers;
 }
 BENCHMARK(BM_FlyersRoutingVersusGraphQueries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
