@@ -3,6 +3,7 @@
 // over height, and refusals that must not end the program.
 #include "ai/FlyerFixture.h"
 #include "game/ai/AICharControl.h"
+#include "game/engine3d/DebugUtils.h"
 
 #include <cmath>
 
@@ -158,6 +159,30 @@ TEST_F(FlyerTest, DegenerateArcsAndMissingWalkersEndAtOnce) {
   EXPECT_TRUE(control.CanShirk(1, other, true, 400, true, 400, true));
   EXPECT_FALSE(control.CanShirk(1, nullptr, true, 400, true, 400, true));
   EXPECT_TRUE(log.Contains("hitEnt != NULL"));
+}
+
+// The shirk arcs show for the character NameDebugShirkAI names, or for
+// every one while it is empty.
+TEST_F(FlyerTest, ShirkArcsShowForTheNamedFlyerOnly) {
+  LoadLine();
+  auto* body = new TestFlyer("Sentinel", V(0, 500, 0));
+  auto* other = new TestFlyer("Other", V(300, 500, 0));
+  Flyer control(body);
+  control.SteerAt(V(3000, 500, 0), 100);
+  const int show = gvShowShirkAI.value;
+  gvShowShirkAI = 1;
+  control.IsArcFreeOfMap(other->GetPosition(), V(-1, 0, 0), V(1, 0, 0), 400, true, true);
+  static int drawn;
+  SetDebugLineSink([](const Vector3&, const Vector3&, D3DCOLOR color) { drawn += color == 0x0000FF; });
+  for (const char* name : {"Other", "Sentinel", ""}) {
+    gvNameDebugShirkAI.value.Assign(name);
+    drawn = 0;
+    control.DrawDebug();
+    EXPECT_EQ(drawn > 0, name[0] != 'O') << '"' << name << '"';
+  }
+  SetDebugLineSink(nullptr);
+  gvNameDebugShirkAI.value.Assign("");
+  gvShowShirkAI = show;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 GVarString gvShowCharAI("ShowCharAI", 4, "", "Show Features character.\n");
 GVarInt gvShowShirkAI("ShowShirkAI", 4, 0, "Show info shirk.\n");
@@ -524,14 +525,25 @@ void cAICharControl::AdvanceWhenNear() {
 }
 
 void cAICharControl::DrawDebug() {
+  DrawShirkArcs();
   if (gvShowPathAI.value != 1) return;
   Vector3 p;
   Position(p);
+  for (const auto& segment : m_ProbeSegments) DebugLine(segment[0], segment[1], 0xFF0000);
   if (!Vector3::Equal(m_SteerPoint, kUnset)) DebugLine(p, m_SteerPoint, 0x00FFFF);
   for (size_t i = 0; i < m_Route.size(); ++i) {
     DebugSphere(m_Route[i], 50, 0xFFFFFF, 2, 2);
     if (i + 1 < m_Route.size()) DebugLine(m_Route[i], m_Route[i + 1], 0xFFFFFF);
   }
+}
+
+void cAICharControl::DrawShirkArcs() {
+  const char* only = gvNameDebugShirkAI.Str();
+  if (gvShowShirkAI.value != 1 || (only[0] && std::strcmp(only, m_Entity->GetName()) != 0)) return;
+  for (size_t i = 0; i < m_ShirkArcMap.size(); ++i)
+    DebugSphere(m_ShirkArcMap[i], m_BodyRadius, i == 0 ? 0xFFFFFF : 0x0000FF, 20, 20);
+  const float agentRadius = CollisionRadius(m_Entity) - (gvMarginCollCharAI.value + 5);
+  for (const Vector3& point : m_ShirkArcAgents) DebugSphere(point, agentRadius, 0x00FF00, 20, 20);
 }
 
 void cAICharControl::CheckArrival() {

@@ -128,6 +128,9 @@ protected:
   // Arrival events while steering at the destination: arrived within the
   // arrival radius, near within four, else the final leg.
   void CheckArrival();
+  // The arcs of the last side-step tests, for the character named by
+  // NameDebugShirkAI (every one while it is empty).
+  void DrawShirkArcs();
   // Whether the walker lies near the line from the route point to the
   // destination (within 22.5 degrees).
   bool IsOnRouteLine();

@@ -4,6 +4,7 @@
 extern GVarFloat gvDistShirkCharAI;  // "DistShirkCharAI"
 extern GVarFloat gvMarginCollCharAI; // "MarginCollCharAI"
 extern GVarInt gvShowShirkAI;        // "ShowShirkAI"
+extern GVarString gvNameDebugShirkAI; // "NameDebugShirkAI"
 
 // The control of characters that fly: distances over x, y and z, routes on
 // the flyers' graph with its searcher, and bundles of map lines around the
