@@ -22,11 +22,11 @@ using graphgeom::Normalised;
 
 namespace {
 
-Vector3 Along(const Vector3& from, const Vector3& dir, float length) {
+Vector3 FlyerAlong(const Vector3& from, const Vector3& dir, float length) {
   return Vector3{from.x + dir.x * length, from.y + dir.y * length, from.z + dir.z * length};
 }
 
-Vector3 Scaled(const Vector3& v, float s) { return Vector3{v.x * s, v.y * s, v.z * s}; }
+Vector3 FlyerScaled(const Vector3& v, float s) { return Vector3{v.x * s, v.y * s, v.z * s}; }
 
 // The eight offsets around a direction, in probe order: both sides, both
 // normals and both diagonals each way, each `radius` long. A vertical
@@ -39,12 +39,12 @@ void FlyerBodyOffsets(const Vector3& dir, float radius, Vector3 (&out)[8]) {
   n = Normalised(n);
   const Vector3 sum = Normalised(Vector3{n.x + k.x, n.y + k.y, n.z + k.z});
   const Vector3 diff = Normalised(Vector3{k.x - n.x, k.y - n.y, k.z - n.z});
-  const Vector3 units[8] = {k, Scaled(k, -1), n, Scaled(n, -1), sum, Scaled(sum, -1), diff, Scaled(diff, -1)};
-  for (int i = 0; i < 8; ++i) out[i] = Scaled(units[i], radius);
+  const Vector3 units[8] = {k, FlyerScaled(k, -1), n, FlyerScaled(n, -1), sum, FlyerScaled(sum, -1), diff, FlyerScaled(diff, -1)};
+  for (int i = 0; i < 8; ++i) out[i] = FlyerScaled(units[i], radius);
 }
 
 // `v` turned by `angle` about the unit axis `n` (right-handed).
-Vector3 RotatedAbout(const Vector3& v, const Vector3& n, float angle) {
+Vector3 ArcRotatedAbout(const Vector3& v, const Vector3& n, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
   Vector3 cross;
   cross.Cross(n, v);
@@ -75,7 +75,7 @@ bool cAICharControl3D::BodyLines(const Vector3& from, const Vector3& dir, float 
     start.Add(from, offsets[i]);
     Vector3 run = dir;
     if (target) run = Normalised(Vector3{target->x - start.x, target->y - start.y, target->z - start.z});
-    const Vector3 end = Along(start, run, length);
+    const Vector3 end = FlyerAlong(start, run, length);
     if (map.LineHit(start, end, hit)) return false;
     lines[i][0] = start;
     lines[i][1] = end;
@@ -115,9 +115,9 @@ bool cAICharControl3D::CanSee(const Vector3& from, const Vector3& to) {
 bool cAICharControl3D::CanGoBack(const Vector3& from, const Vector3& to, float) {
   Vector3 d, hit;
   d.Sub(to, from);
-  const Vector3 back = Scaled(Normalised(d), -1);
+  const Vector3 back = FlyerScaled(Normalised(d), -1);
   const float length = Radius() + 5;
-  const Vector3 end = Along(from, back, length);
+  const Vector3 end = FlyerAlong(from, back, length);
   if (GraphMap::Current().LineHit(from, end, hit)) return false;
   if (!BodyLines(from, back, length, nullptr)) return false;
   m_ProbeSegments[0][0] = from;
@@ -137,7 +137,7 @@ bool cAICharControl3D::IsStrafeBlocked(int side) {
   Vector3 p;
   Position(p);
   const float r = Radius();
-  return !CanGo(p, Along(p, d, 1.5f * r), r);
+  return !CanGo(p, FlyerAlong(p, d, 1.5f * r), r);
 }
 
 void cAICharControl3D::ArcPoints(const Vector3& centre, const Vector3& start, const Vector3& end, float radius,
@@ -154,9 +154,9 @@ void cAICharControl3D::ArcPoints(const Vector3& centre, const Vector3& start, co
   Vector3 n;
   n.Cross(w, k);
   n = Normalised(n);
-  auto at = [&](float angle) { return Along(centre, Normalised(RotatedAbout(s, n, sign * angle)), radius); };
+  auto at = [&](float angle) { return FlyerAlong(centre, Normalised(ArcRotatedAbout(s, n, sign * angle)), radius); };
   points.clear();
-  points.push_back(Along(centre, s, radius));
+  points.push_back(FlyerAlong(centre, s, radius));
   // A body or arc of no size gives no step: only the end is tested.
   if (step > 0)
     for (float angle = step; angle < total; angle += step) points.push_back(at(angle));
@@ -213,7 +213,7 @@ bool cAICharControl3D::CanShirk(int side, Entity* other, bool testMap, float map
   start.Sub(p, o);
   const float reachLength = start.Length() + CharCollisionRadius(other);
   toSteer.Sub(m_SteerPoint, p);
-  reach.Sub(Along(p, Normalised(toSteer), reachLength), o);
+  reach.Sub(FlyerAlong(p, Normalised(toSteer), reachLength), o);
   toSteerFromOther.Sub(m_SteerPoint, o);
   const Vector3 end = toSteerFromOther.Length() <= reach.Length() ? toSteerFromOther : reach;
   const bool sense = side == 2;
@@ -232,7 +232,7 @@ bool cAICharControl3D::IsAgentAhead(Entity* other, Vector3& toOther, Vector3& wa
   toOther = Normalised(Vector3{other->GetPosition().x - p.x, other->GetPosition().y - p.y,
                                other->GetPosition().z - p.z});
   walking = Normalised(Vector3{m_SteerPoint.x - p.x, m_SteerPoint.y - p.y, m_SteerPoint.z - p.z});
-  if (m_WalkState == 2) walking = Scaled(walking, -1);
+  if (m_WalkState == 2) walking = FlyerScaled(walking, -1);
   return AngleBetween(toOther, walking) < float(M_PI) / 2;
 }
 
