@@ -1,17 +1,18 @@
 # The sample level's flying AI character: "SentinelFlyer" wears the
 # "Sentinel" action class (the walker's model, able to fly), so it gets the
 # Sentinel's agent and the flyers' control, and plans its routes on the
-# flyers' path graph of the first room (by its point in the room's middle)
-# between two corners of the room, turning back at each end. The script
-# reports each change of its state and each leg it starts.
+# flyers' path graph of the first room between two points of the room's far
+# corner, turning back at each end. The script reports each change of its
+# state and each leg it starts.
 import OAct
 import OAI
 import Olvex
 import SampleWalker
 
 STATIC_CHAR, GO_TO_CHAR = 0, 4
-# Both ends lie in the first room, well above the floor.
-ENDS = ((300.0, 150.0, 300.0), (700.0, 150.0, 700.0))
+# Both ends lie high in the first room's far corner, behind the views that
+# the other samples take of the room.
+ENDS = ((150.0, 220.0, 850.0), (450.0, 220.0, 900.0))
 state = {"leg": 0, "last": None}
 
 
@@ -26,7 +27,8 @@ def BuildClass():
         OAct.CreateAction(name)
         OAct.SetAct("AnmFilePath", SampleWalker.FOLDER + "Walker_%s.M3D" % anim)
         OAct.SetAct("isLoop", loop)
-        OAct.SetAct("UseDisp", root)
+        # It flies by thrust alone: no walk animation carries it.
+        OAct.SetAct("UseDisp", 0)
         OAct.SetAct("PriorityLevel", priority)
     OAct.SetCls("DefAction", "Relax")
 
