@@ -4,7 +4,8 @@
 // flyers' controls, each flyer moved toward its steer point after its step;
 // against the bare graph passage test from each flyer to its steer point at
 // every step (replayed from the recorded positions). The map's and the
-// graph's line tests are counted and answered "clear". Prints
+// graph's line tests are counted and answered "clear"; both are timed in
+// processor time, as the machine is shared. Prints
 // "step_vs_graph_query" and "line_tests_per_flyer_step".
 #include "BenchQuiet.h"
 #include "LatticeLevel.h"
@@ -84,13 +85,13 @@ double FlyerSeconds(std::vector<FlyerLeg>& legs, long& lineTests, int& routing, 
     flyers.push_back(flyer);
   }
   g_flyerLineTests = 0;
-  const double seconds = SecondsPer(1, [&] {
-    for (int step = 0; step < kSteps; ++step)
-      for (WalkChar* flyer : flyers) {
-        flyer->GetCharAI()->Update(kStep);
-        FlyTowardSteerPoint(flyer, kStep);
-      }
-  });
+  const double start = CpuSeconds();
+  for (int step = 0; step < kSteps; ++step)
+    for (WalkChar* flyer : flyers) {
+      flyer->GetCharAI()->Update(kStep);
+      FlyTowardSteerPoint(flyer, kStep);
+    }
+  const double seconds = CpuSeconds() - start;
   lineTests = g_flyerLineTests;
   routing = 0;
   flown = 0;
@@ -120,9 +121,9 @@ double GraphQuerySeconds(const std::vector<FlyerLeg>& legs) {
   NodesWorld = &graph;
   graph.IniNodesWorld(-1, "Level", Vector3{0, 0, 0});
   int clear = 0;
-  const double seconds = SecondsPer(1, [&] {
-    for (const FlyerLeg& leg : legs) clear += graph.CanGo(leg.from, leg.to, leg.radius, leg.radius, nullptr, 0);
-  });
+  const double start = CpuSeconds();
+  for (const FlyerLeg& leg : legs) clear += graph.CanGo(leg.from, leg.to, leg.radius, leg.radius, nullptr, 0);
+  const double seconds = CpuSeconds() - start;
   benchmark::DoNotOptimize(clear);
   NodesWorld = nullptr;
   return seconds;
