@@ -13,6 +13,7 @@ import SampleBetty
 import SampleDoors
 import SampleEffects
 import SampleEmbedded
+import SampleFlyerAI
 import SampleGuns
 import SampleHUD
 import SampleItems
@@ -234,6 +235,7 @@ def Init(level):
     SampleLogic.Start()
     SampleAI.Start(level)
     SampleWalkersAI.Start()
+    SampleFlyerAI.Start()
     SampleVehicleAI.Start()
     SampleTraffic.Start()
     SampleEmbedded.Start()

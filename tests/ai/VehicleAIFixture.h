@@ -1,6 +1,7 @@
 #pragma once
 #include "ai/BoxWorldMap.h"
 #include "ai/GraphFixture.h"
+#include "ai/GraphPoints.h"
 #include "game/ai/AIEntityGroup.h"
 #include "game/ai/AIVehicle.h"
 #include "game/ai/AIVehicleControl.h"
@@ -38,14 +39,7 @@ protected:
     g_World = new World();
     g_World->Grid().Init(Vector3{-200000, -20000, -200000}, Vector3{200000, 20000, 200000},
                          Vector3{20000, 20000, 20000});
-    std::vector<PathGraphRecord> chain;
-    for (int i = 0; i <= 4; ++i) {
-      PathGraphRecord r{Vector3{2000.0f * float(i), 0, 0}, {}};
-      if (i > 0) r.links.push_back(Vector3{2000.0f * float(i - 1), 0, 0});
-      if (i < 4) r.links.push_back(Vector3{2000.0f * float(i + 1), 0, 0});
-      chain.push_back(r);
-    }
-    WriteGraph("PathAI.pth", chain);
+    WriteGraph("PathAI.pth", LineAlongX(0));
     auto* graph = new CNodesWorld;
     NodesWorld = graph;
     Load(*graph);

@@ -129,6 +129,13 @@ public:
   WalkChar* GetCharacter() const { return character; }
   const EntityLink& ObjectiveLink() const { return objective; }
   EntityLink& ObjectiveLinkRef() { return objective; }
+  // The action button: the decision of one 0.2-s period while attacking,
+  // the release while not, and a hook run after every action update.
+  virtual void UpdateActionFlag();
+  virtual void ReleaseAction();
+  virtual void OnActionUpdate() {}
+  float GetAttackTime() const { return attackTime; }
+  float GetObjectiveIdleTime() const { return objectiveIdleTime; }
 
 protected:
   // The parsed arguments of one request.
@@ -161,6 +168,14 @@ protected:
   virtual void RefreshDistanceBands() { SetDistanceBands(); }
   void SetActionMode(int mode) { actionMode = mode; }
   bool SpeedOnlyShortcut(int newState, float newSpeed);
+  // What the action decisions read: the priority and fly flag of the
+  // character's action on its first channel (0 and false without one), the
+  // objective's distance over x, y, z and over x, z (0 without one).
+  int ActionPriority() const;
+  bool ActionUsesFlyDisp() const;
+  float ObjectiveDistance() const;
+  float ObjectiveDistanceFlat() const;
+  void PressAction(bool pressed);
   bool OnEventDefault(int event);
   bool OnStateEvent(int event);
   void Forward(Vector3& out) const;
@@ -188,6 +203,8 @@ protected:
   int talkCount = 0;
   float routeTime = 0;
   bool orientFlag = false;
+  float attackTime = 0;
+  float objectiveIdleTime = 0;
 };
 
 // The AI of a walking character of the action class named `className`,

@@ -40,8 +40,14 @@ bool cAICharControl::UpdateChaseRoute() {
 bool cAICharControl::UpdateChase() {
   if (!UpdateChaseRoute()) return false;
   if (!m_DirectToObjective && !FollowRoute()) return false;
-  UpdateAgentCollision();
+  if (m_DirectToObjective)
+    ChaseCollisionStep();
+  else
+    UpdateAgentCollision();
   Turn();
   KeepChaseDistance();
   return true;
 }
+
+// No chase strafing yet: nothing to end.
+bool cAICharControl::CheckStrafe() { return false; }

@@ -14,6 +14,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 GVarString gvShowCharAI("ShowCharAI", 4, "", "Show Features character.\n");
 GVarInt gvShowShirkAI("ShowShirkAI", 4, 0, "Show info shirk.\n");
@@ -55,6 +56,7 @@ cAICharControl::cAICharControl(WalkChar* entity, cAIChar* agent, const int* beha
   m_BodyRadius = entity->GetRadius();
   m_StupidPathfinding = behaviour ? behaviour[0] : 0;
   m_Objective = &agent->ObjectiveLinkRef();
+  m_LastLife = entity->Life;
   SetTurnParams(0);
 }
 
@@ -100,7 +102,11 @@ bool cAICharControl::SetMode(int mode, const CharModeArgs& a) {
   m_PrevMode = m_Mode;
   m_Mode = mode;
   m_WalkState = m_StrafeSide = m_CircleSide = 0;
-  m_Paused = m_PartialStop = m_DirectToObjective = false;
+  m_Paused = m_PartialStop = m_DirectToObjective = m_StrafeActive = false;
+  m_ShirkSide = 0;
+  m_ShirkFacing = Vector3{0, 0, 0};
+  m_CollisionPartner.Unlink();
+  m_LastLife = m_Entity->Life;
   switch (mode) {
   case CTRL_STOPPED: Stop(); return true;
   case CTRL_FINISHING_LINE: return StartFinishingLine(a.point, a.radius, a.speed);
@@ -519,14 +525,25 @@ void cAICharControl::AdvanceWhenNear() {
 }
 
 void cAICharControl::DrawDebug() {
+  DrawShirkArcs();
   if (gvShowPathAI.value != 1) return;
   Vector3 p;
   Position(p);
+  for (const auto& segment : m_ProbeSegments) DebugLine(segment[0], segment[1], 0xFF0000);
   if (!Vector3::Equal(m_SteerPoint, kUnset)) DebugLine(p, m_SteerPoint, 0x00FFFF);
   for (size_t i = 0; i < m_Route.size(); ++i) {
     DebugSphere(m_Route[i], 50, 0xFFFFFF, 2, 2);
     if (i + 1 < m_Route.size()) DebugLine(m_Route[i], m_Route[i + 1], 0xFFFFFF);
   }
+}
+
+void cAICharControl::DrawShirkArcs() {
+  const char* only = gvNameDebugShirkAI.Str();
+  if (gvShowShirkAI.value != 1 || (only[0] && std::strcmp(only, m_Entity->GetName()) != 0)) return;
+  for (size_t i = 0; i < m_ShirkArcMap.size(); ++i)
+    DebugSphere(m_ShirkArcMap[i], m_BodyRadius, i == 0 ? 0xFFFFFF : 0x0000FF, 20, 20);
+  const float agentRadius = CollisionRadius(m_Entity) - (gvMarginCollCharAI.value + 5);
+  for (const Vector3& point : m_ShirkArcAgents) DebugSphere(point, agentRadius, 0x00FF00, 20, 20);
 }
 
 void cAICharControl::CheckArrival() {
@@ -575,6 +592,8 @@ bool cAICharControl::PlanRouteWith(cAStar* search, const Vector3& point, float h
   m_SteerFallback = false;
   return true;
 }
+
+bool cAICharControl::IsBodyFreeAt(const Vector3& p) const { return !GraphMap::Current().SphereHits(p, p, m_BodyRadius); }
 
 bool cAICharControl::AcceptPath(bool found, const std::list<Vector3>& path) {
   if (!found || path.empty()) {

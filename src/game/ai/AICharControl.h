@@ -1,7 +1,9 @@
 #pragma once
+#include "game/entities/Entity.h"
 #include "game/global/Countdown.h"
 #include "game/global/GVar.h"
 #include "game/global/Maths3D.h"
+#include "game/global/Random.h"
 
 #include <list>
 #include <vector>
@@ -95,7 +97,7 @@ public:
   void SetSpeed(float speed);
   bool IsWaitingForAgent() const { return m_ShirkWaiting; }
   virtual void UpdateKindParams() {}
-  void SetTurnParams(float speed);
+  virtual void SetTurnParams(float speed);
   float GetTurnGain() const { return m_TurnGain; }
   float GetTurnStep() const { return m_TurnStep; }
   float GetSpeed() const { return m_Speed; }
@@ -116,6 +118,9 @@ protected:
   virtual void Turn() = 0;
   virtual bool PlanPathAlongDirection() = 0;
   virtual void KeepChaseDistance() = 0;
+  // Whether a strafe to a side (1, 2; 3 up and 4 down for flyers) would
+  // run into the map.
+  virtual bool IsStrafeBlocked(int side) = 0;
   // Drops the vertical part of a direction where the walker's tests and
   // turns ignore it.
   virtual Vector3 Planar(const Vector3& v) const { return v; }
@@ -123,6 +128,9 @@ protected:
   // Arrival events while steering at the destination: arrived within the
   // arrival radius, near within four, else the final leg.
   void CheckArrival();
+  // The arcs of the last side-step tests, for the character named by
+  // NameDebugShirkAI (every one while it is empty).
+  void DrawShirkArcs();
   // Whether the walker lies near the line from the route point to the
   // destination (within 22.5 degrees).
   bool IsOnRouteLine();
@@ -131,13 +139,19 @@ protected:
   bool PlanRouteWith(cAStar* search, const Vector3& point, float height);
   // Takes a wandering path (first point first) as the route.
   bool AcceptPath(bool found, const std::list<Vector3>& path);
+  // Moves the route point at `index` (never the destination) by up to 150
+  // on x and z, and on y with `vertical`, to a spot where the body touches
+  // nothing and from which `canGo` reaches the current route point and the
+  // point after it; three tries, else the point stays.
+  template <class CanGoFn> void JitterRoutePointWith(int index, bool vertical, CanGoFn canGo);
+  bool IsBodyFreeAt(const Vector3& p) const;
   bool UpdateChaseRoute();
 
   // The turn law towards the angles of `away` (a vector from the target
   // to the character), with the gain and change limit given.
   void TurnTowards(const Vector3& away, float gain, float step);
-  void TurnToSteerPoint();
-  void TurnToObjective();
+  virtual void TurnToSteerPoint();
+  virtual void TurnToObjective();
   void WalkForward();
   bool CheckIntensive();
   bool CheckSegmentBlocked();
@@ -176,8 +190,19 @@ protected:
 
   // Chasing and giving way, in their own files.
   bool StartChase(float nearBand, float farBand, float speed);
-  bool UpdateChase();
+  virtual bool UpdateChase();
   void UpdateAgentCollision();
+  // The horizontal direction of a side step to side 1 or 2 of the walk;
+  // zero for side 0.
+  Vector3 GetSideDirection(int side) const;
+  // Hooks of the chase that the kinds change: whether the chase must steer
+  // straight at the objective, the chase strafing's end, and the step that
+  // gives way to other walkers while steering straight.
+  virtual bool ForceDirectChase() { return false; }
+  virtual bool CheckStrafe();
+  virtual void ChaseCollisionStep() { UpdateAgentCollision(); }
+  // Whether the chase strafes beside the objective at all.
+  virtual bool ChaseStrafes() const { return true; }
 
   cCountdown m_TimerKeepDistance{0.2f};
   cCountdown m_TimerPlayerCheck{0.2f};
@@ -226,7 +251,33 @@ protected:
   Vector3 m_PathDir{-1, -1, -1};
   int m_PathState = -1;
   std::vector<Vector3> m_CanGoLines;
+  // Giving way and chase strafing state read by the kind controls.
+  int m_ShirkSide = 0;
+  bool m_NearAgents = false;
+  EntityLink m_CollisionPartner{this};
+  Vector3 m_ShirkFacing{0, 0, 0};
+  bool m_StrafeActive = false;
+  // The character's life at construction and at each mode change.
+  int m_LastLife = 0;
+  // The segments of the last successful obstacle probes, for the debug view.
+  Vector3 m_ProbeSegments[9][2] = {};
+  std::vector<Vector3> m_ShirkArcMap, m_ShirkArcAgents;
 };
+
+template <class CanGoFn> void cAICharControl::JitterRoutePointWith(int index, bool vertical, CanGoFn canGo) {
+  if (index < 0 || index >= int(m_Route.size()) || !HasRoutePoint()) return;
+  const Vector3 p = m_Route[size_t(index)];
+  if (Vector3::Equal(p, m_Destination)) return;
+  const bool hasNext = index + 1 < int(m_Route.size());
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const float dx = RandomInRange(-150, 150), dy = vertical ? RandomInRange(-150, 150) : 0.0f;
+    const Vector3 c{p.x + dx, p.y + dy, p.z + RandomInRange(-150, 150)};
+    if (!IsBodyFreeAt(c) || !canGo(c, RoutePoint())) continue;
+    if (hasNext && !canGo(c, m_Route[size_t(index + 1)])) continue;
+    m_Route[size_t(index)] = c;
+    return;
+  }
+}
 
 // The control of a character of the named action class that walks (2D)
 // or flies (3D).

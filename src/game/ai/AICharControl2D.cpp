@@ -7,7 +7,6 @@
 #include "game/ai/NodesWorld2D.h"
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
-#include "game/global/Random.h"
 
 #include <cmath>
 
@@ -167,18 +166,11 @@ bool cAICharControl2D::PlanPathAlongDirection() {
 
 void cAICharControl2D::JitterRoutePoint(int index) {
   CNodesWorld2D* graph = TheNodesWorld2D();
-  if (!graph || index < 0 || index >= int(m_Route.size()) || !HasRoutePoint()) return;
-  const Vector3 p = m_Route[size_t(index)];
-  if (Vector3::Equal(p, m_Destination)) return;
-  const bool hasNext = index + 1 < int(m_Route.size());
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const Vector3 c{p.x + RandomInRange(-150, 150), p.y, p.z + RandomInRange(-150, 150)};
-    if (GraphMap::Current().SphereHits(c, c, m_BodyRadius)) continue;
-    if (!graph->CanGo(c, RoutePoint(), m_BodyRadius, Height(), nullptr)) continue;
-    if (hasNext && !graph->CanGo(c, m_Route[size_t(index + 1)], m_BodyRadius, Height(), nullptr)) continue;
-    m_Route[size_t(index)] = c;
-    return;
-  }
+  if (!graph) return;
+  const float height = Height();
+  JitterRoutePointWith(index, false, [&](const Vector3& from, const Vector3& to) {
+    return graph->CanGo(from, to, m_BodyRadius, height, nullptr);
+  });
 }
 
 void cAICharControl2D::Turn() {
@@ -188,13 +180,15 @@ void cAICharControl2D::Turn() {
   TurnTowards(Planar(away), m_TurnGain, m_TurnStep);
 }
 
-void cAICharControl2D::KeepChaseDistance() {
+void cAICharControl2D::KeepChaseDistance() { KeepBands((m_NearBand + m_FarBand) / 2, (m_NearBand + m_FarBand) / 2); }
+
+void cAICharControl2D::KeepBands(float advanceEnd, float backEnd) {
   Entity* o = Objective();
   if (!o) return;
   Vector3 p;
   Position(p);
   const Vector3 target = o->GetPosition();
-  const float d = Distance(p, target), middle = (m_NearBand + m_FarBand) / 2;
+  const float d = Distance(p, target);
   m_TimerKeepDistance.Step(m_Dt);
   int expiries = 0;
   while (m_TimerKeepDistance.Expired(nullptr)) ++expiries;
@@ -204,10 +198,20 @@ void cAICharControl2D::KeepChaseDistance() {
     else if (expiries > 0 && d < m_NearBand && CanGoBack(p, target, m_BodyRadius))
       m_WalkState = 2;
   } else if (m_WalkState == 1) {
-    if (d < middle) m_WalkState = 0;
-  } else if (d > middle || (expiries > 0 && !CanGoBack(p, target, m_BodyRadius))) {
+    if (d < advanceEnd) m_WalkState = 0;
+  } else if (d > backEnd || (expiries > 0 && !CanGoBack(p, target, m_BodyRadius))) {
     m_WalkState = 0;
   }
   const float walk = m_WalkState == 1 ? m_Speed : m_WalkState == 2 ? -m_Speed : 0.0f;
   m_Input->Walk = m_ShirkWaiting || m_PartialStop || m_CircleSide ? 0.0f : walk;
+}
+
+bool cAICharControl2D::IsStrafeBlocked(int side) {
+  if (side == 3 || side == 4) return false;
+  const Vector3 d = GetSideDirection(side);
+  if (Vector3::Dot(d, d) == 0) return false;
+  Vector3 p;
+  Position(p);
+  const Vector3 to{p.x + d.x * 2 * m_BodyRadius, p.y + d.y * 2 * m_BodyRadius, p.z + d.z * 2 * m_BodyRadius};
+  return !CanGo(p, to, m_BodyRadius);
 }

@@ -28,6 +28,11 @@ protected:
   void Turn() override;
   bool PlanPathAlongDirection() override;
   void KeepChaseDistance() override;
+  bool IsStrafeBlocked(int side) override;
+  // The distance bands: advance beyond the far band until nearer than
+  // `advanceEnd`, back away inside the near band until farther than
+  // `backEnd` or until backing is blocked.
+  void KeepBands(float advanceEnd, float backEnd);
   Vector3 Planar(const Vector3& v) const override { return Vector3{v.x, 0, v.z}; }
 
 private:

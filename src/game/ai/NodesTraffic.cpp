@@ -36,7 +36,7 @@ TrafficDummySource* gSource = &gMapSource;
 
 bool Outdoor() { return gvIsMapOutDoor.value != 0; }
 
-float Distance(const Vector3& a, const Vector3& b) {
+float TrackDistance(const Vector3& a, const Vector3& b) {
   Vector3 d;
   return d.Sub(a, b).Length();
 }
@@ -236,7 +236,7 @@ bool cNodesTraffic::ReadTrack(int t, bool subdivide, TrafficTrack& track) {
       track.trackNumber = t;
     } else if (cut) {
       const Vector3 from = track.points.back();
-      const float d = Distance(from, p);
+      const float d = TrackDistance(from, p);
       const float pieces = std::floor(d / step);
       if (pieces > kMaxPointsPerSegment) {
         LogError("ERROR AI: IniNodesTraffic - %s lies %.0f from the point before it; track skipped.\n", name, d);
@@ -539,7 +539,7 @@ void cNodesTraffic::GetRandomPointNear(int track, int point, float maxDist, Vect
   // A track whose points all lie within reach of each other has no
   // neighbour: the point itself is the answer.
   if (!RandomNeighbour(track, point, n, ni, forward)) return;
-  const float d = Distance(p, n);
+  const float d = TrackDistance(p, n);
   const Vector3 u = UnitTowards(p, n);
   const float r = float(Random15()) / 32767.0f;
   const float length = r * std::min(d, maxDist);
@@ -559,11 +559,11 @@ void cNodesTraffic::GetRandomPointOnSegment(int track, int point, const Vector3&
   int ni;
   bool forward;
   if (!RandomNeighbour(track, point, n, ni, forward)) return;
-  const float d = Distance(p, n);
+  const float d = TrackDistance(p, n);
   const Vector3 u = UnitTowards(p, n);
   const float r = float(Random15()) / 32767.0f * d;
   const Vector3 c{p.x + u.x * r, p.y + u.y * r, p.z + u.z * r};
-  const float fromC = Distance(from, c);
+  const float fromC = TrackDistance(from, c);
   Vector3 h = heading;
   if (h.LengthSq() > 0) h.Normalize(h);
   if (distMin < fromC && fromC < distMax && AngleBetweenUnits(h, UnitTowards(from, c)) < maxAngle) {

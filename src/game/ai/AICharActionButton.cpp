@@ -1,0 +1,54 @@
+// The action button of a character agent: the base decision (press within
+// the action band while the objective is in sight and nothing stronger
+// plays) and the values every kind's decision reads.
+#include "game/actions/ActCtrl.h"
+#include "game/actions/Action.h"
+#include "game/ai/AIChar.h"
+#include "game/entities/WalkChar.h"
+
+#include <cmath>
+
+namespace {
+
+const cAction* FirstChannelAction(WalkChar* character) {
+  cActCtrl* ctrl = character->GetActCtrl();
+  if (!ctrl) return nullptr;
+  const ActChannel& channel = ctrl->GetChannel(0);
+  return channel.active ? channel.action : nullptr;
+}
+
+} // namespace
+
+int cAIChar::ActionPriority() const {
+  const cAction* action = FirstChannelAction(character);
+  return action ? action->priority : 0;
+}
+
+bool cAIChar::ActionUsesFlyDisp() const {
+  const cAction* action = FirstChannelAction(character);
+  return action && action->useFlyDisp;
+}
+
+float cAIChar::ObjectiveDistance() const {
+  Entity* o = objective.Get();
+  if (!o) return 0;
+  Vector3 d;
+  d.Sub(o->GetPosition(), character->GetPosition());
+  return d.Length();
+}
+
+float cAIChar::ObjectiveDistanceFlat() const {
+  Entity* o = objective.Get();
+  if (!o) return 0;
+  const Vector3 a = o->GetPosition(), b = character->GetPosition();
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+void cAIChar::PressAction(bool pressed) { input->action = pressed; }
+
+void cAIChar::UpdateActionFlag() {
+  const float d = ObjectiveDistance();
+  PressAction(ActionPriority() <= 101 && IsObjectiveInSight() && actionBand[0] < d && d < actionBand[1]);
+}
+
+void cAIChar::ReleaseAction() { PressAction(false); }
