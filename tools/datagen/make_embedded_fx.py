@@ -99,7 +99,8 @@ def characters():
     write_model(chars + "BankDirector/BankDirector.M3D", with_nodes(walker(), "BankDirector", [
         effect_node("DF_Glow", GLOW, (0, 120, -20))]))
     write_model(chars + "BankMaster/BankMaster.M3D", with_nodes(walker(), "BankMaster", [
-        effect_node("DF_Glow", GLOW, (0, 120, -20)), effect_node("DF_Glow_Baston", GLOW, (40, 100, 0))]))
+        effect_node("DF_Glow", GLOW, (0, 120, -20)), effect_node("DF_Glow_Baston", GLOW, (40, 100, 0)),
+        Node("DF_Batton", parent="DC_Root", transform=Transform((40, 100, 0)))]))
     write_model(chars + "Maintenance/Maintenance.M3D", with_nodes(walker(), "Maintenance", [
         effect_node("DF_Light", FLASH, (0, 190, 0))]))
     for folder in ("Sentinel", "Gear", "Gambler", "Messenger", "BankDirector", "BankMaster", "Maintenance", "Police"):
