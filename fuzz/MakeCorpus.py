@@ -831,6 +831,17 @@ def native_stream_seeds():
           record(30, name(b'Nobody')) + record(31, name(b'BossShield') + f32s(1) + i32(1)) +
           record(31, name(b'Meeting') + nan + i32(1)) + record(32, name(b'Meeting') + i32(2)) +
           record(32, name(b'Gear') + i32(1)) + record(31, name(b'Meeting') + f32s(-3) + i32(-7)) + frames(3))
+    money = 34  # the first selector of the money and small kinds
+    write('native_streams', 'money_kinds', record(money, event(b'Human')) + record(money + 1, event(b'Police')) +
+          record(money + 2, name(b'Human')) + frames(2) + record(money + 2, name(b'Human')) +
+          record(money + 3, event(b'Police')) + record(money + 4, event(b'Human')) +
+          record(money + 5, name(b'Nurse') + name(b'Ship') + f32s(2)) + frames(6))
+    write('native_streams', 'maintenance_bad', record(money + 5, name(b'Nurse') + name(b'Human') + f32s(2)) +
+          record(money + 5, name(b'Nobody') + name(b'Ship') + f32s(2)) +
+          record(money + 5, name(b'Nurse') + name(b'Ship') + nan) +
+          record(money + 5, name(b'Nurse') + name(b'Ship') + f32s(-1)) +
+          record(money + 5, name(b'Nurse') + name(b'Ship') + f32s(float('inf'))) +
+          record(money + 5, name(b'Nurse') + name(b'Ship')) + record(money + 4, name(b'Ship')))
 
 
 def ship_group_stream_seeds():

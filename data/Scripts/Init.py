@@ -23,6 +23,7 @@ import SampleMatch
 import SampleMenu
 import SampleMissiles
 import SampleMissileFX
+import SampleMoneyKinds
 import SampleNet
 import SampleShip
 import SampleShooters
@@ -230,6 +231,7 @@ def Init(level):
     SampleWalker.Place()
     SampleKinds.Start()
     SampleShooters.Start()
+    SampleMoneyKinds.Start()
     SampleLogic.Start()
     SampleAI.Start(level)
     SampleWalkersAI.Start()
