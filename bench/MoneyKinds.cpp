@@ -1,0 +1,207 @@
+// Ten bank masters sucking money and ten mercenaries drinking, again and
+// again: the suction's fourteen coin streams along their curve each frame
+// and the drink's eighteen drops and six splashes every 0.03 s, over cycles
+// of 2 s at 60 frames a second on the sample's models. The reference is a
+// plain loop making the same handle calls on holders of the same models, in
+// the same run (target: at most 1.5 times its time). The allocations made
+// after the first cycle are counted too (the goal is none).
+#include "EffectData.h"
+#include "HeadlessRenderer.h"
+#include "Timing.h"
+
+#include "game/engine3d/OlvexEngModel.h"
+#include "game/engine3d/OlvexEngTrails.h"
+#include "game/engine3d/render/RenderTargetGVars.h"
+#include "game/entities/WalkChar.h"
+#include "game/global/Memory.h"
+#include "game/global/Random.h"
+#include "game/world/FX/BankMasterSuction.h"
+#include "game/world/FX/MercenaryDrink.h"
+#include "game/world/FX/FXBase.h"
+#include "game/world/ObjPool.h"
+#include "game/world/World.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPairs = 10, kCycles = 12, kFramesPerCycle = 120, kStreams = 14, kDrops = 24;
+constexpr float kFrameStep = 1.0f / 60.0f, kSuctionLife = 0.8f, kDrinkLife = 2.0f;
+constexpr const char* kSuctionModel = "Models/GFX/BankMaster/Suction.M3D";
+constexpr const char* kDrinkModel = "Models/GFX/Mercenary/Drink.M3D";
+constexpr const char* kMaster = "Models/Chars/BankMaster/BankMaster.M3D";
+constexpr const char* kVictim = "Models/Chars/Walker/Walker.M3D";
+constexpr const char* kMercenary = "Models/Chars/Mercenary/MercenaryB.M3D";
+constexpr unsigned kRamp[9] = {0x30A0FF8C, 0x40A0FF8C, 0x4BA0FF8C, 0x5CA0FF8C, 0x80A0FF8C,
+                               0xA4A0FF8C, 0xC4408037, 0xFF000000, 0xFF000000};
+
+Vector3 StandAt(int i, float z) { return Vector3{float(i) * 250 - 1200, 95, z}; }
+
+struct Run {
+  double seconds = 0;
+  long allocations = 0;
+};
+
+// The suction's frame and the drink's emissions made of the same calls.
+Run PlainCycles() {
+  struct Holder {
+    CEngModel suction, drink, master, mercenary;
+    CEngParticles coins, liquid;
+    int jug = -1;
+  };
+  std::vector<std::unique_ptr<Holder>> holders;
+  for (int i = 0; i < kPairs; ++i) {
+    auto h = std::make_unique<Holder>();
+    h->suction.Load(kSuctionModel);
+    h->drink.Load(kDrinkModel);
+    h->master.Load(kMaster);
+    h->mercenary.Load(kMercenary);
+    h->master.SetPos(StandAt(i, -400));
+    h->mercenary.SetPos(StandAt(i, -900));
+    h->coins.Attach(&h->suction, h->suction.FindNode("Dummy01"));
+    h->liquid.Attach(&h->drink, h->drink.FindNode("Dummy01"));
+    h->jug = h->mercenary.FindNode("OB_JarraMercurio_MercA");
+    holders.push_back(std::move(h));
+  }
+  const int pick[2] = {1, 2};
+  long before = 0;
+  Run run;
+  run.seconds = SecondsPer(1, [&] {
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+      if (cycle == 1) before = long(g_MemStats.allocations);
+      float age = 0, emission = 0;
+      for (int frame = 0; frame < kFramesPerCycle; ++frame) {
+        age += kFrameStep;
+        emission += kFrameStep;
+        const bool emits = emission > 0.03f;
+        if (emits) emission = 0;
+        for (auto& h : holders) {
+          if (age <= kSuctionLife) {
+            const Vector3 at = StandAt(0, -400);
+            h->suction.SetPos(at);
+            const Vector3 control[4] = {Vector3{at.x, at.y, at.z + 300}, Vector3{at.x, at.y + 35, at.z + 100},
+                                        Vector3{at.x, at.y + 35, at.z + 50}, Vector3{at.x, at.y + 35, at.z - 85}};
+            Vector3 weighted[4];
+            CEngTrails::BezierPrepare(4, control, weighted);
+            for (int s = 0; s < kStreams; ++s) {
+              Vector3 p;
+              CEngTrails::BezierPoint(4, weighted, &p, float(s) / kStreams);
+              h->coins.SetParticle(s, p.x, p.y, p.z, 40, 0x00FFFFFF, 1 + s, 0);
+            }
+          }
+          h->drink.SetPos(StandAt(0, -900));
+          h->drink.SetSortBias(-91, 0);
+          if (!emits) continue;
+          Vector3 v[2];
+          h->mercenary.GetRandomVerticesEx(v, nullptr, nullptr, 2, -1, nullptr, h->jug, pick);
+          if (age < 0.5f || age > 1.3f) continue;
+          CEngParticles& p = h->liquid;
+          p.BirthRate = 0;
+          for (int k = 0; k < kDrops; ++k) {
+            p.LifeTime = 0.23f;
+            p.InitPosMin = p.InitPosMax = v[0];
+            p.InitVelMin = p.InitVelMax = Vector3{0, -60, 30};
+            p.InitAccMin = p.InitAccMax = Vector3{0, -980, 0};
+            p.SizeIni = p.SizeEnd = 3;
+            p.ApplyParams();
+            p.SetColorRamp(true);
+            p.SetColorRampTable(kRamp);
+            p.EmitStaggered(1, false, 0.02f);
+          }
+        }
+      }
+    }
+  });
+  run.allocations = long(g_MemStats.allocations) - before;
+  return run;
+}
+
+WalkChar* Body(const char* name, int i, const char* model, float z) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%s%d", name, i);
+  const Vector3 p = StandAt(i, z);
+  auto* w = static_cast<WalkChar*>(g_World->CreateEntity(text, p.x, p.y, p.z, "WalkChar"));
+  w->SetModel(model, 1, 1, 1, 1);
+  w->GetModel()->SetPos(p);
+  return w;
+}
+
+Run EffectCycles() {
+  g_World = new World();
+  g_World->SetPlayerCamPos(0, Vector3{0, 95, 0});
+  ObjPool* suctions = g_World->GetObjPool(kSuctionModel);
+  suctions->Preallocate(kPairs, 90);
+  ObjPool* drinks = g_World->GetObjPool(kDrinkModel);
+  drinks->Preallocate(kPairs, 91);
+  std::vector<WalkChar*> masters, victims, mercenaries;
+  for (int i = 0; i < kPairs; ++i) {
+    masters.push_back(Body("Master", i, kMaster, -400));
+    victims.push_back(Body("Victim", i, kVictim, -100));
+    mercenaries.push_back(Body("Mercenary", i, kMercenary, -900));
+  }
+  long before = 0;
+  Run run;
+  run.seconds = SecondsPer(1, [&] {
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+      if (cycle == 1) before = long(g_MemStats.allocations);
+      for (int i = 0; i < kPairs; ++i) {
+        if (auto* fx = StartPooled<cFXBankMasterSuction>(kSuctionModel, kSuctionLife, [](PoolObject&) {})) {
+          fx->SetBankMaster(masters[i]);
+          fx->SetTarget(victims[i]);
+          fx->Start();
+        }
+        if (auto* fx = StartPooled<cFXMercenaryDrink>(kDrinkModel, kDrinkLife, [](PoolObject&) {})) {
+          fx->SetMercenary(mercenaries[i]);
+          fx->SetOffset(14, 2, 28);
+        }
+      }
+      for (int frame = 0; frame < kFramesPerCycle; ++frame) {
+        g_World->Clock().Update(kFrameStep);
+        suctions->Update(kFrameStep);
+        drinks->Update(kFrameStep);
+      }
+    }
+  });
+  run.allocations = long(g_MemStats.allocations) - before;
+  delete g_World;
+  g_World = nullptr;
+  return run;
+}
+
+void BM_MoneyKindsVersusHandleLoop(benchmark::State& state) {
+  HeadlessRenderer renderer;
+  if (!renderer.Open("money kinds", 320, 240) || !OpenEffectData("Models", "olvex_bench_money_kinds")) {
+    state.SkipWithError("no device or no sample data");
+    renderer.Close();
+    return;
+  }
+  // Every model counts as seen, as in split screen.
+  const int split = gvR_SplitScreen.value;
+  gvR_SplitScreen.value = 1;
+  SeedRandom(7);
+  Run effects, plain;
+  for (auto _ : state) {
+    BestOfThree(plain.seconds, effects.seconds, [&](double& a, double& b) {
+      const Run p = PlainCycles();
+      const Run e = EffectCycles();
+      plain.allocations = p.allocations;
+      effects.allocations = e.allocations;
+      a = p.seconds;
+      b = e.seconds;
+    });
+    state.SetIterationTime(effects.seconds);
+  }
+  gvR_SplitScreen.value = split;
+  CloseEffectData();
+  renderer.Close();
+  state.counters["us_per_frame"] = effects.seconds * 1e6 / (kCycles * kFramesPerCycle);
+  state.counters["effects_vs_plain"] = effects.seconds / plain.seconds;
+  state.counters["allocs_after_first_cycle"] = double(effects.allocations);
+  state.counters["plain_allocs_after_first_cycle"] = double(plain.allocations);
+}
+BENCHMARK(BM_MoneyKindsVersusHandleLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
