@@ -1,7 +1,7 @@
 // Ten bank masters sucking money and ten mercenaries drinking, again and
 // again: the suction's fourteen coin streams along their curve each frame
 // and the drink's eighteen drops and six splashes every 0.03 s, over cycles
-// of 2 s at 60 frames a second on the sample's models. The reference is a
+// of 2.17 s at 60 frames a second (the drink's 2 s life and its return) on the sample's models. The reference is a
 // plain loop making the same handle calls on holders of the same models, in
 // the same run (target: at most 1.5 times its time). The allocations made
 // after the first cycle are counted too (the goal is none).
@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kPairs = 10, kCycles = 12, kFramesPerCycle = 120, kStreams = 14, kDrops = 24;
+constexpr int kPairs = 10, kCycles = 12, kFramesPerCycle = 130, kStreams = 14, kDrops = 24;
 constexpr float kFrameStep = 1.0f / 60.0f, kSuctionLife = 0.8f, kDrinkLife = 2.0f;
 constexpr const char* kSuctionModel = "Models/GFX/BankMaster/Suction.M3D";
 constexpr const char* kDrinkModel = "Models/GFX/Mercenary/Drink.M3D";
@@ -43,6 +43,7 @@ Vector3 StandAt(int i, float z) { return Vector3{float(i) * 250 - 1200, 95, z}; 
 struct Run {
   double seconds = 0;
   long allocations = 0;
+  int started = 0; // effects started with their class
 };
 
 // The suction's frame and the drink's emissions made of the same calls.
@@ -136,6 +137,8 @@ Run EffectCycles() {
   suctions->Preallocate(kPairs, 90);
   ObjPool* drinks = g_World->GetObjPool(kDrinkModel);
   drinks->Preallocate(kPairs, 91);
+  // Nothing is culled: the figure is the effects. own work.
+  suctions->cullDistSq = drinks->cullDistSq = 0;
   std::vector<WalkChar*> masters, victims, mercenaries;
   for (int i = 0; i < kPairs; ++i) {
     masters.push_back(Body("Master", i, kMaster, -400));
@@ -149,11 +152,13 @@ Run EffectCycles() {
       if (cycle == 1) before = long(g_MemStats.allocations);
       for (int i = 0; i < kPairs; ++i) {
         if (auto* fx = StartPooled<cFXBankMasterSuction>(kSuctionModel, kSuctionLife, [](PoolObject&) {})) {
+          ++run.started;
           fx->SetBankMaster(masters[i]);
           fx->SetTarget(victims[i]);
           fx->Start();
         }
         if (auto* fx = StartPooled<cFXMercenaryDrink>(kDrinkModel, kDrinkLife, [](PoolObject&) {})) {
+          ++run.started;
           fx->SetMercenary(mercenaries[i]);
           fx->SetOffset(14, 2, 28);
         }
@@ -189,6 +194,7 @@ void BM_MoneyKindsVersusHandleLoop(benchmark::State& state) {
       const Run e = EffectCycles();
       plain.allocations = p.allocations;
       effects.allocations = e.allocations;
+      effects.started = e.started;
       a = p.seconds;
       b = e.seconds;
     });
@@ -201,6 +207,7 @@ void BM_MoneyKindsVersusHandleLoop(benchmark::State& state) {
   state.counters["effects_vs_plain"] = effects.seconds / plain.seconds;
   state.counters["allocs_after_first_cycle"] = double(effects.allocations);
   state.counters["plain_allocs_after_first_cycle"] = double(plain.allocations);
+  state.counters["started"] = double(effects.started);
 }
 BENCHMARK(BM_MoneyKindsVersusHandleLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

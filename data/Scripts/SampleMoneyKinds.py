@@ -17,7 +17,7 @@ SOUNDS = ("BankerSteal",)
 KINDS = {
     "BankMaster": ("Models/Chars/BankMaster/BankMaster.M3D", {
         "ActionInit": ("Look", 0, 1, [(0.0, "!BankMasterActionInit"), (0.0, "!FXBankMasterAttack")]),
-        "Action": ("Turn", 1, 1, [(0.1, "!BankMasterAttack"), (0.3, "!BankMasterHitEvent")]),
+        "Action": ("Turn", 1, 1, [(0.05, "!BankMasterHitEvent"), (0.2, "!BankMasterAttack")]),
         "ActionEnd": ("Look", 0, 1, [("end", "!BankMasterActionEnd")]),
     }, {"ActionPress": "!BankMasterActionPress"}),
     "Desktop": ("Models/Chars/Walker/Walker.M3D", dict(

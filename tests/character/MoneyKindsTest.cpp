@@ -86,6 +86,22 @@ TEST_F(MoneyKindsTest, PlayersBankerRobsOnlyHisSelection) {
   EXPECT_EQ(ActiveCount(steal), 1);
 }
 
+TEST_F(MoneyKindsTest, BankerButtonWindsUpAndDown) {
+  WalkChar* b = Walker("B", "BankDirector");
+  Call("BankDirectorActionPress", {"B"});
+  EXPECT_STREQ(Body(b), "ActionInit");
+  EXPECT_STREQ(b->GetActCtrl()->GetDefLoop(), "Action");
+  b->Control().action = true;
+  Call("BankDirectorEndActionInit", {"B", "init"}, 0.3f);
+  EXPECT_STREQ(Body(b), "ActionInit") << "the button is held";
+  Call("BankDirectorActionRelease", {"B"});
+  EXPECT_STREQ(Body(b), "ActionEnd");
+  EXPECT_STREQ(b->GetActCtrl()->GetDefLoop(), "Relax");
+  b->GetActCtrl()->SetAction("Relax", true, 0);
+  Call("BankDirectorActionRelease", {"B"});
+  EXPECT_STREQ(Body(b), "Relax") << "nothing to wind down";
+}
+
 TEST_F(MoneyKindsTest, RobberyNoticeGrowsAsTheVictimFacesTheRobber) {
   const float pi = 3.1415927f;
   const struct {
