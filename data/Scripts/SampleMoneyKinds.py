@@ -26,7 +26,7 @@ KINDS = {
 }
 # name: (class, position, yaw)
 CAST = {"Tycoon": ("BankMaster", (1900.0, 95.0, 850.0), 0), "Saver": ("Human", (1900.0, 95.0, 650.0), 180),
-        "Jumper": ("Desktop", (2100.0, 95.0, 750.0), 0)}
+        "Jumper": ("Desktop", (1900.0, 95.0, 450.0), 0)}
 
 
 def Start():

@@ -28,7 +28,7 @@ def Report():
     Olvex.Print("CHECK saver = %d\n" % Olvex.GetEntity("Saver").Money)
     Olvex.Print("CHECK tycoon = %d\n" % Olvex.GetEntity("Tycoon").Money)
     Olvex.Print("CHECK jump = %d\n" % int(max(heights) - min(heights)))
-    Olvex.Print("CHECK where = %s %s %s\n" % (Olvex.GetEntity("Jumper").Pos, Olvex.GetEntity("Tycoon").Pos, Olvex.GetEntity("Saver").Pos))
+    Olvex.Print("CHECK landed = %d\n" % int(Olvex.GetEntity("Jumper").Pos[1]))
     Olvex.Exit()
 
 Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Swing, ())
@@ -44,7 +44,8 @@ protected:
 TEST_F(SampleMoneyKindsRun, TheBankMasterRobsTheSaverAndTheDesktopJumps) {
   EXPECT_EQ(Reported("saver"), "0") << run_->output;
   EXPECT_EQ(Reported("tycoon"), "30");
-  EXPECT_GT(std::atoi(Reported("jump").c_str()), 40) << "the desktop left the floor";
+  EXPECT_GT(std::atoi(Reported("jump").c_str()), 100) << "the desktop left the floor";
+  EXPECT_NEAR(std::atoi(Reported("landed").c_str()), 95, 5) << "and came down on it again";
 }
 
 } // namespace

@@ -12,7 +12,8 @@ particle systems its effect binds to, and their folders' particle types
   head, hand and glow; a separate head with "_R_Gambler_Cabeza-Pelos"),
   Models/Chars/Messenger/Messenger.M3D (eight ray nodes and their glow),
   Models/Chars/BankDirector/BankDirector.M3D,
-  Models/Chars/BankMaster/BankMaster.M3D (glow and staff) and
+  Models/Chars/BankMaster/BankMaster.M3D (glow, staff and the baton node
+  "DF_Batton" his swing turns around) and
   Models/Chars/Maintenance/Maintenance.M3D: walkers with their effect nodes;
   the police officer's light node is added by make_kinds.py;
 - Models/Vehicles/Ships/SPoliceA/ (a police ship: the sample ship "S" under
