@@ -269,4 +269,17 @@ TEST_F(MoneyKindsTest, MaintenanceWorkTakesTheScriptsTimeAndRefusesBadStreams) {
   EXPECT_FLOAT_EQ(pool->FirstActive()->life, 3.5f) << "the laser lasts the work time";
 }
 
+TEST_F(MoneyKindsTest, GamblerHeadSwitchNeedsTheGamblersEffect) {
+  Call("FXCrazyGamblerSetHeadModel", {"Anyone", "MeetGamblerCrazyHead"}, 0.1f);
+  EXPECT_TRUE(log.Contains("FXCrazyGamblerSetHeadModel: 'MeetGamblerCrazyGambler'")) << "no gambler";
+  LogCapture::Lines().clear();
+  // A gambler whose model carries no crackle, and a head beside him.
+  for (const char* name : {"MeetGamblerCrazyGambler", "MeetGamblerCrazyHead"}) {
+    auto* o = static_cast<Obj*>(g_World->CreateEntity(name, 0, 95, 0, "WithLife"));
+    o->SetModel("Models/Chars/Walker/Walker.M3D", 1, 1, 1, 1);
+  }
+  Call("FXCrazyGamblerSetHeadModel", {"MeetGamblerCrazyGambler", "MeetGamblerCrazyHead"}, 0.1f);
+  EXPECT_TRUE(log.Contains("FXCrazyGamblerSetHeadModel: 'MeetGamblerCrazyGambler'")) << "no effect";
+}
+
 } // namespace
