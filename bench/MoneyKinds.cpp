@@ -5,16 +5,11 @@
 // plain loop making the same handle calls on holders of the same models, in
 // the same run (target: at most 1.5 times its time). The allocations made
 // after the first cycle are counted too (the goal is none).
-#include "EffectData.h"
-#include "HeadlessRenderer.h"
-#include "Timing.h"
+#include "EffectCycles.h"
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/OlvexEngTrails.h"
-#include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/entities/WalkChar.h"
-#include "game/global/Memory.h"
-#include "game/global/Random.h"
 #include "game/world/FX/BankMasterSuction.h"
 #include "game/world/FX/MercenaryDrink.h"
 #include "game/world/FX/FXBase.h"
@@ -38,16 +33,14 @@ constexpr const char* kMercenary = "Models/Chars/Mercenary/MercenaryB.M3D";
 constexpr unsigned kRamp[9] = {0x30A0FF8C, 0x40A0FF8C, 0x4BA0FF8C, 0x5CA0FF8C, 0x80A0FF8C,
                                0xA4A0FF8C, 0xC4408037, 0xFF000000, 0xFF000000};
 
+// The effects that started with their class over the timed runs (a
+// check that the figure is theirs).
+int g_started = 0;
+
 Vector3 StandAt(int i, float z) { return Vector3{float(i) * 250 - 1200, 95, z}; }
 
-struct Run {
-  double seconds = 0;
-  long allocations = 0;
-  int started = 0; // effects started with their class
-};
-
 // The suction's frame and the drink's emissions made of the same calls.
-Run PlainCycles() {
+EffectCyclesRun PlainCycles() {
   struct Holder {
     CEngModel suction, drink, master, mercenary;
     CEngParticles coins, liquid;
@@ -68,55 +61,49 @@ Run PlainCycles() {
     holders.push_back(std::move(h));
   }
   const int pick[2] = {1, 2};
-  long before = 0;
-  Run run;
-  run.seconds = SecondsPer(1, [&] {
-    for (int cycle = 0; cycle < kCycles; ++cycle) {
-      if (cycle == 1) before = long(g_MemStats.allocations);
-      float age = 0, emission = 0;
-      for (int frame = 0; frame < kFramesPerCycle; ++frame) {
-        age += kFrameStep;
-        emission += kFrameStep;
-        const bool emits = emission > 0.03f;
-        if (emits) emission = 0;
-        for (auto& h : holders) {
-          if (age <= kSuctionLife) {
-            const Vector3 at = StandAt(0, -400);
-            h->suction.SetPos(at);
-            const Vector3 control[4] = {Vector3{at.x, at.y, at.z + 300}, Vector3{at.x, at.y + 35, at.z + 100},
-                                        Vector3{at.x, at.y + 35, at.z + 50}, Vector3{at.x, at.y + 35, at.z - 85}};
-            Vector3 weighted[4];
-            CEngTrails::BezierPrepare(4, control, weighted);
-            for (int s = 0; s < kStreams; ++s) {
-              Vector3 p;
-              CEngTrails::BezierPoint(4, weighted, &p, float(s) / kStreams);
-              h->coins.SetParticle(s, p.x, p.y, p.z, 40, 0x00FFFFFF, 1 + s, 0);
-            }
+  const EffectCyclesRun run = TimeCycles(kCycles, [&](int) {
+    float age = 0, emission = 0;
+    for (int frame = 0; frame < kFramesPerCycle; ++frame) {
+      age += kFrameStep;
+      emission += kFrameStep;
+      const bool emits = emission > 0.03f;
+      if (emits) emission = 0;
+      for (auto& h : holders) {
+        if (age <= kSuctionLife) {
+          const Vector3 at = StandAt(0, -400);
+          h->suction.SetPos(at);
+          const Vector3 control[4] = {Vector3{at.x, at.y, at.z + 300}, Vector3{at.x, at.y + 35, at.z + 100},
+                                      Vector3{at.x, at.y + 35, at.z + 50}, Vector3{at.x, at.y + 35, at.z - 85}};
+          Vector3 weighted[4];
+          CEngTrails::BezierPrepare(4, control, weighted);
+          for (int s = 0; s < kStreams; ++s) {
+            Vector3 p;
+            CEngTrails::BezierPoint(4, weighted, &p, float(s) / kStreams);
+            h->coins.SetParticle(s, p.x, p.y, p.z, 40, 0x00FFFFFF, 1 + s, 0);
           }
-          h->drink.SetPos(StandAt(0, -900));
-          h->drink.SetSortBias(-91, 0);
-          if (!emits) continue;
-          Vector3 v[2];
-          h->mercenary.GetRandomVerticesEx(v, nullptr, nullptr, 2, -1, nullptr, h->jug, pick);
-          if (age < 0.5f || age > 1.3f) continue;
-          CEngParticles& p = h->liquid;
-          p.BirthRate = 0;
-          for (int k = 0; k < kDrops; ++k) {
-            p.LifeTime = 0.23f;
-            p.InitPosMin = p.InitPosMax = v[0];
-            p.InitVelMin = p.InitVelMax = Vector3{0, -60, 30};
-            p.InitAccMin = p.InitAccMax = Vector3{0, -980, 0};
-            p.SizeIni = p.SizeEnd = 3;
-            p.ApplyParams();
-            p.SetColorRamp(true);
-            p.SetColorRampTable(kRamp);
-            p.EmitStaggered(1, false, 0.02f);
-          }
+        }
+        h->drink.SetPos(StandAt(0, -900));
+        h->drink.SetSortBias(-91, 0);
+        if (!emits) continue;
+        Vector3 v[2];
+        h->mercenary.GetRandomVerticesEx(v, nullptr, nullptr, 2, -1, nullptr, h->jug, pick);
+        if (age < 0.5f || age > 1.3f) continue;
+        CEngParticles& p = h->liquid;
+        p.BirthRate = 0;
+        for (int k = 0; k < kDrops; ++k) {
+          p.LifeTime = 0.23f;
+          p.InitPosMin = p.InitPosMax = v[0];
+          p.InitVelMin = p.InitVelMax = Vector3{0, -60, 30};
+          p.InitAccMin = p.InitAccMax = Vector3{0, -980, 0};
+          p.SizeIni = p.SizeEnd = 3;
+          p.ApplyParams();
+          p.SetColorRamp(true);
+          p.SetColorRampTable(kRamp);
+          p.EmitStaggered(1, false, 0.02f);
         }
       }
     }
   });
-  run.allocations = long(g_MemStats.allocations) - before;
   return run;
 }
 
@@ -130,14 +117,14 @@ WalkChar* Body(const char* name, int i, const char* model, float z) {
   return w;
 }
 
-Run EffectCycles() {
+EffectCyclesRun EffectCycles() {
   g_World = new World();
   g_World->SetPlayerCamPos(0, Vector3{0, 95, 0});
   ObjPool* suctions = g_World->GetObjPool(kSuctionModel);
   suctions->Preallocate(kPairs, 90);
   ObjPool* drinks = g_World->GetObjPool(kDrinkModel);
   drinks->Preallocate(kPairs, 91);
-  // Nothing is culled: the figure is the effects. own work.
+  // Nothing is culled: the figure is the effects' own work.
   suctions->cullDistSq = drinks->cullDistSq = 0;
   std::vector<WalkChar*> masters, victims, mercenaries;
   for (int i = 0; i < kPairs; ++i) {
@@ -145,69 +132,36 @@ Run EffectCycles() {
     victims.push_back(Body("Victim", i, kVictim, -100));
     mercenaries.push_back(Body("Mercenary", i, kMercenary, -900));
   }
-  long before = 0;
-  Run run;
-  run.seconds = SecondsPer(1, [&] {
-    for (int cycle = 0; cycle < kCycles; ++cycle) {
-      if (cycle == 1) before = long(g_MemStats.allocations);
-      for (int i = 0; i < kPairs; ++i) {
-        if (auto* fx = StartPooled<cFXBankMasterSuction>(kSuctionModel, kSuctionLife, [](PoolObject&) {})) {
-          ++run.started;
-          fx->SetBankMaster(masters[i]);
-          fx->SetTarget(victims[i]);
-          fx->Start();
-        }
-        if (auto* fx = StartPooled<cFXMercenaryDrink>(kDrinkModel, kDrinkLife, [](PoolObject&) {})) {
-          ++run.started;
-          fx->SetMercenary(mercenaries[i]);
-          fx->SetOffset(14, 2, 28);
-        }
+  const EffectCyclesRun run = TimeCycles(kCycles, [&](int) {
+    for (int i = 0; i < kPairs; ++i) {
+      if (auto* fx = StartPooled<cFXBankMasterSuction>(kSuctionModel, kSuctionLife, [](PoolObject&) {})) {
+        ++g_started;
+        fx->SetBankMaster(masters[i]);
+        fx->SetTarget(victims[i]);
+        fx->Start();
       }
-      for (int frame = 0; frame < kFramesPerCycle; ++frame) {
-        g_World->Clock().Update(kFrameStep);
-        suctions->Update(kFrameStep);
-        drinks->Update(kFrameStep);
+      if (auto* fx = StartPooled<cFXMercenaryDrink>(kDrinkModel, kDrinkLife, [](PoolObject&) {})) {
+        ++g_started;
+        fx->SetMercenary(mercenaries[i]);
+        fx->SetOffset(14, 2, 28);
       }
     }
+    for (int frame = 0; frame < kFramesPerCycle; ++frame) {
+      g_World->Clock().Update(kFrameStep);
+      suctions->Update(kFrameStep);
+      drinks->Update(kFrameStep);
+    }
   });
-  run.allocations = long(g_MemStats.allocations) - before;
   delete g_World;
   g_World = nullptr;
   return run;
 }
 
 void BM_MoneyKindsVersusHandleLoop(benchmark::State& state) {
-  HeadlessRenderer renderer;
-  if (!renderer.Open("money kinds", 320, 240) || !OpenEffectData("Models", "olvex_bench_money_kinds")) {
-    state.SkipWithError("no device or no sample data");
-    renderer.Close();
-    return;
-  }
-  // Every model counts as seen, as in split screen.
-  const int split = gvR_SplitScreen.value;
-  gvR_SplitScreen.value = 1;
-  SeedRandom(7);
-  Run effects, plain;
-  for (auto _ : state) {
-    BestOfThree(plain.seconds, effects.seconds, [&](double& a, double& b) {
-      const Run p = PlainCycles();
-      const Run e = EffectCycles();
-      plain.allocations = p.allocations;
-      effects.allocations = e.allocations;
-      effects.started = e.started;
-      a = p.seconds;
-      b = e.seconds;
-    });
-    state.SetIterationTime(effects.seconds);
-  }
-  gvR_SplitScreen.value = split;
-  CloseEffectData();
-  renderer.Close();
-  state.counters["us_per_frame"] = effects.seconds * 1e6 / (kCycles * kFramesPerCycle);
-  state.counters["effects_vs_plain"] = effects.seconds / plain.seconds;
-  state.counters["allocs_after_first_cycle"] = double(effects.allocations);
-  state.counters["plain_allocs_after_first_cycle"] = double(plain.allocations);
-  state.counters["started"] = double(effects.started);
+  g_started = 0;
+  if (EffectsVersusPlain(state, "money kinds", "olvex_bench_money_kinds", "effects_vs_plain", kCycles * kFramesPerCycle,
+                         PlainCycles, EffectCycles))
+    state.counters["effects_started"] = double(g_started);
 }
 BENCHMARK(BM_MoneyKindsVersusHandleLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
