@@ -18,12 +18,10 @@ the embedded effects' bodies. Deterministic: the same files every run.
 import os
 
 from m3d_writer import Material, Node
-from make_missile_fx_data import particle_type
-from make_models import DATA, box, mesh, save, walker, write_model
-from make_pooled_fx_data import write_eye_holder_ini
-from make_shooter_kinds import effect
+from make_models import box, mesh, walker, write_model
+from make_shooter_kinds import write_effects_and_sounds
 from make_sounds import write
-from make_weapon_data import SOUND_RATE, loop, tone
+from make_weapon_data import SOUND_RATE, loop
 
 JUG = "OB_JarraMercurio_MercA"
 
@@ -60,16 +58,7 @@ SOUNDS = (  # name, seconds, from Hz, to Hz, noise
 def main():
     write_model("Models/Chars/Mercenary/MercenaryB.M3D", mercenary("MercenaryB", (0.35, 0.3, 0.2)))
     write_model("Models/Chars/Mercenary/MercenaryC.M3D", mercenary("MercenaryC", (0.3, 0.2, 0.35)))
-    for folder, kinds in FOLDERS.items():
-        text = "".join(particle_type(kind, count) for kind, count in kinds.items())
-        save(folder + "/model_particles.ini", text.replace("\n", "\r\n").encode("cp1252"))
-    for path, name, colour, systems in EFFECTS:
-        write_model(path, effect(name, colour, systems))
-        write_eye_holder_ini(path)
-    folder = os.path.join(DATA, "Sounds", "FX", "Chars")
-    os.makedirs(folder, exist_ok=True)
-    for name, seconds, start, end, buzz in SOUNDS:
-        write(os.path.join(folder, name), SOUND_RATE, 16, tone(SOUND_RATE, seconds, start, end, buzz))
+    folder = write_effects_and_sounds(FOLDERS, EFFECTS, SOUNDS)
     write(os.path.join(folder, "MaintenanceWorkSound.wav"), SOUND_RATE, 16, loop(SOUND_RATE))
 
 
