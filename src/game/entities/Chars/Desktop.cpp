@@ -37,7 +37,7 @@ constexpr unsigned kDesktopDust1[9] = {0xFF000000, 0x80303030, 0x60304040, 0x604
 constexpr unsigned kDesktopDust2[9] = {0xFF000000, 0x80404040, 0x60606060, 0x60606060, 0x60606060,
                                        0x80606060, 0xBE404040, 0xFF000000, 0xFF000000};
 
-bool Named(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool DesktopNamed(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 // The reward of a second jump over the head of a character below.
 void DesktopHeadReward(WalkChar* d) {
@@ -62,24 +62,24 @@ void DesktopSecondJump(WalkChar* d, const char* current) {
   d->GetVel(v);
   d->SetVel(Vector3{v.x, gvDesktopJumpSpeed.value, v.z});
   cActCtrl* ctrl = d->GetActCtrl();
-  if (Named(current, "ActUpB")) {
+  if (DesktopNamed(current, "ActUpB")) {
     ctrl->SetAction("ActMoreB", false, 1.0f);
-  } else if (Named(current, "ActUpF") || Named(current, "ActUpL") || Named(current, "ActUpR")) {
-    if (Named(current, "ActUpL")) d->DisplAng = -kDesktopSideTurn;
-    if (Named(current, "ActUpR")) d->DisplAng = kDesktopSideTurn;
+  } else if (DesktopNamed(current, "ActUpF") || DesktopNamed(current, "ActUpL") || DesktopNamed(current, "ActUpR")) {
+    if (DesktopNamed(current, "ActUpL")) d->DisplAng = -kDesktopSideTurn;
+    if (DesktopNamed(current, "ActUpR")) d->DisplAng = kDesktopSideTurn;
     ctrl->SetAction("ActMoreF", false, 1.0f);
   }
   DesktopHeadReward(d);
 }
 
 void DesktopFirstJump(WalkChar* d, const char* current) {
-  const char* jump = Named(current, "Back")       ? "ActUpB"
-                     : Named(current, "StrLeft")  ? "ActUpL"
-                     : Named(current, "StrRight") ? "ActUpR"
+  const char* jump = DesktopNamed(current, "Back")       ? "ActUpB"
+                     : DesktopNamed(current, "StrLeft")  ? "ActUpL"
+                     : DesktopNamed(current, "StrRight") ? "ActUpR"
                                                   : "ActUpF";
   cActCtrl* ctrl = d->GetActCtrl();
   ctrl->SetAction(jump, false, 1.0f);
-  if (!Named(BodyAction(d), jump)) return;
+  if (!DesktopNamed(BodyAction(d), jump)) return;
   d->SetFalling(true);
   const WalkCharControl& c = d->Control();
   const float pitch = kDesktopLean * std::sqrt(c.Walk * c.Walk + c.Str * c.Str);

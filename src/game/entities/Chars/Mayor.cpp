@@ -26,10 +26,10 @@ constexpr int kMayorQueryMask = 16; // R
 
 QueryActor* g_mayorQuery = nullptr;
 
-bool Chance(float percent) { return RandomFraction() * 100 < percent; }
+bool MayorChance(float percent) { return RandomFraction() * 100 < percent; }
 
 void MayorPutsToSleep(WalkChar* r, bool byUser) {
-  if (!byUser && !Chance(gvMayorSleepPercent.value)) return;
+  if (!byUser && !MayorChance(gvMayorSleepPercent.value)) return;
   cActCtrl* ctrl = r->GetActCtrl();
   if (byUser && !ctrl->IsPlaying("Dazed")) SaveVarInc("Stats.Mayor", 1);
   ctrl->SetAction("Dazed", true, 10.0f);
@@ -37,7 +37,7 @@ void MayorPutsToSleep(WalkChar* r, bool byUser) {
 
 void MayorRecruits(WalkChar* m, WalkChar* r, cAction* listen, cBaseLogic* l, bool byUser) {
   if (l->IsIdle() && !(byUser && BodyActionBegins(r, "Relax"))) return;
-  if (!byUser && (r->RadarShow != 0 || !Chance(gvMayorListenPercent.value))) return;
+  if (!byUser && (r->RadarShow != 0 || !MayorChance(gvMayorListenPercent.value))) return;
   r->GetActCtrl()->PlayAction(listen, false, true, 1.0f);
   if (std::strcmp(BodyAction(r), "MayorListen") != 0) return;
   l->SetIdle(true);
@@ -66,7 +66,7 @@ void MayorTalkStep(cAbstractFile* params) {
 }
 
 // Whether the mayor the listener listens to still talks to it.
-bool StillTalking(WalkChar* l) {
+bool MayorStillTalking(WalkChar* l) {
   Entity* e = l->GetSelectedEntity();
   if (!e || !e->IsType("WalkChar")) return false;
   auto* t = static_cast<WalkChar*>(e);
@@ -100,7 +100,7 @@ void ListeningMayor(cAbstractFile* params) {
   if (!logic || !l->GetActCtrl()->GetClass()->GetAction("MayorListen")) {
     LogError("ERROR: ListeningMayor: '%s' has no character logic or no action MayorListen; released\n", l->GetName());
   } else if (logic->IsIdle()) {
-    if (StillTalking(l)) return;
+    if (MayorStillTalking(l)) return;
   } else {
     logic->SetIdle(true);
   }

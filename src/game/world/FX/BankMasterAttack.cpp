@@ -18,7 +18,9 @@ constexpr float kSwingRate = 0.7518797f;
 constexpr float kArcSpan = 2.5132742f, kArcTurns = 25.132742f, kArcRadius = 67;
 constexpr unsigned kArcEndTop = 0x5C000000;
 
-cActCtrl* ActionsOf(Obj* o) { return o->IsType("WithLife") ? static_cast<WithLife*>(o)->GetActCtrl() : nullptr; }
+cActCtrl* BankMasterActions(Obj* o) {
+  return o->IsType("WithLife") ? static_cast<WithLife*>(o)->GetActCtrl() : nullptr;
+}
 } // namespace
 
 void cFXBankMasterAttack::Attach(PoolObject* object) {
@@ -53,7 +55,7 @@ void cFXBankMasterAttack::SetBankMaster(Obj* who) {
 
 bool cFXBankMasterAttack::Step(PoolObject* object, ObjPool* pool) {
   Obj* m = HeldObj(master);
-  cActCtrl* ctrl = m ? ActionsOf(m) : nullptr;
+  cActCtrl* ctrl = m ? BankMasterActions(m) : nullptr;
   if (ctrl && (ctrl->IsPlaying("Action") || ctrl->IsPlaying("ActionInit"))) object->life = 1.0f;
   return object->DefaultStep(pool);
 }
@@ -78,7 +80,7 @@ void cFXBankMasterAttack::Update(PoolObject* object, float) {
   object->model.SetAngles(angles);
 
   float s = 0;
-  cActCtrl* ctrl = ActionsOf(m);
+  cActCtrl* ctrl = BankMasterActions(m);
   const bool swinging = ctrl && ctrl->IsPlaying("Action");
   if (ctrl) s = ctrl->GetChannel(0).time * kSwingRate;
   if (!swinging) fade += FXFrameTime();
@@ -88,7 +90,8 @@ void cFXBankMasterAttack::Update(PoolObject* object, float) {
     return;
   }
   const float k = 1 - 2 * fade;
-  const unsigned g = static_cast<unsigned>(static_cast<int>(255 * k)), b = static_cast<unsigned>(static_cast<int>(106 * k));
+  const unsigned g = static_cast<unsigned>(static_cast<int>(255 * k));
+  const unsigned b = static_cast<unsigned>(static_cast<int>(106 * k));
   const unsigned rgb = g << 16 | g << 8 | b;
   arc.Clear();
   arc.AddPointFull(baton, 1, kArcEndTop | rgb);

@@ -88,8 +88,8 @@ void cFXBankMasterSuction::Update(PoolObject* object, float) {
   model->GetAngles(angles);
   const float radius = 0.5f * t->GetRadius();
   t->GetCenterPos(centre);
-  const Vector3 baton =
-      at + Turned(Vector3{gvBankMasterBatonPosX.value, gvBankMasterBatonPosY.value, gvBankMasterBatonPosZ.value}, angles);
+  const Vector3 offset{gvBankMasterBatonPosX.value, gvBankMasterBatonPosY.value, gvBankMasterBatonPosZ.value};
+  const Vector3 baton = at + Turned(offset, angles);
   const float d = Vector3().Sub(baton, centre).Length();
   const Vector3 control[4] = {centre, baton - Turned(Vector3{0, 0, d / 2}, angles),
                               baton - Turned(Vector3{0, 0, d / 4}, angles), baton};
