@@ -5,16 +5,11 @@
 // loop making the same handle calls on holders of the same models, in the
 // same run (target: at most 1.5 times its time). The allocations made after
 // the first cycle are counted too (the goal is none).
-#include "EffectData.h"
-#include "HeadlessRenderer.h"
-#include "Timing.h"
+#include "EffectCycles.h"
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/OlvexEngTrails.h"
-#include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/entities/WalkChar.h"
-#include "game/global/Memory.h"
-#include "game/global/Random.h"
 #include "game/world/FX/CharFXDispatch.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
@@ -37,11 +32,6 @@ constexpr unsigned kRamp[9] = {0x08fff078, 0x08f8d25f, 0x10ebaa50, 0x20e17d3c, 0
 
 Vector3 DyingAt(int i) { return Vector3{float(i % 5) * 200 - 400, 95, float(i / 5) * -200 - 400}; }
 
-struct Run {
-  double seconds = 0;
-  long allocations = 0;
-};
-
 void Shot(CEngParticles& p, const Vector3& at, const Matrix4& world) {
   p.BirthRate = 0;
   p.InitPosMin = p.InitPosMax = at;
@@ -60,7 +50,7 @@ void Shot(CEngParticles& p, const Vector3& at, const Matrix4& world) {
 // clock slowed each frame, beams redrawn (and some restarted on a vertex)
 // from 0.55 to 1.6 s, glitter each 0.025 s from 0.15 to 0.55 s, sparks in
 // every other of those bursts from 0.1 to 0.5 s, the burst at 1 s.
-Run PlainCycles() {
+EffectCyclesRun PlainCycles() {
   struct Holder {
     CEngModel model, body;
     CEngParticles glows, sparks, chips;
@@ -84,66 +74,60 @@ Run PlainCycles() {
   }
   const Matrix4 world = Matrix4{}.SetIdentity();
   Vector3 points[96];
-  long before = 0;
-  Run run;
-  run.seconds = SecondsPer(1, [&] {
-    for (int cycle = 0; cycle < kCycles; ++cycle) {
-      if (cycle == 1) before = long(g_MemStats.allocations);
-      float e = 0, glitter = 0;
-      bool crackle = false;
-      for (int frame = 0; frame < kFramesPerCycle; ++frame) {
-        e += kFrameStep;
-        glitter += kFrameStep;
-        const bool glitters = glitter >= 0.025f && e >= 0.15f && e <= 0.55f;
-        const bool crackles = glitter >= 0.025f && (crackle ^= true);
-        if (glitter >= 0.025f) glitter = 0;
-        for (auto& h : holders) {
-          h->clock.SetSpeed(e < 0.7f ? 1 - e / 0.7f : 0);
-          h->model.SetPos(DyingAt(0));
-          h->model.SetSortBias(-61, 0);
-          if (e >= 0.55f && e <= 1.6f) {
-            for (CEngTrails& t : h->trails) {
-              t.Clear();
-              t.SetTransparency(0);
-            }
-            for (int j = 0; j < kBeams; ++j) {
-              const Vector3 p = DyingAt(j % kDeaths);
-              h->trails[j / 15].AddPointFull(Vector3{p.x, p.y - 20, p.z}, 10, 0x80c88c3c);
-              h->trails[j / 15].AddPointFull(Vector3{p.x, p.y + 20, p.z}, 10, 0x80c88c3c);
-              h->glows.SetParticle(j, p.x, p.y, p.z, 20, 0x80c88c3c, 5, 0);
-            }
+  const EffectCyclesRun run = TimeCycles(kCycles, [&](int) {
+    float e = 0, glitter = 0;
+    bool crackle = false;
+    for (int frame = 0; frame < kFramesPerCycle; ++frame) {
+      e += kFrameStep;
+      glitter += kFrameStep;
+      const bool glitters = glitter >= 0.025f && e >= 0.15f && e <= 0.55f;
+      const bool crackles = glitter >= 0.025f && (crackle ^= true);
+      if (glitter >= 0.025f) glitter = 0;
+      for (auto& h : holders) {
+        h->clock.SetSpeed(e < 0.7f ? 1 - e / 0.7f : 0);
+        h->model.SetPos(DyingAt(0));
+        h->model.SetSortBias(-61, 0);
+        if (e >= 0.55f && e <= 1.6f) {
+          for (CEngTrails& t : h->trails) {
+            t.Clear();
+            t.SetTransparency(0);
           }
-          if (e >= 0.55f && e < 1.6f)
-            for (int k = 0; k < kBeamStartsPerFrame; ++k)
-              h->body.GetRandomVerticesEx(points, nullptr, nullptr, 1, -1, nullptr, -1, nullptr);
-          if (glitters) {
-            h->body.GetRandomVerticesEx(points, nullptr, nullptr, 24, -1, nullptr, -1, nullptr);
-            for (int k = 0; k < 24; ++k) Shot(h->sparks, points[k], world);
+          for (int j = 0; j < kBeams; ++j) {
+            const Vector3 p = DyingAt(j % kDeaths);
+            h->trails[j / 15].AddPointFull(Vector3{p.x, p.y - 20, p.z}, 10, 0x80c88c3c);
+            h->trails[j / 15].AddPointFull(Vector3{p.x, p.y + 20, p.z}, 10, 0x80c88c3c);
+            h->glows.SetParticle(j, p.x, p.y, p.z, 20, 0x80c88c3c, 5, 0);
           }
-          // Every other crackle between 0.1 and 0.5 s: a flash, a glow and
-          // about twelve sparks.
-          if (crackles && e >= 0.1f && e <= 0.5f) {
-            h->body.GetRandomVerticesEx(points, nullptr, nullptr, 2, -1, nullptr, -1, nullptr);
-            h->sparks.SetSparks(true);
-            for (int k = 0; k < 14; ++k) Shot(h->sparks, points[0], world);
-            h->sparks.SetSparks(false);
-          }
-          if (e >= 1.0f && e - kFrameStep < 1.0f) {
-            h->body.GetRandomVerticesEx(points, nullptr, nullptr, 96, -1, nullptr, -1, nullptr);
-            for (const Vector3& p : points) {
-              Shot(h->chips, p, world);
-              Shot(h->sparks, p, world);
-            }
+        }
+        if (e >= 0.55f && e < 1.6f)
+          for (int k = 0; k < kBeamStartsPerFrame; ++k)
+            h->body.GetRandomVerticesEx(points, nullptr, nullptr, 1, -1, nullptr, -1, nullptr);
+        if (glitters) {
+          h->body.GetRandomVerticesEx(points, nullptr, nullptr, 24, -1, nullptr, -1, nullptr);
+          for (int k = 0; k < 24; ++k) Shot(h->sparks, points[k], world);
+        }
+        // Every other crackle between 0.1 and 0.5 s: a flash, a glow and
+        // about twelve sparks.
+        if (crackles && e >= 0.1f && e <= 0.5f) {
+          h->body.GetRandomVerticesEx(points, nullptr, nullptr, 2, -1, nullptr, -1, nullptr);
+          h->sparks.SetSparks(true);
+          for (int k = 0; k < 14; ++k) Shot(h->sparks, points[0], world);
+          h->sparks.SetSparks(false);
+        }
+        if (e >= 1.0f && e - kFrameStep < 1.0f) {
+          h->body.GetRandomVerticesEx(points, nullptr, nullptr, 96, -1, nullptr, -1, nullptr);
+          for (const Vector3& p : points) {
+            Shot(h->chips, p, world);
+            Shot(h->sparks, p, world);
           }
         }
       }
     }
   });
-  run.allocations = long(g_MemStats.allocations) - before;
   return run;
 }
 
-Run DeathCycles() {
+EffectCyclesRun DeathCycles() {
   g_World = new World();
   g_World->SetPlayerCamPos(0, Vector3{0, 95, 0});
   ObjPool* pool = g_World->GetObjPool(kDeathModel);
@@ -158,58 +142,25 @@ Run DeathCycles() {
     w->GetModel()->SetPos(p);
     dying.push_back(w);
   }
-  long before = 0;
-  Run run;
-  run.seconds = SecondsPer(1, [&] {
-    for (int cycle = 0; cycle < kCycles; ++cycle) {
-      if (cycle == 1) before = long(g_MemStats.allocations);
-      for (WalkChar* w : dying) {
-        w->GetModel()->Enable();
-        w->Clock().SetSpeed(1);
-        w->SetFX("CharacterDeath");
-      }
-      for (int frame = 0; frame < kFramesPerCycle; ++frame) {
-        g_World->Clock().Update(kFrameStep);
-        pool->Update(kFrameStep);
-      }
+  const EffectCyclesRun run = TimeCycles(kCycles, [&](int) {
+    for (WalkChar* w : dying) {
+      w->GetModel()->Enable();
+      w->Clock().SetSpeed(1);
+      w->SetFX("CharacterDeath");
+    }
+    for (int frame = 0; frame < kFramesPerCycle; ++frame) {
+      g_World->Clock().Update(kFrameStep);
+      pool->Update(kFrameStep);
     }
   });
-  run.allocations = long(g_MemStats.allocations) - before;
   delete g_World;
   g_World = nullptr;
   return run;
 }
 
 void BM_CharacterDeathsVersusHandleLoop(benchmark::State& state) {
-  HeadlessRenderer renderer;
-  if (!renderer.Open("character lifecycle", 320, 240) || !OpenEffectData("Models", "olvex_bench_lifecycle_fx")) {
-    state.SkipWithError("no device or no sample data");
-    renderer.Close();
-    return;
-  }
-  // Every model counts as seen, as in split screen.
-  const int split = gvR_SplitScreen.value;
-  gvR_SplitScreen.value = 1;
-  SeedRandom(7);
-  Run deaths, plain;
-  for (auto _ : state) {
-    BestOfThree(plain.seconds, deaths.seconds, [&](double& a, double& b) {
-      const Run p = PlainCycles();
-      const Run d = DeathCycles();
-      plain.allocations = p.allocations;
-      deaths.allocations = d.allocations;
-      a = p.seconds;
-      b = d.seconds;
-    });
-    state.SetIterationTime(deaths.seconds);
-  }
-  gvR_SplitScreen.value = split;
-  CloseEffectData();
-  renderer.Close();
-  state.counters["us_per_frame"] = deaths.seconds * 1e6 / (kCycles * kFramesPerCycle);
-  state.counters["deaths_vs_plain"] = deaths.seconds / plain.seconds;
-  state.counters["allocs_after_first_cycle"] = double(deaths.allocations);
-  state.counters["plain_allocs_after_first_cycle"] = double(plain.allocations);
+  EffectsVersusPlain(state, "character lifecycle", "olvex_bench_lifecycle_fx", "deaths_vs_plain",
+                     kCycles * kFramesPerCycle, PlainCycles, DeathCycles);
 }
 BENCHMARK(BM_CharacterDeathsVersusHandleLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -787,7 +787,8 @@ def particle_type_seeds():
 def native_stream_seeds():
     """Records of the native-streams target: a selector (0 hook plug, 1 sonic
     explosion, 2 bee hit, 3 a frame, 4 on the character commands and kinds in
-    the target's order, 34 on the killers), a length and the stream."""
+    the target's order, 34 on the killers, 40 on the money and small kinds), a
+    length and the stream."""
     def record(selector, stream):
         return bytes([selector, len(stream)]) + stream
 
@@ -838,6 +839,17 @@ def native_stream_seeds():
     write('native_streams', 'killers_bad', record(37, named(b'Human', b'17')) + record(37, named(b'Human', b'nan')) +
           record(35, named(b'Human', b'30,')) + record(38, named(b'Human', b'1e99')) +
           record(37, name(b'Human')) + record(36, name(b'Ship')) + frames(3))
+    money = 40  # the first selector of the money and small kinds
+    write('native_streams', 'money_kinds', record(money, event(b'Human')) + record(money + 1, event(b'Police')) +
+          record(money + 2, name(b'Human')) + frames(2) + record(money + 2, name(b'Human')) +
+          record(money + 3, event(b'Police')) + record(money + 4, event(b'Human')) +
+          record(money + 5, name(b'Nurse') + name(b'Ship') + f32s(2)) + frames(6))
+    write('native_streams', 'maintenance_bad', record(money + 5, name(b'Nurse') + name(b'Human') + f32s(2)) +
+          record(money + 5, name(b'Nobody') + name(b'Ship') + f32s(2)) +
+          record(money + 5, name(b'Nurse') + name(b'Ship') + nan) +
+          record(money + 5, name(b'Nurse') + name(b'Ship') + f32s(-1)) +
+          record(money + 5, name(b'Nurse') + name(b'Ship') + f32s(float('inf'))) +
+          record(money + 5, name(b'Nurse') + name(b'Ship')) + record(money + 4, name(b'Ship')))
 
 
 def ship_group_stream_seeds():

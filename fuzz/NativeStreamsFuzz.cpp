@@ -3,7 +3,7 @@
 // world: the weapons' ones that start missile effects (the hook's plug
 // message, the sonic mine's explosion, the swarm's bee hits) and every one of
 // the character kinds and character commands, over a nurse, a policeman and
-// a passer-by. Short, long or non-finite streams, unknown names and
+// a passer-by (who also robs, jumps, talks and welds the ship). Short, long or non-finite streams, unknown names and
 // characters of the wrong kind, and entities without the embedded effect a
 // switch expects, are refused with a logged line; nothing may stop the game
 // or leave a weapon effect that never ends.
@@ -51,7 +51,11 @@ const char* const kCallbacks[] = {
     // boss shield.
     "FXPoliceAlarmInit", "FXPoliceAlarmEnd", "FXMeetingPointCountDown", "FXBossShieldSet", "FXBossOnDamage",
     // The killers, whose events read their names as numbers.
-    "BettyActionPress", "BettyCameraSet", "FXBettyAttack", "BettyHitEvent", "BettyEndEvent", "DtritusHitEvent"};
+    "BettyActionPress", "BettyCameraSet", "FXBettyAttack", "BettyHitEvent", "BettyEndEvent", "DtritusHitEvent",
+    // The money and small kinds: robberies, jumps, the mayor's talk and the
+    // scripts' (robot, ship, work time) laser.
+    "BankerAttack", "BankMasterHitEvent", "DesktopActionPress", "MayorEndAction", "ListeningMayor",
+    "FXMaintenanceWork"};
 constexpr int kSelectors = sizeof(kCallbacks) / sizeof(kCallbacks[0]);
 
 void SetVar(cActClass& cls, const char* name, const char* text) {

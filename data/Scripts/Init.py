@@ -25,6 +25,7 @@ import SampleMatch
 import SampleMenu
 import SampleMissiles
 import SampleMissileFX
+import SampleMoneyKinds
 import SampleNet
 import SampleShip
 import SampleShooters
@@ -232,6 +233,7 @@ def Init(level):
     SampleWalker.Place()
     SampleKinds.Start()
     SampleShooters.Start()
+    SampleMoneyKinds.Start()
     SampleLogic.Start()
     SampleAI.Start(level)
     SampleWalkersAI.Start()

@@ -18,11 +18,13 @@
 #include "game/logic/MessengerGame.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/FX/BertoFlash.h"
+#include "game/world/FX/CharacterArgs.h"
 #include "game/world/FX/BishopAttack.h"
 #include "game/world/FX/BishopSellLife.h"
 #include "game/world/FX/GearMissileFX.h"
 #include "game/world/FX/MessengerAttack.h"
 #include "game/world/FX/MessengerTakeDataPack.h"
+#include "game/world/FX/ParticleHolder.h"
 #include "game/world/FX/SebastianFlash.h"
 #include "game/world/WorldGVars.h"
 

@@ -12,7 +12,8 @@ particle systems its effect binds to, and their folders' particle types
   head, hand and glow; a separate head with "_R_Gambler_Cabeza-Pelos"),
   Models/Chars/Messenger/Messenger.M3D (eight ray nodes and their glow),
   Models/Chars/BankDirector/BankDirector.M3D,
-  Models/Chars/BankMaster/BankMaster.M3D (glow and staff) and
+  Models/Chars/BankMaster/BankMaster.M3D (glow, staff and the baton node
+  "DF_Batton" his swing turns around) and
   Models/Chars/Maintenance/Maintenance.M3D,
   Models/Chars/Rusty/Rusty.M3D (chest plates, ponytail sparks, three arc
   nodes and their glow), Models/Chars/Mercenary/MercenaryA.M3D (glow and
@@ -112,7 +113,8 @@ def characters():
     write_model(chars + "BankDirector/BankDirector.M3D", with_nodes(walker(), "BankDirector", [
         effect_node("DF_Glow", GLOW, (0, 120, -20))]))
     write_model(chars + "BankMaster/BankMaster.M3D", with_nodes(walker(), "BankMaster", [
-        effect_node("DF_Glow", GLOW, (0, 120, -20)), effect_node("DF_Glow_Baston", GLOW, (40, 100, 0))]))
+        effect_node("DF_Glow", GLOW, (0, 120, -20)), effect_node("DF_Glow_Baston", GLOW, (40, 100, 0)),
+        Node("DF_Batton", parent="DC_Root", transform=Transform((40, 100, 0)))]))
     write_model(chars + "Maintenance/Maintenance.M3D", with_nodes(walker(), "Maintenance", [
         effect_node("DF_Light", FLASH, (0, 190, 0))]))
     write_model(chars + "Rusty/Rusty.M3D", with_nodes(walker(), "Rusty", [

@@ -112,21 +112,30 @@ SOUNDS = (  # name, seconds, from Hz, to Hz, noise
 )
 
 
-def main():
-    for path, name, colour, parts in BODIES:
-        write_model(path, with_parts(name, colour, parts))
-    write_model("Models/Misc/DataPack.M3D", data_pack())
-    for folder, kinds in FOLDERS.items():
+def write_effects_and_sounds(folders, effects, sounds, local_types=()):
+    """The folders' particle types (those of `local_types` placed around
+    their node), the always-visible effect models and the tones in
+    Sounds/FX/Chars/, whose folder is answered."""
+    for folder, kinds in folders.items():
         text = "".join(particle_type(kind, count) for kind, count in kinds.items())
-        text = text.replace("[FXGearCore]\n", "[FXGearCore]\nLocalPos = yes\n")
+        for kind in local_types:
+            text = text.replace("[%s]\n" % kind, "[%s]\nLocalPos = yes\n" % kind)
         save(folder + "/model_particles.ini", text.replace("\n", "\r\n").encode("cp1252"))
-    for path, name, colour, systems in EFFECTS:
+    for path, name, colour, systems in effects:
         write_model(path, effect(name, colour, systems))
         write_eye_holder_ini(path)
     folder = os.path.join(DATA, "Sounds", "FX", "Chars")
     os.makedirs(folder, exist_ok=True)
-    for name, seconds, start, end, buzz in SOUNDS:
+    for name, seconds, start, end, buzz in sounds:
         write(os.path.join(folder, name), SOUND_RATE, 16, tone(SOUND_RATE, seconds, start, end, buzz))
+    return folder
+
+
+def main():
+    for path, name, colour, parts in BODIES:
+        write_model(path, with_parts(name, colour, parts))
+    write_model("Models/Misc/DataPack.M3D", data_pack())
+    folder = write_effects_and_sounds(FOLDERS, EFFECTS, SOUNDS, local_types=("FXGearCore",))
     write(os.path.join(folder, "GearMissile.wav"), SOUND_RATE, 16, loop(SOUND_RATE))
 
 

@@ -108,6 +108,8 @@ public:
   WalkCharControl& Control() { return control; }
   const Vector3& GetViewAng() const { return viewAng; }
   bool IsFalling() const { return isFalling; }
+  // The velocity of the last falling step (what the landing hit with).
+  const Vector3& GetFallVelocity() const { return fallVelocity; }
   bool IsWalking() const { return isWalking; }
   bool IsStrafeMode() const { return strafeMode; }
   Entity* GetSelectedEntity() const { return SelectedEntity.Get(); }

@@ -3,6 +3,7 @@
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
 #include "game/logic/GenCharKindStandIn.h"
+#include "game/logic/MayorLogic.h"
 
 #include <cstring>
 
@@ -23,7 +24,7 @@ const GenCharKind kKinds[] = {
     {"BankDirector", false, Make<cGenCharKindStandIn>},
     {"BankMaster", false, Make<cGenCharKindStandIn>},
     {"Desktop", false, Make<cGenCharKindStandIn>},
-    {"Mayor", false, Make<cGenCharKindStandIn>},
+    {"Mayor", false, Make<cMayorLogic>},
     {"Berto", false, Make<cGenCharKindStandIn>},
     {"Betty", false, Make<cGenCharKindStandIn>},
     {"Bishop", false, Make<cGenCharKindStandIn>},

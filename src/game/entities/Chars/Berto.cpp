@@ -5,7 +5,6 @@
 #include "game/entities/Chars/SpecialAction.h"
 #include "game/entities/WalkChar.h"
 #include "game/pyinterface/PyFunction.h"
-#include "game/sound/EntitySound.h"
 #include "game/world/FX/BertoAttack.h"
 #include "game/world/FX/BertoFlash.h"
 #include "game/world/World.h"
@@ -30,22 +29,12 @@ constexpr float kBertoFlashLife = 0.8f, kBertoGlowLife = 1.0f;
 // Berto while his hit's flash runs.
 WalkChar* g_bertoMe = nullptr;
 
-// The first sound slot as the loop of his action: silent and looping while
-// it plays, stopped after.
-void BertoLoopSlot(WalkChar* b, bool on) {
-  EntitySound* slot = b->GetSndInterface().GetSound(0);
-  if (!slot) return;
-  slot->volume = 0;
-  slot->sound.params.loop = on;
-  if (!on) slot->SetVolume(b, 0);
-}
-
 void BertoActionInit(cAbstractFile* params) {
-  if (WalkChar* b = ReadActor(params, "BertoActionInit")) BertoLoopSlot(b, true);
+  if (WalkChar* b = ReadActor(params, "BertoActionInit")) SilentLoopSlot(b, true);
 }
 
 void BertoActionEnd(cAbstractFile* params) {
-  if (WalkChar* b = ReadActor(params, "BertoActionEnd")) BertoLoopSlot(b, false);
+  if (WalkChar* b = ReadActor(params, "BertoActionEnd")) SilentLoopSlot(b, false);
 }
 
 void BertoAttack(cAbstractFile* params) {

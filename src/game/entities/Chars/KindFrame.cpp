@@ -4,6 +4,7 @@
 #include "game/actions/ActCtrl.h"
 #include "game/entities/WalkChar.h"
 #include "game/input/Rumble.h"
+#include "game/sound/EntitySound.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/World.h"
@@ -49,5 +50,13 @@ void SetEnergy(WalkChar* character, float energy) {
 }
 
 float GetEnergy(WalkChar* character) { return 1 - character->EnergyUsed; }
+
+void SilentLoopSlot(WalkChar* character, bool on) {
+  EntitySound* slot = character->GetSndInterface().GetSound(0);
+  if (!slot) return;
+  slot->volume = 0;
+  slot->sound.params.loop = on;
+  if (!on) slot->SetVolume(character, 0);
+}
 
 } // namespace char_kinds

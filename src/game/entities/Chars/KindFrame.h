@@ -30,5 +30,8 @@ void PlayKindSound(const char* sound, float gain, const Vector3& at);
 // The special-action bar: 1 full, 0 empty; below 0 is taken as 0.
 void SetEnergy(WalkChar* character, float energy);
 float GetEnergy(WalkChar* character);
+// The first sound slot as the loop of a special action: silent and looping
+// while the action plays (its events give it volume), stopped after.
+void SilentLoopSlot(WalkChar* character, bool on);
 
 } // namespace char_kinds

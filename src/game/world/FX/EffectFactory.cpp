@@ -5,6 +5,8 @@
 #include "game/world/EffectFactory.h"
 
 #include "game/world/FX/ATPCShoot.h"
+#include "game/world/FX/BankMasterAttack.h"
+#include "game/world/FX/BankMasterSuction.h"
 #include "game/world/FX/BertoAttack.h"
 #include "game/world/FX/BettyAttack.h"
 #include "game/world/FX/BettyKill.h"
@@ -33,6 +35,7 @@
 #include "game/world/FX/ItemTake.h"
 #include "game/world/FX/LaserBeam.h"
 #include "game/world/FX/MaintenanceWork.h"
+#include "game/world/FX/MercenaryDrink.h"
 #include "game/world/FX/MessengerAttack.h"
 #include "game/world/FX/MessengerTakeDataPack.h"
 #include "game/world/FX/MissileMotor.h"
@@ -95,6 +98,8 @@ constexpr EffectClass kClasses[] = {
     {84, Make<cFXMessengerAttack>}, {85, Make<cFXMessengerTakeDataPack>}, {86, Make<cFXSebastianFlash>},
     // The killers' effects.
     {77, Make<cFXDTritusKill>}, {78, Make<cFXDTritusAttack>}, {87, Make<cFXBettyAttack>}, {88, Make<cFXBettyKill>},
+    // The money and drink effects.
+    {89, Make<cFXBankMasterAttack>}, {90, Make<cFXBankMasterSuction>}, {91, Make<cFXMercenaryDrink>},
     // The character lifecycle effects.
     {60, Make<cFXCharacterSputnik>}, {61, Make<cFXCharacterDeath>}, {62, Make<cFXCharacterConversor>},
     {63, Make<cFXCharacterConversion>}, {64, Make<cFXCharacterTeleport>}, {74, Make<cFXFunctionarySpecialAction>},
