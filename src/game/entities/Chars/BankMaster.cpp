@@ -1,5 +1,7 @@
 #include "game/entities/Chars/BankMaster.h"
 
+// The suction reaches as far as the bank master's agent acts.
+#include "game/ai/AICharKinds.h"
 #include "game/entities/Chars/Banker.h"
 #include "game/entities/Chars/KindFrame.h"
 #include "game/entities/Chars/QueryActor.h"
@@ -17,7 +19,6 @@
 using namespace char_kinds;
 
 GVarFloat gvBankMasterAmmoCost("BankMasterAmmoCost", 0, 0.05f, "BankMaster AmmoCost Per shoot");
-GVarFloat gvBankMasterVacumDist("BankMasterVacumDist", 0, 1000.0f, "BankMaster Flash Max Distance");
 GVarString gvFXBankMasterAttackFile("FXBankMasterAttackFile", 0, "Models/GFX/BankMaster/Attack.M3D",
                                     "Default Model for BankMaster Attack Effect");
 GVarString gvFXBankMasterSuctionFile("FXBankMasterSuctionFile", 0, "Models/GFX/BankMaster/Suction.M3D",

@@ -4,7 +4,6 @@
 class cAbstractFile;
 
 extern GVarFloat gvBankMasterAmmoCost;       // "BankMasterAmmoCost"
-extern GVarFloat gvBankMasterVacumDist;      // "BankMasterVacumDist"
 extern GVarString gvFXBankMasterAttackFile;  // "FXBankMasterAttackFile"
 extern GVarString gvFXBankMasterSuctionFile; // "FXBankMasterSuctionFile"
 
