@@ -54,7 +54,8 @@ TEST_F(CharKindTest, EachClassNameGetsItsAgentAndControl) {
     walker->Take(CreateKindAI(walker, row.className, nullptr));
     cAIChar& agent = walker->Agent();
     EXPECT_EQ(typeid(agent), row.agent) << row.className;
-    EXPECT_EQ(typeid(*agent.GetControl()), row.control) << row.className;
+    const auto& control = *agent.GetControl();
+    EXPECT_EQ(typeid(control), row.control) << row.className;
   }
 }
 
