@@ -43,7 +43,7 @@ void HeadView::SetAnim(int index, const char* itemKind) {
 
 void HeadView::Play(bool resetBlend) const {
   const int animation = head_->anims[anim_];
-  if (animation < 0 || !head_->model) return;
+  if (animation < 0 || !head_->model || !head_->model->HasModel()) return;
   if (resetBlend) head_->model->SetAnimBlendTime(animation, 0);
   head_->model->SetAnim(animation, 0);
   head_->model->SetAnimLoop(animation, true);
@@ -51,7 +51,7 @@ void HeadView::Play(bool resetBlend) const {
 
 void HeadView::Render(CEngCamera* camera, const Vector3& offset, float fov, float aspect, float dt) const {
   CEngCamera* active = GetActiveCamera();
-  if (!head_ || !head_->model || !active) return;
+  if (!head_ || !head_->model || !head_->model->HasModel() || !active) return;
   camera->CopyFrom(*active);
   camera->SetTargetMode(true);
   Vector3 p;
