@@ -3,6 +3,12 @@
 #include "game/global/SaveVars.h"
 #include "game/menu/HeadMonitorRequest.h"
 #include "game/menu/MissionState.h"
+#include "game/menu/NewsPanel.h"
+#include "game/engine3d/OlvexEngine.h"
+#include "game/engine3d/core/EngineState.h"
+#include "game/engine3d/frame/D3DApp.h"
+#include "game/engine3d/render/ScreenFunctions.h"
+#include "game/engine3d/texture/NewsPanelTarget.h"
 #include "game/menu/SpeechText.h"
 
 #include <string>
@@ -167,8 +173,7 @@ public:
   void SetUp() override {
     HudTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(scorer_->AddModel("Betty", "Models/Chars/Walker/Walker", "Models/Chars/Walker/Walker", 1, 10, 0,
-                                  1));
+    ASSERT_TRUE(scorer_->AddModel("Betty", "Models/Heads/Betty/Betty", "Models/Heads/Betty/Betty", 1, 12, 0, 1));
   }
   void TearDown() override {
     SetScorerHeadMonitor("", "", 0);
@@ -295,6 +300,83 @@ TEST_F(HudMonitor, ScriptedHeadShowsWhileTheSpeechLasts) {
   DismissSpeechText();
   Draw3D(monitor_, 0.05f);
   EXPECT_STREQ(PendingHeadMonitor().head, "") << "the request is dropped with the speech";
+}
+
+// The news panel on scorer 0's clock, read back from its texture.
+class NewsPanelTest : public HudHeads {
+public:
+  void SetUp() override {
+    HudHeads::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(GetNewsPanelTarget(), nullptr);
+    gvNewsPanelActive = 1;
+  }
+  void TearDown() override {
+    gvNewsPanelActive = gvNewsPanelActive.def;
+    gvNewsPanelShowHead = gvNewsPanelShowHead.def;
+    g_World->Alarm().On = false;
+    HudHeads::TearDown();
+  }
+  // Paints the texture one colour, so that a later draw shows.
+  void Paint(D3DCOLOR colour) {
+    Frame([&] {
+      BeginRenderTarget("NewsPanel");
+      ClearRect2D(0, 0, 640, 480, true, colour);
+      EndRenderTarget();
+    });
+  }
+  // One frame of the panel `dt` seconds after the last.
+  void DrawPanel(float dt) {
+    scorer_->time += dt;
+    Frame([] { DrawNewsPanel(); });
+  }
+  uint32_t Centre() {
+    Direct3DTexture8* panel = GetNewsPanelTarget();
+    Direct3DSurface8 *level = nullptr, *image = nullptr;
+    panel->GetSurfaceLevel(0, &level);
+    D3DSURFACE_DESC desc{};
+    level->GetDesc(&desc);
+    Direct3DDevice8* dev = AppDevice();
+    uint32_t pixel = 0;
+    if (dev->CreateImageSurface(desc.Width, desc.Height, desc.Format, &image) == D3D_OK &&
+        dev->CopyRects(level, nullptr, 0, image, nullptr) == D3D_OK) {
+      D3DLOCKED_RECT locked{};
+      image->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+      const auto* row = static_cast<const uint8_t*>(locked.pBits) + locked.Pitch * (desc.Height / 2);
+      pixel = reinterpret_cast<const uint32_t*>(row)[desc.Width / 2] & 0xFFFFFF;
+      image->UnlockRect();
+    }
+    if (image) image->Release();
+    level->Release();
+    return pixel;
+  }
+};
+
+TEST_F(NewsPanelTest, InactivePanelOrStillClockLeavesTheTarget) {
+  gvNewsPanelActive = 0;
+  Paint(0xFF00FF00);
+  DrawPanel(0.1f);
+  EXPECT_EQ(Centre(), 0x00FF00u);
+  gvNewsPanelActive = 1;
+  g_World->Alarm().On = true;
+  DrawPanel(0.1f);
+  EXPECT_EQ(Centre() >> 16, 0xFFu) << "the alarm flashes the screen red to yellow";
+  Paint(0xFF00FF00);
+  DrawPanel(0);
+  EXPECT_EQ(Centre(), 0x00FF00u) << "the clock has not moved";
+}
+
+TEST_F(NewsPanelTest, ClosedShowDrawsItsLogoOnceUntilTheDeviceIsRemade) {
+  DrawPanel(0.1f);
+  const uint32_t logo = Centre();
+  for (int shift : {0, 8, 16}) EXPECT_GT(logo >> shift & 0xFF, 0xF0u) << "the logo's white band crosses the middle";
+  Paint(0xFF00FF00);
+  DrawPanel(0.1f);
+  EXPECT_EQ(Centre(), 0x00FF00u) << "drawn once";
+  ++EngineTime.deviceRestores;
+  DrawPanel(0.1f);
+  --EngineTime.deviceRestores;
+  EXPECT_EQ(Centre(), logo);
 }
 
 } // namespace
