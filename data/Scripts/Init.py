@@ -9,6 +9,7 @@ import Olvex
 import OSound
 import QuickConsole
 import SampleAI
+import SampleCharHud
 import SampleDoors
 import SampleEffects
 import SampleEmbedded
@@ -236,6 +237,7 @@ def Init(level):
     SampleVehicleAI.Start()
     SampleTraffic.Start()
     SampleEmbedded.Start()
+    SampleCharHud.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

@@ -1,0 +1,68 @@
+# The walking character's HUD of the sample level for player 0: the special
+# action panel in the gear's aiming mode, the police alarm meter, the talking
+# head "Betty", the monitor, the mission map with the primary objective
+# raised, and the news on the wall screen beside the start marker. Alarm()
+# raises the police alarm: the meter shows and the wall screen flashes red.
+import Olvex
+import OScorer
+
+PLAYER = 0
+HUD = "2D/HUD/Hud.alpha.tga"
+TABS = "2D/Menu/Tabs.alpha.tga"
+HEAD = "Models/Heads/Betty/Betty"
+
+
+def Set(item, values):
+    for name, value in values:
+        OScorer.Set(PLAYER, item, name, value)
+
+
+def Add(item, kind, values):
+    OScorer.Add(PLAYER, item, kind, 1)
+    Set(item, values)
+
+
+def Start():
+    # Betty relaxes (0) and talks (1).
+    OScorer.AddModel(PLAYER, "Betty", HEAD, HEAD, 2, 12.0, 0.0, 1)
+    Add("SpecialAction", "SpecialAction", (("Sprite", HUD), ("X", 20), ("Y", 140), ("CharAction", 3),
+                                           ("BackIndex", 10), ("EnergyBarIndex", 12), ("EnergyBarOffX", 8),
+                                           ("EnergyBarOffY", 8), ("BatteryBarIndex", 11), ("BatteryBarOffX", 20),
+                                           ("BatteryBarOffY", 60), ("IconSprite1", HUD), ("IconIndex", 13),
+                                           ("IconOffX", 40), ("IconOffY", 10), ("IconIndexSprite0", 99),
+                                           ("CannonSprite", HUD), ("CannonIndex", 2), ("CrossHairIndex", 1)))
+    for prefix, colour in (("Inactive", (90, 90, 90, 200)), ("Active", (251, 241, 174, 255)),
+                           ("Glow", (255, 255, 255, 255))):
+        Set("SpecialAction", tuple((prefix + "Color" + channel, value)
+                                   for channel, value in zip(("Red", "Green", "Blue", "Alpha"), colour)))
+    Add("CopMeter", "CopMeter", (("Sprite", HUD), ("X", 580), ("Y", 140), ("BackIndex", 10), ("LightIndex", 13),
+                                 ("LightOffX", 20), ("BarIndex", 12), ("BarOffX", 10), ("BarOffY", 30)))
+    Add("Head", "Head", (("X", 500), ("Y", 20), ("VW", 120.0), ("VH", 100.0), ("HeadModel", "Betty"),
+                         ("HeadAnimIndex", 1)))
+    Add("Monitor", "Monitor", (("X", 500), ("Y", 240), ("PanelSprite", TABS), ("FrameSprite", TABS),
+                               ("ObjetiveSprite", HUD), ("ObjetiveIndex", 3), ("NoiseSprite", "2D/Noise.tga"),
+                               ("Text", "Betty here. The gear's reticle names its target."), ("TargetView", 1)))
+    Add("Mission", "Mission", (("File", HUD), ("X", 20), ("Y", 230), ("BackIndex", 10), ("PrimaryIndex", 13),
+                               ("SecondaryIndex", 13), ("TabSprite", TABS), ("TabSpriteIndex", 1),
+                               ("TextRed", 255), ("TextGreen", 255), ("TextBlue", 255)))
+    Set("Mission", (("ForceMap", "Downtown"), ("Status0", 1), ("SolidTime", 5.0), ("BlinkTime", 2.0)))
+    Olvex.Set("NewsPanelActive", 1)
+    Olvex.Set("NewsPanelShowHead", 1)
+    PlaceScreen()
+    Olvex.Print("SampleCharHud: panel, meter, head, monitor, mission map and news are shown\n")
+
+
+def PlaceScreen():
+    Olvex.StartDummySearch("DM_Start")
+    spot = Olvex.NextDummySearch()
+    if spot is None:
+        return
+    x, y, z = spot[1]
+    screen = Olvex.CreateEntity("NewsScreen", x - 300, y + 40, z - 400, "Obj")
+    if screen is not None:
+        screen.SetModel("Models/Misc/NewsScreen/NewsScreen.M3D")
+
+
+def Alarm():
+    Olvex.SetAlarm(1)
+    Olvex.Print("SampleCharHud: the police alarm is raised\n")
