@@ -6,6 +6,7 @@
 // mission map and monitor) drawn into a counting output, as a ratio to the
 // same number of plain sprite frames drawn on the headless device.
 
+#include "CountingHud2D.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
 
@@ -35,25 +36,21 @@ constexpr int kCharacters = 200;
 
 double g_hudClock = 0;
 
-class CountingOutput : public Hud2D {
+// Counts the mirrored frames, gauges, strips and texts too, and projects
+// what lies ahead (-z) onto the screen around its centre.
+class ProjectingOutput : public CountingHud2D {
 public:
-  void DrawFrame(CSprite2D*, int, float, float) override { ++draws; }
   void DrawFrameEx(CSprite2D*, int, float, float, int, int) override { ++draws; }
-  void DrawPrimitive(CSprite2D*, const float*, const float*, const D3DCOLOR*, int, int) override { ++draws; }
   void DrawGauge(CSprite2D*, float, float, float, int, float, const float*, const float*, unsigned,
                  unsigned) override {
     ++draws;
   }
   void DrawStrip(CSprite2D*, int, float, float, float, float) override { ++draws; }
   void Print(CFont*, float, float, int, D3DCOLOR, bool, const char*) override { ++draws; }
-  void SetViewport(float, float, float, float) override {}
-  void ResetViewport() override {}
-  void ClearDepth(float, float, float, float) override {}
   bool Project(const Vector3& p, float* s, float* scale) override {
     s[0] = 320 + p.x * 0.1f, s[1] = 240 - p.y * 0.1f, *scale = 1;
     return p.z < 0;
   }
-  long draws = 0;
 };
 
 // The characters each player's walker sees: a player with a follow camera,
@@ -149,7 +146,7 @@ public:
 
 private:
   HeadlessRenderer renderer_;
-  CountingOutput output_;
+  ProjectingOutput output_;
   HudWorld* world_ = nullptr;
   WalkChar* me_ = nullptr;
   ScorerItem* panel_ = nullptr;

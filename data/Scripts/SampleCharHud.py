@@ -5,21 +5,9 @@
 # raises the police alarm: the meter shows and the wall screen flashes red.
 import Olvex
 import OScorer
+from SampleHUD import HUD, PLAYER, TABS, Add, Set
 
-PLAYER = 0
-HUD = "2D/HUD/Hud.alpha.tga"
-TABS = "2D/Menu/Tabs.alpha.tga"
 HEAD = "Models/Heads/Betty/Betty"
-
-
-def Set(item, values):
-    for name, value in values:
-        OScorer.Set(PLAYER, item, name, value)
-
-
-def Add(item, kind, values):
-    OScorer.Add(PLAYER, item, kind, 1)
-    Set(item, values)
 
 
 def Start():
@@ -53,13 +41,15 @@ def Start():
 
 
 def PlaceScreen():
+    # Behind the walking player, seen by its follow camera.
     Olvex.StartDummySearch("DM_Start")
     spot = Olvex.NextDummySearch()
     if spot is None:
         return
     x, y, z = spot[1]
-    screen = Olvex.CreateEntity("NewsScreen", x - 300, y + 40, z - 400, "Obj")
+    screen = Olvex.CreateEntity("NewsScreen", x - 450, y, z - 160, "Obj")
     if screen is not None:
+        screen.Ang = (0, -90, 0)
         screen.SetModel("Models/Misc/NewsScreen/NewsScreen.M3D")
 
 

@@ -103,7 +103,7 @@ def head_anim(name, nod, jaw):
 def news_screen():
     s = Scene(name="news_screen.max")
     s.materials.append(Material("Casing", diffuse=(0.2, 0.2, 0.22)))
-    s.materials.append(Material("Screen", diffuse=(1, 1, 1), self_illum=1.0,
+    s.materials.append(Material("Screen", diffuse=(1, 1, 1), self_illum=1.0, two_sided=True,
                                 maps=[BitmapMap("diffuse", "LogoNews.bmp", name="Screen (+fx:NewsPanel)")]))
     s.nodes.append(Node("Casing", geometry=mesh([box_part((-170, -10, 0), (170, 250, 20))], 0)))
     picture = ([(-160, 0, -1), (-160, 240, -1), (160, 240, -1), (160, 0, -1)], [(0, 1, 2), (0, 2, 3)],

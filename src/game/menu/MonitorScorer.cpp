@@ -37,7 +37,7 @@ CSprite2D* MonitorSprite(int blendMode, unsigned flags) {
   return sprite;
 }
 
-const char* EntityText(Entity* e, const char* attribute) {
+const char* MonitorEntityText(Entity* e, const char* attribute) {
   const char* value = "";
   if (!e->GetSetString(attribute, &value, false) || !value) return "";
   return value;
@@ -112,14 +112,14 @@ WithLife* MonitorScorer::FindTarget(Obj* viewer) const {
 }
 
 void MonitorScorer::ShowTargetHead(WithLife* target) {
-  const char* headName = EntityText(target, "HeadModel");
+  const char* headName = MonitorEntityText(target, "HeadModel");
   if (PendingHeadMonitor().head[0] || !*headName) return;
   if (!head_.Head() || strcmp(head_.Head()->name, headName) != 0) {
     SelectHead(headName);
     noise_ = 0;
     head_.SetAnimIndex(0);
     picture_ = 1;
-    SetText(EntityText(target, "Descriptor"));
+    SetText(MonitorEntityText(target, "Descriptor"));
   }
   if (head_.Head() && head_.Anim() != target->HeadAnimIndex) head_.SetAnim(target->HeadAnimIndex, "Monitor");
 }
@@ -204,7 +204,7 @@ void MonitorScorer::DrawLiveView(Obj* viewer, WithLife* target, unsigned& textCo
   }
   if (target != lastViewed_) {
     lastViewed_ = target;
-    SetText(EntityText(target, "Descriptor"));
+    SetText(MonitorEntityText(target, "Descriptor"));
     picture_ = 0.5f;
     typingTime_ = 0;
     noise_ = 2;

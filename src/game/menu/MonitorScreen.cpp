@@ -25,7 +25,7 @@ float MonitorRandom() { return static_cast<float>(Random15() & 0x7FFF) / 32767.0
 
 // How many characters of the text the first n typed ones reach: a glyph
 // code is never cut; the scan stops at the text's end.
-int TypedLength(const char* text, int length, int n) {
+int MonitorTypedLength(const char* text, int length, int n) {
   int i = 0;
   for (; i < n && i < length; ++i)
     if (text[i] == kGlyphCodeStart) i += 4, n += 4;
@@ -38,7 +38,7 @@ void MonitorScorer::DrawTyping(WithLife* target, unsigned textColour) {
   typingTime_ += dt_;
   const int length = static_cast<int>(strlen(text_));
   int n = std::min(static_cast<int>(typingTime_ * kMonitorTypingRate), length);
-  if (n >= 1) n = TypedLength(text_, length, n);
+  if (n >= 1) n = MonitorTypedLength(text_, length, n);
   unsigned colour = textColour;
   if (target && target->IsType("WalkChar")) colour = target->RadarShow == 1 ? 0xEEFFAE : 0xAEFFAE;
   if (smallFont_) {

@@ -30,7 +30,7 @@ constexpr float kIconFadeTime = 0.2f;
 int g_shownIconState = 1;
 float g_iconChangeTimer = kIconFadeTime;
 
-bool PlaysAny(WalkChar* c, std::initializer_list<const char*> names) {
+bool SpecialActionPlays(WalkChar* c, std::initializer_list<const char*> names) {
   cActCtrl* ctrl = c ? c->GetActCtrl() : nullptr;
   if (!ctrl) return false;
   for (const char* name : names)
@@ -39,7 +39,7 @@ bool PlaysAny(WalkChar* c, std::initializer_list<const char*> names) {
 }
 
 // The money of the banker's robbery target.
-int TargetMoney(Entity* target) {
+int SpecialActionTargetMoney(Entity* target) {
   if (target->IsType("WalkChar")) return static_cast<WalkChar*>(target)->Money;
   int money = 0;
   target->GetSetInt("Money", &money, false);
@@ -61,21 +61,20 @@ SpecialActionScorer::~SpecialActionScorer() {
 
 void SpecialActionScorer::Draw(int player) {
   if (gvSpecialActionActive.value == 0) return;
-  // A script's action outside the table would pick no handler.
+  HudOut().DrawFrame(main_, backIndex_, x + backOffX_, y + backOffY_);
+  // A script's action outside the table picks no handler: the background
+  // alone shows.
   if (action_ < 0 || action_ >= kActions) {
     LogError("ERROR: SpecialAction '%s': CharAction %d outside 0..%d\n", name.Str(), action_, kActions - 1);
-    main_->Color = kHudWhite;
-    HudOut().DrawFrame(main_, backIndex_, x + backOffX_, y + backOffY_);
     return;
   }
-  HudOut().DrawFrame(main_, backIndex_, x + backOffX_, y + backOffY_);
 
   WalkChar* c = SpecialActionCharacter();
   const float remaining = c ? 1 - c->EnergyUsed : 0;
   switch (action_) {
   case 0:
     if (!c) return;
-    DrawIcon(remaining < 0.9f ? 0 : PlaysAny(c, {"Action"}) ? 2 : 1, player);
+    DrawIcon(remaining < 0.9f ? 0 : SpecialActionPlays(c, {"Action"}) ? 2 : 1, player);
     DrawEnergy(c, player);
     return;
   case 1: {
@@ -83,7 +82,7 @@ void SpecialActionScorer::Draw(int player) {
     if (!c) return;
     Entity* target = BankerGetStealTarget(c);
     DrawIcon(target ? 1 : 0, player);
-    if (target) DrawMoneyCounter(TargetMoney(target));
+    if (target) DrawMoneyCounter(SpecialActionTargetMoney(target));
     return;
   }
   case 2: {
@@ -92,7 +91,7 @@ void SpecialActionScorer::Draw(int player) {
     Entity* target = nullptr;
     bool isUser = false;
     cAction* listen = nullptr;
-    const bool can = PoliceCanListen(c, &target, &isUser, &listen) || PlaysAny(c, {"Action", "ActionInit"});
+    const bool can = PoliceCanListen(c, &target, &isUser, &listen) || SpecialActionPlays(c, {"Action", "ActionInit"});
     DrawIcon(can ? 1 : 0, player);
     return;
   }
@@ -103,12 +102,12 @@ void SpecialActionScorer::Draw(int player) {
     return;
   case 4:
     DrawEnergy(c, player);
-    DrawIcon(!c || !SentinelGetPointTarget(c) ? 0 : PlaysAny(c, {"ActionInit", "Action"}) ? 2 : 1, player);
+    DrawIcon(!c || !SentinelGetPointTarget(c) ? 0 : SpecialActionPlays(c, {"ActionInit", "Action"}) ? 2 : 1, player);
     return;
   case 8:
     if (!c) return;
     DrawIcon(remaining < gvGearLowWeaponEnergy.value               ? 0
-             : PlaysAny(c, {"Action", "ActionInit", "ActionEnd"}) ? 2
+             : SpecialActionPlays(c, {"Action", "ActionInit", "ActionEnd"}) ? 2
                                                                    : 1,
              player);
     DrawEnergy(c, player);
