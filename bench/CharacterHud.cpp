@@ -10,6 +10,7 @@
 #include "HeadlessRenderer.h"
 #include "Timing.h"
 
+#include "game/engine3d/render/Render.h"
 #include "game/engine3d/render/ScreenFunctions.h"
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/entities/FCam.h"
@@ -127,20 +128,23 @@ public:
     g_World->SphereQuery(16, me_->GetPosition(), 3000, SharedCallback, false);
   }
 
-  // One frame of the 2D items, with the world's clock moving on.
+  // One frame of the 2D items, with the world's clock moving on (the
+  // monitor's live view renders its target in the scene).
   void HudFrame() {
     g_hudClock += 0.016;
     g_World->Clock().Update(0.016f);
     Scorer* scorer = GetScorer(0);
     scorer->dt = 0.016f;
     scorer->time = static_cast<float>(g_hudClock);
+    RenderBeginScene();
     for (ScorerItem* item : {panel_, meter_, mission_, monitor_}) item->Draw(0);
+    RenderEndScene();
   }
-  // The reference of the items: `quads` plain sprite frames on the device.
+  // The reference of the items: `quads` plain sprite frames in a scene.
   void PlainFrames(long quads) {
-    renderer_.Device()->BeginScene();
+    RenderBeginScene();
     for (long i = 0; i < quads; ++i) plain_->DrawFrame(1, float(i % 20) * 30, 100);
-    renderer_.Device()->EndScene();
+    RenderEndScene();
   }
   long Draws() const { return output_.draws; }
 
