@@ -1,8 +1,10 @@
 # The walking character's HUD of the sample level for player 0: the special
 # action panel in the gear's aiming mode, the police alarm meter, the talking
 # head "Betty", the monitor, the mission map with the primary objective
-# raised, and the news on the wall screen beside the start marker. Alarm()
+# raised, and the news on a wall screen beyond the player. Alarm()
 # raises the police alarm: the meter shows and the wall screen flashes red.
+import math
+
 import Olvex
 import OScorer
 from SampleHUD import HUD, PLAYER, TABS, Add, Set
@@ -32,24 +34,27 @@ def Start():
                                ("Text", "Betty here. The gear's reticle names its target."), ("TargetView", 1)))
     Add("Mission", "Mission", (("File", HUD), ("X", 20), ("Y", 230), ("BackIndex", 10), ("PrimaryIndex", 13),
                                ("SecondaryIndex", 13), ("TabSprite", TABS), ("TabSpriteIndex", 1),
+                               ("TabRed", 0), ("TabGreen", 0), ("TabBlue", 40), ("TabAlpha", 170),
                                ("TextRed", 255), ("TextGreen", 255), ("TextBlue", 255)))
     Set("Mission", (("ForceMap", "Downtown"), ("Status0", 1), ("SolidTime", 5.0), ("BlinkTime", 2.0)))
     Olvex.Set("NewsPanelActive", 1)
     Olvex.Set("NewsPanelShowHead", 1)
-    PlaceScreen()
+    # The follow camera settles behind the player in the first frames.
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.2, PlaceScreen, ())
     Olvex.Print("SampleCharHud: panel, meter, head, monitor, mission map and news are shown\n")
 
 
 def PlaceScreen():
-    # Behind the walking player, seen by its follow camera.
-    Olvex.StartDummySearch("DM_Start")
-    spot = Olvex.NextDummySearch()
-    if spot is None:
+    # Beyond the walking player as its follow camera sees it.
+    player = Olvex.GetEntity("Player")
+    camera = Olvex.GetEntity("PlayerCam")
+    if player is None or camera is None:
         return
-    x, y, z = spot[1]
-    screen = Olvex.CreateEntity("NewsScreen", x - 450, y, z - 160, "Obj")
+    p, c = player.Pos, camera.Pos
+    dx, dz = p[0] - c[0], p[2] - c[2]
+    d = math.hypot(dx, dz) or 1.0
+    screen = Olvex.CreateEntity("NewsScreen", p[0] + 300 * dx / d, p[1] - 95, p[2] + 300 * dz / d, "Obj")
     if screen is not None:
-        screen.Ang = (0, -90, 0)
         screen.SetModel("Models/Misc/NewsScreen/NewsScreen.M3D")
 
 

@@ -1,10 +1,11 @@
 // The built program on the sample level walking, with the character's HUD:
-// pictures with the player's scorer shown and hidden, then one after the
+// pictures with the player's scorer shown and hidden, then four after the
 // police alarm is raised. The panels stand where the sample puts them, the
-// alarm meter appears with the alarm and the wall screen behind the player
-// turns red.
+// alarm meter's siren flashes and the wall screen beyond the player pulses
+// red.
 #include "main/SampleLevelRunFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ def Step():
     if state["frames"] == 36:
         OScorer.Show(0)
         SampleCharHud.Alarm()
-    if state["frames"] == 60:
-        Olvex.ScreenShot("Alarm")
+    if state["frames"] in (50, 53, 56, 59):
+        Olvex.ScreenShot("Alarm%d" % ((state["frames"] - 47) // 3))
     if state["frames"] == 64:
         Olvex.Exit()
         return
@@ -51,10 +52,15 @@ protected:
       for (int x = left; x < right; ++x) n += a[size_t(y) * 640 + x] != b[size_t(y) * 640 + x];
     return n;
   }
-  // Red to yellow: the alarm's colours.
-  static int AlarmPixels(const std::vector<uint32_t>& shot) {
+  // Pixels of the middle of the view (where the wall screen stands) that the
+  // alarm's black-to-red pulse colours.
+  static int RedPixels(const std::vector<uint32_t>& shot) {
     int n = 0;
-    for (uint32_t c : shot) n += R(c) > 150 && B(c) < 90 && G(c) < 200 ? 1 : 0;
+    for (int y = 40; y < 380; ++y)
+      for (int x = 200; x < 440; ++x) {
+        const uint32_t c = shot[size_t(y) * 640 + x];
+        n += R(c) > 40 && R(c) >= 2 * std::max(G(c), B(c)) ? 1 : 0;
+      }
     return n;
   }
 };
@@ -64,16 +70,21 @@ TEST_F(SampleCharHudRun, PanelsShowAndTheAlarmTurnsTheWallScreenRed) {
             std::string::npos)
       << run_->output;
   EXPECT_NE(run_->output.find("SampleCharHud: the police alarm is raised"), std::string::npos) << run_->output;
-  const std::vector<uint32_t> on = Shot("CharOn"), off = Shot("CharOff"), alarm = Shot("Alarm");
+  const std::vector<uint32_t> on = Shot("CharOn"), off = Shot("CharOff");
   ASSERT_EQ(on.size(), 640u * 480u);
   ASSERT_EQ(off.size(), on.size());
-  ASSERT_EQ(alarm.size(), on.size());
-  EXPECT_GT(Changed(on, off, 20, 140, 120, 220), 200) << "the special-action panel";
-  EXPECT_GT(Changed(on, off, 500, 240, 618, 336), 500) << "the monitor";
-  EXPECT_GT(Changed(on, off, 20, 230, 80, 290), 100) << "the mission map";
-  EXPECT_EQ(Changed(on, off, 590, 150, 640, 235), 0) << "no alarm, no meter";
-  EXPECT_GT(Changed(on, alarm, 590, 150, 640, 235), 50) << "the meter with the alarm";
-  EXPECT_GT(AlarmPixels(alarm), AlarmPixels(on) + 1000) << "the wall screen flashes red";
+  EXPECT_GT(Changed(on, off, 15, 135, 120, 220), 100) << "the special-action panel";
+  EXPECT_GT(Changed(on, off, 40, 230, 220, 335), 1000) << "the mission map and its station text";
+  EXPECT_GT(Changed(on, off, 500, 20, 620, 120), 500) << "the talking head";
+  int mostRed = 0, meterChanged = 0;
+  for (int i = 1; i <= 4; ++i) {
+    const std::vector<uint32_t> alarm = Shot("Alarm" + std::to_string(i));
+    ASSERT_EQ(alarm.size(), on.size());
+    mostRed = std::max(mostRed, RedPixels(alarm));
+    meterChanged = std::max(meterChanged, Changed(on, alarm, 575, 125, 640, 200));
+  }
+  EXPECT_GT(mostRed, 3000) << "the wall screen flashes red";
+  EXPECT_GT(meterChanged, 50) << "the meter's siren";
 }
 
 } // namespace

@@ -6,8 +6,8 @@
   Betty_Talk.M3D (the jaw moving), for OScorer.AddModel with relaxTalk;
 - the news pictures 2D/News/LogoNews.bmp (a blue card with a white band) and
   2D/News/BackNews.bmp (the studio's dark backdrop with a red floor line);
-- the wall screen Models/Misc/NewsScreen/NewsScreen.M3D, a frame around a
-  plane whose map is tagged "(+fx:NewsPanel)" so it shows the news texture.
+- the wall screen Models/Misc/NewsScreen/NewsScreen.M3D, a slab whose map
+  is tagged "(+fx:NewsPanel)" so that it shows the news texture.
 
 Deterministic: the same files every run.
     /usr/bin/python3 tools/datagen/make_char_hud_data.py
@@ -80,7 +80,8 @@ def head():
     s.materials.append(Material("Skin", diffuse=(0.93, 0.75, 0.62)))
     s.materials.append(Material("Hair", diffuse=(0.55, 0.25, 0.1)))
     s.materials.append(Material("Eyes", diffuse=(0.1, 0.2, 0.5)))
-    s.nodes.append(Node("Bip_Head", transform=Transform((0, 0, 0))))
+    s.nodes.append(Node("DC_Root", user_props=["[MakeRootNode]", "Enable = SI"]))
+    s.nodes.append(Node("Bip_Head", parent="DC_Root"))
     s.nodes.append(Node("Face", parent="Bip_Head", geometry=mesh([box_part((-10, -12, -10), (10, 12, 10))], 0)))
     s.nodes.append(Node("Hair", parent="Bip_Head", geometry=mesh([box_part((-11, 8, -11), (11, 15, 11))], 1)))
     eyes = [box_part((x - 2.5, 2, -11), (x + 2.5, 5, -10)) for x in (-4.5, 4.5)]
@@ -94,21 +95,19 @@ def head_anim(name, nod, jaw):
     """The head nods by `nod` radians and the jaw opens by `jaw` units, twice
     over the cycle."""
     phase = [2 * math.pi * f / (ANIM_FRAMES - 1) for f in range(ANIM_FRAMES)]
-    nodes = [AnimNode("Bip_Head", rotations=[((1, 0, 0), nod * math.sin(p)) for p in phase]),
+    nodes = [AnimNode("DC_Root"),
+             AnimNode("Bip_Head", parent="DC_Root", rotations=[((1, 0, 0), nod * math.sin(p)) for p in phase]),
              AnimNode("Bip_Jaw", parent="Bip_Head",
                       positions=[(0, -6 - jaw * abs(math.sin(2 * p)), 0) for p in phase])]
     return anim_bytes(nodes, 0, ANIM_FRAMES, 25, "betty_%s.max" % name.lower())
 
 
 def news_screen():
+    """A slab whose every face shows the news, seen whichever way it turns."""
     s = Scene(name="news_screen.max")
-    s.materials.append(Material("Casing", diffuse=(0.2, 0.2, 0.22)))
     s.materials.append(Material("Screen", diffuse=(1, 1, 1), self_illum=1.0, two_sided=True,
                                 maps=[BitmapMap("diffuse", "LogoNews.bmp", name="Screen (+fx:NewsPanel)")]))
-    s.nodes.append(Node("Casing", geometry=mesh([box_part((-170, -10, 0), (170, 250, 20))], 0)))
-    picture = ([(-160, 0, -1), (-160, 240, -1), (160, 240, -1), (160, 0, -1)], [(0, 1, 2), (0, 2, 3)],
-               [(0, 1), (0, 0), (1, 0), (1, 1)], [(0, 0, -1)] * 4)
-    s.nodes.append(Node("Picture", geometry=mesh([picture], 1)))
+    s.nodes.append(Node("Picture", geometry=mesh([box_part((-160, 0, -10), (160, 240, 10))], 0)))
     return s
 
 
