@@ -166,13 +166,17 @@ double CpuPer(int times, auto work) {
   return (CpuSeconds() - start) / times;
 }
 
+// False (the benchmark skipped, the scene closed) without a root or device.
+bool OpenScene(CharacterHudScene& scene, benchmark::State& state) {
+  if (scene.Open()) return true;
+  state.SkipWithError("no game root or device");
+  scene.Close();
+  return false;
+}
+
 void BM_GearTargetSearch(benchmark::State& state) {
   CharacterHudScene scene;
-  if (!scene.Open()) {
-    state.SkipWithError("no game root or device");
-    scene.Close();
-    return;
-  }
+  if (!OpenScene(scene, state)) return;
   scene.Search();
   double reference = CpuPer(500, [&] { scene.BareQuery(); });
   const double start = CpuSeconds();
@@ -187,11 +191,7 @@ BENCHMARK(BM_GearTargetSearch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CharacterHudItems(benchmark::State& state) {
   CharacterHudScene scene;
-  if (!scene.Open()) {
-    state.SkipWithError("no game root or device");
-    scene.Close();
-    return;
-  }
+  if (!OpenScene(scene, state)) return;
   scene.HudFrame();
   const long before = scene.Draws();
   const double start = CpuSeconds();
