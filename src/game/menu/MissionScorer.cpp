@@ -145,7 +145,7 @@ int MissionScorer::GetSetVar(const char* varName, bool set, const char** text, d
     return VAR_INT;
   }
   if (!strcasecmp(varName, "StatusClear")) {
-    if (!set) return VAR_NONE;
+    if (!set || !integer) return VAR_NONE;
     for (int i = 0; i < MissionState::kStatuses; ++i) state.status[i] = 0, state.statusTime[i] = 0;
     return VAR_INT;
   }
