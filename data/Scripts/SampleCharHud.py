@@ -1,8 +1,11 @@
 # The walking character's HUD of the sample level for player 0: the special
 # action panel in the gear's aiming mode, the police alarm meter, the talking
 # head "Betty", the monitor, the mission map with the primary objective
-# raised, and the news on a wall screen beyond the player. Alarm()
-# raises the police alarm: the meter shows and the wall screen flashes red.
+# raised, and the news rendered for the city's screens. ShowMission() names
+# the next mission's station for a while, PlaceScreen() puts a wall screen
+# beyond the walking player (it stands in the player's way, so the level does
+# not place it by itself), and Alarm() raises the police alarm: the meter
+# flashes and the screen turns red.
 import math
 
 import Olvex
@@ -36,12 +39,14 @@ def Start():
                                ("SecondaryIndex", 13), ("TabSprite", TABS), ("TabSpriteIndex", 1),
                                ("TabRed", 0), ("TabGreen", 0), ("TabBlue", 40), ("TabAlpha", 170),
                                ("TextRed", 255), ("TextGreen", 255), ("TextBlue", 255)))
-    Set("Mission", (("ForceMap", "Downtown"), ("Status0", 1), ("SolidTime", 5.0), ("BlinkTime", 2.0)))
+    Set("Mission", (("ForceMap", "Downtown"), ("Status0", 1)))
     Olvex.Set("NewsPanelActive", 1)
     Olvex.Set("NewsPanelShowHead", 1)
-    # The follow camera settles behind the player in the first frames.
-    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.2, PlaceScreen, ())
     Olvex.Print("SampleCharHud: panel, meter, head, monitor, mission map and news are shown\n")
+
+
+def ShowMission():
+    Set("Mission", (("SolidTime", 5.0), ("BlinkTime", 1.0)))
 
 
 def PlaceScreen():

@@ -17,10 +17,13 @@ import SampleCharHud
 import SampleWalker
 
 SampleWalker.Take()
+SampleCharHud.ShowMission()
 state = {"frames": 0}
 
 def Step():
     state["frames"] += 1
+    if state["frames"] == 4:
+        SampleCharHud.PlaceScreen()
     if state["frames"] == 30:
         Olvex.ScreenShot("CharOn")
     if state["frames"] == 32:
