@@ -1,7 +1,8 @@
 # The walking character's HUD of the sample level for player 0: the special
 # action panel in the gear's aiming mode, the police alarm meter, the talking
 # head "Betty", the monitor, the mission map with the primary objective
-# raised, and the news rendered for the city's screens. ShowMission() names
+# raised, and the news rendered for the city's screens. The items show
+# while the view is the walking player's (Show). ShowMission() names
 # the next mission's station for a while, PlaceScreen() puts a wall screen
 # beyond the walking player (it stands in the player's way, so the level does
 # not place it by itself), and Alarm() raises the police alarm: the meter
@@ -13,6 +14,7 @@ import OScorer
 from SampleHUD import HUD, PLAYER, TABS, Add, Set
 
 HEAD = "Models/Heads/Betty/Betty"
+ITEMS = ("SpecialAction", "CopMeter", "Head", "Monitor", "Mission")
 
 
 def Start():
@@ -42,7 +44,15 @@ def Start():
     Set("Mission", (("ForceMap", "Downtown"), ("Status0", 1)))
     Olvex.Set("NewsPanelActive", 1)
     Olvex.Set("NewsPanelShowHead", 1)
+    # Shown while the view is the walking player's (SampleWalker.Take).
+    for item in ITEMS:
+        Set(item, (("Visible", 0),))
     Olvex.Print("SampleCharHud: panel, meter, head, monitor, mission map and news are shown\n")
+
+
+def Show():
+    for item in ITEMS:
+        Set(item, (("Visible", 1),))
 
 
 def ShowMission():
