@@ -6,6 +6,7 @@
 // instruments' own work, as a ratio to one bare projection (WorldToScreen of
 // the centre) per entity of the world list, measured in the same run.
 
+#include "CountingHud2D.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
 
@@ -29,17 +30,6 @@ constexpr UINT kWidth = 640, kHeight = 480;
 constexpr int kEntities = 500;
 
 double g_clock = 0;
-
-// Counts the quads instead of drawing them.
-class CountingOutput : public Hud2D {
-public:
-  void DrawFrame(CSprite2D*, int, float, float) override { ++draws; }
-  void DrawPrimitive(CSprite2D*, const float*, const float*, const D3DCOLOR*, int, int) override { ++draws; }
-  void SetViewport(float, float, float, float) override {}
-  void ResetViewport() override {}
-  void ClearDepth(float, float, float, float) override {}
-  long draws = 0;
-};
 
 class RadarScene {
 public:
@@ -118,7 +108,7 @@ public:
 
 private:
   HeadlessRenderer renderer_;
-  CountingOutput output_;
+  CountingHud2D output_;
   Car* ship_ = nullptr;
   ScorerItem* radar_ = nullptr;
   ScorerItem* target_ = nullptr;

@@ -6,6 +6,7 @@
 #include "FuzzByteReader.h"
 #include "FuzzTarget.h"
 
+#include "game/menu/HeadMonitorRequest.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/Scorers.h"
@@ -47,7 +48,12 @@ const char* const kNames[] = {
     "BackSpriteIndex", "SliderSpriteIndex", "MinValue", "ValueStep", "MarginSize", "MaxValueForced", "TabInit",
     "TabEnd", "TabMax", "SizeTabQuad", "Type", "Filled", "FileLogo", "FileGlow", "FileNeon", "FileLighting",
     "FileRingMask", "FileRingReflection", "FileRingBorder", "Scale", "FileCircuit", "FileFlare", "AlphaCircuit",
-    "AlphaFlare", "GridSpriteIndex", "GridColorRed", "TargetName", "CamDist", "CamFov"};
+    "AlphaFlare", "GridSpriteIndex", "GridColorRed", "TargetName", "CamDist", "CamFov", "CharAction", "EnergyBarIndex",
+    "BatteryBarIndex", "IconIndexSprite0", "GlowIconIndex", "IconSprite1", "IconSprite2", "CannonSprite",
+    "CannonIndex", "TextFont", "InactiveColorRed", "GlowColorAlpha", "Percent", "Target", "LightIndex", "BarIndex",
+    "HeadModel", "HeadAnimIndex", "VW", "VH", "PanelSprite", "ObjetiveSprite", "NoiseSprite", "StaticSprite",
+    "ObjetiveIndex", "CanPossessIndex", "Noise", "TargetView", "WeaponIconScale", "BigFont", "SmallFont",
+    "ForceMap", "BlinkTime", "SolidTime", "Status0", "Status2", "LastStatus", "StatusClear", "PrimaryIndex"};
 
 const char* const kTexts[] = {"TimeToFinish", "timespecialuse", "2D/Widgets/Slider.alpha.tga", "", "Left", "Center", "Right", "Outline", "Horatio", "NoFont", "2D/white.tga",
                               "Name: value", "a: b\nc: d", "one two three four five six seven", "x:y:z", "\n\n"};
@@ -63,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The speech text as scripts set it: any length, any time.
   const std::string speech = in.Text(256);
   SetScorerSpeechText(speech.c_str(), static_cast<float>(in.Value<double>()), in.Byte(), in.Byte(), in.Byte());
+  // The monitors' head request as scripts set it: texts of any length.
+  const std::string head = in.Text(300), message = in.Text(300);
+  SetScorerHeadMonitor(head.c_str(), message.c_str(), in.Value<int32_t>());
   const int items = 1 + in.Byte() % 4;
   for (int i = 0; i < items; ++i) scorer->AddItem(std::to_string(i).c_str(), Pick(kKinds, in.Byte()), true);
   while (!in.Done()) {

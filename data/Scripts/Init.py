@@ -10,6 +10,7 @@ import OSound
 import QuickConsole
 import SampleAI
 import SampleBetty
+import SampleCharHud
 import SampleDoors
 import SampleEffects
 import SampleEmbedded
@@ -241,6 +242,7 @@ def Init(level):
     SampleVehicleAI.Start()
     SampleTraffic.Start()
     SampleEmbedded.Start()
+    SampleCharHud.Start()
     # The level greets the player with a chime.
     OSound.LoadSound("Sounds/FX/Chime.wav")
     OSound.Play("Chime", 0.8)

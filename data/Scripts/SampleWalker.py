@@ -82,7 +82,10 @@ def OnUse(user, used, label, value):
 
 
 def Take():
-    # The view goes to the walking player and the keys to the Walk actions.
+    # The view goes to the walking player, the keys to the Walk actions and
+    # the walking HUD shows.
     import OInput
+    import SampleCharHud
     OInput.SetActionSet("Walk")
     Olvex.SetCam(0, "PlayerCam")
+    SampleCharHud.Show()

@@ -124,12 +124,19 @@ private:
   }
 };
 
+// A world whose players a test names itself (the game rebuilds them from the
+// entities at every update).
+class HudWorld : public World {
+public:
+  void SetPlayer(int player, Entity* e) { players_[player] = e; }
+};
+
 class HudTest : public MenuTest {
 public:
   void SetUp() override {
     MenuTest::SetUp();
     if (HasFatalFailure()) return;
-    g_World = new World();
+    g_World = world_ = new HudWorld();
     g_World->Weapons().InitWeap(7);
     g_World->Weapons().InitAmmo(5);
     for (int i = 0; i < 7; ++i) g_World->Weapons().Weap(i)->iNext = (i + 1) % 7;
@@ -160,6 +167,7 @@ public:
   }
 
   HudRecorder hud_;
+  HudWorld* world_ = nullptr;
   FCam* cam_ = nullptr;
   Car* ship_ = nullptr;
 };

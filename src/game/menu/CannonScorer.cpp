@@ -10,6 +10,7 @@
 #include "game/menu/CannonScorer.h"
 #include "game/menu/Hud2D.h"
 #include "game/menu/HudAttrs.h"
+#include "game/menu/HudReticle.h"
 #include "game/menu/HudView.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/sound/SoundParams.h"
@@ -51,14 +52,7 @@ void CannonScorer::Draw(int player) {
 
 void CannonScorer::DrawCrossHair(int player) {
   if (crossHairFrame_ == 0) return;
-  sprite_->PivotX = sprite_->PivotY = 0;
-  sprite_->ScaleX = sprite_->ScaleY = 32;
-  sprite_->Color = 0x80FFFFFF;
-  const float quad[8] = {-0.25f, -0.25f, 0.25f, -0.25f, 0.25f, 0.25f, -0.25f, 0.25f};
-  float tex[8];
-  sprite_->PosX = 320;
-  sprite_->PosY = gvSplitScreen.value ? (player == 0 ? 120 : 360) : 240;
-  if (HudFrameQuad(sprite_, crossHairFrame_, tex)) HudOut().DrawPrimitive(sprite_, quad, tex, nullptr, 4, 6);
+  DrawHudCrossHair(sprite_, crossHairFrame_, 320, gvSplitScreen.value ? (player == 0 ? 120 : 360) : 240);
   DrawLockText(player, sprite_);
 }
 
@@ -103,24 +97,9 @@ void CannonScorer::DrawAimMarks(int weapon, float px, float py, unsigned colour)
   const int frame = HudFrameAt(aimFrames_, kWeapons, weapon);
   if (frame == 0) return;
   sprite_->Color = colour;
-  sprite_->PivotX = sprite_->PivotY = 0;
   sprite_->ScaleX = markSizeX * 0.05f * 24;
   sprite_->ScaleY = markSizeY * 0.05f * 24;
-  float tex[8];
-  if (!HudFrameQuad(sprite_, frame, tex)) return;
-  const Vector2 corners[4] = {{-0.5f, -0.375f}, {0.5f, -0.375f}, {0.5f, 0.375f}, {-0.5f, 0.375f}};
-  const float d = weapon == 6 ? 8 : 12;
-  for (int i = 0; i < 3; ++i) {
-    const float a = markRotation + i * 2.0943952f;
-    float quad[8];
-    for (int c = 0; c < 4; ++c) {
-      const Vector2 p = Rotate2D(corners[c], a);
-      quad[2 * c] = p.x, quad[2 * c + 1] = p.y;
-    }
-    const Vector2 offset = Rotate2D({0, markSizeY * 0.05f * d}, a);
-    sprite_->PosX = px + offset.x, sprite_->PosY = py + offset.y;
-    HudOut().DrawPrimitive(sprite_, quad, tex, nullptr, 4, 6);
-  }
+  DrawHudTriangleMarks(sprite_, frame, px, py, markRotation, markSizeY * 0.05f * (weapon == 6 ? 8 : 12));
 }
 
 int CannonScorer::GetSetVar(const char* varName, bool set, const char** text, double* number, int* integer) {

@@ -1,4 +1,6 @@
 #include "game/menu/Scorer.h"
+#include "game/menu/HeadMonitorRequest.h"
+#include "game/menu/NewsPanel.h"
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/screen/Sprite2D.h"
@@ -56,7 +58,7 @@ constexpr ScorerItemKind kItemKinds[] = {
     {"WindFx", MakeWindFxScorer},
     {"Bar", MakeBarScorer},
     {"Cannon", MakeCannonScorer},
-    {"Monitor", MakePlainScorerItem},
+    {"Monitor", MakeMonitorScorer},
     {"Target", MakeTargetScorer},
     {"Waypoint", MakeWaypointScorer},
     {"Radar", MakeRadarScorer},
@@ -65,15 +67,15 @@ constexpr ScorerItemKind kItemKinds[] = {
     {"NetStats", MakeNetStatsScorer},
     {"Weapon", MakeWeaponScorer},
     {"Status", MakeStatusScorer},
-    {"CopMeter", MakePlainScorerItem},
+    {"CopMeter", MakeCopMeterScorer},
     {"Button", MakeButtonScorer},
-    {"SpecialAction", MakePlainScorerItem},
+    {"SpecialAction", MakeSpecialActionScorer},
     {"HangarShip", MakeHangarShipScorer},
     {"Circuit", MakeCircuitScorer},
     {"Tab", MakeTabScorer},
     {"Slider", MakeSliderScorer},
-    {"Head", MakePlainScorerItem},
-    {"Mission", MakePlainScorerItem},
+    {"Head", MakeHeadScorer},
+    {"Mission", MakeMissionScorer},
     {"Credits", MakeCreditsScorer},
     {"TextTyping", MakeTextTypingScorer},
     {"TarnveldeMainMenu", MakeTarnveldeMainMenuScorer},
@@ -295,6 +297,8 @@ void InitScorers() {
   ResetCameraClouds();
   SetScorerMsgText("", 0, "Horatio");
   SetScorerLabelText("", 0);
+  SetScorerHeadMonitor("", "", 0);
+  CreateNewsPanel();
 }
 
 void DoneScorers() {
@@ -309,6 +313,7 @@ void DoneScorers() {
   ReleaseSprite(g_noiseSprite);
   ReleaseSprite(g_markerSprite);
   ReleaseSprite(g_tabSprite);
+  DestroyNewsPanel();
 }
 
 void SetScorerInputDelay(int frames) {

@@ -130,3 +130,4 @@ void PreloadScorerTexture(const char* file, bool atlas);
 void HeadAnimFileName(char* out, int size, const char* base, bool relaxTalk, int index);
 
 extern GVarInt gvSuperDealAvaliable; // "SuperDealAvaliable"
+extern GVarInt gvScorerMarginH;      // "ScorerMarginH"

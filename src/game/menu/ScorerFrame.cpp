@@ -7,6 +7,7 @@
 #include "game/entities/Cam.h"
 #include "game/global/Log.h"
 #include "game/input/ActionSet.h"
+#include "game/menu/NewsPanel.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerDebugOverlay.h"
 #include "game/menu/ScorerItem.h"
@@ -317,5 +318,6 @@ bool RenderScorers() {
     SoundSys->UpdateVolumes();
     SoundSys->DebugPage(10, 120);
   }
+  DrawNewsPanel();
   return true;
 }

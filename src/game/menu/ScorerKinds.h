@@ -32,6 +32,8 @@ ScorerItem* MakeHangarShipScorer();
 void ResetBarGVars();
 ScorerItem* MakeChatScorer();
 ScorerItem* MakeNetStatsScorer();
-// A kind whose own drawing and attributes are not built yet: a plain item
-// with the base attributes that draws nothing.
-ScorerItem* MakePlainScorerItem();
+ScorerItem* MakeCopMeterScorer();
+ScorerItem* MakeSpecialActionScorer();
+ScorerItem* MakeMissionScorer();
+ScorerItem* MakeHeadScorer();
+ScorerItem* MakeMonitorScorer();

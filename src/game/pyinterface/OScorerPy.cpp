@@ -8,6 +8,7 @@
 #include "game/engine3d/screen/Fonts.h"
 #include "game/input/ActionSet.h"
 #include "game/menu/ChatHistory.h"
+#include "game/menu/HeadMonitorRequest.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/Scorers.h"
 #include "game/menu/ScorerItem.h"
@@ -249,6 +250,15 @@ PyObject* OScorerSetSpeechText(PyObject*, PyObject* args) {
   return PyNone();
 }
 
+PyObject* OScorerSetHeadMonitor(PyObject*, PyObject* args) {
+  const char *head, *message;
+  int animation;
+  ScriptArgs a(args);
+  if (!a.Parse("ssi", &head, &message, &animation)) return nullptr;
+  SetScorerHeadMonitor(head, message, animation);
+  return PyNone();
+}
+
 // The end callback's parameters: the strings, floats and ints of a tuple or
 // list in order; other values are skipped.
 PyObject* OScorerSetSpeechCallback(PyObject*, PyObject* args) {
@@ -357,6 +367,8 @@ PyMethodDef OScorerMethods[] = {
     {"SetLabelText", OScorerSetLabelText, METH_VARARGS, "SetLabelText(text,time): the label until the time."},
     {"SetSpeechText", OScorerSetSpeechText, METH_VARARGS,
      "SetSpeechText(text,time,r,g,b): the speech subtitle for the time."},
+    {"SetHeadMonitor", OScorerSetHeadMonitor, METH_VARARGS,
+     "SetHeadMonitor(head,msg,anim): the talking head the monitors show during a speech line."},
     {"SetSpeechCallback", OScorerSetSpeechCallback, METH_VARARGS,
      "SetSpeechCallback(function[,params]): runs once when the speech ends."},
     {"CancelSpeech", OScorerCancelSpeech, METH_NOARGS, "CancelSpeech(): ends the speech text."},

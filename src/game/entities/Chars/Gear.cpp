@@ -13,7 +13,7 @@
 #include "game/global/SaveVars.h"
 #include "game/global/StrUtil.h"
 #include "game/logic/BaseLogic.h"
-#include "game/menu/GearTargetStandIn.h"
+#include "game/menu/GearAim.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/CharFXShared.h"
 #include "game/world/FX/GearBallGVars.h"

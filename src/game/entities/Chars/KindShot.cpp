@@ -1,7 +1,7 @@
 #include "game/entities/Chars/KindShot.h"
 
 #include "game/entities/WalkChar.h"
-#include "game/menu/GearTargetStandIn.h"
+#include "game/menu/GearAim.h"
 #include "game/world/World.h"
 
 namespace {

@@ -1,5 +1,0 @@
-// Until the gear's reticle exists, the HUD marks no target: the name stays
-// empty for the kinds that aim at it.
-#include "game/menu/GearTargetStandIn.h"
-
-GVarString gvGearTargetName("GearTargetName", 1, "", "Gear target entity name");
