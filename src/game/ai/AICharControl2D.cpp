@@ -185,6 +185,7 @@ void cAICharControl2D::Turn() {
   Vector3 p, away;
   Position(p);
   away.Sub(p, m_SteerPoint);
+  if (Vector3::Dot(m_ShirkFacing, m_ShirkFacing) != 0) away = m_ShirkFacing;
   TurnTowards(Planar(away), m_TurnGain, m_TurnStep);
 }
 

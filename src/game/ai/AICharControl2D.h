@@ -29,6 +29,10 @@ protected:
   bool PlanPathAlongDirection() override;
   void KeepChaseDistance() override;
   Vector3 Planar(const Vector3& v) const override { return Vector3{v.x, 0, v.z}; }
+  bool IsArcFreeOfMap(const Vector3& centre, const Vector3& start, const Vector3& end, float radius, bool sense,
+                      bool shortArc) override;
+  bool IsArcFreeOfAgents(const Vector3& centre, const Vector3& start, const Vector3& end, float radius, bool sense,
+                         bool shortArc) override;
 
 private:
   float Height() const;
