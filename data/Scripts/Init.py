@@ -33,6 +33,7 @@ import SampleTraffic
 import SampleVehicleAI
 import SampleWalker
 import SampleWalkersAI
+import SampleWalkerAI
 import SampleWeapons
 import SampleWidgets
 import SampleSound
@@ -233,6 +234,7 @@ def Init(level):
     SampleLogic.Start()
     SampleAI.Start(level)
     SampleWalkersAI.Start()
+    SampleWalkerAI.Start()
     SampleVehicleAI.Start()
     SampleTraffic.Start()
     SampleEmbedded.Start()
