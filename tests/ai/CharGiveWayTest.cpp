@@ -1,6 +1,7 @@
 // Giving way between walkers: who steps aside, who waits, when the agent
 // hears of a blocked way, and how many walkers a query keeps.
 #include "ai/OpenCharControl.h"
+#include "game/ai/AICharControl2D.h"
 
 #include <string>
 
@@ -116,6 +117,29 @@ TEST_F(CharGiveWayTest, AQueryKeepsTwentyWalkersAndSkipsTheAsker) {
   a->Ctrl().QueryNearWalkers();
   EXPECT_EQ(cAICharControl::s_NearWalkers.count, cAICharControl::NearWalkerTable::kMaxWalkers);
   for (int i = 0; i < cAICharControl::s_NearWalkers.count; ++i) EXPECT_NE(cAICharControl::s_NearWalkers.walkers[i], a);
+}
+
+// The walkers' own arc walk, its points in reach.
+class ArcControl : public cAICharControl2D {
+public:
+  using cAICharControl2D::cAICharControl2D;
+  using cAICharControl2D::IsArcFreeOfMap;
+  size_t PointCount() const { return m_ArcPoints.size(); }
+};
+
+TEST_F(CharGiveWayTest, ArcsOfNoRadiusTestTheirEndOnly) {
+  auto* a = new AgentWalker("A", V(0, 128, 0));
+  ArcControl arcs(a, &a->Agent(), nullptr);
+  ASSERT_EQ(a->GetRadius(), 150);
+  struct Case {
+    float radius;
+    size_t points;
+  };
+  // A quarter circle of radius 300 in steps of atan(150 / 300), then its end.
+  for (const Case& c : {Case{0, 1}, Case{-5, 1}, Case{300, 5}}) {
+    EXPECT_FALSE(arcs.IsArcFreeOfMap(V(0, 128, 0), V(1, 0, 0), V(0, 0, 1), c.radius, true, true)) << "no graph";
+    EXPECT_EQ(arcs.PointCount(), c.points) << c.radius;
+  }
 }
 
 } // namespace

@@ -81,14 +81,6 @@ struct AICharStateRecord {
   bool changeInProgress = false;
   bool stateChanged = false;
   bool orientFlag = false;
-  cCountdown pauseCountdown{1.0f};
-  cCountdown reposCountdown{1.0f};
-  cCountdown actionCountdown{0.2f};
-  cCountdown lostPathCountdown{0.2f};
-  float objectiveIdleTime = 0;
-  float attackTime = 0;
-  int talkRun = 0;
-  int lastTalkAnim = -1;
 };
 
 // Called by the character AI after it has repositioned a character (none by

@@ -125,30 +125,13 @@ bool cAICharControl::UpdateChaseRoute() {
   return true;
 }
 
-bool cAICharControl::UpdateChase() {
-  if (m_Route.empty()) return true;
-  if (!UpdateChaseRoute()) return false;
-  if (StrafeStep(m_Dt)) return true;
-  if (!m_DirectToObjective) {
-    if (!FollowRoute()) return false;
-  } else {
-    ClearLastCheckPos();
-  }
-  if (m_DirectToObjective) {
-    ChaseCollisionStep();
-    TurnToObjective();
-    KeepChaseDistance();
-    return true;
-  }
-  UpdateAgentCollision();
-  Turn();
-  ChaseWalk();
-  return true;
-}
+bool cAICharControl::UpdateChase() { return ChaseStep(false); }
 
-bool cAICharControl::UpdateChaseBack() {
+bool cAICharControl::UpdateChaseBack() { return ChaseStep(true); }
+
+bool cAICharControl::ChaseStep(bool toBack) {
   if (m_Route.empty()) return true;
-  if (!UpdateChaseBackRoute()) return false;
+  if (!(toBack ? UpdateChaseBackRoute() : UpdateChaseRoute())) return false;
   if (StrafeStep(m_Dt)) return true;
   if (!m_DirectToObjective) {
     if (!FollowRoute()) return false;
@@ -156,7 +139,10 @@ bool cAICharControl::UpdateChaseBack() {
     ClearLastCheckPos();
   }
   if (m_DirectToObjective) {
-    CircleToBack();
+    if (toBack)
+      CircleToBack();
+    else
+      ChaseCollisionStep();
     TurnToObjective();
     KeepChaseDistance();
     return true;

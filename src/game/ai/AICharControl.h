@@ -209,6 +209,8 @@ protected:
   bool StartChase(float nearBand, float farBand, float speed);
   bool UpdateChase();
   bool UpdateChaseBack();
+  // One update of either chase; the back chase circles while straight.
+  bool ChaseStep(bool toBack);
   bool StrafeStep(float dt);
   bool CheckStrafe();
   void ApplyStrafe();
