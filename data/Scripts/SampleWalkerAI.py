@@ -15,22 +15,26 @@ STATIC_CHAR, CHASE_WITHOUT_ACTION_CHAR, GO_TO_CHAR = 0, 3, 4
 # walker: (start, yaw, the two ends of its walk)
 WALKS = {
     "Alma": ((450.0, 95.0, 300.0), -90, ((450.0, 95.0, 300.0), (1300.0, 95.0, 440.0))),
-    "Bruno": ((1100.0, 95.0, 520.0), 90, ((1100.0, 95.0, 520.0), (750.0, 95.0, 380.0))),
+    "Bruno": ((1120.0, 95.0, 600.0), 90, ((1120.0, 95.0, 600.0), (750.0, 95.0, 380.0))),
 }
 # class: {action: animation of the walker}
 EXTRA_ACTIONS = {
     "Human": {"Talk0": "Look", "Talk1": "Turn", "Talk2": "Relax"},
     "Police": {"ActionEnd": "Look"},
 }
+SET_OFF_AFTER = 14.0
 WALK_SPEED = 0.6
-ARRIVAL_RADIUS = 100.0
+ARRIVAL_RADIUS = 50.0
 CHECK_EVERY = 0.5
 # Two walkers that meet in the narrow doorway may both wait: the one that
 # yields turns back when it has not moved this far for this long.
 YIELDING = "Bruno"
 STALL_DISTANCE, STALL_TIME = 20.0, 4.0
+# Each rests this long at the ends of its walk.
+REST = 15.0
 legs = {}
 stall = {}
+resting = set()
 
 
 def AddActions():
@@ -54,12 +58,6 @@ def Walk(name):
 
 def Start():
     AddActions()
-    for name, (start, yaw, ends) in WALKS.items():
-        walker = SampleWalker.MakeWalker(name, start, yaw)
-        walker.ActCtrl = "Human"
-        OAI.EnableAIChar(name, 1, 0)
-        legs[name] = 0
-        Walk(name)
     player = Olvex.GetEntity("Player")
     if player is not None:
         x, y, z = player.Pos
@@ -67,7 +65,29 @@ def Start():
         cop.ActCtrl = "Police"
         OAI.EnableAIChar("Constable", 1, 0)
         OAI.SetStateChar(CHASE_WITHOUT_ACTION_CHAR, "Constable", "Player", WALK_SPEED)
+    # Bruno crosses at once; Alma comes once "Courier" is through the
+    # doorway, whose way she would share.
+    Come("Bruno")
+    Olvex.AddScheduledFunc(Olvex.GetTime() + SET_OFF_AFTER, SetOff, ())
     Olvex.AddScheduledFunc(Olvex.GetTime() + CHECK_EVERY, Check, ())
+
+
+def Come(name):
+    start, yaw, ends = WALKS[name]
+    walker = SampleWalker.MakeWalker(name, start, yaw)
+    walker.ActCtrl = "Human"
+    OAI.EnableAIChar(name, 1, 0)
+    legs[name] = 0
+    Walk(name)
+
+
+def SetOff():
+    Come("Alma")
+
+
+def Rested(name):
+    resting.discard(name)
+    Walk(name)
 
 
 def Stalled(name, x, z):
@@ -85,11 +105,12 @@ def Check():
         if walker is None:
             continue
         x, y, z = walker.Pos
-        if OAI.GetStateChar(name) == STATIC_CHAR:
+        if OAI.GetStateChar(name) == STATIC_CHAR and name not in resting:
             legs[name] += 1
             Olvex.Print("SampleWalkerAI: %s reached the %s room at %.0f %.0f\n"
                         % (name, "second" if x > 1000 else "first", x, z))
-            Walk(name)
+            resting.add(name)
+            Olvex.AddScheduledFunc(Olvex.GetTime() + REST, Rested, (name,))
         elif name == YIELDING and Stalled(name, x, z):
             legs[name] += 1
             stall.pop(name)

@@ -145,9 +145,6 @@ public:
   // Unpauses when switched off.
   void SetPauseCheck(bool on);
   bool IsPauseCheckOn() const { return pauseCheck; }
-  float GetAttackTime() const { return attackTime; }
-  float GetObjectiveIdleTime() const { return objectiveIdleTime; }
-  int GetTalkCount() const { return talkCount; }
   WalkChar* GetCharacter() const { return character; }
   const EntityLink& ObjectiveLink() const { return objective; }
   EntityLink& ObjectiveLinkRef() { return objective; }
@@ -247,6 +244,7 @@ protected:
   cCountdown reposCountdown{1.0f};
   cCountdown actionCountdown{0.2f};
   cCountdown lostPathCountdown{0.2f};
+  // Read by the kind agents.
   float objectiveIdleTime = 0;
   float attackTime = 0;
   int talkRun = 0;
