@@ -36,6 +36,7 @@ import SampleTraffic
 import SampleVehicleAI
 import SampleWalker
 import SampleWalkersAI
+import SampleWalkerAI
 import SampleWeapons
 import SampleWidgets
 import SampleSound
@@ -238,6 +239,7 @@ def Init(level):
     SampleAI.Start(level)
     SampleWalkersAI.Start()
     SampleFlyerAI.Start()
+    SampleWalkerAI.Start()
     SampleVehicleAI.Start()
     SampleTraffic.Start()
     SampleEmbedded.Start()

@@ -177,6 +177,7 @@ void cAICharControl2D::Turn() {
   Vector3 p, away;
   Position(p);
   away.Sub(p, m_SteerPoint);
+  if (Vector3::Dot(m_ShirkFacing, m_ShirkFacing) != 0) away = m_ShirkFacing;
   TurnTowards(Planar(away), m_TurnGain, m_TurnStep);
 }
 
@@ -204,14 +205,4 @@ void cAICharControl2D::KeepBands(float advanceEnd, float backEnd) {
   }
   const float walk = m_WalkState == 1 ? m_Speed : m_WalkState == 2 ? -m_Speed : 0.0f;
   m_Input->Walk = m_ShirkWaiting || m_PartialStop || m_CircleSide ? 0.0f : walk;
-}
-
-bool cAICharControl2D::IsStrafeBlocked(int side) {
-  if (side == 3 || side == 4) return false;
-  const Vector3 d = GetSideDirection(side);
-  if (Vector3::Dot(d, d) == 0) return false;
-  Vector3 p;
-  Position(p);
-  const Vector3 to{p.x + d.x * 2 * m_BodyRadius, p.y + d.y * 2 * m_BodyRadius, p.z + d.z * 2 * m_BodyRadius};
-  return !CanGo(p, to, m_BodyRadius);
 }
