@@ -5,6 +5,7 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Chars/KindFrame.h"
 #include "game/entities/Chars/QueryActor.h"
+#include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
 #include "game/logic/MayorLogic.h"
