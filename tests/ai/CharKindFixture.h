@@ -66,6 +66,14 @@ protected:
     return walker;
   }
   static KindView& View(KindWalker* walker) { return *dynamic_cast<KindView*>(&walker->Agent()); }
+  // The floor has no walkers' graph, so a chase cannot plan its first
+  // route: the control faces the objective instead (keeping the chase band
+  // with `keepBand`), which puts it in sight.
+  static void FaceObjective(KindWalker* walker, bool keepBand) {
+    CharModeArgs args;
+    args.flagA = keepBand;
+    walker->Agent().GetControl()->SetMode(CTRL_ORIENT_DYNAMIC, args);
+  }
 
   BoxWorldMap map;
   GraphMap* previousMap = nullptr;

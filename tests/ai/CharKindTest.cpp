@@ -190,7 +190,7 @@ protected:
     gear = MakeKind<cAICharGear>("Gear", V(0, 128, 0));
     target = new KindWalker("Target", V(0, 128, -800));
     gear->Agent().ForceState(CHASE_WITH_ACTION_CHAR, static_cast<Entity*>(target), 1.0);
-    gear->Agent().GetControl()->Update(0.05f);
+    FaceObjective(gear, false);
   }
   bool Pressed() { return gear->Control().action; }
 
@@ -205,6 +205,7 @@ TEST_F(GearShotTest, FactorsOfZeroOrLessFireAtEveryDecision) {
   for (int value : {0, -3}) {
     gvShootGearAI = value;
     gear->Agent().ForceState(CHASE_WITH_ACTION_CHAR, static_cast<Entity*>(target), 1.0);
+    FaceObjective(gear, false);
     for (int i = 0; i < 5; ++i) {
       View(gear).Decide();
       EXPECT_TRUE(Pressed()) << value;
@@ -247,7 +248,7 @@ TEST_F(CharKindTest, BishopHoldsItsBurstForTheShootTime) {
   auto* bishop = MakeKind<cAICharBishop>("Bishop", V(0, 128, 0));
   auto* target = new KindWalker("Target", V(0, 128, -800));
   bishop->Agent().ForceState(CHASE_WITH_ACTION_CHAR, static_cast<Entity*>(target), 1.0);
-  bishop->Agent().GetControl()->Update(0.05f);
+  FaceObjective(bishop, false);
   auto& open = dynamic_cast<OpenKind<cAICharBishop>&>(bishop->Agent());
   open.SetAttackTime(5);
   open.Decide();
@@ -266,6 +267,7 @@ TEST_F(CharKindTest, BankerWalkingAttacksOnlyOnceRobbed) {
   auto* target = new KindWalker("Target", V(0, 128, -700));
   banker->Money = 100;
   banker->Agent().ForceState(CHASE_WITH_ACTION_CHAR, static_cast<Entity*>(target), 1.0);
+  FaceObjective(banker, true);
   cAICharControl& control = *banker->Agent().GetControl();
   View(banker).Decide();
   EXPECT_TRUE(banker->Control().action) << "standing in the band";

@@ -64,7 +64,9 @@ bool cAICharControl::StartChase(float nearBand, float farBand, float speed) {
   return true;
 }
 
-bool cAICharControl::UpdateChaseRoute() {
+bool cAICharControl::UpdateChaseRoute() { return RefreshChaseRoute(false, true); }
+
+bool cAICharControl::RefreshChaseRoute(bool arriveOnHeight, bool consultForce) {
   Entity* o = Objective();
   if (!o) return false;
   const Vector3 target = o->GetPosition();
@@ -73,7 +75,10 @@ bool cAICharControl::UpdateChaseRoute() {
   if (!m_DirectToObjective) {
     m_TimerChaseArrive.Step(m_Dt);
     while (m_TimerChaseArrive.Expired(nullptr)) {
-      if (std::fabs(p.x - m_Destination.x) < kChaseArriveReach && std::fabs(p.z - m_Destination.z) < kChaseArriveReach) {
+      const bool arrived = std::fabs(p.x - m_Destination.x) < kChaseArriveReach &&
+                           std::fabs(p.z - m_Destination.z) < kChaseArriveReach &&
+                           (!arriveOnHeight || std::fabs(p.y - m_Destination.y) < kChaseArriveReach);
+      if (arrived) {
         if (!PlanRoute(target)) return false;
         m_TimerRoute.Finish();
       }
@@ -81,7 +86,7 @@ bool cAICharControl::UpdateChaseRoute() {
     m_TimerChaseSwitch.Step(m_Dt);
     while (m_TimerChaseSwitch.Expired(nullptr)) {
       Vector3 hit;
-      const bool straight = Distance(p, target) > m_FarBand || ForceDirectChase()
+      const bool straight = Distance(p, target) > m_FarBand || (consultForce && ForceDirectChase())
                                 ? CanGoToDestination(p, target, m_BodyRadius)
                                 : !GraphMap::Current().LineHit(p, target, hit);
       if (straight) {
@@ -102,7 +107,7 @@ bool cAICharControl::UpdateChaseRoute() {
   m_TimerChaseNear.Step(m_Dt);
   while (m_TimerChaseNear.Expired(nullptr)) {
     m_PartialStop = false;
-    if (Distance(p, target) > m_FarBand || ForceDirectChase()) {
+    if (Distance(p, target) > m_FarBand || (consultForce && ForceDirectChase())) {
       if (CanGoToDestination(p, target, m_BodyRadius)) {
         SetDirectRoute(target);
         continue;
@@ -132,7 +137,7 @@ bool cAICharControl::UpdateChaseBack() { return ChaseStep(true); }
 bool cAICharControl::ChaseStep(bool toBack) {
   if (m_Route.empty()) return true;
   if (!(toBack ? UpdateChaseBackRoute() : UpdateChaseRoute())) return false;
-  if (StrafeStep(m_Dt)) return true;
+  if (ChaseStrafes() && StrafeStep(m_Dt)) return true;
   if (!m_DirectToObjective) {
     if (!FollowRoute()) return false;
   } else {
@@ -214,7 +219,9 @@ bool cAICharControl::CheckStrafe() {
   return m_StrafeTime <= gvTimeStrafeLostObjCharAI.value ? true : end();
 }
 
-void cAICharControl::CircleToBack() {
+void cAICharControl::CircleToBack() { CircleToBackWith(false, true, true); }
+
+void cAICharControl::CircleToBackWith(bool sideEnds, bool mayChooseSide, bool levelsFlight) {
   ChaseCollisionStep();
   if (m_ShirkSide != 0 || m_ShirkWaiting) return;
   Entity* o = Objective();
@@ -226,12 +233,12 @@ void cAICharControl::CircleToBack() {
   if (m_CircleSide != 0) {
     const Vector3 u = ChaseLevelUnit(Vector3{p.x - target.x, 0, p.z - target.z});
     const float limit = gvAngAttackBackCharAI.value;
-    if (!m_DirectToObjective || d > 2 * m_FarBand ||
+    if (!m_DirectToObjective || d > 2 * m_FarBand || sideEnds ||
         ChaseAngle(u, graphgeom::Normalised(m_ObjectiveHeading)) < limit ||
         ChaseAngle(u, graphgeom::Normalised(ObjectiveBackward())) < limit)
       m_CircleSide = 0;
   }
-  if (!m_DirectToObjective || d > 1.1f * m_FarBand) m_CircleNewSide = true;
+  if ((!m_DirectToObjective || d > 1.1f * m_FarBand) && mayChooseSide) m_CircleNewSide = true;
   if (m_WalkState == 0 && m_CircleSide == 0 && m_CircleNewSide) {
     ChooseCircleSide(d - 4);
     m_CircleNewSide = false;
@@ -250,7 +257,7 @@ void cAICharControl::CircleToBack() {
     }
   }
   m_Input->Str = v;
-  m_Input->Vert = 0;
+  if (levelsFlight) m_Input->Vert = 0;
   m_ObjectiveLastPos = target;
 }
 

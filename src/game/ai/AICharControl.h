@@ -172,6 +172,10 @@ protected:
   template <class CanGoFn> void JitterRoutePointWith(int index, bool vertical, CanGoFn canGo);
   bool IsBodyFreeAt(const Vector3& p) const;
   virtual bool UpdateChaseRoute();
+  // The chase's route refresh: the planned point counts as reached within
+  // 200 on x and z (and y with `arriveOnHeight`); `consultForce` lets the
+  // kind's ForceDirectChase choose the straight-way test.
+  bool RefreshChaseRoute(bool arriveOnHeight, bool consultForce);
 
   // The turn law towards the angles of `away` (a vector from the target
   // to the character), with the gain and change limit given.
@@ -225,7 +229,11 @@ protected:
   bool StrafeStep(float dt);
   virtual bool CheckStrafe();
   void ApplyStrafe();
-  void CircleToBack();
+  virtual void CircleToBack();
+  // The circling step; `sideEnds` drops the circling side as well,
+  // `mayChooseSide` lets leaving the band arm a new side, and
+  // `levelsFlight` zeroes the vertical strafe axis.
+  void CircleToBackWith(bool sideEnds, bool mayChooseSide, bool levelsFlight);
   bool ChooseCircleSide(float radius);
   // Kind controls may force the straight chase beyond the far band.
   virtual bool ForceDirectChase() { return false; }

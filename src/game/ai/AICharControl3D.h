@@ -48,6 +48,9 @@ protected:
   void Turn() override;
   bool PlanPathAlongDirection() override;
   void KeepChaseDistance() override;
+  // Reached within 200 on every axis; the kind never forces the straight
+  // chase.
+  bool UpdateChaseRoute() override { return RefreshChaseRoute(true, false); }
 
 private:
   enum class ProbeKind { Straight, Converging };
