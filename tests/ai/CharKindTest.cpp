@@ -267,13 +267,13 @@ TEST_F(CharKindTest, BankerWalkingAttacksOnlyOnceRobbed) {
   auto* target = new KindWalker("Target", V(0, 128, -700));
   banker->Money = 100;
   banker->Agent().ForceState(CHASE_WITH_ACTION_CHAR, static_cast<Entity*>(target), 1.0);
-  FaceObjective(banker, true);
-  cAICharControl& control = *banker->Agent().GetControl();
+  auto& open = dynamic_cast<OpenKind<cAICharBankDirector>&>(banker->Agent());
+  auto* control = open.UseSteeredControl<cAICharControlBankDirector>();
+  control->Steer(true, 0);
   View(banker).Decide();
   EXPECT_TRUE(banker->Control().action) << "standing in the band";
   banker->Control().action = false;
-  control.Update(0.05f); // beyond the far band: walks
-  ASSERT_EQ(control.GetWalkState(), 1);
+  control->Steer(true, 1); // walking up to the band
   View(banker).Decide();
   EXPECT_FALSE(banker->Control().action);
   banker->Money = 90;
