@@ -1,6 +1,8 @@
 // The chase of an objective: the strafe when the straight line is lost,
-// circling to the objective's back, and a start without an objective.
+// circling to the objective's back, and a start without an objective; the
+// kinds that never strafe or circle while attacking.
 #include "ai/OpenCharControl.h"
+#include "game/ai/AICharKindControls.h"
 
 #include <cmath>
 
@@ -102,6 +104,61 @@ TEST_F(CharChaseTest, CirclingAStillObjectiveTightensTheTurn) {
   c.CircleToBack();
   EXPECT_EQ(c.GetTurnGain(), 25);
   EXPECT_EQ(c.GetTurnStep(), 2);
+}
+
+// The strafe axis after a chase step in which the objective stepped aside
+// while the line to it was lost.
+template <class Control> float StrafeAfterTheObjectiveSteppedAside() {
+  auto* a = new ControlWalkerOf<Control>("A", V(0, 128, 0));
+  auto* o = new AgentWalker("O", V(1000, 128, 0));
+  a->OpenAgent().ObjectiveLinkRef().Set(o);
+  Control& c = a->Ctrl();
+  c.WalkTowards(V(1000, 128, 0), 0.8f, CTRL_CHASE);
+  c.SetRoute(V(1000, 128, 0));
+  c.SetDt(0.05f);
+  c.ArmStrafe(V(0, 128, 0), V(1000, 128, 0));
+  o->SetPos(V(1000, 128, 100));
+  c.UpdateChase();
+  return a->Control().Str;
+}
+
+TEST_F(CharChaseTest, TheMessengerNeverStrafesInAChase) {
+  EXPECT_EQ(std::fabs(StrafeAfterTheObjectiveSteppedAside<OpenCharControl>()), 0.8f);
+  EXPECT_EQ(StrafeAfterTheObjectiveSteppedAside<OpenCharControlOf<cAICharControlMessenger>>(), 0);
+}
+
+TEST_F(CharChaseTest, TheBankMasterStopsCirclingWhileAttacking) {
+  struct Row {
+    bool bankMaster;
+    bool keepsSide;   // with the button pressed
+    bool levelsFlight; // zeroes the vertical axis
+  };
+  for (const Row& row : {Row{false, true, true}, Row{true, false, false}}) {
+    AgentWalker* walker;
+    auto step = [&](auto* walkerOfKind) {
+      walker = walkerOfKind;
+      auto* o = new AgentWalker("O", V(0, 128, 0));
+      o->Face(0);
+      walkerOfKind->OpenAgent().ObjectiveLinkRef().Set(o);
+      auto& c = walkerOfKind->Ctrl();
+      c.WalkTowards(V(0, 128, 0), 0.8f, CTRL_CHASE_BACK);
+      c.SetWalkState(0);
+      c.SetDirect(true);
+      c.SetBand(300, 900);
+      c.SetDt(0.05f);
+      c.CircleToBack(); // the button released: a side
+      EXPECT_NE(c.GetCircleSide(), 0) << row.bankMaster;
+      walker->Control().action = true;
+      walker->Control().Vert = 0.5f;
+      c.CircleToBack();
+      return c.GetCircleSide();
+    };
+    const int side = row.bankMaster
+                         ? step(new ControlWalkerOf<OpenCharControlOf<cAICharControlBankMaster>>("A", V(600, 128, 0)))
+                         : step(new ControlWalker("A", V(600, 128, 0)));
+    EXPECT_EQ(side != 0, row.keepsSide) << row.bankMaster;
+    EXPECT_EQ(walker->Control().Vert, row.levelsFlight ? 0.0f : 0.5f) << row.bankMaster;
+  }
 }
 
 TEST_F(CharChaseTest, AChaseWithoutObjectiveFailsAndIsLogged) {
