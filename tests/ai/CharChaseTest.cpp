@@ -145,7 +145,7 @@ TEST_F(CharChaseTest, TheBankMasterStopsCirclingWhileAttacking) {
       c.SetWalkState(0);
       c.SetDirect(true);
       c.SetBand(300, 900);
-      c.SetDt(0.05f);
+      c.SetDt(0); // no periodic check: giving way leaves the axes alone
       c.CircleToBack(); // the button released: a side
       EXPECT_NE(c.GetCircleSide(), 0) << row.bankMaster;
       walker->Control().action = true;
