@@ -87,17 +87,23 @@ TEST_F(CharChaseTest, CirclingChoosesASideUnlessBehind) {
   EXPECT_EQ(c.GetCircleSide(), 0);
 }
 
+// Standing in the band of a back chase at 0.8, straight at an objective at
+// the origin.
+template <class Control> void ReadyToCircle(Control& c, float dt) {
+  c.WalkTowards(V(0, 128, 0), 0.8f, CTRL_CHASE_BACK);
+  c.SetWalkState(0);
+  c.SetDirect(true);
+  c.SetBand(300, 900);
+  c.SetDt(dt);
+}
+
 TEST_F(CharChaseTest, CirclingAStillObjectiveTightensTheTurn) {
   auto* a = new ControlWalker("A", V(600, 128, 0));
   auto* o = new AgentWalker("O", V(0, 128, 0));
   o->Face(0);
   a->OpenAgent().ObjectiveLinkRef().Set(o);
   OpenCharControl& c = a->Ctrl();
-  c.WalkTowards(V(0, 128, 0), 0.8f, CTRL_CHASE_BACK);
-  c.SetWalkState(0);
-  c.SetDirect(true);
-  c.SetBand(300, 900);
-  c.SetDt(0.05f);
+  ReadyToCircle(c, 0.05f);
   c.CircleToBack(); // chooses a side; the objective's place is new
   ASSERT_NE(c.GetCircleSide(), 0);
   EXPECT_EQ(std::fabs(a->Control().Str), 0.8f);
@@ -141,11 +147,7 @@ TEST_F(CharChaseTest, TheBankMasterStopsCirclingWhileAttacking) {
       o->Face(0);
       walkerOfKind->OpenAgent().ObjectiveLinkRef().Set(o);
       auto& c = walkerOfKind->Ctrl();
-      c.WalkTowards(V(0, 128, 0), 0.8f, CTRL_CHASE_BACK);
-      c.SetWalkState(0);
-      c.SetDirect(true);
-      c.SetBand(300, 900);
-      c.SetDt(0); // no periodic check: giving way leaves the axes alone
+      ReadyToCircle(c, 0); // no periodic check: giving way leaves the axes alone
       c.CircleToBack(); // the button released: a side
       EXPECT_NE(c.GetCircleSide(), 0) << row.bankMaster;
       walker->Control().action = true;

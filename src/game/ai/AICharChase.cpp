@@ -224,12 +224,9 @@ void cAICharControl::CircleToBack() { CircleToBackWith(false, true, true); }
 void cAICharControl::CircleToBackWith(bool sideEnds, bool mayChooseSide, bool levelsFlight) {
   ChaseCollisionStep();
   if (m_ShirkSide != 0 || m_ShirkWaiting) return;
-  Entity* o = Objective();
-  if (!o) return;
-  Vector3 p;
-  Position(p);
-  const Vector3 target = o->GetPosition();
-  const float d = Distance(p, target);
+  Vector3 p, target;
+  float d;
+  if (!ObjectiveFrom(p, target, d)) return;
   if (m_CircleSide != 0) {
     const Vector3 u = ChaseLevelUnit(Vector3{p.x - target.x, 0, p.z - target.z});
     const float limit = gvAngAttackBackCharAI.value;

@@ -83,6 +83,15 @@ void cAICharControl::Angles(Vector3& out) const { m_Entity->GetHeadingAng(out); 
 
 Entity* cAICharControl::Objective() const { return m_Objective ? m_Objective->Get() : nullptr; }
 
+Entity* cAICharControl::ObjectiveFrom(Vector3& position, Vector3& target, float& distance) const {
+  Entity* o = Objective();
+  if (!o) return nullptr;
+  Position(position);
+  target = o->GetPosition();
+  distance = Distance(position, target);
+  return o;
+}
+
 float cAICharControl::CollisionRadius(Entity* e) const {
   auto* body = dynamic_cast<WithLife*>(e);
   return body ? body->Sphere().GetRadius() : 0.0f;

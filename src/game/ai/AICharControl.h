@@ -137,6 +137,9 @@ protected:
   void Position(Vector3& out) const;
   void Angles(Vector3& out) const;
   Entity* Objective() const;
+  // The objective (null without one) with the control's position, the
+  // objective's and the control's distance between them.
+  Entity* ObjectiveFrom(Vector3& position, Vector3& target, float& distance) const;
   float CollisionRadius(Entity* e) const;
 
   // What walking or flying decides.

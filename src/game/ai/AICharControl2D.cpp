@@ -184,12 +184,9 @@ void cAICharControl2D::Turn() {
 void cAICharControl2D::KeepChaseDistance() { KeepBands((m_NearBand + m_FarBand) / 2, (m_NearBand + m_FarBand) / 2); }
 
 void cAICharControl2D::KeepBands(float advanceEnd, float backEnd) {
-  Entity* o = Objective();
-  if (!o) return;
-  Vector3 p;
-  Position(p);
-  const Vector3 target = o->GetPosition();
-  const float d = Distance(p, target);
+  Vector3 p, target;
+  float d;
+  if (!ObjectiveFrom(p, target, d)) return;
   m_TimerKeepDistance.Step(m_Dt);
   int expiries = 0;
   while (m_TimerKeepDistance.Expired(nullptr)) ++expiries;
