@@ -103,15 +103,9 @@ double MapQuerySeconds(const std::vector<MapQuery>& queries) {
 }
 
 void BM_PatrollingWalkersVersusQueries(benchmark::State& state) {
-  std::filesystem::path root;
   BenchMapFloor floor;
-  if (!OpenWalkerMap(state, floor, root)) return;
-  std::filesystem::create_directories(std::string(kLevel) + "/AI");
-  std::filesystem::copy(root / kLevel / "AI", std::string(kLevel) + "/AI", std::filesystem::copy_options::recursive);
-  const float reduction = gvCharProcessReduction.value;
-  gvCharProcessReduction.value = 1e9f;
-  const int outdoor = gvIsMapOutDoor.value;
-  gvIsMapOutDoor = 0;
+  if (!OpenWalkerLevel(state, floor, kLevel)) return;
+  IndoorWalkerRun indoor;
   double steps = 0, queries = 0;
   size_t walked = 0, asked = 0;
   for (auto _ : state) {
@@ -128,8 +122,6 @@ void BM_PatrollingWalkersVersusQueries(benchmark::State& state) {
     }
     state.SetIterationTime(steps);
   }
-  gvIsMapOutDoor = outdoor;
-  gvCharProcessReduction.value = reduction;
   models_delete_all();
   state.counters["us_per_step"] = steps * 1e6 / double(walked);
   state.counters["map_queries"] = double(asked);

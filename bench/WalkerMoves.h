@@ -8,6 +8,7 @@
 #include "game/actions/ActClassList.h"
 #include "game/entities/WalkChar.h"
 #include "game/world/World.h"
+#include "game/world/WorldGVars.h"
 
 #include <chrono>
 #include <cstdio>
@@ -52,7 +53,7 @@ private:
 };
 
 // Rows of twenty in the sample map's two rooms.
-Vector3 WalkerStart(int i) { return Vector3{100 + float(i % 20) * 90, kHip, 100 + float(i / 20) * 80}; }
+inline Vector3 WalkerStart(int i) { return Vector3{100 + float(i % 20) * 90, kHip, 100 + float(i / 20) * 80}; }
 
 template <class Target>
 void PutVar(Target& target, const char* name, const char* text, double number = 0) {
@@ -61,7 +62,7 @@ void PutVar(Target& target, const char* name, const char* text, double number = 
 }
 
 // A world over the sample map with the walkers' class "Walker".
-void OpenWalkerWorld() {
+inline void OpenWalkerWorld() {
   g_World = new World();
   g_World->Grid().Init(Vector3{-1000, -1000, -1000}, Vector3{3000, 1000, 2000}, Vector3{500, 500, 500});
   InitActClassList();
@@ -81,7 +82,7 @@ void OpenWalkerWorld() {
   PutVar(*cls, "DefAction", "Relax");
 }
 
-void CloseWalkerWorld() {
+inline void CloseWalkerWorld() {
   delete g_World;
   g_World = nullptr;
   DoneActClassList();
@@ -89,7 +90,7 @@ void CloseWalkerWorld() {
 
 // The sample map's floor opened with the walker's model beside it; `root`
 // gets the game root. False, with the benchmark skipped, without them.
-bool OpenWalkerMap(benchmark::State& state, BenchMapFloor& floor, std::filesystem::path& root) {
+inline bool OpenWalkerMap(benchmark::State& state, BenchMapFloor& floor, std::filesystem::path& root) {
   if (!EnterGameRoot()) {
     state.SkipWithError("no game root");
     return false;
@@ -101,11 +102,41 @@ bool OpenWalkerMap(benchmark::State& state, BenchMapFloor& floor, std::filesyste
   return true;
 }
 
+// While it lives: an indoor level's AI, and walkers that step every frame
+// however far from the camera.
+class IndoorWalkerRun {
+public:
+  IndoorWalkerRun() : reduction_(gvCharProcessReduction.value), outdoor_(gvIsMapOutDoor.value) {
+    gvCharProcessReduction.value = 1e9f;
+    gvIsMapOutDoor = 0;
+  }
+  ~IndoorWalkerRun() {
+    gvIsMapOutDoor = outdoor_;
+    gvCharProcessReduction.value = reduction_;
+  }
+  IndoorWalkerRun(const IndoorWalkerRun&) = delete;
+  IndoorWalkerRun& operator=(const IndoorWalkerRun&) = delete;
+
+private:
+  float reduction_;
+  int outdoor_;
+};
+
+// OpenWalkerMap with the sample level's AI folder (its walkers' graph)
+// beside it, at `level`.
+inline bool OpenWalkerLevel(benchmark::State& state, BenchMapFloor& floor, const char* level) {
+  std::filesystem::path root;
+  if (!OpenWalkerMap(state, floor, root)) return false;
+  std::filesystem::create_directories(std::string(level) + "/AI");
+  std::filesystem::copy(root / level / "AI", std::string(level) + "/AI", std::filesystem::copy_options::recursive);
+  return true;
+}
+
 // Seconds of the collision queries of the recorded moves called bare, in a
 // world holding a sphere for each of `characters` at its start: the floor
 // probe, the slide along the walls, the sweep against the other characters
 // and, when that meets one, the checks of the separated place.
-double MoveQuerySeconds(const std::vector<RecordedMove>& moves, int characters) {
+inline double MoveQuerySeconds(const std::vector<RecordedMove>& moves, int characters) {
   g_World = new World();
   g_World->Grid().Init(Vector3{-1000, -1000, -1000}, Vector3{3000, 1000, 2000}, Vector3{500, 500, 500});
   std::vector<WithLife*> spheres;

@@ -37,6 +37,7 @@ import SampleTraffic
 import SampleVehicleAI
 import SampleWalker
 import SampleWalkersAI
+import SampleWalkerAI
 import SampleWeapons
 import SampleWidgets
 import SampleSound
@@ -239,6 +240,7 @@ def Init(level):
     SampleAI.Start(level)
     SampleWalkersAI.Start()
     SampleFlyerAI.Start()
+    SampleWalkerAI.Start()
     SampleVehicleAI.Start()
     SampleTraffic.Start()
     SampleEmbedded.Start()

@@ -1,30 +1,12 @@
 // The character agent: its requests through the group's gate, its control
 // states and events, and the turn law and arrival events of its control.
-#include "ai/BoxWorldMap.h"
-#include "ai/GraphPoints.h"
-#include "game/ai/AIChar.h"
+#include "ai/CharAgentFixture.h"
 #include "game/ai/AICharControl2D.h"
-#include "game/ai/AICharGroup.h"
-#include "game/ai/AIEntityGroup.h"
-#include "game/entities/WalkChar.h"
-#include "world/WorldFixture.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-// A walker whose agent is made by the test.
-class Walker : public WalkChar {
-public:
-  Walker(const char* name, const Vector3& p) : WalkChar(name, p.x, p.y, p.z) {
-    SetAI(new cAIChar(this, nullptr));
-  }
-  cAIChar& Agent() { return *GetCharAI(); }
-  void GiveAgent(cAI* agent) { SetAI(agent); }
-  // Turns the body straight to a yaw.
-  void Face(float yaw) { SetAng(Vector3{0, yaw, 0}); }
-};
 
 // The control with its protected steps in reach.
 class OpenControl : public cAICharControl2D {
@@ -38,30 +20,9 @@ public:
   }
 };
 
-// The character group of an indoor level (no reposition points) around
-// each test, and a map of boxes.
-class CharAgentTest : public WorldTest {
-protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    previous = GraphMap::Use(&map);
-    CharGroup = new cAICharGroup;
-  }
-  void TearDown() override {
-    delete CharGroup;
-    CharGroup = nullptr;
-    GraphMap::Use(previous);
-    WorldTest::TearDown();
-  }
-  cAICharGroup& Group() { return *TheCharGroup(); }
-
-  BoxWorldMap map;
-  GraphMap* previous = nullptr;
-};
-
 TEST_F(CharAgentTest, ASecondDeferrableRequestWaitsForTheGate) {
-  auto* a = new Walker("A", V(0, 128, 0));
-  auto* b = new Walker("B", V(500, 128, 0));
+  auto* a = new AgentWalker("A", V(0, 128, 0));
+  auto* b = new AgentWalker("B", V(500, 128, 0));
   Group().OpenGate();
   EXPECT_TRUE(a->Agent().SetState(IN_ROUTE_CHAR, 0.5, 1));
   EXPECT_EQ(a->Agent().GetState(), IN_ROUTE_CHAR);
@@ -87,8 +48,8 @@ TEST_F(CharAgentTest, ASecondDeferrableRequestWaitsForTheGate) {
 }
 
 TEST_F(CharAgentTest, ObjectiveStatesRefuseAMissingObjective) {
-  auto* a = new Walker("A", V(0, 128, 0));
-  auto* target = new Walker("T", V(800, 128, 0));
+  auto* a = new AgentWalker("A", V(0, 128, 0));
+  auto* target = new AgentWalker("T", V(800, 128, 0));
   Group().OpenGate();
   EXPECT_FALSE(a->Agent().SetState(CHASE_WITH_ACTION_CHAR, static_cast<Entity*>(nullptr), 1.0));
   EXPECT_EQ(a->Agent().GetState(), STATIC_CHAR);
@@ -107,7 +68,7 @@ TEST_F(CharAgentTest, ObjectiveStatesRefuseAMissingObjective) {
 }
 
 TEST_F(CharAgentTest, GoToEndsFacingTheLookAtPointAndArrived) {
-  auto* a = new Walker("A", V(0, 128, 0));
+  auto* a = new AgentWalker("A", V(0, 128, 0));
   Group().OpenGate();
   a->Agent().ForceState(GO_TO_CHAR, 0.0, 128.0, 0.0, 1.0, 0.0, 0.0, 100.0, 0.5);
   EXPECT_EQ(a->Agent().GetControlState(), FINISHING_LINE_CHAR);
@@ -120,7 +81,7 @@ TEST_F(CharAgentTest, GoToEndsFacingTheLookAtPointAndArrived) {
 }
 
 TEST_F(CharAgentTest, DefaultEventsAndStateNames) {
-  auto* a = new Walker("A", V(0, 128, 0));
+  auto* a = new AgentWalker("A", V(0, 128, 0));
   struct Case {
     int event;
     int state;
@@ -146,7 +107,7 @@ TEST_F(CharAgentTest, DefaultEventsAndStateNames) {
 }
 
 TEST_F(CharAgentTest, TheReposAttributeSwitchesRepositioning) {
-  auto* a = new Walker("A", V(0, 128, 0));
+  auto* a = new AgentWalker("A", V(0, 128, 0));
   int value = 1;
   EXPECT_TRUE(a->Agent().GetSetInt("Repos", &value, true));
   EXPECT_TRUE(a->Agent().IsRepositionEnabled());
@@ -162,7 +123,7 @@ TEST_F(CharAgentTest, TheReposAttributeSwitchesRepositioning) {
 }
 
 TEST_F(CharAgentTest, TurnGainsFollowTheSpeed) {
-  auto* a = new Walker("A", V(0, 128, 0));
+  auto* a = new AgentWalker("A", V(0, 128, 0));
   cAICharControl& control = *a->Agent().GetControl();
   struct Case {
     float speed, gain, step;
@@ -175,7 +136,7 @@ TEST_F(CharAgentTest, TurnGainsFollowTheSpeed) {
 }
 
 TEST_F(CharAgentTest, AQuarterTurnIsTakenOneStepAtATime) {
-  auto* a = new Walker("A", V(0, 128, 0));
+  auto* a = new AgentWalker("A", V(0, 128, 0));
   a->Face(0);
   OpenControl control(a, &a->Agent(), nullptr);
   control.SetTurnParams(0);
@@ -189,7 +150,7 @@ TEST_F(CharAgentTest, AQuarterTurnIsTakenOneStepAtATime) {
 }
 
 TEST_F(CharAgentTest, ArrivalEventsByDistance) {
-  auto* a = new Walker("A", V(0, 128, 0));
+  auto* a = new AgentWalker("A", V(0, 128, 0));
   struct Recorder : cAIChar {
     using cAIChar::cAIChar;
     bool OnEvent(int e) override {
@@ -220,7 +181,7 @@ TEST_F(CharAgentTest, ACorridorProbesSixBodyRadiiThenAsksForFloorAhead) {
   map.AddRoom(V(-1000, 0, -1000), V(4000, 500, 1000), 50, false);
   // A low beam the feet pass under, 1200 ahead: past the body probes' reach.
   map.solids.push_back({V(1200, 60, -300), V(1300, 500, 300)});
-  auto* a = new Walker("A", V(0, 128, 0));
+  auto* a = new AgentWalker("A", V(0, 128, 0));
   OpenControl control(a, &a->Agent(), nullptr);
   const float r = a->GetRadius();
   ASSERT_EQ(r, 150);
@@ -241,7 +202,7 @@ TEST_F(CharAgentTest, RepositionPointsAreClassesOfTheirNames) {
   ASSERT_NE(police, classes.end());
   EXPECT_EQ(police->points.size(), 2u);
 
-  auto* a = new Walker("A", V(0, 128, 0));
+  auto* a = new AgentWalker("A", V(0, 128, 0));
   Vector3 out;
   EXPECT_TRUE(Group().GetNearestReposPoint("Nurse", out, a));
   EXPECT_EQ(out.x, 200);

@@ -28,9 +28,25 @@ public:
   virtual void SetIdleTime(float seconds) = 0;
 };
 
+// A kind control whose steering the test sets.
+template <class Control> class SteeredControl : public Control {
+public:
+  using Control::Control;
+  void Steer(bool objectiveInSight, int walkState) {
+    this->m_DirectToObjective = objectiveInSight;
+    this->m_WalkState = walkState;
+  }
+};
+
 template <class Kind> class OpenKind : public Kind, public KindView {
 public:
   using Kind::Kind;
+  // Puts a steered control of the kind's own class in place of its own.
+  template <class Control> SteeredControl<Control>* UseSteeredControl() {
+    auto* steered = new SteeredControl<Control>(this->character, this, nullptr);
+    this->control.reset(steered);
+    return steered;
+  }
   const float* ActionBand() override { return this->actionBand; }
   const float* ChaseBand() override { return this->chaseBand; }
   void Decide() override { this->UpdateActionFlag(); }
@@ -66,6 +82,14 @@ protected:
     return walker;
   }
   static KindView& View(KindWalker* walker) { return *dynamic_cast<KindView*>(&walker->Agent()); }
+  // The floor has no walkers' graph, so a chase cannot plan its first
+  // route: the control faces the objective instead (keeping the chase band
+  // with `keepBand`), which puts it in sight.
+  static void FaceObjective(KindWalker* walker, bool keepBand) {
+    CharModeArgs args;
+    args.flagA = keepBand;
+    walker->Agent().GetControl()->SetMode(CTRL_ORIENT_DYNAMIC, args);
+  }
 
   BoxWorldMap map;
   GraphMap* previousMap = nullptr;

@@ -191,7 +191,7 @@ protected:
     gear = MakeKind<cAICharGear>("Gear", V(0, 128, 0));
     target = new KindWalker("Target", V(0, 128, -800));
     gear->Agent().ForceState(CHASE_WITH_ACTION_CHAR, static_cast<Entity*>(target), 1.0);
-    gear->Agent().GetControl()->Update(0.05f);
+    FaceObjective(gear, false);
   }
   bool Pressed() { return gear->Control().action; }
 
@@ -206,6 +206,7 @@ TEST_F(GearShotTest, FactorsOfZeroOrLessFireAtEveryDecision) {
   for (int value : {0, -3}) {
     gvShootGearAI = value;
     gear->Agent().ForceState(CHASE_WITH_ACTION_CHAR, static_cast<Entity*>(target), 1.0);
+    FaceObjective(gear, false);
     for (int i = 0; i < 5; ++i) {
       View(gear).Decide();
       EXPECT_TRUE(Pressed()) << value;
@@ -248,7 +249,7 @@ TEST_F(CharKindTest, BishopHoldsItsBurstForTheShootTime) {
   auto* bishop = MakeKind<cAICharBishop>("Bishop", V(0, 128, 0));
   auto* target = new KindWalker("Target", V(0, 128, -800));
   bishop->Agent().ForceState(CHASE_WITH_ACTION_CHAR, static_cast<Entity*>(target), 1.0);
-  bishop->Agent().GetControl()->Update(0.05f);
+  FaceObjective(bishop, false);
   auto& open = dynamic_cast<OpenKind<cAICharBishop>&>(bishop->Agent());
   open.SetAttackTime(5);
   open.Decide();
@@ -267,12 +268,13 @@ TEST_F(CharKindTest, BankerWalkingAttacksOnlyOnceRobbed) {
   auto* target = new KindWalker("Target", V(0, 128, -700));
   banker->Money = 100;
   banker->Agent().ForceState(CHASE_WITH_ACTION_CHAR, static_cast<Entity*>(target), 1.0);
-  cAICharControl& control = *banker->Agent().GetControl();
+  auto& open = dynamic_cast<OpenKind<cAICharBankDirector>&>(banker->Agent());
+  auto* control = open.UseSteeredControl<cAICharControlBankDirector>();
+  control->Steer(true, 0);
   View(banker).Decide();
   EXPECT_TRUE(banker->Control().action) << "standing in the band";
   banker->Control().action = false;
-  control.Update(0.05f); // beyond the far band: walks
-  ASSERT_EQ(control.GetWalkState(), 1);
+  control->Steer(true, 1); // walking up to the band
   View(banker).Decide();
   EXPECT_FALSE(banker->Control().action);
   banker->Money = 90;

@@ -126,6 +126,50 @@ TEST_F(FlyerTest, ChaseBandsBackAwayAtOnceAndStopPastTheMiddle) {
   }
 }
 
+// A flyer on its way along the line to an objective behind a wall: the
+// planned point counts as reached only within 200 on every axis.
+TEST_F(FlyerTest, AChaseReplansOnlyWhenThePlannedPointIsReachedInHeightToo) {
+  LoadLine();
+  map.solids = {{V(4000, 0, -1000), V(4100, 1000, 1000)}};
+  struct Row {
+    float height; // of the planned point, the flyer at 500
+    bool replans;
+  };
+  for (const Row& row : {Row{650, true}, Row{800, false}}) {
+    auto* body = new TestFlyer("Sentinel", V(2000, 500, 0));
+    auto* target = new TestFlyer("Target", V(8000, 500, 0));
+    body->Agent().ObjectiveLinkRef().Set(target);
+    Flyer control(body);
+    control.Chase(300, 900, 0.8f, 0.25f);
+    const Vector3 planned = V(2100, row.height, 50);
+    control.SteerAt(planned, 0);
+    ASSERT_TRUE(control.UpdateChaseRoute());
+    EXPECT_FALSE(control.IsDirectToObjective()) << "the wall hides the objective";
+    const Vector3 expected = row.replans ? target->GetPosition() : planned;
+    EXPECT_TRUE(Vector3::Equal(control.GetDestination(), expected)) << row.height;
+  }
+}
+
+// A kind's wish to chase straight is no reason for a flyer to test its body
+// first: within the far band a free map line is enough.
+TEST_F(FlyerTest, AChasingFlyerSteersStraightAlongAFreeLineWhateverItsKindForces) {
+  class ForcingFlyer : public Flyer {
+  public:
+    using Flyer::Flyer;
+    bool ForceDirectChase() override { return true; }
+  };
+  map.solids = {{V(500, 450, 100), V(600, 550, 200)}}; // beside the centre line
+  auto* body = new TestFlyer("Sentinel", V(0, 500, 0));
+  auto* target = new TestFlyer("Target", V(3000, 500, 0));
+  body->Agent().ObjectiveLinkRef().Set(target);
+  ForcingFlyer control(body);
+  ASSERT_FALSE(control.CanGoToDestination(V(0, 500, 0), target->GetPosition(), 150)) << "the body lines hit";
+  control.Chase(300, 5000, 0.8f, 0.25f);
+  control.SteerAt(V(-3000, 500, 0), 0); // far from the planned point
+  ASSERT_TRUE(control.UpdateChaseRoute());
+  EXPECT_TRUE(control.IsDirectToObjective());
+}
+
 TEST_F(FlyerTest, JitterMovesRoutePointsUpAndDownWithinReach) {
   LoadLine();
   auto* body = new TestFlyer("Sentinel", V(0, 500, 0));

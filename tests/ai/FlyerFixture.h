@@ -38,11 +38,13 @@ public:
 template <class Control> class ReachableControl : public Control {
 public:
   explicit ReachableControl(TestFlyer* flyer) : Control(flyer, &flyer->Agent(), nullptr) {}
+  using Control::CanGoToDestination;
   using Control::CheckArrival;
   using Control::JitterRoutePoint;
   using Control::KeepChaseDistance;
   using Control::PlanPathAlongDirection;
   using Control::PlanRoute;
+  using Control::UpdateChaseRoute;
   void SteerAt(const Vector3& p, float radius) {
     this->m_SteerPoint = this->m_Destination = p;
     this->m_ArrivalRadius = radius;

@@ -99,7 +99,7 @@ cAIChar::cAIChar(WalkChar* c, const int* behaviour) : cAIAgent(c), character(c) 
   behaviourPathfinding = behaviour ? behaviour[0] : 0;
   control.reset(CreateCharControl(c, this, behaviour, flies));
   ForceState(STATIC_CHAR);
-  pauseCheck = false;
+  SetPauseCheck(false);
   SetPaused(false);
   actionMode = 0;
   pending.state = NO_PENDING_CHAR;
@@ -235,13 +235,13 @@ void cAIChar::EnterState(int s, const Request& r, bool& ok) {
   case STATIC_CHAR:
   case LOST_PATH_CHASE_CHAR:
   case STATIC_CHANGE_STATE_CHAR:
-    pauseCheck = false;
+    SetPauseCheck(false);
     SetControlState(STOPPED_CHAR);
     break;
   case IN_ROUTE_CHAR:
   case PATROL_ZONE_CHAR:
     routeTime = 0;
-    pauseCheck = true;
+    SetPauseCheck(true);
     routeFlag = r.flag;
     if (s == PATROL_ZONE_CHAR) {
       patrolCentre = r.target;
@@ -255,7 +255,7 @@ void cAIChar::EnterState(int s, const Request& r, bool& ok) {
   case CHASE_WITH_ACTION_CHAR:
   case CHASE_WITHOUT_ACTION_CHAR:
   case CHASE_WITH_ACTION_BACK_CHAR: {
-    pauseCheck = false;
+    SetPauseCheck(false);
     objective.Set(r.objective);
     RefreshDistanceBands();
     if (previous.state == s && std::strcmp(previous.objectiveName, r.objective->GetName()) == 0) {
@@ -272,13 +272,13 @@ void cAIChar::EnterState(int s, const Request& r, bool& ok) {
   }
   case GO_TO_CHAR:
     arrived = false;
-    pauseCheck = false;
+    SetPauseCheck(false);
     lookAtPoint = r.lookAt;
     SetControlState(FINISHING_LINE_CHAR, double(r.target.x), double(r.target.y), double(r.target.z),
                     double(r.radius), double(r.speed));
     break;
   case GET_AWAY_CHAR: {
-    pauseCheck = false;
+    SetPauseCheck(false);
     objective.Set(r.objective);
     RefreshDistanceBands();
     speed = r.speed;
@@ -289,7 +289,7 @@ void cAIChar::EnterState(int s, const Request& r, bool& ok) {
   }
   case ORIENT_DINAMIC_OBJECTIVE_CHAR:
   case ORIENT_DINAMIC_OBJECTIVE_WITH_ACTION_CHAR:
-    pauseCheck = false;
+    SetPauseCheck(false);
     objective.Set(r.objective);
     RefreshDistanceBands();
     SetControlState(s == ORIENT_DINAMIC_OBJECTIVE_CHAR ? STOPPED_ORIENT_DINAMIC_CHAR
@@ -298,7 +298,7 @@ void cAIChar::EnterState(int s, const Request& r, bool& ok) {
     control->UpdateKindParams();
     break;
   case STATIC_WITH_ACTION_CHAR:
-    pauseCheck = true;
+    SetPauseCheck(true);
     SetControlState(STOPPED_WITH_ACTION_CHAR);
     break;
   case LOST_PATH_CHAR: {
@@ -309,14 +309,14 @@ void cAIChar::EnterState(int s, const Request& r, bool& ok) {
       ok = false;
       break;
     }
-    pauseCheck = false;
+    SetPauseCheck(false);
     SetControlState(FINISHING_LINE_DIRECT_CHAR, double(safe.x), double(safe.y), double(safe.z), 50.0,
                     double(speed));
     break;
   }
   case STATIC_LOST_CHAR:
   case STATIC_OBJ_NOT_ACCESS_CHAR:
-    pauseCheck = true;
+    SetPauseCheck(true);
     SetControlState(STOPPED_CHAR);
     break;
   default: break;
@@ -670,14 +670,3 @@ void cAIChar::GetControlStateName(char* buffer) const {
 }
 
 void cAIChar::DrawDebug() { control->DrawDebug(); }
-
-bool cAIChar::CheckObjective() {
-  if (IsObjectiveState(state) || state == LOST_PATH_CHASE_CHAR) {
-    Entity* o = objective.Get();
-    if (!o || !o->IsActive()) {
-      OnEvent(CTRL_EV_OBJECTIVE_DIED);
-      return false;
-    }
-  }
-  return true;
-}

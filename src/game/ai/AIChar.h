@@ -3,6 +3,7 @@
 #include "game/global/GVar.h"
 
 #include <cstdarg>
+#include <initializer_list>
 #include <memory>
 
 class Entity;
@@ -12,6 +13,15 @@ class cAICharControl;
 
 extern GVarInt gvDepthPathRouteInDoorAI;  // "DepthPathRouteInDoorAI"
 extern GVarFloat gvDistMaxCheckReposAI;   // "DistMaxCheckReposAI"
+extern GVarFloat gvDistMinCheckReposAI;   // "DistMinCheckReposAI"
+extern GVarFloat gvDistMinCheckPauseAI;   // "DistMinCheckPauseAI"
+extern GVarFloat gvDistMaxCheckPauseAI;   // "DistMaxCheckPauseAI"
+extern GVarFloat gvDistRadPauseCharAI;    // "DistRadPauseCharAI"
+extern GVarFloat gvMinTimeStopTempCharAI; // "MinTimeStopTempCharAI"
+extern GVarFloat gvMinTimeStoppedCharAI;  // "MinTimeStoppedCharAI"
+extern GVarInt gvMinNumTalksCharAI;       // "MinNumTalksCharAI"
+extern GVarFloat gvMinTalkCharAI;         // "MinTalkCharAI"
+extern GVarFloat gvAngAttackBackCharAI;   // "AngAttackBackCharAI"
 
 // States of a character agent, as scripts and logics order them.
 enum AICharState {
@@ -126,6 +136,14 @@ public:
   // Whether the state did not change: objective states need a live
   // objective (event 3 otherwise).
   bool CheckObjective();
+  // The action button: mode 0 releases it (at once), mode 1 attacks.
+  void SetActionMode(int mode);
+  void UpdateAction(float dt);
+  // False (event 3, logged) when attacking an objective that is gone.
+  bool CheckIntensiveAction();
+  // Unpauses when switched off.
+  void SetPauseCheck(bool on);
+  bool IsPauseCheckOn() const { return pauseCheck; }
   WalkChar* GetCharacter() const { return character; }
   const EntityLink& ObjectiveLink() const { return objective; }
   EntityLink& ObjectiveLinkRef() { return objective; }
@@ -166,7 +184,36 @@ protected:
   void RestoreStateRecord(const AICharStateRecord& record);
   virtual void SetDistanceBands();
   virtual void RefreshDistanceBands() { SetDistanceBands(); }
-  void SetActionMode(int mode) { actionMode = mode; }
+  // Per-frame checks and the 0.5-s state ticks.
+  bool CheckObjectiveAlive();
+  bool CheckInRoute();
+  bool CheckPatrol();
+  bool CheckLostPath();
+  void CheckPause();
+  void CheckReposition();
+  static bool CanReposition(int s) { return s == 1 || s == 6 || s == 10 || s == 13 || s == 14; }
+  void ResumeAfterReposition();
+  void UpdatePeriodic();
+  void TickState();
+  void TickInRoute();
+  void TickPatrol();
+  void TickLostPath();
+  void TickLostPathChase();
+  // Random stops and relaxing of a walker on its route.
+  void TickRandomStop();
+  void TickStoppedInRoute();
+  void TickStoppedOnPatrol();
+  void TickRelax();
+  void Resume();
+  bool CurrentActionIs(std::initializer_list<const char*> names) const;
+  void PlayAction(const char* name);
+  // Conversations between two walkers on their routes.
+  void CheckStartTalk();
+  Entity* GetCollidePartner() const;
+  void TalkTick();
+  void EndTalk();
+  // The attack clocks and the 0.2-s decision of the button.
+  void UpdateAttack(float dt);
   bool SpeedOnlyShortcut(int newState, float newSpeed);
   // What the action decisions read: the priority and fly flag of the
   // character's action on its first channel (0 and false without one), the
@@ -203,8 +250,15 @@ protected:
   int talkCount = 0;
   float routeTime = 0;
   bool orientFlag = false;
-  float attackTime = 0;
+  cCountdown pauseCountdown{1.0f};
+  cCountdown reposCountdown{1.0f};
+  cCountdown actionCountdown{0.2f};
+  cCountdown lostPathCountdown{0.2f};
+  // Read by the kind agents.
   float objectiveIdleTime = 0;
+  float attackTime = 0;
+  int talkRun = 0;
+  int lastTalkAnim = -1;
 };
 
 // The AI of a walking character of the action class named `className`,

@@ -1,6 +1,5 @@
-// The action button of a character agent: the base decision (press within
-// the action band while the objective is in sight and nothing stronger
-// plays) and the values every kind's decision reads.
+// The values every action button decision reads: the playing action's
+// priority and fly flag and the objective's distance.
 #include "game/actions/ActCtrl.h"
 #include "game/actions/Action.h"
 #include "game/ai/AIChar.h"
@@ -45,10 +44,3 @@ float cAIChar::ObjectiveDistanceFlat() const {
 }
 
 void cAIChar::PressAction(bool pressed) { input->action = pressed; }
-
-void cAIChar::UpdateActionFlag() {
-  const float d = ObjectiveDistance();
-  PressAction(ActionPriority() <= 101 && IsObjectiveInSight() && actionBand[0] < d && d < actionBand[1]);
-}
-
-void cAIChar::ReleaseAction() { PressAction(false); }

@@ -31,6 +31,14 @@ GVarFloat gvMinDistStrafeCharAI("MinDistStrafeCharAI", 4, 300, "Min. distance to
 GVarFloat gvMarginCollCharAI("MarginCollCharAI", 4, 5, "Margin to test collision with characters.\n");
 GVarFloat gvMarginDetectCollCharAI("MarginDetectCollCharAI", 4, 20, "Margin to detect collision with characters.\n");
 GVarFloat gvFactorDistTestColCharAI("FactorDistTestColCharAI", 4, 6.0f, "Factor distance to check collision.\n");
+GVarFloat gvTimeEventCollCharAI("TimeEventCollCharAI", 4, 1.0f, "Time to control event collision between agents.\n");
+GVarFloat gvTimeStopCollCharAI("TimeStopCollCharAI", 4, 1.0f,
+                               "Time to control time between tests collision between agents when stopped.\n");
+GVarFloat gvTimeTestCollCharAI("TimeTestCollCharAI", 4, 0.0f,
+                               "Time to control time between tests collision between agents.\n");
+GVarFloat gvTimeBetweenEventCollCharAI("TimeBetweenEventCollCharAI", 4, 5.0f,
+                                       "Time between events  collision between agents.\n");
+GVarFloat gvTimeStrafeLostObjCharAI("TimeStrafeLostObjCharAI", 4, 1.5f, "Time to do strafe when lost objective.\n");
 GVarFloat gvFactorDistTestColBackCharAI("FactorDistTestColBackCharAI", 4, 1.5f,
                                         "Factor distance to check collision while backward.\n");
 
@@ -57,6 +65,9 @@ cAICharControl::cAICharControl(WalkChar* entity, cAIChar* agent, const int* beha
   m_StupidPathfinding = behaviour ? behaviour[0] : 0;
   m_Objective = &agent->ObjectiveLinkRef();
   m_LastLife = entity->Life;
+  m_TimeSinceEvent = gvTimeEventCollCharAI.value;
+  m_TimeSinceWait = gvTimeStopCollCharAI.value;
+  m_TimeSinceSideStep = gvTimeTestCollCharAI.value;
   SetTurnParams(0);
 }
 
@@ -71,6 +82,15 @@ void cAICharControl::Position(Vector3& out) const { out = m_Entity->GetPosition(
 void cAICharControl::Angles(Vector3& out) const { m_Entity->GetHeadingAng(out); }
 
 Entity* cAICharControl::Objective() const { return m_Objective ? m_Objective->Get() : nullptr; }
+
+Entity* cAICharControl::ObjectiveFrom(Vector3& position, Vector3& target, float& distance) const {
+  Entity* o = Objective();
+  if (!o) return nullptr;
+  Position(position);
+  target = o->GetPosition();
+  distance = Distance(position, target);
+  return o;
+}
 
 float cAICharControl::CollisionRadius(Entity* e) const {
   auto* body = dynamic_cast<WithLife*>(e);
@@ -88,8 +108,8 @@ bool cAICharControl::Update(float dt) {
   switch (m_Mode) {
   case CTRL_FINISHING_LINE: UpdateFinishingLine(); break;
   case CTRL_FINISHING_LINE_DIRECT: UpdateFinishingLineDirect(); break;
-  case CTRL_CHASE:
-  case CTRL_CHASE_BACK: UpdateChase(); break;
+  case CTRL_CHASE: UpdateChase(); break;
+  case CTRL_CHASE_BACK: UpdateChaseBack(); break;
   case CTRL_ORIENT_STATIC: UpdateOrientStatic(); break;
   case CTRL_ORIENT_DYNAMIC: UpdateOrientDynamic(); break;
   case CTRL_FOLLOW_THE_PATH: UpdateFollowThePath(); break;
@@ -101,9 +121,9 @@ bool cAICharControl::Update(float dt) {
 bool cAICharControl::SetMode(int mode, const CharModeArgs& a) {
   m_PrevMode = m_Mode;
   m_Mode = mode;
-  m_WalkState = m_StrafeSide = m_CircleSide = 0;
-  m_Paused = m_PartialStop = m_DirectToObjective = m_StrafeActive = false;
-  m_ShirkSide = 0;
+  m_WalkState = m_ShirkSide = m_StrafeSide = m_CircleSide = 0;
+  m_StrafeTime = 0;
+  m_Paused = m_PartialStop = m_DirectToObjective = m_StrafeActive = m_ShirkWaiting = false;
   m_ShirkFacing = Vector3{0, 0, 0};
   m_CollisionPartner.Unlink();
   m_LastLife = m_Entity->Life;
@@ -188,6 +208,7 @@ void cAICharControl::TurnToObjective() {
   Vector3 p, away;
   Position(p);
   away.Sub(p, o->GetPosition());
+  if (Vector3::Dot(m_ShirkFacing, m_ShirkFacing) != 0) away = m_ShirkFacing;
   TurnTowards(away, m_OrientTurnGain, m_OrientTurnStep);
 }
 

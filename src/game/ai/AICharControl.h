@@ -11,7 +11,6 @@
 class cAIChar;
 class cAStar;
 class Entity;
-class EntityLink;
 class WalkChar;
 class WalkCharControl;
 
@@ -20,6 +19,15 @@ extern GVarFloat gvDistNextPosGoTargetCharAI;   // "DistNextPosGoTargetCharAI"
 extern GVarFloat gvMinAngleSearchPointCharAI;   // "MinAngleSearchPointCharAI"
 extern GVarFloat gvFactorDistTestColCharAI;     // "FactorDistTestColCharAI"
 extern GVarFloat gvFactorDistTestColBackCharAI; // "FactorDistTestColBackCharAI"
+extern GVarInt gvShowShirkAI;                   // "ShowShirkAI"
+extern GVarFloat gvDistShirkCharAI;             // "DistShirkCharAI"
+extern GVarFloat gvMarginCollCharAI;            // "MarginCollCharAI"
+extern GVarFloat gvMarginDetectCollCharAI;      // "MarginDetectCollCharAI"
+extern GVarFloat gvTimeEventCollCharAI;         // "TimeEventCollCharAI"
+extern GVarFloat gvTimeStopCollCharAI;          // "TimeStopCollCharAI"
+extern GVarFloat gvTimeTestCollCharAI;          // "TimeTestCollCharAI"
+extern GVarFloat gvTimeBetweenEventCollCharAI;  // "TimeBetweenEventCollCharAI"
+extern GVarFloat gvTimeStrafeLostObjCharAI;     // "TimeStrafeLostObjCharAI"
 
 // The modes of a character control.
 enum CharControlMode {
@@ -96,6 +104,27 @@ public:
   void ClearLastCheckPos() { m_LastCheckPos = kUnset; }
   void SetSpeed(float speed);
   bool IsWaitingForAgent() const { return m_ShirkWaiting; }
+  int GetShirkSide() const { return m_ShirkSide; }
+  bool HasNearAgents() const { return m_NearAgents; }
+  Entity* GetCollisionPartner() const { return m_CollisionPartner.Get(); }
+  // The horizontal side of the walk towards the steer point: side 1 to
+  // the right of it, side 2 to the left, 0 none.
+  Vector3 GetSideDirection(int side) const;
+  // Whether a strafe to a side (1, 2; 3 up and 4 down for flyers) would
+  // run into the map.
+  virtual bool IsStrafeBlocked(int side);
+  // Whether another walking character stands near (a proximity query).
+  bool AreAgentsNear();
+
+  // The walking characters a proximity query found, shared by all
+  // controls and valid until the next query of any of them.
+  struct NearWalkerTable {
+    static constexpr int kMaxWalkers = 20;
+    WalkChar* walkers[kMaxWalkers] = {};
+    int count = 0;
+    WalkChar* asker = nullptr;
+  };
+  static NearWalkerTable s_NearWalkers;
   virtual void UpdateKindParams() {}
   virtual void SetTurnParams(float speed);
   float GetTurnGain() const { return m_TurnGain; }
@@ -108,6 +137,9 @@ protected:
   void Position(Vector3& out) const;
   void Angles(Vector3& out) const;
   Entity* Objective() const;
+  // The objective (null without one) with the control's position, the
+  // objective's and the control's distance between them.
+  Entity* ObjectiveFrom(Vector3& position, Vector3& target, float& distance) const;
   float CollisionRadius(Entity* e) const;
 
   // What walking or flying decides.
@@ -118,9 +150,6 @@ protected:
   virtual void Turn() = 0;
   virtual bool PlanPathAlongDirection() = 0;
   virtual void KeepChaseDistance() = 0;
-  // Whether a strafe to a side (1, 2; 3 up and 4 down for flyers) would
-  // run into the map.
-  virtual bool IsStrafeBlocked(int side) = 0;
   // Drops the vertical part of a direction where the walker's tests and
   // turns ignore it.
   virtual Vector3 Planar(const Vector3& v) const { return v; }
@@ -145,7 +174,11 @@ protected:
   // point after it; three tries, else the point stays.
   template <class CanGoFn> void JitterRoutePointWith(int index, bool vertical, CanGoFn canGo);
   bool IsBodyFreeAt(const Vector3& p) const;
-  bool UpdateChaseRoute();
+  virtual bool UpdateChaseRoute();
+  // The chase's route refresh: the planned point counts as reached within
+  // 200 on x and z (and y with `arriveOnHeight`); `consultForce` lets the
+  // kind's ForceDirectChase choose the straight-way test.
+  bool RefreshChaseRoute(bool arriveOnHeight, bool consultForce);
 
   // The turn law towards the angles of `away` (a vector from the target
   // to the character), with the gain and change limit given.
@@ -188,21 +221,61 @@ protected:
   bool HasRoutePoint() const { return m_RouteIndex >= 0 && m_RouteIndex < int(m_Route.size()); }
   const Vector3& RoutePoint() const { return m_Route[size_t(m_RouteIndex)]; }
 
-  // Chasing and giving way, in their own files.
+  // Chasing, in its own file: routes to the objective while it is out of
+  // straight reach, a band kept while in it, strafes when the line is
+  // lost during an action, and circling to its back.
   bool StartChase(float nearBand, float farBand, float speed);
-  virtual bool UpdateChase();
-  void UpdateAgentCollision();
-  // The horizontal direction of a side step to side 1 or 2 of the walk;
-  // zero for side 0.
-  Vector3 GetSideDirection(int side) const;
-  // Hooks of the chase that the kinds change: whether the chase must steer
-  // straight at the objective, the chase strafing's end, and the step that
-  // gives way to other walkers while steering straight.
-  virtual bool ForceDirectChase() { return false; }
+  bool UpdateChase();
+  bool UpdateChaseBack();
+  // One update of either chase; the back chase circles while straight.
+  bool ChaseStep(bool toBack);
+  bool StrafeStep(float dt);
   virtual bool CheckStrafe();
+  void ApplyStrafe();
+  virtual void CircleToBack();
+  // The circling step; `sideEnds` drops the circling side as well,
+  // `mayChooseSide` lets leaving the band arm a new side, and
+  // `levelsFlight` zeroes the vertical strafe axis.
+  void CircleToBackWith(bool sideEnds, bool mayChooseSide, bool levelsFlight);
+  bool ChooseCircleSide(float radius);
+  // Kind controls may force the straight chase beyond the far band.
+  virtual bool ForceDirectChase() { return false; }
+  // The collision step while chasing straight; kind controls extend it.
   virtual void ChaseCollisionStep() { UpdateAgentCollision(); }
   // Whether the chase strafes beside the objective at all.
   virtual bool ChaseStrafes() const { return true; }
+  void ChaseWalk() { WalkForward(); }
+  virtual bool UpdateChaseBackRoute() { return UpdateChaseRoute(); }
+  // The objective's backward direction, level and not normalised.
+  Vector3 ObjectiveBackward() const;
+
+  // Giving way between walkers, in its own file.
+  void UpdateAgentCollision();
+  bool DetectNearAgents();
+  bool TestAgent(Entity* other, bool& ahead);
+  void TestContactAgent();
+  void LinkPartner(Entity* other);
+  int PreferredSide(const Vector3& a, const Vector3& w) const;
+  // Fills the shared table with the walking characters near this one.
+  void QueryNearWalkers();
+  // The geometry of giving way, measured with the control's own distance.
+  virtual float GetShirkDistance(Entity* other);
+  virtual float GetAgentTestRadius(Entity* other);
+  virtual bool IsAgentAhead(Entity* other, Vector3& a, Vector3& w);
+  virtual bool IsPointInShirkZone(const Vector3& point, Entity* other);
+  virtual bool IsAgentBeyondShirkZone(Entity* other);
+  // Whether walking around the other walker on that side is free.
+  virtual bool CanShirk(int side, Entity* other, bool testMap, float mapRadius, bool testAgents, float agentRadius,
+                        bool shortArc);
+  // Arc walks around a centre from a start to an end direction (the long
+  // way around without `shortArc`); the walking and flying controls say
+  // what is free. Unknown space is not.
+  virtual bool IsArcFreeOfMap(const Vector3&, const Vector3&, const Vector3&, float, bool, bool) { return false; }
+  virtual bool IsArcFreeOfAgents(const Vector3&, const Vector3&, const Vector3&, float, bool, bool) { return false; }
+  // The points of such an arc, about `step` radians apart, into
+  // m_ArcPoints; only the end point when the step is not positive.
+  void BuildArcPoints(const Vector3& centre, const Vector3& start, const Vector3& end, float radius, bool sense,
+                      bool shortArc, float step);
 
   cCountdown m_TimerKeepDistance{0.2f};
   cCountdown m_TimerPlayerCheck{0.2f};
@@ -251,17 +324,27 @@ protected:
   Vector3 m_PathDir{-1, -1, -1};
   int m_PathState = -1;
   std::vector<Vector3> m_CanGoLines;
-  // Giving way and chase strafing state read by the kind controls.
-  int m_ShirkSide = 0;
-  bool m_NearAgents = false;
+  cCountdown m_TimerCollision{0.1333f};
+  float m_TimeSinceEvent = 0, m_TimeSinceWait = 0, m_TimeSinceSideStep = 0;
   EntityLink m_CollisionPartner{this};
+  bool m_PartnerLinked = false;
+  int m_ShirkSide = 0;
+  bool m_ShirkBlocked = false;
   Vector3 m_ShirkFacing{0, 0, 0};
+  bool m_NearAgents = false;
+  std::vector<Vector3> m_ShirkArcMap, m_ShirkArcAgents, m_ArcPoints;
+  EntityLink m_ObjectiveEntity{this};
   bool m_StrafeActive = false;
+  float m_StrafeTime = 0;
+  Vector3 m_StrafeSelfPos{0, 0, 0}, m_StrafeObjPos{0, 0, 0};
+  cCountdown m_TimerStrafe{0.2f};
+  bool m_CircleNewSide = true;
+  Vector3 m_ObjectiveHeading{0, 0, 0}, m_ObjectiveLastPos{0, 0, 0};
+  cCountdown m_TimerCircle{0.2f};
   // The character's life at construction and at each mode change.
   int m_LastLife = 0;
   // The segments of the last successful obstacle probes, for the debug view.
   Vector3 m_ProbeSegments[9][2] = {};
-  std::vector<Vector3> m_ShirkArcMap, m_ShirkArcAgents;
 };
 
 template <class CanGoFn> void cAICharControl::JitterRoutePointWith(int index, bool vertical, CanGoFn canGo) {

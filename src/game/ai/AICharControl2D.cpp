@@ -177,18 +177,16 @@ void cAICharControl2D::Turn() {
   Vector3 p, away;
   Position(p);
   away.Sub(p, m_SteerPoint);
+  if (Vector3::Dot(m_ShirkFacing, m_ShirkFacing) != 0) away = m_ShirkFacing;
   TurnTowards(Planar(away), m_TurnGain, m_TurnStep);
 }
 
 void cAICharControl2D::KeepChaseDistance() { KeepBands((m_NearBand + m_FarBand) / 2, (m_NearBand + m_FarBand) / 2); }
 
 void cAICharControl2D::KeepBands(float advanceEnd, float backEnd) {
-  Entity* o = Objective();
-  if (!o) return;
-  Vector3 p;
-  Position(p);
-  const Vector3 target = o->GetPosition();
-  const float d = Distance(p, target);
+  Vector3 p, target;
+  float d;
+  if (!ObjectiveFrom(p, target, d)) return;
   m_TimerKeepDistance.Step(m_Dt);
   int expiries = 0;
   while (m_TimerKeepDistance.Expired(nullptr)) ++expiries;
@@ -204,14 +202,4 @@ void cAICharControl2D::KeepBands(float advanceEnd, float backEnd) {
   }
   const float walk = m_WalkState == 1 ? m_Speed : m_WalkState == 2 ? -m_Speed : 0.0f;
   m_Input->Walk = m_ShirkWaiting || m_PartialStop || m_CircleSide ? 0.0f : walk;
-}
-
-bool cAICharControl2D::IsStrafeBlocked(int side) {
-  if (side == 3 || side == 4) return false;
-  const Vector3 d = GetSideDirection(side);
-  if (Vector3::Dot(d, d) == 0) return false;
-  Vector3 p;
-  Position(p);
-  const Vector3 to{p.x + d.x * 2 * m_BodyRadius, p.y + d.y * 2 * m_BodyRadius, p.z + d.z * 2 * m_BodyRadius};
-  return !CanGo(p, to, m_BodyRadius);
 }

@@ -28,12 +28,15 @@ protected:
   void Turn() override;
   bool PlanPathAlongDirection() override;
   void KeepChaseDistance() override;
-  bool IsStrafeBlocked(int side) override;
   // The distance bands: advance beyond the far band until nearer than
   // `advanceEnd`, back away inside the near band until farther than
   // `backEnd` or until backing is blocked.
   void KeepBands(float advanceEnd, float backEnd);
   Vector3 Planar(const Vector3& v) const override { return Vector3{v.x, 0, v.z}; }
+  bool IsArcFreeOfMap(const Vector3& centre, const Vector3& start, const Vector3& end, float radius, bool sense,
+                      bool shortArc) override;
+  bool IsArcFreeOfAgents(const Vector3& centre, const Vector3& start, const Vector3& end, float radius, bool sense,
+                         bool shortArc) override;
 
 private:
   float Height() const;

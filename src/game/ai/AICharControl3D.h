@@ -23,18 +23,18 @@ public:
   // the end direction (the short way with `shortArc`), testing the map or
   // the other entities at about one body radius apart.
   bool IsArcFreeOfMap(const Vector3& centre, const Vector3& start, const Vector3& end, float radius, bool sense,
-                      bool shortArc);
+                      bool shortArc) override;
   bool IsArcFreeOfAgents(const Vector3& centre, const Vector3& start, const Vector3& end, float radius, bool sense,
-                         bool shortArc);
+                         bool shortArc) override;
   // Whether the flyer can step round `other` to a side (1, 2). A null
   // other is refused with a logged error.
   bool CanShirk(int side, Entity* other, bool testMap, float mapRadius, bool testAgents, float agentRadius,
-                bool shortArc);
-  bool IsAgentAhead(Entity* other, Vector3& toOther, Vector3& walking);
-  bool IsPointInShirkZone(const Vector3& point, Entity* other);
-  bool IsAgentBeyondShirkZone(Entity* other);
-  float GetShirkDistance(Entity* other);
-  float GetAgentTestRadius(Entity* other);
+                bool shortArc) override;
+  bool IsAgentAhead(Entity* other, Vector3& toOther, Vector3& walking) override;
+  bool IsPointInShirkZone(const Vector3& point, Entity* other) override;
+  bool IsAgentBeyondShirkZone(Entity* other) override;
+  float GetShirkDistance(Entity* other) override;
+  float GetAgentTestRadius(Entity* other) override;
   bool IsOnGraph(const Vector3& point);
   float DistanceSq(const Vector3& a, const Vector3& b) const;
   bool IsEntityInFront(Entity* entity, float angle);
@@ -48,6 +48,9 @@ protected:
   void Turn() override;
   bool PlanPathAlongDirection() override;
   void KeepChaseDistance() override;
+  // Reached within 200 on every axis; the kind never forces the straight
+  // chase.
+  bool UpdateChaseRoute() override { return RefreshChaseRoute(true, false); }
 
 private:
   enum class ProbeKind { Straight, Converging };
@@ -62,6 +65,4 @@ private:
                  bool shortArc, float step, std::vector<Vector3>& points) const;
   bool GraphReady(const char* request);
   bool IsEntityWithin(Entity* entity, const Vector3& heading, float angle);
-
-  std::vector<Vector3> m_ArcPoints;
 };

@@ -2,9 +2,6 @@
 #include "game/ai/AICharKindTraits.h"
 #include "game/ai/AICharKinds.h"
 
-// The reach of the BankMaster's flash, which ends its attack band.
-GVarFloat gvBankMasterVacumDist("BankMasterVacumDist", 0, 1000, "BankMaster Flash Max Distance");
-
 cAICharBankMaster::cAICharBankMaster(WalkChar* entity, const int* behaviour) : cAICharBanker(entity, behaviour) {
   control.reset(new cAICharControlBankMaster(entity, this, behaviour));
 }

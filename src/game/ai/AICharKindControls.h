@@ -109,6 +109,11 @@ public:
 class cAICharControlBankMaster : public cAICharControlBanker {
 public:
   using cAICharControlBanker::cAICharControlBanker;
+
+protected:
+  // Circles only while not attacking: the button or the attack's end drop
+  // the side, and the vertical axis stays as it is.
+  void CircleToBack() override;
 };
 
 class cAICharControlMessenger : public cAICharControl3D {

@@ -1,10 +1,10 @@
-// The character agent's frame: the deferred request, the time in state and
-// the control. Pauses off screen, random stops, conversations and the
-// action button join it with the character kinds.
+// The character agent's frame: the deferred request, the checks of its
+// objective per state, the 0.5-s state ticks, then the control and the
+// action button. Far-away characters pause and unseen ones reappear
+// elsewhere (their own file), so most of them cost almost nothing.
 #include "game/ai/AIChar.h"
 #include "game/ai/AICharControl.h"
 #include "game/ai/AICharGroup.h"
-#include "game/ai/CameraSectors.h"
 #include "game/entities/WalkChar.h"
 
 void cAIChar::Update(float step) {
@@ -14,35 +14,72 @@ void cAIChar::Update(float step) {
   }
   dt = step;
   routeTime += step;
-  if (state == STATIC_CHAR || paused) return;
+  CheckReposition();
+  if (state == STATIC_CHAR) return;
+  CheckPause();
+  if (paused) return;
   cAIAgent::Update(step);
-  if (!CheckObjective()) return;
+  if (!CheckObjective() || stateChanged) return;
+  UpdatePeriodic();
+  if (stateChanged) return;
   control->Update(step);
+  if (stateChanged) return;
+  UpdateAction(step);
 }
 
 void cAIChar::UpdateTime(float step) { cAI::UpdateTime(step); }
 
-bool cAIChar::Reposition(float minDist, float maxDist, bool strict) {
-  cAICharGroup* group = TheCharGroup();
-  Vector3 point;
-  if (!group || !group->GetReposPoint(point, character, minDist, maxDist, strict)) return false;
-  control->ClearLastCheckPos();
-  repositioningNow = true;
-  character->SetPos(point);
-  Vector3 camera;
-  if (PlayerCameraPosition(camera)) {
-    Vector3 away;
-    away.Sub(point, camera);
-    const Vector3 angles = DirToAngles(away);
-    character->SetAng(Vector3{0, angles.y, 0});
+bool cAIChar::CheckObjectiveAlive() {
+  Entity* o = objective.Get();
+  if (o && o->IsActive()) return true;
+  OnEvent(CTRL_EV_OBJECTIVE_DIED);
+  return false;
+}
+
+bool cAIChar::CheckObjective() {
+  switch (state) {
+  case IN_ROUTE_CHAR: return CheckInRoute();
+  case PATROL_ZONE_CHAR: return CheckPatrol();
+  case CHASE_WITH_ACTION_CHAR:
+  case CHASE_WITHOUT_ACTION_CHAR:
+  case GET_AWAY_CHAR:
+  case CHASE_WITH_ACTION_BACK_CHAR:
+  case ORIENT_DINAMIC_OBJECTIVE_CHAR:
+  case ORIENT_DINAMIC_OBJECTIVE_WITH_ACTION_CHAR: return CheckObjectiveAlive();
+  case LOST_PATH_CHAR: return CheckLostPath();
+  case LOST_PATH_CHASE_CHAR: return CheckObjectiveAlive() && CheckLostPath();
+  default: return true;
   }
-  control->ClearInput();
-  character->SetVel(Vector3{0, 0, 0});
-  if (!character->IsActive()) character->SetActive(true);
-  if (!CharRepositionHook || !CharRepositionHook(character)) {
-    patrolCentre = point;
-    RestartState();
+}
+
+bool cAIChar::CheckInRoute() {
+  if (controlState == TALK_TO_CHAR) {
+    Entity* partner = objective.Get();
+    if (!partner || !partner->IsActive()) {
+      EndTalk();
+      return false;
+    }
   }
-  repositioningNow = false;
-  return true;
+  if (!flies) CheckStartTalk();
+  return !stateChanged;
+}
+
+bool cAIChar::CheckPatrol() { return CheckInRoute(); }
+
+void cAIChar::UpdatePeriodic() {
+  periodic.Step(dt);
+  while (periodic.Expired(nullptr)) {
+    TickState();
+    if (stateChanged) return;
+  }
+}
+
+void cAIChar::TickState() {
+  switch (state) {
+  case IN_ROUTE_CHAR: TickInRoute(); break;
+  case PATROL_ZONE_CHAR: TickPatrol(); break;
+  case LOST_PATH_CHAR: TickLostPath(); break;
+  case LOST_PATH_CHASE_CHAR: TickLostPathChase(); break;
+  default: break;
+  }
 }

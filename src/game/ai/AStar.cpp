@@ -13,7 +13,7 @@ GVarInt gvShowAStarAI("ShowAStarAI", 4, 0, "0 = No Show, 1 = Closed, 2 = Open, 3
 namespace {
 constexpr int kMaxNeighbours = 50;
 
-float Distance(const Vector3& a, const Vector3& b) {
+float SearchDistance(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
@@ -130,7 +130,7 @@ void cAStarBase::DrawInfo() const {
   mark(goal, 0xFF0000);
 }
 
-float cAStarBase::Heuristic(const Vector3& p) const { return Distance(p, goal); }
+float cAStarBase::Heuristic(const Vector3& p) const { return SearchDistance(p, goal); }
 
 bool cAStarBase::FindPath(std::list<Vector3>& path, const Vector3& from, const Vector3& to, float r, float, int skip,
                           bool& pathFound, bool& searchOk, int& pass) {
@@ -163,7 +163,7 @@ void cAStarBase::FindStartPoint(const Vector3& position, int* points, int max, i
   float bestD2 = FLT_MAX;
   for (int i = 0; i < count; ++i) {
     if (GetComponent(points[i]) != goalPart) continue;
-    const float d = Distance(PointPosition(points[i]), position);
+    const float d = SearchDistance(PointPosition(points[i]), position);
     if (d * d < bestD2) bestD2 = d * d, best = points[i];
   }
   count = best >= 0 ? 1 : 0;
@@ -228,7 +228,7 @@ bool cAStarBase::Search(std::list<Vector3>& path, int skip, bool& searchOk, bool
       }
       ++taken;
       const int point = neighbours[i];
-      const float g = Distance(position, PointPosition(point)) + current->g;
+      const float g = SearchDistance(position, PointPosition(point)) + current->g;
       AStarRecord& record = records[size_t(point)];
       Entry& entry = entries[size_t(point)];
       if (entry.state != kUnvisited && record.g <= g) continue;
