@@ -2,6 +2,9 @@
 #include "game/ai/AICharKindTraits.h"
 #include "game/ai/AICharKinds.h"
 
+// The bank master acts, and his suction reaches, this far.
+GVarFloat gvBankMasterVacumDist("BankMasterVacumDist", 0, 1000, "BankMaster Flash Max Distance");
+
 cAICharBankMaster::cAICharBankMaster(WalkChar* entity, const int* behaviour) : cAICharBanker(entity, behaviour) {
   control.reset(new cAICharControlBankMaster(entity, this, behaviour));
 }

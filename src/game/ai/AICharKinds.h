@@ -14,7 +14,7 @@ extern GVarFloat gvTimeShootMessengerAI;
 extern GVarFloat gvDistMaxShootMessengerAI;
 extern GVarFloat gvDistActionNurseAI;   // "DistActionNurseAI"
 extern GVarFloat gvOffsetMoveNurseAI;   // "OffsetMoveNurseAI"
-extern GVarFloat gvBankMasterVacumDist; // "BankMasterVacumDist", kept with the character
+extern GVarFloat gvBankMasterVacumDist; // "BankMasterVacumDist"
 
 // The agents of the character kinds that fight in their own way. Each
 // changes how its character uses the action button and the distance bands
