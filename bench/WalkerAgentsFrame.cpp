@@ -26,7 +26,12 @@
 namespace {
 
 constexpr int kWalkers = 100;
-constexpr int kSteps = 1000;
+#ifdef NDEBUG
+constexpr int kSteps = 1000, kRuns = 3;
+#else
+// A checked build only shows that the run works: its time says nothing.
+constexpr int kSteps = 50, kRuns = 1;
+#endif
 constexpr char kLevel[] = "Levels/Menu";
 
 enum class AgentMode { kOff, kOn, kPausedFarAway };
@@ -92,8 +97,8 @@ void BM_WalkerAgentsFrameVersusAIOff(benchmark::State& state) {
   double off = 1e9, on = 1e9, paused = 1e9;
   AgentCounts none, active, far;
   for (auto _ : state) {
-    // The best of three runs: the machine is shared.
-    for (int run = 0; run < 3; ++run) {
+    // The best of three runs (one in a checked build): the machine is shared.
+    for (int run = 0; run < kRuns; ++run) {
       off = std::min(off, FrameSeconds(AgentMode::kOff, none));
       on = std::min(on, FrameSeconds(AgentMode::kOn, active));
       paused = std::min(paused, FrameSeconds(AgentMode::kPausedFarAway, far));
