@@ -7,7 +7,7 @@
 // same number of plain sprite frames drawn on the headless device.
 
 #include "CountingHud2D.h"
-#include "HeadlessRenderer.h"
+#include "HudWorldScene.h"
 #include "Timing.h"
 
 #include "game/engine3d/render/Render.h"
@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr UINT kWidth = 640, kHeight = 480;
 constexpr int kCharacters = 200;
 
 double g_hudClock = 0;
@@ -63,14 +62,10 @@ public:
 
 void CountCandidate(cAbstractFile*) {}
 
-class CharacterHudScene {
+class CharacterHudScene : public HudWorldScene {
 public:
   bool Open() {
-    if (!renderer_.Open("character hud bench", kWidth, kHeight)) return false;
-    OpenPackFile("Data", "", 0);
-    SetVirtualScreen(kWidth, kHeight);
-    SetScorerClock([] { return g_hudClock; });
-    InitScorers();
+    if (!OpenHud("character hud bench", [] { return g_hudClock; })) return false;
     world_ = new HudWorld();
     g_World = world_;
     g_World->Grid().Init(Vector3{-20000, -20000, -20000}, Vector3{20000, 20000, 20000}, Vector3{2000, 2000, 2000});
@@ -111,15 +106,8 @@ public:
   }
 
   void Close() {
-    SetHud2D(nullptr);
     delete plain_;
-    if (Scorer* scorer = GetScorer(0)) scorer->Clear(), scorer->PurgeDeleted();
-    delete g_World;
-    g_World = nullptr;
-    DoneScorers();
-    SetScorerClock(nullptr);
-    renderer_.Close();
-    ClosePacks();
+    CloseHud();
   }
 
   void Search() { SearchGearTarget(me_); }
@@ -149,7 +137,6 @@ public:
   long Draws() const { return output_.draws; }
 
 private:
-  HeadlessRenderer renderer_;
   ProjectingOutput output_;
   HudWorld* world_ = nullptr;
   WalkChar* me_ = nullptr;

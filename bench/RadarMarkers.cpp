@@ -7,7 +7,7 @@
 // the centre) per entity of the world list, measured in the same run.
 
 #include "CountingHud2D.h"
-#include "HeadlessRenderer.h"
+#include "HudWorldScene.h"
 #include "Timing.h"
 
 #include "game/engine3d/render/ScreenFunctions.h"
@@ -26,19 +26,14 @@
 
 namespace {
 
-constexpr UINT kWidth = 640, kHeight = 480;
 constexpr int kEntities = 500;
 
 double g_clock = 0;
 
-class RadarScene {
+class RadarScene : public HudWorldScene {
 public:
   bool Open() {
-    if (!renderer_.Open("radar bench", kWidth, kHeight)) return false;
-    OpenPackFile("Data", "", 0);
-    SetVirtualScreen(kWidth, kHeight);
-    SetScorerClock([] { return g_clock; });
-    InitScorers();
+    if (!OpenHud("radar bench", [] { return g_clock; })) return false;
     g_World = new World();
     g_World->Grid().Init(Vector3{-200000, -20000, -200000}, Vector3{200000, 20000, 200000},
                          Vector3{20000, 20000, 20000});
@@ -72,14 +67,7 @@ public:
   }
 
   void Close() {
-    SetHud2D(nullptr);
-    if (Scorer* scorer = GetScorer(0)) scorer->Clear(), scorer->PurgeDeleted();
-    delete g_World;
-    g_World = nullptr;
-    DoneScorers();
-    SetScorerClock(nullptr);
-    renderer_.Close();
-    ClosePacks();
+    CloseHud();
   }
 
   void HudFrame() {
@@ -107,7 +95,6 @@ public:
   long Draws() const { return output_.draws; }
 
 private:
-  HeadlessRenderer renderer_;
   CountingHud2D output_;
   Car* ship_ = nullptr;
   ScorerItem* radar_ = nullptr;
