@@ -1,0 +1,40 @@
+#include "game/logic/KindSteps.h"
+
+#include "game/actions/ActCtrl.h"
+#include "game/ai/AIChar.h"
+#include "game/entities/WalkChar.h"
+#include "game/global/Log.h"
+#include "game/world/World.h"
+
+Entity* FindEditCamera() { return g_World ? g_World->FindEntity("EditCamera") : nullptr; }
+
+Entity* FindEditPlatform(const char* asker) {
+  Entity* platform = g_World ? g_World->FindEntity("DM_Door_EditShip_00") : nullptr;
+  if (!platform)
+    LogError("ERROR: '%s': platform && \"La plataforma no existe\": no entity 'DM_Door_EditShip_00'\n", asker);
+  return platform;
+}
+
+void PlayForcedWithLoop(WalkChar* character, const char* action, const char* loop) {
+  cActCtrl* ctrl = character->GetActCtrl();
+  if (!ctrl) return;
+  ctrl->SetAction(action, true, 1.0f);
+  ctrl->SetDefLoop(loop, true);
+}
+
+Vector3 AnglesOf(Entity* entity) {
+  Vector3 angles{0, 0, 0};
+  if (entity->IsType("Obj")) static_cast<Obj*>(entity)->GetAng(angles);
+  return angles;
+}
+
+Vector3 TurnedBy(Entity* entity, Vector3 forward) {
+  const Vector3 angles = AnglesOf(entity);
+  return RotatePitchYaw(forward, angles.x, angles.y);
+}
+
+void OrderGoTo(WalkChar* character, const Vector3& point, const Vector3& direction, double radius, double speed) {
+  cAIChar* ai = character->GetCharAI();
+  if (!ai) return;
+  ai->SetState(GO_TO_CHAR, point.x, point.y, point.z, direction.x, direction.y, direction.z, radius, speed);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "game/global/Maths3D.h"
+
+class Entity;
+class WalkChar;
+
+// Small steps the character kinds of the ship-edit platform repeat.
+
+// The entity that exists while the user edits a ship, or null.
+Entity* FindEditCamera();
+// The ship-edit platform; a missing one is logged for `asker` and null.
+Entity* FindEditPlatform(const char* asker);
+// Plays the action at once (forced, full blend) and makes `loop` the
+// forced default loop; a character without actions is left alone.
+void PlayForcedWithLoop(WalkChar* character, const char* action, const char* loop);
+// The entity's angles; zero for an entity without any.
+Vector3 AnglesOf(Entity* entity);
+// `forward` turned by the entity's pitch and heading.
+Vector3 TurnedBy(Entity* entity, Vector3 forward);
+// Orders the character's agent to walk to `point`, arriving within
+// `radius` and facing `direction`; nothing without an agent.
+void OrderGoTo(WalkChar* character, const Vector3& point, const Vector3& direction, double radius, double speed);

@@ -1,0 +1,24 @@
+#pragma once
+#include "game/logic/GenCharLogic.h"
+
+extern GVarFloat gvSputnikJunyardTimeToPissPlayer; // "SputnikJunyardTimeToPissPlayer"
+
+// The junkyard keeper: strolls his route (GENCHAR_SPECIAL_BEHAVIOUR_1) and,
+// after a while of ship editing, walks in front of the edit camera and
+// laughs at the user (GENCHAR_SPECIAL_BEHAVIOUR_2) until his laugh calls
+// the native "EndOfLaugh". One keeper laughs at a time.
+class cSputnikJunkyardLogic : public cGenCharLogic {
+public:
+  static constexpr float kBeforeCamera = 200.0f;
+
+  explicit cSputnikJunkyardLogic(WalkChar* parent);
+  ~cSputnikJunkyardLogic() override;
+
+  void Update(float dt) override;
+  bool SetState(int state, Entity* target) override;
+  Entity* ChooseAttackTarget() override { return nullptr; }
+  bool IsAttackDone() override { return true; }
+
+  // The keeper laughing now, or null.
+  static Entity* GetActiveKeeper();
+};
