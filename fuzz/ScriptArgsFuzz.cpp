@@ -219,7 +219,8 @@ void SetShipGroupRows(PyObject* args) {
 }
 
 // The junkyard's natives bound by animation events: each text of the tuple,
-// overlong or naming nobody, is the character they are given.
+// as it is and repeated past the longest name, is the character they are
+// given.
 void CallJunkyardNatives(PyObject* args) {
   static cPy_Function natives[2];
   if (!natives[0].IsSet() && !(natives[0].SetFunc("!IncrementHits") && natives[1].SetFunc("!EndOfLaugh"))) std::abort();
@@ -229,10 +230,13 @@ void CallJunkyardNatives(PyObject* args) {
       PyErr_Clear();
       continue;
     }
-    for (cPy_Function& native : natives) {
-      native.AddParamString(text.c_str());
-      native.Execute();
-    }
+    std::string overlong = text;
+    while (!text.empty() && overlong.size() < 200) overlong += text;
+    for (const std::string& name : {text, overlong})
+      for (cPy_Function& native : natives) {
+        native.AddParamString(name.c_str());
+        native.Execute();
+      }
   }
 }
 
