@@ -42,7 +42,7 @@ float ShipRadius(Entity* ship) { return ship->IsType("Obj") ? static_cast<Obj*>(
 } // namespace
 
 cMaintenanceLogic::cMaintenanceLogic(WalkChar* parent)
-    : cGenCharLogic(parent, true), timeToNextCorner_(gvMaintenanceTimeToNextPos.value) {
+    : cPlatformCharLogic(parent), timeToNextCorner_(gvMaintenanceTimeToNextPos.value) {
   ForgetShips();
   SetState(GENCHAR_SPECIAL_BEHAVIOUR_1, nullptr);
 }
@@ -114,9 +114,7 @@ void cMaintenanceLogic::StartWork() {
 
 bool cMaintenanceLogic::SetState(int state, Entity* target) {
   if (state == GENCHAR_SPECIAL_BEHAVIOUR_1) {
-    cAIChar* ai = parent_->GetCharAI();
-    if (cBaseLogic::SetState(state, target) && ai)
-      ai->SetState(IN_ROUTE_CHAR, static_cast<double>(gvGenCharRelaxSpeed.value), 0);
+    TakeRouteState(state, target);
   } else if (state == GENCHAR_SPECIAL_BEHAVIOUR_2) {
     cBaseLogic::SetState(state, target);
     StartWork();

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/logic/GenCharLogic.h"
+#include "game/logic/PlatformCharLogic.h"
 
 extern GVarFloat gvMaintenanceTimeToNextPos;       // "MaintenanceTimeToNextPos"
 extern GVarFloat gvMaintenanceSphereRadiusFactor; // "MaintenanceSphereRadiusFactor"
@@ -8,7 +8,7 @@ extern GVarFloat gvMaintenanceSphereRadiusFactor; // "MaintenanceSphereRadiusFac
 // flies from corner to corner of a cube around the ship and works at each
 // corner (GENCHAR_SPECIAL_BEHAVIOUR_2); otherwise it follows its route
 // waiting for a ship (GENCHAR_SPECIAL_BEHAVIOUR_1).
-class cMaintenanceLogic : public cGenCharLogic {
+class cMaintenanceLogic : public cPlatformCharLogic {
 public:
   static constexpr int kCorners = 8;
 
@@ -17,8 +17,6 @@ public:
 
   void Update(float dt) override;
   bool SetState(int state, Entity* target) override;
-  Entity* ChooseAttackTarget() override { return nullptr; }
-  bool IsAttackDone() override { return true; }
   // "RepositionPoint" reads the point beside the ship with its height made
   // positive; it cannot be written.
   bool GetSetVector(const char* name, double* x, double* y, double* z, bool set) override;

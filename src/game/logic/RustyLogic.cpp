@@ -51,7 +51,7 @@ NativeCallback g_rustyNatives[] = {{"IncrementHits", IncrementHits}};
 
 } // namespace
 
-cRustyLogic::cRustyLogic(WalkChar* parent) : cGenCharLogic(parent, true) {
+cRustyLogic::cRustyLogic(WalkChar* parent) : cPlatformCharLogic(parent) {
   ++g_rusty.rusties;
   if (!JunkPoints())
     LogError("ERROR: '%s': junkPointsList && \"Lista de puntos de chatarra no inicializada\": no list '%s'\n",

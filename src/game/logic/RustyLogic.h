@@ -1,5 +1,5 @@
 #pragma once
-#include "game/logic/GenCharLogic.h"
+#include "game/logic/PlatformCharLogic.h"
 
 extern GVarString gvJunkPointsListName; // "JunkPointsListName"
 extern GVarInt gvNumWorkingLoops;       // "NumWorkingLoops"
@@ -11,15 +11,13 @@ extern GVarInt gvPlatformRadiusSqr;     // "PlatformRadiusSqr"
 // native "IncrementHits", reach NumWorkingLoops. Sent away
 // (GENCHAR_SPECIAL_BEHAVIOUR_3, set through "State") he runs back to his
 // point until he is off the platform.
-class cRustyLogic : public cGenCharLogic {
+class cRustyLogic : public cPlatformCharLogic {
 public:
   explicit cRustyLogic(WalkChar* parent);
   ~cRustyLogic() override;
 
   void Update(float dt) override;
   bool SetState(int state, Entity* target) override;
-  Entity* ChooseAttackTarget() override { return nullptr; }
-  bool IsAttackDone() override { return true; }
   // Only the attributes of every walking character's logic.
   bool GetSetInt(const char* name, int* value, bool set) override { return cBaseLogic::GetSetInt(name, value, set); }
   bool GetSetString(const char* name, const char** value, bool set) override {

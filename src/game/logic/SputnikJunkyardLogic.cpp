@@ -44,7 +44,7 @@ NativeCallback g_keeperNatives[] = {{"EndOfLaugh", EndOfLaugh}};
 
 } // namespace
 
-cSputnikJunkyardLogic::cSputnikJunkyardLogic(WalkChar* parent) : cGenCharLogic(parent, true) {
+cSputnikJunkyardLogic::cSputnikJunkyardLogic(WalkChar* parent) : cPlatformCharLogic(parent) {
   Keepers().waiting = 0;
   SetState(GENCHAR_SPECIAL_BEHAVIOUR_1, nullptr);
 }
@@ -55,9 +55,7 @@ Entity* cSputnikJunkyardLogic::GetActiveKeeper() { return Keepers().active.Get()
 
 bool cSputnikJunkyardLogic::SetState(int state, Entity* target) {
   if (state == GENCHAR_SPECIAL_BEHAVIOUR_1) {
-    cAIChar* ai = parent_->GetCharAI();
-    if (cBaseLogic::SetState(state, target) && ai)
-      ai->SetState(IN_ROUTE_CHAR, static_cast<double>(gvGenCharRelaxSpeed.value), 0);
+    TakeRouteState(state, target);
   } else if (state == GENCHAR_SPECIAL_BEHAVIOUR_2) {
     Entity* camera = cBaseLogic::SetState(state, target) ? FindEditCamera() : nullptr;
     if (camera) {

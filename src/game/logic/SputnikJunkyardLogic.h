@@ -1,5 +1,5 @@
 #pragma once
-#include "game/logic/GenCharLogic.h"
+#include "game/logic/PlatformCharLogic.h"
 
 extern GVarFloat gvSputnikJunyardTimeToPissPlayer; // "SputnikJunyardTimeToPissPlayer"
 
@@ -7,7 +7,7 @@ extern GVarFloat gvSputnikJunyardTimeToPissPlayer; // "SputnikJunyardTimeToPissP
 // after a while of ship editing, walks in front of the edit camera and
 // laughs at the user (GENCHAR_SPECIAL_BEHAVIOUR_2) until his laugh calls
 // the native "EndOfLaugh". One keeper laughs at a time.
-class cSputnikJunkyardLogic : public cGenCharLogic {
+class cSputnikJunkyardLogic : public cPlatformCharLogic {
 public:
   static constexpr float kBeforeCamera = 200.0f;
 
@@ -16,8 +16,6 @@ public:
 
   void Update(float dt) override;
   bool SetState(int state, Entity* target) override;
-  Entity* ChooseAttackTarget() override { return nullptr; }
-  bool IsAttackDone() override { return true; }
 
   // The keeper laughing now, or null.
   static Entity* GetActiveKeeper();
