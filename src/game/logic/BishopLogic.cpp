@@ -1,9 +1,9 @@
 #include "game/logic/BishopLogic.h"
 
 #include "game/ai/AIChar.h"
-#include "game/entities/Chars/KindFrame.h"
 #include "game/entities/WalkChar.h"
 #include "game/logic/CharView.h"
+#include "game/logic/KindSteps.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 
@@ -17,11 +17,10 @@ namespace {
 
 constexpr int kSpecialActionsEnabled = 2;
 
-// The menus' state of the user's special actions (0 off, 1 blinking, 2 on);
-// enabled until the menus register it.
+// The menus' state of the user's special actions (0 off, 1 blinking, 2 on).
 int SpecialActionStatus() {
-  static const GVar* const status = FindGVar("SpecialActionActive");
-  return status && status->kind == GVK_INT ? static_cast<const GVarInt*>(status)->value : kSpecialActionsEnabled;
+  static const ForeignSetting status("SpecialActionActive");
+  return status.Int(kSpecialActionsEnabled);
 }
 
 Entity* VisibleTo(WalkChar* bishop, const char* groupName) {
@@ -36,7 +35,7 @@ Entity* VisibleTo(WalkChar* bishop, const char* groupName) {
 cBishopLogic::cBishopLogic(WalkChar* parent) : cGenCharLogic(parent, false) { ReactionState = GENCHAR_ATTACK; }
 
 bool cBishopLogic::CheckEffect() {
-  if (!char_kinds::BodyActionBegins(parent_, "SellLife")) return cBaseLogic::CheckEffect();
+  if (!BodyActionStartsWith(parent_, "SellLife")) return cBaseLogic::CheckEffect();
   effectLocked_ = true;
   return true;
 }
@@ -56,7 +55,7 @@ Entity* cBishopLogic::ChooseAttackTarget() {
   SpecialTimer = gvGenCharMinSpecialActionTime.value * 0.5f;
   if (!g_World || !g_World->GetPlayer(0)) return nullptr;
   Entity* found = VisibleTo(parent_, "GenChars");
-  if (found && !char_kinds::ClassIs(static_cast<WalkChar*>(found), "Bishop")) return found;
+  if (found && std::strcmp(static_cast<WalkChar*>(found)->GetActiveClassName(), "Bishop") != 0) return found;
   for (const char* group : {"Nurse", "Sentinel", "Gear"})
     if ((found = VisibleTo(parent_, group))) return found;
   return nullptr;

@@ -3,7 +3,6 @@
 #include "game/actions/ActCtrl.h"
 #include "game/ai/AIChar.h"
 #include "game/entities/WalkChar.h"
-#include "game/entities/Chars/KindFrame.h"
 #include "game/logic/KindSteps.h"
 #include "game/world/World.h"
 
@@ -155,7 +154,7 @@ void cMaintenanceLogic::UpdateWork(float dt) {
     return;
   }
   cAIChar* ai = parent_->GetCharAI();
-  if (ai && ai->GetState() == STATIC_CHAR && !char_kinds::BodyActionBegins(parent_, "Work"))
+  if (ai && ai->GetState() == STATIC_CHAR && !BodyActionStartsWith(parent_, "Work"))
     PlayForcedWithLoop(parent_, "WorkInit", "Work");
 }
 

@@ -3,9 +3,9 @@
 #include "game/actions/ActClass.h"
 #include "game/actions/ActCtrl.h"
 #include "game/ai/AIChar.h"
-#include "game/entities/Chars/Mayor.h"
 #include "game/entities/WalkChar.h"
 #include "game/logic/CharView.h"
+#include "game/logic/KindSteps.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/CharacterArgs.h"
 #include "game/world/World.h"
@@ -16,6 +16,13 @@
 namespace {
 
 constexpr int kMayorListenerMask = 16;
+constexpr float kDefaultTalkReach = 1000.0f;
+
+// The reach of the mayor's talk, a setting of his character.
+float TalkReach() {
+  static const ForeignSetting reach("MayorBlabliblaRadius");
+  return reach.Float(kDefaultTalkReach);
+}
 
 // The search for a listener, shared by the query's steps.
 struct ListenerSearch {
@@ -65,7 +72,7 @@ Entity* cMayorLogic::ChooseAttackTarget() {
   if (SpecialTimer >= 0 || !g_World) return nullptr;
   g_listenerSearch = ListenerSearch{parent_, nullptr, FLT_MAX};
   SharedCallback.SetNative(WeighListener);
-  g_World->SphereQuery(kMayorListenerMask, parent_->GetPosition(), gvMayorBlabliblaRadius.value, SharedCallback, false);
+  g_World->SphereQuery(kMayorListenerMask, parent_->GetPosition(), TalkReach(), SharedCallback, false);
   Entity* chosen = g_listenerSearch.best;
   g_listenerSearch = ListenerSearch{};
   return chosen;

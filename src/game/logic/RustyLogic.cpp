@@ -1,11 +1,11 @@
 #include "game/logic/RustyLogic.h"
 
 #include "game/ai/AIChar.h"
-#include "game/entities/Chars/KindFrame.h"
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
 #include "game/logic/KindSteps.h"
 #include "game/pyinterface/PyFunction.h"
+#include "game/world/FX/CharacterArgs.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 
@@ -153,7 +153,7 @@ void cRustyLogic::UpdateHammering() {
     SetState(GENCHAR_SPECIAL_BEHAVIOUR_1, nullptr);
     return;
   }
-  if (std::strcmp(char_kinds::BodyAction(parent_), "Action") != 0) FaceJunkPoint(kFaceAgain);
+  if (std::strcmp(BodyActionOf(parent_), "Action") != 0) FaceJunkPoint(kFaceAgain);
   if (g_rusty.hits != gvNumWorkingLoops.value) return;
   g_rusty.hits = 0;
   parent_->Move().SetMoveTime(0);
@@ -162,7 +162,7 @@ void cRustyLogic::UpdateHammering() {
 }
 
 void cRustyLogic::UpdateSentAway() {
-  if (std::strcmp(char_kinds::BodyAction(parent_), "Run") != 0) {
+  if (std::strcmp(BodyActionOf(parent_), "Run") != 0) {
     RunToJunkPoint(kSentAwaySpeed);
     return;
   }

@@ -1,10 +1,10 @@
 #include "game/logic/SputnikJunkyardLogic.h"
 
 #include "game/ai/AIChar.h"
-#include "game/entities/Chars/KindFrame.h"
 #include "game/entities/WalkChar.h"
 #include "game/logic/KindSteps.h"
 #include "game/pyinterface/PyFunction.h"
+#include "game/world/FX/CharacterArgs.h"
 #include "game/world/World.h"
 
 #include <cstring>
@@ -86,7 +86,7 @@ void cSputnikJunkyardLogic::Update(float dt) {
     SetState(GENCHAR_SPECIAL_BEHAVIOUR_2, nullptr);
   } else if (state_ == GENCHAR_SPECIAL_BEHAVIOUR_2) {
     cAIChar* ai = parent_->GetCharAI();
-    if (ai && ai->GetState() == STATIC_CHAR && std::strcmp(char_kinds::BodyAction(parent_), "Laugh") != 0)
+    if (ai && ai->GetState() == STATIC_CHAR && std::strcmp(BodyActionOf(parent_), "Laugh") != 0)
       PlayForcedWithLoop(parent_, "Laugh", "Walk");
   } else {
     cGenCharLogic::Update(dt);
