@@ -120,6 +120,7 @@ TEST_F(PlatformKindsTest, RobotWorksAroundTheEditedShipAndWaitsOtherwise) {
 
   // Another ship under edit: back to the route for one step, then around it.
   Car* other = MakeShip("Other", Vector3{30000, 0, 0});
+  world->Update(0.01f); // the robots see the world of the next frame
   Step(robot);
   EXPECT_EQ(robot->GetState(), GENCHAR_SPECIAL_BEHAVIOUR_1);
   EXPECT_EQ(robot->GetCornerIndex(), -1);

@@ -21,19 +21,39 @@ constexpr double kCornerSpeed = 0.5;
 constexpr float kAbovePlatform = 100.0f;
 constexpr int kRingSize = 4;
 
-// The ship every robot works around, and the one the work began with.
-EntityLink& CurrentShip() {
-  static EntityLink link(&link);
-  return link;
-}
-EntityLink& ShipAtStart() {
-  static EntityLink link(&link);
-  return link;
+// What every robot shares: the ship it works around, the one the work began
+// with, and the last walk of the world for the ship under edit. All robots
+// of a group step ask at one world time, so the walk is made once then.
+struct RobotsShared {
+  EntityLink currentShip{this};
+  EntityLink shipAtStart{this};
+  EntityLink scannedShip{this};
+  const World* scannedWorld = nullptr;
+  float scannedAt = -1;
+};
+RobotsShared& Robots() {
+  static RobotsShared shared;
+  return shared;
 }
 
 void ForgetShips() {
-  CurrentShip().Set(nullptr);
-  ShipAtStart().Set(nullptr);
+  RobotsShared& robots = Robots();
+  robots.currentShip.Set(nullptr);
+  robots.shipAtStart.Set(nullptr);
+  robots.scannedWorld = nullptr;
+}
+
+// The first active ship of the world's list unless its model shows a render
+// effect (a ship on display, not under edit). The exact type is one
+// comparison where the type chain would be several (no kind derives from
+// the ship).
+Entity* ScanForEditedShip() {
+  for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
+    if (!e->IsActive() || std::strcmp(e->GetType(), "Car") != 0) continue;
+    const CEngModel* model = static_cast<Obj*>(e)->GetModel();
+    return model->Model && model->GetRenderEffect() != 0 ? nullptr : e;
+  }
+  return nullptr;
 }
 
 float ShipRadius(Entity* ship) { return ship->IsType("Obj") ? static_cast<Obj*>(ship)->GetRadius() : 0.0f; }
@@ -50,13 +70,13 @@ cMaintenanceLogic::~cMaintenanceLogic() { ForgetShips(); }
 
 Entity* cMaintenanceLogic::ShipUnderEdit() {
   if (!g_World) return nullptr;
-  for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
-    if (!e->IsActive() || !e->IsType("Car")) continue;
-    // A ship shown with a render effect is on display, not under edit.
-    const CEngModel* model = static_cast<Obj*>(e)->GetModel();
-    return model->Model && model->GetRenderEffect() != 0 ? nullptr : e;
+  RobotsShared& robots = Robots();
+  if (robots.scannedWorld != g_World || robots.scannedAt != g_World->GetTime()) {
+    robots.scannedShip.Set(ScanForEditedShip());
+    robots.scannedWorld = g_World;
+    robots.scannedAt = g_World->GetTime();
   }
-  return nullptr;
+  return robots.scannedShip.Get();
 }
 
 void cMaintenanceLogic::BuildCorners(const Vector3& centre, float shipRadius) {
@@ -93,7 +113,7 @@ void cMaintenanceLogic::NextCorner() {
     default: cornerIndex_ = ring == 0 ? cornerIndex_ + kRingSize : cornerIndex_ - kRingSize; break;
     }
   }
-  Entity* ship = CurrentShip().Get();
+  Entity* ship = Robots().currentShip.Get();
   const Vector3 centre = ship ? ship->GetPosition() : corners_[cornerIndex_];
   const Vector3& corner = corners_[cornerIndex_];
   Vector3 toShip;
@@ -127,8 +147,8 @@ void cMaintenanceLogic::Update(float dt) {
   if (state_ == GENCHAR_SPECIAL_BEHAVIOUR_1) {
     if (!FindEditCamera()) return;
     Entity* ship = ShipUnderEdit();
-    CurrentShip().Set(ship);
-    ShipAtStart().Set(ship);
+    Robots().currentShip.Set(ship);
+    Robots().shipAtStart.Set(ship);
     if (!ship) return;
     BuildCorners(ship->GetPosition(), ShipRadius(ship));
     SetState(GENCHAR_SPECIAL_BEHAVIOUR_2, nullptr);
@@ -141,8 +161,8 @@ void cMaintenanceLogic::Update(float dt) {
 
 void cMaintenanceLogic::UpdateWork(float dt) {
   Entity* ship = ShipUnderEdit();
-  CurrentShip().Set(ship);
-  if (!ship || !FindEditCamera() || ship != ShipAtStart().Get()) {
+  Robots().currentShip.Set(ship);
+  if (!ship || !FindEditCamera() || ship != Robots().shipAtStart.Get()) {
     cornerIndex_ = -1;
     SetState(GENCHAR_SPECIAL_BEHAVIOUR_1, nullptr);
     return;

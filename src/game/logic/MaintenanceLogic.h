@@ -29,7 +29,7 @@ public:
   const Vector3& GetRepositionPoint() const { return repositionPoint_; }
 
   // The ship being edited: the first active ship of the world unless its
-  // model shows a render effect.
+  // model shows a render effect; looked for once per world time.
   static Entity* ShipUnderEdit();
 
 private:
