@@ -178,7 +178,11 @@ TEST_F(RustyTest, NoJunkPointsOrListIsLoggedAndRustyStays) {
   Step(rusty, 3);
   EXPECT_EQ(rusty->GetState(), GENCHAR_RELAX);
   EXPECT_EQ(rusty->GetJunkPoint(), nullptr);
-  EXPECT_TRUE(log.Contains("No se ha seleccionado"));
+  const auto& lines = LogCapture::Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const LogCapture::Line& l) { return l.text.find("No se ha seleccionado") != std::string::npos; }),
+            1)
+      << "logged once while he keeps looking";
 
   gvJunkPointsListName.value.Assign("NoSuchList");
   auto* other = Join<cRustyLogic>("Rusty2", "Rusty");

@@ -31,11 +31,10 @@ bool BodyActionStartsWith(WalkChar* character, const char* prefix) {
 
 Entity* FindEditCamera() { return g_World ? g_World->FindEntity("EditCamera") : nullptr; }
 
-Entity* FindEditPlatform(const char* asker) {
-  Entity* platform = g_World ? g_World->FindEntity("DM_Door_EditShip_00") : nullptr;
-  if (!platform)
-    LogError("ERROR: '%s': platform && \"La plataforma no existe\": no entity 'DM_Door_EditShip_00'\n", asker);
-  return platform;
+Entity* FindEditPlatform() { return g_World ? g_World->FindEntity("DM_Door_EditShip_00") : nullptr; }
+
+void LogNoEditPlatform(const char* asker) {
+  LogError("ERROR: '%s': platform && \"La plataforma no existe\": no entity 'DM_Door_EditShip_00'\n", asker);
 }
 
 void PlayForcedWithLoop(WalkChar* character, const char* action, const char* loop) {

@@ -26,8 +26,9 @@ bool BodyActionStartsWith(WalkChar* character, const char* prefix);
 
 // The entity that exists while the user edits a ship, or null.
 Entity* FindEditCamera();
-// The ship-edit platform; a missing one is logged for `asker` and null.
-Entity* FindEditPlatform(const char* asker);
+// The ship-edit platform, or null.
+Entity* FindEditPlatform();
+void LogNoEditPlatform(const char* asker);
 // Plays the action at once (forced, full blend) and makes `loop` the
 // forced default loop; a character without actions is left alone.
 void PlayForcedWithLoop(WalkChar* character, const char* action, const char* loop);

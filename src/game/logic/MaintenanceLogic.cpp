@@ -88,8 +88,11 @@ void cMaintenanceLogic::BuildCorners(const Vector3& centre, float shipRadius) {
     corners_[k] = Vector3{centre.x + sx, centre.y + sy, centre.z + sz};
   }
   // Without the platform the lower corners are left where the cube puts them.
-  Entity* platform = FindEditPlatform(parent_->GetName());
-  if (!platform) return;
+  Entity* platform = FindEditPlatform();
+  if (!platform) {
+    LogNoEditPlatform(parent_->GetName());
+    return;
+  }
   const float floor = platform->GetPosition().y + parent_->GetRadius() + kAbovePlatform;
   for (int k = kRingSize; k < kCorners; ++k) corners_[k].y = std::fmax(corners_[k].y, floor);
 }

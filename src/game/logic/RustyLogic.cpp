@@ -68,6 +68,8 @@ bool cRustyLogic::ChooseJunkPoint() {
   NamedEntityList* list = JunkPoints();
   const int n = list ? list->Count() : 0;
   if (n == 0) {
+    if (missingLogged_) return false;
+    missingLogged_ = true;
     LogError("ERROR: '%s': currentJunkPoint && \"No se ha seleccionado ningún punto de chatarra\": list '%s' "
              "holds no junk point\n",
              parent_->GetName(), gvJunkPointsListName.Str());
@@ -80,6 +82,7 @@ bool cRustyLogic::ChooseJunkPoint() {
     } while (index == g_rusty.lastIndex);
   }
   g_rusty.lastIndex = index;
+  missingLogged_ = false;
   Entity* point = list->GetFirst();
   for (int i = 0; i < index && point; ++i) point = point->GetNextInList();
   junkPoint_.Set(point);
@@ -166,8 +169,13 @@ void cRustyLogic::UpdateSentAway() {
     RunToJunkPoint(kSentAwaySpeed);
     return;
   }
-  Entity* platform = FindEditPlatform(parent_->GetName());
-  if (!platform) return;
+  Entity* platform = FindEditPlatform();
+  if (!platform) {
+    if (!missingLogged_) LogNoEditPlatform(parent_->GetName());
+    missingLogged_ = true;
+    return;
+  }
+  missingLogged_ = false;
   const float awaySq = Vector3().Sub(parent_->GetPosition(), platform->GetPosition()).LengthSq();
   if (awaySq > static_cast<float>(gvPlatformRadiusSqr.value) + kOffPlatformMargin)
     SetState(GENCHAR_SPECIAL_BEHAVIOUR_1, nullptr);

@@ -39,4 +39,6 @@ private:
   void RunToJunkPoint(double speed);
 
   EntityLink junkPoint_{this};
+  // A missing junk point or platform is logged once, until one is found.
+  bool missingLogged_ = false;
 };
