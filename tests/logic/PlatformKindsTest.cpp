@@ -179,10 +179,10 @@ TEST_F(RustyTest, NoJunkPointsOrListIsLoggedAndRustyStays) {
   EXPECT_EQ(rusty->GetState(), GENCHAR_RELAX);
   EXPECT_EQ(rusty->GetJunkPoint(), nullptr);
   const auto& lines = LogCapture::Lines();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const LogCapture::Line& l) { return l.text.find("No se ha seleccionado") != std::string::npos; }),
-            1)
-      << "logged once while he keeps looking";
+  const auto noPoint = [](const LogCapture::Line& l) {
+    return l.text.find("No se ha seleccionado") != std::string::npos;
+  };
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), noPoint), 1) << "logged once while he keeps looking";
 
   gvJunkPointsListName.value.Assign("NoSuchList");
   auto* other = Join<cRustyLogic>("Rusty2", "Rusty");

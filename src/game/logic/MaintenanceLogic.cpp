@@ -99,6 +99,9 @@ void cMaintenanceLogic::BuildCorners(const Vector3& centre, float shipRadius) {
 
 void cMaintenanceLogic::NextCorner() {
   if (cornerIndex_ < 0) {
+    // The first corner stands for all when no distance compares (a cube of
+    // a ship whose radius is not a number).
+    cornerIndex_ = 0;
     float best = FLT_MAX;
     for (int k = 0; k < kCorners; ++k) {
       const float d = Vector3().Sub(corners_[k], parent_->GetPosition()).LengthSq();

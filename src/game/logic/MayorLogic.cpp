@@ -64,9 +64,13 @@ void cMayorLogic::SetListener(Entity* listener) {
   std::snprintf(listener_, sizeof(listener_), "%s", listener ? listener->GetName() : "");
 }
 
-void cMayorLogic::OrderRelax(cAIChar* ai) { ai->SetState(IN_ROUTE_CHAR, static_cast<double>(gvGenCharRelaxSpeed.value), 0); }
+void cMayorLogic::OrderRelax(cAIChar* ai) {
+  ai->SetState(IN_ROUTE_CHAR, static_cast<double>(gvGenCharRelaxSpeed.value), 0);
+}
 
-void cMayorLogic::OrderAlert(cAIChar* ai) { ai->SetState(IN_ROUTE_CHAR, static_cast<double>(gvGenCharAlertSpeed.value), 0); }
+void cMayorLogic::OrderAlert(cAIChar* ai) {
+  ai->SetState(IN_ROUTE_CHAR, static_cast<double>(gvGenCharAlertSpeed.value), 0);
+}
 
 Entity* cMayorLogic::ChooseAttackTarget() {
   if (SpecialTimer >= 0 || !g_World) return nullptr;

@@ -70,7 +70,7 @@ bool cRustyLogic::ChooseJunkPoint() {
   if (n == 0) {
     if (missingLogged_) return false;
     missingLogged_ = true;
-    LogError("ERROR: '%s': currentJunkPoint && \"No se ha seleccionado ningún punto de chatarra\": list '%s' "
+    LogError("ERROR: '%s': currentJunkPoint && \"No se ha seleccionado ning\xFAn punto de chatarra\": list '%s' "
              "holds no junk point\n",
              parent_->GetName(), gvJunkPointsListName.Str());
     return false;
