@@ -270,6 +270,9 @@ def script_args_seeds():
     for name, size in (('size_zero', 0.0), ('size_negative', -100.0), ('size_nan', float('nan')),
                        ('size_usable', 1000.0)):
         write('script_args', name, bytes([1, 2]) + struct.pack('<d', size))
+    # The junkyard's natives given the walking character "A" and a name of
+    # nobody (both also repeated past the longest name).
+    write('script_args', 'junk_names', bytes([2, 3, 1]) + b'A' + bytes([3, 6]) + b'Nobody')
 
 
 # Screen output files, each behind the byte that picks its reader: 0 sprite

@@ -14,6 +14,7 @@
 #include "game/ai/GraphMap.h"
 #include "game/ai/NodesWorld.h"
 #include "game/pyinterface/OAICharPy.h"
+#include "game/pyinterface/PyFunction.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/pyinterface/ScriptPython.h"
 #include "game/world/World.h"
@@ -217,6 +218,28 @@ void SetShipGroupRows(PyObject* args) {
   for (GVarInt* v : kInts) v->value = v->def;
 }
 
+// The junkyard's natives bound by animation events: each text of the tuple,
+// as it is and repeated past the longest name, is the character they are
+// given.
+void CallJunkyardNatives(PyObject* args) {
+  static cPy_Function natives[2];
+  if (!natives[0].IsSet() && !(natives[0].SetFunc("!IncrementHits") && natives[1].SetFunc("!EndOfLaugh"))) std::abort();
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(args); ++i) {
+    std::string text;
+    if (!TextFromPy(PyTuple_GET_ITEM(args, i), text)) {
+      PyErr_Clear();
+      continue;
+    }
+    std::string overlong = text;
+    while (!text.empty() && overlong.size() < 200) overlong += text;
+    for (const std::string& name : {text, overlong})
+      for (cPy_Function& native : natives) {
+        native.AddParamString(name.c_str());
+        native.Execute();
+      }
+  }
+}
+
 // A world whose alarm runs, with a ship and a walking character to name.
 void MakeLogicWorld() {
   g_World = new World();
@@ -270,6 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CallGraphAnalysisFunctions(args);
   SetWalkCharAttributes(args);
   SetShipGroupRows(args);
+  CallJunkyardNatives(args);
   for (int i = 0; i < count; ++i) {
     std::string text;
     if (!TextFromPy(PyTuple_GET_ITEM(args, i), text)) PyErr_Clear();

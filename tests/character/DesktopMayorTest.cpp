@@ -175,7 +175,7 @@ TEST_F(DesktopMayorTest, ListenerStaysWhileTheMayorTalksNearby) {
   EXPECT_TRUE(GetCharLogic(r)->IsIdle());
   auto* own = dynamic_cast<cMayorLogic*>(GetCharLogic(m));
   ASSERT_NE(own, nullptr);
-  EXPECT_EQ(own->GetListener(), r);
+  EXPECT_STREQ(own->GetListenerName(), "R");
   EXPECT_STREQ(Body(m), "Relax") << "the button is held: no ActionEnd";
 
   m->GetActCtrl()->SetAction("Action", true, 0);

@@ -62,11 +62,10 @@ void cAIChar::UpdateAttack(float step) {
   while (actionCountdown.Expired(nullptr)) UpdateActionFlag();
 }
 
-void cAIChar::UpdateActionFlag() {
-  bool press = objective.Get() && ActionPriority() <= kMaxPriorityToAct && control->IsObjectiveInSight();
-  if (press) {
-    const float d = ObjectiveDistance();
-    press = actionBand[0] < d && d < actionBand[1];
-  }
-  PressAction(press);
+bool cAIChar::IsObjectiveInRange() const {
+  if (!objective.Get() || !control->IsObjectiveInSight()) return false;
+  const float d = ObjectiveDistance();
+  return actionBand[0] < d && d < actionBand[1];
 }
+
+void cAIChar::UpdateActionFlag() { PressAction(ActionPriority() <= kMaxPriorityToAct && IsObjectiveInRange()); }

@@ -3,7 +3,11 @@
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
 #include "game/logic/GenCharKindStandIn.h"
+#include "game/logic/BishopLogic.h"
+#include "game/logic/MaintenanceLogic.h"
 #include "game/logic/MayorLogic.h"
+#include "game/logic/RustyLogic.h"
+#include "game/logic/SputnikJunkyardLogic.h"
 
 #include <cstring>
 
@@ -27,11 +31,11 @@ const GenCharKind kKinds[] = {
     {"Mayor", false, Make<cMayorLogic>},
     {"Berto", false, Make<cGenCharKindStandIn>},
     {"Betty", false, Make<cGenCharKindStandIn>},
-    {"Bishop", false, Make<cGenCharKindStandIn>},
+    {"Bishop", false, Make<cBishopLogic>},
     {"Functionary", false, Make<cGenCharKindStandIn>},
-    {"Rusty", false, Make<cGenCharKindStandIn>},
-    {"SputnikJunkyard", false, Make<cGenCharKindStandIn>},
-    {"Maintenance", false, Make<cGenCharKindStandIn>},
+    {"Rusty", false, Make<cRustyLogic>},
+    {"SputnikJunkyard", false, Make<cSputnikJunkyardLogic>},
+    {"Maintenance", false, Make<cMaintenanceLogic>},
     {"CrazyGambler", false, Make<cGenCharKindStandIn>},
     {"PoliceBoss", false, Make<cGenCharKindStandIn>},
     {"Messenger", false, Make<cGenCharKindStandIn>},

@@ -1,12 +1,16 @@
 #include "game/logic/GenCharGroup.h"
 
 #include "game/logic/BaseLogic.h"
+#include "game/logic/BishopLogic.h"
 #include "game/logic/GenCharFactory.h"
 #include "game/logic/GenCharGVars.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 
-cGenCharGroup::cGenCharGroup() { gvGenCharAttackActive.value = gvGenCharAttackActive.def; }
+cGenCharGroup::cGenCharGroup() {
+  gvGenCharAttackActive.value = gvGenCharAttackActive.def;
+  gvBishopAttackOnAlarm.value = gvBishopAttackOnAlarm.def;
+}
 
 void cGenCharGroup::Bind(World& world) {
   for (const char* group : {"Bishop", "PoliceSmall", "GenChars"}) CreateGenCharList(world, group);

@@ -1,14 +1,25 @@
 #pragma once
-#include "game/logic/GenCharKindStandIn.h"
+#include "game/logic/GenCharLogic.h"
 
-// The mayor's character logic as far as his talk needs it: the generic
-// stand-in that records the last character who stopped to listen to him.
-class cMayorLogic : public cGenCharKindStandIn {
+// The mayor: walks his route and every few seconds goes to talk to the
+// nearest character in sight that can be dazed by his talk (his attack);
+// characters that start listening make him turn to them.
+class cMayorLogic : public cGenCharLogic {
 public:
-  using cGenCharKindStandIn::cGenCharKindStandIn;
-  void SetListener(Entity* listener) { listener_.Set(listener); }
-  Entity* GetListener() const { return listener_.Get(); }
+  static constexpr int kListenerNameSize = 128;
+
+  explicit cMayorLogic(WalkChar* parent);
+
+  void Update(float dt) override;
+  void OrderRelax(cAIChar* ai) override;
+  void OrderAlert(cAIChar* ai) override;
+  Entity* ChooseAttackTarget() override;
+  bool IsAttackDone() override;
+
+  // Keeps the name of the character that started listening; none clears it.
+  void SetListener(Entity* listener);
+  const char* GetListenerName() const { return listener_; }
 
 private:
-  EntityLink listener_{this};
+  char listener_[kListenerNameSize] = "";
 };

@@ -1,0 +1,62 @@
+#include "game/logic/KindSteps.h"
+
+#include "game/actions/ActCtrl.h"
+#include "game/ai/AIChar.h"
+#include "game/entities/WalkChar.h"
+#include "game/global/GVar.h"
+#include "game/global/Log.h"
+#include "game/world/World.h"
+
+#include <cstring>
+
+ForeignSetting::ForeignSetting(const char* name) : var_(FindGVar(name)) {}
+
+int ForeignSetting::Int(int def) const {
+  return var_ && var_->kind == GVK_INT ? static_cast<const GVarInt*>(var_)->value : def;
+}
+
+float ForeignSetting::Float(float def) const {
+  return var_ && var_->kind == GVK_FLOAT ? static_cast<const GVarFloat*>(var_)->value : def;
+}
+
+const char* BodyActionOf(WalkChar* character) {
+  cActCtrl* ctrl = character->GetActCtrl();
+  const char* action = ctrl ? ctrl->GetChannelAction(0) : nullptr;
+  return action ? action : "";
+}
+
+bool BodyActionStartsWith(WalkChar* character, const char* prefix) {
+  return std::strncmp(BodyActionOf(character), prefix, std::strlen(prefix)) == 0;
+}
+
+Entity* FindEditCamera() { return g_World ? g_World->FindEntity("EditCamera") : nullptr; }
+
+Entity* FindEditPlatform() { return g_World ? g_World->FindEntity("DM_Door_EditShip_00") : nullptr; }
+
+void LogNoEditPlatform(const char* asker) {
+  LogError("ERROR: '%s': platform && \"La plataforma no existe\": no entity 'DM_Door_EditShip_00'\n", asker);
+}
+
+void PlayForcedWithLoop(WalkChar* character, const char* action, const char* loop) {
+  cActCtrl* ctrl = character->GetActCtrl();
+  if (!ctrl) return;
+  ctrl->SetAction(action, true, 1.0f);
+  ctrl->SetDefLoop(loop, true);
+}
+
+Vector3 AnglesOf(Entity* entity) {
+  Vector3 angles{0, 0, 0};
+  if (entity->IsType("Obj")) static_cast<Obj*>(entity)->GetAng(angles);
+  return angles;
+}
+
+Vector3 TurnedBy(Entity* entity, Vector3 forward) {
+  const Vector3 angles = AnglesOf(entity);
+  return RotatePitchYaw(forward, angles.x, angles.y);
+}
+
+void OrderGoTo(WalkChar* character, const Vector3& point, const Vector3& direction, double radius, double speed) {
+  cAIChar* ai = character->GetCharAI();
+  if (!ai) return;
+  ai->SetState(GO_TO_CHAR, point.x, point.y, point.z, direction.x, direction.y, direction.z, radius, speed);
+}

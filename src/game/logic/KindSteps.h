@@ -1,0 +1,41 @@
+#pragma once
+#include "game/global/Maths3D.h"
+
+class Entity;
+class GVar;
+class WalkChar;
+
+// Small steps the character kinds repeat.
+
+// A setting registered by a part of the game above the logic, found by name
+// once (every GVar is listed before the game runs); it reads as the default
+// given when no GVar of that name and kind exists.
+class ForeignSetting {
+public:
+  explicit ForeignSetting(const char* name);
+  int Int(int def) const;
+  float Float(float def) const;
+
+private:
+  const GVar* var_;
+};
+
+// The action on the character's body channel; "" without one.
+const char* BodyActionOf(WalkChar* character);
+bool BodyActionStartsWith(WalkChar* character, const char* prefix);
+
+// The entity that exists while the user edits a ship, or null.
+Entity* FindEditCamera();
+// The ship-edit platform, or null.
+Entity* FindEditPlatform();
+void LogNoEditPlatform(const char* asker);
+// Plays the action at once (forced, full blend) and makes `loop` the
+// forced default loop; a character without actions is left alone.
+void PlayForcedWithLoop(WalkChar* character, const char* action, const char* loop);
+// The entity's angles; zero for an entity without any.
+Vector3 AnglesOf(Entity* entity);
+// `forward` turned by the entity's pitch and heading.
+Vector3 TurnedBy(Entity* entity, Vector3 forward);
+// Orders the character's agent to walk to `point`, arriving within
+// `radius` and facing `direction`; nothing without an agent.
+void OrderGoTo(WalkChar* character, const Vector3& point, const Vector3& direction, double radius, double speed);
