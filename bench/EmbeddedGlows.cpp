@@ -23,8 +23,8 @@
 
 namespace {
 
-// 600 frames took some 25 ms, too short for a stable figure on a shared
-// machine: the two sides' caches were disturbed unevenly.
+// 600 frames took some 25 ms: too short to time steadily on a shared
+// machine.
 constexpr int kEach = 500, kFrames = 3000;
 constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr const char* kCoin = "Models/Objects/Coin1.m3d";
