@@ -1,5 +1,5 @@
 // The per-frame work of 1,000 visible coin and pick-up glows (500 coins of
-// four particles, 500 pick-ups pulsing two), over 600 frames of 1/60 s on the
+// four particles, 500 pick-ups pulsing two), over 3,000 frames of 1/60 s on the
 // sample's object models. The reference is a plain loop making the same
 // particle handle calls on handles bound to the same nodes, in the same run
 // (target: at most 1.3 times its time).
@@ -23,7 +23,9 @@
 
 namespace {
 
-constexpr int kEach = 500, kFrames = 600;
+// 600 frames took some 25 ms: too short to time steadily on a shared
+// machine.
+constexpr int kEach = 500, kFrames = 3000;
 constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr const char* kCoin = "Models/Objects/Coin1.m3d";
 constexpr const char* kPickUp = "Models/Objects/Life.m3d";

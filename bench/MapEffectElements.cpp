@@ -32,6 +32,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kFrames = 600;
+// An unseen frame takes tens of nanoseconds: 600 of them would be timed in
+// a few dozen microseconds, within the noise of a shared machine.
+constexpr int kUnseenFrames = 100000;
 
 // A rack of ten chains of three links each, with the arc glows at DC_Root.
 std::string TenChainRack() {
@@ -158,14 +161,14 @@ void BM_MapEffectElements(benchmark::State& state) {
         gvR_SplitScreen = 0;
         g_World->SetPlayerCamPos(0, Vector3{1e6f, 0, 0});
         ElementFrames(g_World->Elements(), 10, false);
-        unseen = std::min(unseen, ElementFrames(g_World->Elements(), kFrames, false));
+        unseen = std::min(unseen, ElementFrames(g_World->Elements(), kUnseenFrames, false));
         g_World->SetPlayerCamPos(0, Vector3{0, 0, 0});
       }
       // The same number of plain animated elements with a model, unseen.
       MapElements plains;
       for (int i = g_World->Elements().Count(); i > 0; --i)
         plains.Push(new MapElement("FXLighting", Vector3{1e6f, 0, 0}, Vector3{0, 0, 0}));
-      for (int run = 0; run < 3; ++run) plain = std::min(plain, ElementFrames(plains, kFrames, false));
+      for (int run = 0; run < 3; ++run) plain = std::min(plain, ElementFrames(plains, kUnseenFrames, false));
       state.SetIterationTime(seen);
     }
     gvR_SplitScreen = split;

@@ -159,8 +159,6 @@ bool ParseControllerIndex(const char* dummy, int* index) {
   return true;
 }
 
-Vector3 ElementEye() { return g_World ? g_World->GetPlayerCamPos(g_World->GetSplitScreenPlayer()) : Vector3{0, 0, 0}; }
-
 namespace {
 
 void PlayElementSoundWith(const char* name, const Vector3& at, float gain, const float* range) {

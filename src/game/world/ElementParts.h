@@ -47,8 +47,11 @@ bool ParseBuoyName(const char* text, int* kind, int* column, int* number);
 // the rest); false when the rest is no number.
 bool ParseControllerIndex(const char* dummy, int* index);
 
-// The eye of the current player as the world keeps it.
-Vector3 ElementEye();
+// The eye of the current player as the world keeps it. Inline: an unseen
+// element asks it every frame.
+inline Vector3 ElementEye() {
+  return g_World ? g_World->GetPlayerCamPos(g_World->GetSplitScreenPlayer()) : Vector3{0, 0, 0};
+}
 // Plays a sound once at a point with a gain: with the sound's own
 // attenuation, or with the range given.
 void PlayElementSound(const char* name, const Vector3& at, float gain);

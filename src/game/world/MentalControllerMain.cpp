@@ -153,8 +153,9 @@ void cFXMentalControllerMain::Streams(float h) {
       NewTrip(d, k);
       continue;
     }
-    d.u += d.tripTime > 0 ? h / d.tripTime : 0;
-    if (d.shown) DrawTrip(d, k);
+    const float u = d.u + (d.tripTime > 0 ? h / d.tripTime : 0);
+    d.u = u;
+    if (d.shown) DrawTrip(d, k, u);
   }
 }
 
@@ -221,27 +222,27 @@ void cFXMentalControllerMain::NewTrip(Data& d, int k) {
   d.dir = length > 0 ? Scaled(d.vec, 1 / length) : d.vec;
 }
 
-void cFXMentalControllerMain::DrawTrip(Data& d, int k) {
-  const Vector3 head = Plus(d.start, d.vec, d.u);
+void cFXMentalControllerMain::DrawTrip(const Data& d, int k, float u) {
+  const Vector3 head = Plus(d.start, d.vec, u);
   const Vector3 tail = Plus(head, d.dir, -d.width);
   int top96 = 96;
-  if (d.u > 0.9f) top96 = std::min(255, 96 + static_cast<int>(1580 * (d.u - 0.9f)));
+  if (u > 0.9f) top96 = std::min(255, 96 + static_cast<int>(1580 * (u - 0.9f)));
   CEngTrails& in = inner[k % kTubes];
   in.AddPointFull(tail, d.width, WithTransparency(d.color, top96));
   in.AddPointFull(head, d.width, WithTransparency(d.color, top96));
   // The fractions of u over [0, 0.4], [0.8, 1] and [0.2, 1], clamped.
-  if (d.u < 0.4f) {
-    const float g = std::max(0.0f, d.u / 0.4f);
+  if (u < 0.4f) {
+    const float g = std::max(0.0f, u / 0.4f);
     data.SetParticle(k, d.start.x, d.start.y, d.start.z, (1 - g) * d.width * 10,
                      WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
-  } else if (d.u > 0.8f) {
-    const float g = std::min(1.0f, (d.u - 0.8f) / (1.0f - 0.8f));
+  } else if (u > 0.8f) {
+    const float g = std::min(1.0f, (u - 0.8f) / (1.0f - 0.8f));
     data.SetParticle(k, d.end.x, d.end.y, d.end.z, g * d.width * 10,
                      WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
   } else {
     data.KillParticle(k);
   }
-  const float g = std::clamp((d.u - 0.2f) / (1.0f - 0.2f), 0.0f, 1.0f);
+  const float g = std::clamp((u - 0.2f) / (1.0f - 0.2f), 0.0f, 1.0f);
   const float e = g * g * (3 - 2 * g);
   const int t = 96 + static_cast<int>(159 * e);
   CEngTrails& out = outer[k % kTubes];

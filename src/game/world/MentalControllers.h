@@ -111,7 +111,9 @@ private:
   void Deactivate();
   void Streams(float h);
   void NewTrip(Data& d, int k);
-  void DrawTrip(Data& d, int k);
+  // The trip's fresh position u comes by value: read back from memory right
+  // after the step stores it, it would wait for that store.
+  void DrawTrip(const Data& d, int k, float u);
   void GlowColumn(float h);
   void RisingGlows(float h);
   float SideOffset(int source, int destination) const;

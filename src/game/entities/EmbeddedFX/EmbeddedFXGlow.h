@@ -29,11 +29,14 @@ protected:
   // The owner's model handle, which lives as long as the owner: read every
   // frame without going through the owner.
   CEngModel* model_ = nullptr;
+  // What a frame reads sits together: the model handle and these fields at
+  // the front; the particle handle last, as its bound system lies at its end
+  // beside a pick-up's phase.
+  float scale_ = 1.0f;
+  unsigned color_ = 0;
   bool shown_ = false;
   int nodeIndex_ = -1;
   FXParticles glow_;
-  float scale_ = 1.0f;
-  unsigned color_ = 0;
 };
 
 // A pick-up's pulse: two large particles whose size and strength follow a
