@@ -270,6 +270,10 @@ def script_args_seeds():
     for name, size in (('size_zero', 0.0), ('size_negative', -100.0), ('size_nan', float('nan')),
                        ('size_usable', 1000.0)):
         write('script_args', name, bytes([1, 2]) + struct.pack('<d', size))
+    # The data pack named by a walker, by a ship and by no entity, with a
+    # distance that is not a number and a negative price.
+    write('script_args', 'messenger_rows', bytes([5, 3, 1]) + b'A' + bytes([3, 4]) + b'Ship' + bytes([3, 7]) +
+          b'Nowhere' + d(float('nan')) + bytes([0]) + struct.pack('<q', 3))
 
 
 # Screen output files, each behind the byte that picks its reader: 0 sprite

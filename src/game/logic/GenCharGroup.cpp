@@ -1,16 +1,19 @@
 #include "game/logic/GenCharGroup.h"
 
+#include "game/logic/BankDirectorLogic.h"
 #include "game/logic/BaseLogic.h"
 #include "game/logic/GenCharFactory.h"
 #include "game/logic/GenCharGVars.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 
-cGenCharGroup::cGenCharGroup() { gvGenCharAttackActive.value = gvGenCharAttackActive.def; }
+cGenCharGroup::cGenCharGroup() {
+  for (GVarInt* v : {&gvGenCharAttackActive, &gvBankDirectorAgressive}) v->value = v->def;
+}
 
 void cGenCharGroup::Bind(World& world) {
   for (const char* group : {"Bishop", "PoliceSmall", "GenChars"}) CreateGenCharList(world, group);
-  messengers_.Bind(world);
+  messengers_.Init(world);
 }
 
 void cGenCharGroup::Update(float dt) {
