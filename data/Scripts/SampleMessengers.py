@@ -3,30 +3,18 @@
 # messengers, "Courier1" and "Courier2", who play the game with the data
 # pack that SampleShooters gives to "PackBearer". The game's rules run while
 # the user plays a messenger; each drop is printed.
-import OAct
 import Olvex
+import SampleDoors
 import SampleKinds
 
-FOLDER = "Models/Misc/Door/"
 MAKER = "DataMaker"
 # name: (position, yaw)
 COURIERS = {"Courier1": ((1650.0, 95.0, 250.0), 0), "Courier2": ((1850.0, 95.0, 350.0), 180)}
 drops = []
 
 
-def BuildDataMakerClass():
-    OAct.CreateClass("DoorDataTMaker")
-    OAct.SetCls("ModelFilePath", FOLDER + "DataMaker.M3D")
-    for name, loop in (("Closed", 1), ("Open", 0), ("Opened", 1), ("Close", 0)):
-        OAct.CreateAction(name)
-        OAct.SetAct("AnmFilePath", FOLDER + "Door_%s.M3D" % name)
-        OAct.SetAct("isLoop", loop)
-    OAct.SetCls("DefAction", "Closed")
-    OAct.SetCls("WRadius", 400)
-
-
 def Start():
-    BuildDataMakerClass()
+    SampleDoors.BuildDoorClass("DoorDataTMaker", "DataMaker.M3D")
     maker = Olvex.CreateEntity(MAKER, 1800.0, 0.0, 150.0, "WithLife")
     maker.ActCtrl = "DoorDataTMaker"
     maker.OnObjSlot = "!AutoDoorSlot"
