@@ -13,6 +13,8 @@ const char kDrop[] = R"(import Olvex
 import SampleMessengers
 
 def Take():
+    # The walking player alone is user 0: the ship leaves its seat.
+    Olvex.GetEntity("PlayerShip").UsrControl = -1
     player = Olvex.GetEntity("Player")
     maker = Olvex.GetEntity(SampleMessengers.MAKER)
     x, y, z = maker.Pos
@@ -24,7 +26,9 @@ def Take():
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Carry, ())
 
 def Carry():
-    Olvex.GetEntity("MessengerDataPack").LinkModel = "Player,DC_DataPack"
+    pack = Olvex.GetEntity("MessengerDataPack")
+    pack.LinkModel = ""
+    pack.LinkModel = "Player,DC_DataPack"
     Olvex.AddScheduledFunc(Olvex.GetTime() + 3.0, Report, ())
 
 def Report():
