@@ -273,6 +273,10 @@ def script_args_seeds():
     # The junkyard's natives given the walking character "A" and a name of
     # nobody (both also repeated past the longest name).
     write('script_args', 'junk_names', bytes([2, 3, 1]) + b'A' + bytes([3, 6]) + b'Nobody')
+    # The data pack named by a walker, by a ship and by no entity, with a
+    # distance that is not a number and a negative price.
+    write('script_args', 'messenger_rows', bytes([5, 3, 1]) + b'A' + bytes([3, 4]) + b'Ship' + bytes([3, 7]) +
+          b'Nowhere' + d(float('nan')) + bytes([0]) + struct.pack('<q', 3))
 
 
 # Screen output files, each behind the byte that picks its reader: 0 sprite

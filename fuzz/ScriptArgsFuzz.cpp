@@ -10,6 +10,8 @@
 #include "game/entities/Vehicle/Car.h"
 #include "game/input/ActionSet.h"
 #include "game/logic/LogicManager.h"
+#include "game/logic/MessengerGame.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXGVars.h"
 #include "game/ai/AICharGroup.h"
 #include "game/ai/GraphMap.h"
 #include "game/ai/NodesWorld.h"
@@ -238,6 +240,34 @@ void CallJunkyardNatives(PyObject* args) {
         native.Execute();
       }
   }
+// The data-pack game's script settings: each text names the pack (an item,
+// a walker, a ship, nothing or a long name), each int goes into the tube
+// state, the arrow kind and the price, each number (NaN or negative too)
+// into the distances and the speed; a few game steps follow and the
+// settings go back to their defaults.
+void SetMessengerGameRows(PyObject* args) {
+  static GVarFloat* const kFloats[] = {&gvMessengerObjetiveDistance, &gvMessengerPrepareDistance,
+                                       &gvMessengerGotoSpeed};
+  static GVarInt* const kInts[] = {&gvMessengerTubeState, &gvMessengerDataPackMissionArrow, &gvMessengerDropPrice};
+  if (!g_World->FindEntity("Pack")) g_World->CreateEntity("Pack", 0, 0, 200, "item");
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(args); ++i) {
+    PyObject* o = PyTuple_GET_ITEM(args, i);
+    if (PyFloat_Check(o)) {
+      for (GVarFloat* v : kFloats) v->value = static_cast<float>(PyFloat_AS_DOUBLE(o));
+    } else if (PyLong_Check(o)) {
+      const int v = static_cast<int>(PyLong_AsLong(o) & 0xffff) - 0x100;
+      PyErr_Clear();
+      for (GVarInt* g : kInts) g->value = v;
+    } else if (std::string text; TextFromPy(o, text)) {
+      gvMessengerDataPack.value.Assign(text.empty() ? "Pack" : text.c_str());
+    }
+    PyErr_Clear();
+  }
+  for (int step = 0; step < 3; ++step) g_World->Logic().GenChars().Update(0.14f);
+  g_World->Logic().GenChars().Messengers().ChooseContainer();
+  for (GVarFloat* v : kFloats) v->value = v->def;
+  for (GVarInt* v : kInts) v->value = v->def;
+  gvMessengerDataPack.value.Assign(gvMessengerDataPack.def.Str());
 }
 
 // A world whose alarm runs, with a ship and a walking character to name.
@@ -294,6 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetWalkCharAttributes(args);
   SetShipGroupRows(args);
   CallJunkyardNatives(args);
+  SetMessengerGameRows(args);
   for (int i = 0; i < count; ++i) {
     std::string text;
     if (!TextFromPy(PyTuple_GET_ITEM(args, i), text)) PyErr_Clear();

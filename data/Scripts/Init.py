@@ -24,6 +24,7 @@ import SampleLogic
 import SampleMapFX
 import SampleMatch
 import SampleMenu
+import SampleMessengers
 import SampleMissiles
 import SampleMissileFX
 import SampleMoneyKinds
@@ -235,6 +236,7 @@ def Init(level):
     SampleWalker.Place()
     SampleKinds.Start()
     SampleShooters.Start()
+    SampleMessengers.Start()
     SampleMoneyKinds.Start()
     SampleLogic.Start()
     SampleAI.Start(level)

@@ -11,12 +11,12 @@ PAD_RADIUS = 120.0
 on_pad = set()
 
 
-def BuildDoorClass():
-    OAct.CreateClass("SampleDoor")
-    OAct.SetCls("ModelFilePath", DOOR_FOLDER + "Door.M3D")
-    for name, loop in (("Closed", 1), ("Open", 0), ("Opened", 1), ("Close", 0)):
-        OAct.CreateAction(name)
-        OAct.SetAct("AnmFilePath", DOOR_FOLDER + "Door_%s.M3D" % name)
+def BuildDoorClass(name="SampleDoor", model="Door.M3D"):
+    OAct.CreateClass(name)
+    OAct.SetCls("ModelFilePath", DOOR_FOLDER + model)
+    for action, loop in (("Closed", 1), ("Open", 0), ("Opened", 1), ("Close", 0)):
+        OAct.CreateAction(action)
+        OAct.SetAct("AnmFilePath", DOOR_FOLDER + "Door_%s.M3D" % action)
         OAct.SetAct("isLoop", loop)
     OAct.SetCls("DefAction", "Closed")
     OAct.SetCls("WRadius", 400)

@@ -37,6 +37,8 @@ KINDS = {
         "Action": ("Turn", 1, 1, [(0.2, "!MessengerAttack")]),
         "ActionEnd": ("Look", 0, 1, [("end", "!MessengerEndActionEnd")]),
         "CrabClose": ("Turn", 0, 1, []),
+        "DropDataInit": ("Look", 0, 1, []),
+        "DropData": ("Relax", 1, 1, []),
         "DropDataEnd": ("Look", 0, 1, []),
         "FlashedInit": ("Fall", 0, 1, []),
         "Flashed": ("Relax", 1, 1, []),

@@ -32,7 +32,7 @@ protected:
     Class("Desktop", {"Relax*", "Back*", "StrLeft*", "StrRight*", "ActUpF", "ActUpB", "ActUpL", "ActUpR", "ActMoreF",
                       "ActMoreB", "Fall*", "FallInit", "FallEnd"});
     Class("Mayor", {"Relax*", "Action*", "ActionEnd"});
-    for (const char* name : {"Human", "Sentinel", "Police", "Nurse"})
+    for (const char* name : {"CrazyGambler", "Sentinel", "Police", "Nurse"})
       Class(name, {"Relax*", "MayorListen*", "Dazed*", "Action*", "ActionEnd"});
     Class("Deaf", {"Relax*", "Dazed*"});
     g_World->Money().money = 0;
@@ -148,7 +148,7 @@ TEST_F(DesktopMayorTest, WithTheAlarmOnAPlayersMayorPutsEveryoneToSleep) {
   g_World->Alarm().On = true;
   WalkChar* m = Walker("M", "Mayor");
   m->SetUserIndex(0);
-  WalkChar* a = Walker("A", "Human", 0, -300);
+  WalkChar* a = Walker("A", "CrazyGambler", 0, -300);
   WalkChar* b = Walker("B", "Police", 300, 0);
   WalkChar* deaf = Walker("C", "Deaf", 0, 300);
   for (WalkChar* w : {a, b, deaf}) WithLogic(w);
@@ -166,7 +166,7 @@ TEST_F(DesktopMayorTest, ListenerStaysWhileTheMayorTalksNearby) {
   WalkChar* m = Walker("M", "Mayor");
   m->SetUserIndex(0);
   WithLogic(m);
-  WalkChar* r = Walker("R", "Human", 0, -300);
+  WalkChar* r = Walker("R", "CrazyGambler", 0, -300);
   WithLogic(r);
   m->Control().action = true; // still talking
   Call("MayorEndAction", {"M", "talk"}, 1.0f);
@@ -196,7 +196,7 @@ TEST_F(DesktopMayorTest, ForeignMayorLogicAndDeafListenersAreLogged) {
   WalkChar* m = Walker("M", "Police"); // talking with a policeman's logic
   m->SetUserIndex(0);
   WithLogic(m);
-  WalkChar* r = Walker("R", "Human", 0, -300);
+  WalkChar* r = Walker("R", "CrazyGambler", 0, -300);
   WithLogic(r);
   Call("MayorEndAction", {"M", "talk"}, 1.0f);
   EXPECT_STREQ(Body(r), "MayorListen") << "the listener still listens";

@@ -24,7 +24,8 @@ protected:
   void SetUp() override {
     KindTest::SetUp();
     if (HasFatalFailure()) return;
-    Class("Human", {"Relax*", "Flashed*", "FlashedInit", "ActionInit", "Action*", "Busy^2"});
+    for (const char* name : {"Human", "CrazyGambler"})
+      Class(name, {"Relax*", "Flashed*", "FlashedInit", "ActionInit", "Action*", "Busy^2"});
     Flashed().clear();
   }
   void TearDown() override {
@@ -56,7 +57,7 @@ TEST_F(KindFrameTest, StealMoneyMovesWhatTheRobberAndVictimAllow) {
 
   // A character robs its logic's target: the player's money, all of the
   // amount credited even when the player had less.
-  WalkChar* robber = Walker("Robber", "Human", -100);
+  WalkChar* robber = Walker("Robber", "CrazyGambler", -100);
   EXPECT_FALSE(StealMoney(robber, player, 30, nullptr, 1.0f)) << "no logic";
   WithLogic(robber);
   GetCharLogic(robber)->SetState(0, player);

@@ -22,7 +22,7 @@ protected:
     Class("Police", {"Relax*", "ActionInit", "Action*", "ActionInitNPC", "ActionNPC*", "ActionOK", "ActionBad",
                      "Fusion*", "Laugh", "PoliceListen*"},
           "Police/Police.M3D");
-    Class("Human", {"Relax*", "PoliceListen*"});
+    for (const char* name : {"Human", "CrazyGambler"}) Class(name, {"Relax*", "PoliceListen*"});
     Class("Mute", {"Relax*"});
   }
   // The frames of `seconds` at which the holder gained particles.
@@ -48,7 +48,7 @@ TEST_F(PoliceTest, QuestioningNeedsAListenerThatCanListen) {
   Call("PoliceActionPress", {"P"});
   EXPECT_STREQ(Body(p), "Relax") << "no PoliceListen in its class";
 
-  WalkChar* t = Walker("T", "Human", 0, -100);
+  WalkChar* t = Walker("T", "CrazyGambler", 0, -100);
   WithLogic(t);
   t->Arrow().ArrowCanUse = true;
   p->SelectEntity(t);

@@ -49,7 +49,7 @@ TEST_F(GenCharTest, FactoryMakesALogicForTheKnownClassesOnly) {
   const struct {
     const char* className;
     bool made;
-  } cases[] = {{"Mercenary", true}, {"MercenaryOfTheNorth", true}, {"Human", true}, {"Police", true},
+  } cases[] = {{"Mercenary", true}, {"MercenaryOfTheNorth", true}, {"CrazyGambler", true}, {"Police", true},
                {"PoliceX", false},  {"Mercenar", false},           {"", false}};
   int i = 0;
   for (const auto& c : cases) {
@@ -70,7 +70,7 @@ TEST_F(GenCharTest, FactoryMakesALogicForTheKnownClassesOnly) {
 }
 
 TEST_F(GenCharTest, DefaultStateTakesOnlyTheFourAllowedStates) {
-  cGenCharLogic* logic = Join("Clerk", "Human");
+  cGenCharLogic* logic = Join("Clerk", "CrazyGambler");
   Entity* clerk = logic->GetParent();
   for (int state : {GENCHAR_ALERT, GENCHAR_ACUSE, GENCHAR_SPECIAL_BEHAVIOUR_1}) {
     EXPECT_TRUE(clerk->GetSetInt("LLogicDefaultState", &state, true));
@@ -90,7 +90,7 @@ TEST_F(GenCharTest, DefaultStateTakesOnlyTheFourAllowedStates) {
 
 TEST_F(GenCharTest, DefaultStateIsAlertWhileTheAlarmIsOnAndOnlyThenSilent) {
   gvOnDefStateCallback.value.SetNative(RecordText);
-  cGenCharLogic* logic = Join("Clerk", "Human");
+  cGenCharLogic* logic = Join("Clerk", "CrazyGambler");
   EXPECT_EQ(Recorded().texts, std::vector<std::string>{"Clerk"});
   Alarm().On = true;
   logic->ApplyDefaultState();
@@ -101,7 +101,7 @@ TEST_F(GenCharTest, DefaultStateIsAlertWhileTheAlarmIsOnAndOnlyThenSilent) {
 
 TEST_F(GenCharTest, AccusationOutOfViewEndsAtTheSeventeenthStep) {
   Entity* player = FarPlayer();
-  cGenCharLogic* logic = Join("Witness", "Human");
+  cGenCharLogic* logic = Join("Witness", "CrazyGambler");
   Alarm().On = true;
   Alarm().IsWantedChar = true;
   logic->SetState(GENCHAR_ACUSE, player);
@@ -115,7 +115,7 @@ TEST_F(GenCharTest, AccusationOutOfViewEndsAtTheSeventeenthStep) {
 TEST_F(GenCharTest, ProvokedCharacterEscapesThenReturnsToItsDefaultOrTheAlert) {
   for (bool alarm : {false, true}) {
     Entity* attacker = FarPlayer(alarm ? "Attacker1" : "Attacker0");
-    cGenCharLogic* logic = Join(alarm ? "Victim1" : "Victim0", "Human");
+    cGenCharLogic* logic = Join(alarm ? "Victim1" : "Victim0", "CrazyGambler");
     Alarm().On = alarm;
     logic->OnAttacked(attacker);
     EXPECT_EQ(logic->GetState(), GENCHAR_ESCAPE);
@@ -129,7 +129,7 @@ TEST_F(GenCharTest, ProvokedCharacterEscapesThenReturnsToItsDefaultOrTheAlert) {
 
 TEST_F(GenCharTest, RobberiesAreNoticedByTheirAmount) {
   Entity* thief = FarPlayer();
-  cGenCharLogic* logic = Join("Banker", "Human");
+  cGenCharLogic* logic = Join("Banker", "CrazyGambler");
   const struct {
     float amount;
     int noticed;
@@ -147,7 +147,7 @@ TEST_F(GenCharTest, RobberiesAreNoticedByTheirAmount) {
 
 TEST_F(GenCharTest, GroupRunsItsLogicsAtAFixedStepAndCollectsTheirDemand) {
   Entity* attacker = FarPlayer();
-  cGenCharLogic* logic = Join("Runner", "Human");
+  cGenCharLogic* logic = Join("Runner", "CrazyGambler");
   logic->OnAttacked(attacker);
   Logic().GenChars().RaiseAlarmDemand(1);
   EXPECT_TRUE(Logic().GenChars().TakeTalkTurn());
@@ -163,7 +163,7 @@ TEST_F(GenCharTest, GroupRunsItsLogicsAtAFixedStepAndCollectsTheirDemand) {
 // A character the AI moved patrols around its new place.
 TEST_F(GenCharTest, RepositionedCharacterTakesItsNewPlaceAsOrigin) {
   ASSERT_NE(CharRepositionHook, nullptr);
-  cGenCharLogic* logic = Join("Walker", "Human");
+  cGenCharLogic* logic = Join("Walker", "CrazyGambler");
   WalkChar* walker = logic->GetParent();
   walker->SetPos(Vector3{100, 0, 200});
   EXPECT_FALSE(CharRepositionHook(walker));

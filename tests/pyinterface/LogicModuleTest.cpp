@@ -180,7 +180,7 @@ private:
 };
 
 TEST_F(LogicModule, CharacterStatesAndPoliceOrdersReachTheLogics) {
-  Wearer* clerk = new Wearer("Clerk", "Human");
+  Wearer* clerk = new Wearer("Clerk", "CrazyGambler");
   clerk->SetEntityList("GenChars");
   Run("Olvex.CreateEntity('Ship', 0, 0, 0, 'Car')");
   Run("Olvex.CreateEntity('Plain', 0, 0, 0, 'WalkChar')");

@@ -2,10 +2,18 @@
 
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
-#include "game/logic/GenCharKindStandIn.h"
+#include "game/logic/BankDirectorLogic.h"
+#include "game/logic/BankMasterLogic.h"
 #include "game/logic/BishopLogic.h"
+#include "game/logic/CrazyGamblerLogic.h"
+#include "game/logic/DesktopLogic.h"
+#include "game/logic/GenCharKindStandIn.h"
+#include "game/logic/HumanLogic.h"
 #include "game/logic/MaintenanceLogic.h"
 #include "game/logic/MayorLogic.h"
+#include "game/logic/MercenaryLogic.h"
+#include "game/logic/MessengerLogic.h"
+#include "game/logic/PoliceBossLogic.h"
 #include "game/logic/RustyLogic.h"
 #include "game/logic/SputnikJunkyardLogic.h"
 
@@ -13,21 +21,21 @@
 
 namespace {
 
-template <class Kind> cGenCharLogic* Make(WalkChar* walker) { return new Kind(walker); }
+template <class Kind> cBaseLogic* Make(WalkChar* walker) { return new Kind(walker); }
 
 struct GenCharKind {
   const char* className;
   bool prefix; // any class whose name begins with it
-  cGenCharLogic* (*make)(WalkChar* walker);
+  cBaseLogic* (*make)(WalkChar* walker);
 };
 
 // The class names in the order they are tried; each kind's row takes its own
 // logic as the kind is built.
 const GenCharKind kKinds[] = {
     {"Police", false, Make<cPoliceKindStandIn>},
-    {"BankDirector", false, Make<cGenCharKindStandIn>},
-    {"BankMaster", false, Make<cGenCharKindStandIn>},
-    {"Desktop", false, Make<cGenCharKindStandIn>},
+    {"BankDirector", false, Make<cBankDirectorLogic>},
+    {"BankMaster", false, Make<cBankMasterLogic>},
+    {"Desktop", false, Make<cDesktopLogic>},
     {"Mayor", false, Make<cMayorLogic>},
     {"Berto", false, Make<cGenCharKindStandIn>},
     {"Betty", false, Make<cGenCharKindStandIn>},
@@ -36,13 +44,13 @@ const GenCharKind kKinds[] = {
     {"Rusty", false, Make<cRustyLogic>},
     {"SputnikJunkyard", false, Make<cSputnikJunkyardLogic>},
     {"Maintenance", false, Make<cMaintenanceLogic>},
-    {"CrazyGambler", false, Make<cGenCharKindStandIn>},
-    {"PoliceBoss", false, Make<cGenCharKindStandIn>},
-    {"Messenger", false, Make<cGenCharKindStandIn>},
-    {"Mercenary", true, Make<cGenCharKindStandIn>},
+    {"CrazyGambler", false, Make<cCrazyGamblerLogic>},
+    {"PoliceBoss", false, Make<cPoliceBossLogic>},
+    {"Messenger", false, Make<cMessengerLogic>},
+    {"Mercenary", true, Make<cMercenaryLogic>},
     {"Boss", false, Make<cGenCharKindStandIn>},
     {"Humphrey", false, Make<cGenCharKindStandIn>},
-    {"Human", false, Make<cGenCharKindStandIn>},
+    {"Human", false, Make<cHumanLogic>},
 };
 
 bool Matches(const GenCharKind& kind, const char* className) {

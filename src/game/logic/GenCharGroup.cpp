@@ -1,5 +1,6 @@
 #include "game/logic/GenCharGroup.h"
 
+#include "game/logic/BankDirectorLogic.h"
 #include "game/logic/BaseLogic.h"
 #include "game/logic/BishopLogic.h"
 #include "game/logic/GenCharFactory.h"
@@ -8,13 +9,12 @@
 #include "game/world/World.h"
 
 cGenCharGroup::cGenCharGroup() {
-  gvGenCharAttackActive.value = gvGenCharAttackActive.def;
-  gvBishopAttackOnAlarm.value = gvBishopAttackOnAlarm.def;
+  for (GVarInt* v : {&gvGenCharAttackActive, &gvBishopAttackOnAlarm, &gvBankDirectorAgressive}) v->value = v->def;
 }
 
 void cGenCharGroup::Bind(World& world) {
   for (const char* group : {"Bishop", "PoliceSmall", "GenChars"}) CreateGenCharList(world, group);
-  messengers_.Bind(world);
+  messengers_.Init(world);
 }
 
 void cGenCharGroup::Update(float dt) {

@@ -20,6 +20,7 @@ public:
   void RaiseAlarmDemand(int value) { alarmDemand = value > alarmDemand ? value : alarmDemand; }
   // True for the first two calls since the last update.
   bool TakeTalkTurn() { return ++talkTurns <= 2; }
+  cMessengerGame& Messengers() { return messengers_; }
 
   int talkTurns = 0;
   int alarmDemand = -1;

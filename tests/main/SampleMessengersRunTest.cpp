@@ -1,0 +1,55 @@
+// The built program on the sample level: the user takes a messenger's body
+// and the data pack, with the tube empty, beside the data maker; the drop
+// callback prints the delivery and the door closes on the pack.
+#include "main/SampleLevelRunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char kDrop[] = R"(import Olvex
+import SampleMessengers
+
+def Take():
+    # The walking player alone is user 0: the ship leaves its seat.
+    Olvex.GetEntity("PlayerShip").UsrControl = -1
+    player = Olvex.GetEntity("Player")
+    maker = Olvex.GetEntity(SampleMessengers.MAKER)
+    x, y, z = maker.Pos
+    player.ActCtrl = "Messenger"
+    player.Pos = (x, y + 95, z + 150)
+    Olvex.Set("MessengerTubeState", 0)
+    pack = Olvex.GetEntity("MessengerDataPack")
+    pack.RadarShow = 2
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Carry, ())
+
+def Carry():
+    pack = Olvex.GetEntity("MessengerDataPack")
+    pack.LinkModel = ""
+    pack.LinkModel = "Player,DC_DataPack"
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 3.0, Report, ())
+
+def Report():
+    Olvex.Print("CHECK drops = %s\n" % ",".join("%s:%d" % d for d in SampleMessengers.drops))
+    Olvex.Print("CHECK maker = %s\n" % Olvex.GetEntity(SampleMessengers.MAKER).Action)
+    Olvex.Exit()
+
+Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Take, ())
+)";
+
+class SampleMessengersRun : public SampleLevelRunFixture {
+protected:
+  static void SetUpTestSuite() { RunWithScript("CheckMessengers", kDrop); }
+};
+
+TEST_F(SampleMessengersRun, AMessengerUserDropsTheEmptyTubeAtTheDataMaker) {
+  EXPECT_NE(run_->output.find("SampleMessengers: DataMaker waits for an empty tube"), std::string::npos)
+      << run_->output;
+  EXPECT_EQ(Reported("drops"), "Player:0") << run_->output;
+  EXPECT_NE(run_->output.find("SampleMessengers: Player drops the empty tube"), std::string::npos);
+  EXPECT_EQ(Reported("maker").rfind("Close", 0), 0u) << "the door closes on the pack: " << Reported("maker");
+}
+
+} // namespace
