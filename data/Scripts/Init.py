@@ -17,6 +17,7 @@ import SampleEmbedded
 import SampleFlyerAI
 import SampleGuns
 import SampleHUD
+import SampleIndoorHelpers
 import SampleItems
 import SampleKinds
 import SampleLifecycle
@@ -234,6 +235,7 @@ def Init(level):
     SampleDoors.Place()
     SampleWalker.Place()
     SampleKinds.Start()
+    SampleIndoorHelpers.Start()
     SampleShooters.Start()
     SampleMoneyKinds.Start()
     SampleLogic.Start()

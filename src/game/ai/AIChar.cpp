@@ -433,6 +433,12 @@ void cAIChar::ChangeControlState(int c, const ControlArgs& a) {
   if (control->SetMode(mode, m)) SetActionMode(action);
 }
 
+bool cAIChar::IsObjectiveInRange() const {
+  const bool chasing =
+      state == CHASE_WITH_ACTION_CHAR || state == CHASE_WITHOUT_ACTION_CHAR || state == CHASE_WITH_ACTION_BACK_CHAR;
+  return chasing && objective.Get() && ObjectiveDistance() < chaseBand[1];
+}
+
 void cAIChar::SetDistanceBands() {
   switch (state) {
   case CHASE_WITH_ACTION_CHAR:

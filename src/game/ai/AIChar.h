@@ -126,6 +126,8 @@ public:
   cAICharControl* GetControl() const { return control.get(); }
   bool IsDirectToObjective() const;
   bool IsObjectiveInSight() const { return IsDirectToObjective(); }
+  // While chasing: the chased objective is within the chase's far band.
+  bool IsObjectiveInRange() const;
   bool EnableReposition(bool enable, bool now);
   bool IsRepositionEnabled() const { return repositionEnabled; }
   bool IsTalking() const { return talking; }

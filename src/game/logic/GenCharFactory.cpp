@@ -4,6 +4,7 @@
 #include "game/global/Log.h"
 #include "game/logic/GenCharKindStandIn.h"
 #include "game/logic/MayorLogic.h"
+#include "game/logic/PoliceLogic.h"
 
 #include <cstring>
 
@@ -20,7 +21,7 @@ struct GenCharKind {
 // The class names in the order they are tried; each kind's row takes its own
 // logic as the kind is built.
 const GenCharKind kKinds[] = {
-    {"Police", false, Make<cPoliceKindStandIn>},
+    {"Police", false, Make<cPoliceLogic>},
     {"BankDirector", false, Make<cGenCharKindStandIn>},
     {"BankMaster", false, Make<cGenCharKindStandIn>},
     {"Desktop", false, Make<cGenCharKindStandIn>},
