@@ -50,17 +50,17 @@ inline double LogicMemberFrames(BenchPlayerWorld* world, Entity* player, int fra
 }
 
 // A world with the group logics bound that `populate` fills, a walking
-// player at `playerAt`: `rest` is the world update without the logic
-// members, `logic` the members with the player.
+// player of `playerClass` at `playerAt`: `rest` is the world update without
+// the logic members, `logic` the members with the player.
 template <class Populate>
 void WalkerLogicFrames(Populate populate, const Vector3& playerAt, int frames, float step, double& rest,
-                       double& logic) {
+                       double& logic, const char* playerClass = "Dtritus") {
   auto* world = new BenchPlayerWorld();
   g_World = world;
   world->Grid().Init(Vector3{-200000, -20000, -200000}, Vector3{200000, 20000, 200000}, Vector3{20000, 20000, 20000});
   world->BindGroupLogics();
   populate();
-  Entity* player = new BenchWearer("Player", "Dtritus", playerAt.x, playerAt.z);
+  Entity* player = new BenchWearer("Player", playerClass, playerAt.x, playerAt.z);
   const double whole = SecondsPer(1, [&] {
     for (int frame = 0; frame < frames; ++frame) world->Update(step);
   });

@@ -8,6 +8,7 @@
 
 #include "game/entities/Obj.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/entities/WalkChar.h"
 #include "game/input/ActionSet.h"
 #include "game/logic/LogicManager.h"
 #include "game/logic/MessengerGame.h"
@@ -240,6 +241,8 @@ void CallJunkyardNatives(PyObject* args) {
         native.Execute();
       }
   }
+}
+
 // The data-pack game's script settings: each text names the pack (an item,
 // a walker, a ship, nothing or a long name), each int goes into the tube
 // state, the arrow kind and the price, each number (NaN or negative too)
@@ -270,6 +273,40 @@ void SetMessengerGameRows(PyObject* args) {
   gvMessengerDataPack.value.Assign(gvMessengerDataPack.def.Str());
 }
 
+// A walking character that acts as a small police officer.
+class FuzzOfficer : public WalkChar {
+public:
+  FuzzOfficer() : WalkChar("Officer", 0, 0, -400) {}
+  const char* GetActiveClassName() override { return "Police"; }
+};
+
+// The indoor helpers' attributes: each int goes to the logic's state, the
+// officer's main mission order and result, each text names the target; the
+// helpers' groups then step, whatever state and target they were given.
+void SetIndoorHelperAttributes(PyObject* args) {
+  static const char* const kHelpers[] = {"Officer", "Sister", "Keeper"};
+  static const char* const kInts[] = {"LLogicState", "LLogicGotoMainMission", "LLogicPoliceResult",
+                                      "LLogicDefaultState", "LLogicIdle"};
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(args); ++i) {
+    PyObject* o = PyTuple_GET_ITEM(args, i);
+    for (const char* name : kHelpers) {
+      Entity* helper = g_World->FindEntity(name);
+      if (!helper) std::abort();
+      if (PyLong_Check(o)) {
+        for (const char* attr : kInts) {
+          int v = static_cast<int>(PyLong_AsLong(o) & 0xff) - 2;
+          helper->GetSetInt(attr, &v, true);
+        }
+      } else if (std::string text; TextFromPy(o, text)) {
+        const char* t = text.c_str();
+        helper->GetSetString("LLogicTarget", &t, true);
+      }
+      PyErr_Clear();
+    }
+  }
+  g_World->Logic().Update(1.5f);
+}
+
 // A world whose alarm runs, with a ship and a walking character to name.
 void MakeLogicWorld() {
   g_World = new World();
@@ -285,6 +322,9 @@ void MakeLogicWorld() {
     ship->EnableAI(true, nullptr, nullptr, nullptr);
     ship->SetEntityList(group);
   }
+  (new FuzzOfficer)->SetEntityList("PoliceSmall");
+  g_World->CreateEntity("Sister", 200, 0, 0, "WalkChar")->SetEntityList("Nurse");
+  g_World->CreateEntity("Keeper", 300, 0, 0, "WalkChar")->SetEntityList("GateKeeper");
   SetCurrentActionSet(SET_RACER);
   CharGroup = new cAICharGroup;
   static EmptyMap map;
@@ -325,6 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetShipGroupRows(args);
   CallJunkyardNatives(args);
   SetMessengerGameRows(args);
+  SetIndoorHelperAttributes(args);
   for (int i = 0; i < count; ++i) {
     std::string text;
     if (!TextFromPy(PyTuple_GET_ITEM(args, i), text)) PyErr_Clear();

@@ -17,6 +17,7 @@ import SampleEmbedded
 import SampleFlyerAI
 import SampleGuns
 import SampleHUD
+import SampleIndoorHelpers
 import SampleItems
 import SampleKinds
 import SampleLifecycle
@@ -235,6 +236,7 @@ def Init(level):
     SampleDoors.Place()
     SampleWalker.Place()
     SampleKinds.Start()
+    SampleIndoorHelpers.Start()
     SampleShooters.Start()
     SampleMessengers.Start()
     SampleMoneyKinds.Start()

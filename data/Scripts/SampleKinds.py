@@ -43,6 +43,8 @@ KINDS = {
         "ActionBad": ("Look", 0, 1, []),
         "Fusion": ("Relax", 1, 2, [(0.0, "!FXPoliceGearConversion")]),
         "Laugh": ("Look", 0, 1, []),
+        "DiscoverInit": ("Look", 0, 1, []),
+        "Discover": ("Look", 1, 1, []),
     }, {}),
 }
 

@@ -61,7 +61,6 @@ protected:
     for (float t = 0; t < seconds; t += 0.1f) walker->GetActCtrl()->Update(0.1f);
   }
 
-private:
   template <class Target> static void Put(Target& target, const char* name, const char* text) {
     double number = 0;
     int integer = 0;

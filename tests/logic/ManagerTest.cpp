@@ -26,14 +26,14 @@ TEST_F(ManagerTest, HighestPoliceDemandSetsTheAlarmGrow) {
 }
 
 TEST_F(ManagerTest, GroupsAreBoundAndUpdatedInTheirOrder) {
-  for (const char* group : {"OutCop", "Enemies", "Sentinel", "Gear", "GenChars", "Traffic", "Mosquitos", "GateKeeper",
+  for (const char* group : {"OutCop", "Enemies", "Sentinel", "Gear", "GenChars", "Traffic", "Mosquitos", "GateKeeper", "Nurse",
                             "Friends", "MadHunters", "EnemiesTraffic", "FightingTraffic", "ChasingTraffic",
                             "DeathMatch", "CTFFriends", "CTFEnemies", "DominationEnemies", "DominationFriends"})
     EXPECT_NE(world->GetEntityList(group), nullptr) << group;
   Updated().clear();
   cGroupLogicStandIn::observer = [](const char* name) { Updated().push_back(name); };
   Logic().Update(0.01f);
-  const std::vector<std::string> order = {"cIntPoliceLogic", "cNurseGroup", "cGateKeeperGroup"};
+  const std::vector<std::string> order = {"cIntPoliceLogic"};
   EXPECT_EQ(Updated(), order);
 }
 

@@ -1,5 +1,6 @@
 #include "MenuFixture.h"
 #include "game/entities/Cam.h"
+#include "game/global/StrUtil.h"
 #include "game/menu/ScorerDebugOverlay.h"
 #include "game/menu/ScorerTexts.h"
 #include "game/menu/ScreenEffects.h"

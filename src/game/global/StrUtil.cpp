@@ -103,3 +103,25 @@ bool ChangeToFileFolder(const char* path, const char* subfolder) {
   if (subfolder) target += subfolder;
   return ChangeWorkingFolder(target.c_str());
 }
+
+int FormatLangNumber(char* out, int size, const char* text, int number) {
+  int length = 0;
+  auto put = [&](const char* piece, int n) {
+    for (int i = 0; i < n && length < size - 1; ++i) out[length++] = piece[i];
+  };
+  char digits[16];
+  const int digitCount = StrFormat(digits, sizeof digits, "%d", number);
+  for (const char* c = text; *c; ++c) {
+    if (c[0] == '%' && c[1] == 'd') {
+      put(digits, digitCount);
+      ++c;
+    } else if (c[0] == '%' && c[1] == '%') {
+      put("%", 1);
+      ++c;
+    } else {
+      put(c, 1);
+    }
+  }
+  if (size > 0) out[length] = 0;
+  return length;
+}

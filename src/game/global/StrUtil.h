@@ -10,6 +10,10 @@ int StrFormatV(char* dst, int size, const char* format, va_list args);
 // As StrFormat, but a result that does not fit is fatal.
 int cbprintf(char* dst, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int vcbprintf(char* dst, int size, const char* format, va_list args);
+// A language text used as the format of one number: each "%d" becomes the
+// number and "%%" a percent sign; anything else is copied as it stands.
+// Answers the length written (cut to fit, always terminated).
+int FormatLangNumber(char* out, int size, const char* text, int number);
 
 // Removes characters 1..32 at both ends, in place.
 void StrTrim(char* text);

@@ -14,6 +14,7 @@
 #include "game/logic/MercenaryLogic.h"
 #include "game/logic/MessengerLogic.h"
 #include "game/logic/PoliceBossLogic.h"
+#include "game/logic/PoliceLogic.h"
 #include "game/logic/RustyLogic.h"
 #include "game/logic/SputnikJunkyardLogic.h"
 
@@ -32,7 +33,7 @@ struct GenCharKind {
 // The class names in the order they are tried; each kind's row takes its own
 // logic as the kind is built.
 const GenCharKind kKinds[] = {
-    {"Police", false, Make<cPoliceKindStandIn>},
+    {"Police", false, Make<cPoliceLogic>},
     {"BankDirector", false, Make<cBankDirectorLogic>},
     {"BankMaster", false, Make<cBankMasterLogic>},
     {"Desktop", false, Make<cDesktopLogic>},

@@ -2,19 +2,11 @@
 #include "game/logic/GenCharLogic.h"
 
 // The character kinds of the generic groups (office workers, the Mayor, the
-// bank characters, the Bishop, the small police and the others) until each is
-// built: the generic logic with no one to attack at random.
+// bank characters, the Bishop and the others) until each is built: the
+// generic logic with no one to attack at random.
 class cGenCharKindStandIn : public cGenCharLogic {
 public:
   explicit cGenCharKindStandIn(WalkChar* parent) : cGenCharLogic(parent, false) {}
   Entity* ChooseAttackTarget() override { return nullptr; }
   bool IsAttackDone() override { return true; }
-};
-
-// The police officers until their own logic: the generic stand-in with the
-// listen field that an officer's questioning clears and tests.
-class cPoliceKindStandIn : public cGenCharKindStandIn {
-public:
-  using cGenCharKindStandIn::cGenCharKindStandIn;
-  int listen = 0;
 };

@@ -26,18 +26,7 @@ constexpr int kTargetNameSize = 511;
 constexpr int kConeOff = 0;
 constexpr int kConeAlert = 2;
 
-// The characters' and the HUD's switches, read by name: until their owners
-// register them they read as their defaults. The GVars are static objects,
-// all listed before the game runs, so each is looked up once.
-int SwitchValue(const GVar* var, int def) {
-  return var && var->kind == GVK_INT ? static_cast<const GVarInt*>(var)->value : def;
-}
-
-bool AttackSwitchesOn() {
-  static const GVar* const energyBar = FindGVar("EnergyBarActive");
-  static const GVar* const specialAction = FindGVar("SpecialActionActive");
-  return SwitchValue(energyBar, 1) == 1 && SwitchValue(specialAction, 2) == 2 && gvGenCharAttackActive.value == 1;
-}
+bool AttackSwitchesOn() { return CharActionSwitchesOn() && gvGenCharAttackActive.value == 1; }
 
 bool IsAllowedDefaultState(int state) {
   return state == GENCHAR_STAY || state == GENCHAR_RELAX || state == GENCHAR_CHASE || state == GENCHAR_GET_IT;
@@ -57,6 +46,19 @@ bool IsOneOf(const char* name, std::initializer_list<const char*> names) {
 Entity* Player0() { return g_World ? g_World->GetPlayer(0) : nullptr; }
 
 } // namespace
+
+// The characters' and the HUD's settings, read by name: until their owners
+// register them they read as their defaults. The GVars are static objects,
+// all listed before the game runs, so each is looked up once by its caller.
+int IntSetting(const GVar* var, int def) {
+  return var && var->kind == GVK_INT ? static_cast<const GVarInt*>(var)->value : def;
+}
+
+bool CharActionSwitchesOn() {
+  static const GVar* const energyBar = FindGVar("EnergyBarActive");
+  static const GVar* const specialAction = FindGVar("SpecialActionActive");
+  return IntSetting(energyBar, 1) == 1 && IntSetting(specialAction, 2) == 2;
+}
 
 float RandomUnit() { return static_cast<float>(Random15()) / static_cast<float>(kRandMax); }
 

@@ -81,3 +81,8 @@ private:
 
 // A uniform draw in [0, 1] from the game's random generator.
 float RandomUnit();
+// An int setting of another area, found by name (null: not registered);
+// `def` when missing.
+int IntSetting(const GVar* var, int def);
+// The energy bar and the special-action button are both enabled.
+bool CharActionSwitchesOn();

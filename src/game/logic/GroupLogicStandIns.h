@@ -30,18 +30,6 @@ private:
   int groupCount_;
 };
 
-// Defines a stand-in kind with its name and its groups.
-#define OLVEX_GROUP_LOGIC_STAND_IN(Kind, ...)                                                                          \
-  class Kind : public cGroupLogicStandIn {                                                                             \
-    static constexpr const char* kGroups[] = {__VA_ARGS__};                                                            \
-                                                                                                                       \
-  public:                                                                                                              \
-    Kind() : cGroupLogicStandIn(#Kind, kGroups, sizeof(kGroups) / sizeof(kGroups[0])) {}                               \
-  };
-
-OLVEX_GROUP_LOGIC_STAND_IN(cNurseGroup, "Nurse")
-OLVEX_GROUP_LOGIC_STAND_IN(cGateKeeperGroup, "GateKeeper")
-
 // The police indoors; `alarmDemand` is -1, 0 or 1. Until the police
 // characters exist, the orders are only kept, in the order given, as the
 // order's name and the entity's name ("" for a position), the latest ones.

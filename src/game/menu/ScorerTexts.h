@@ -41,10 +41,6 @@ struct TextTab {
 // The system message, label and hint texts the items show.
 void SetScorerMsgText(const char* text, float endTime, const char* fontName);
 void SetScorerLabelText(const char* text, float endTime);
-// A language text used as the format of one number: each "%d" becomes the
-// number and "%%" a percent sign; anything else is copied as it stands.
-// Answers the length written (cut to fit, always terminated).
-int FormatLangNumber(char* out, int size, const char* text, int number);
 // What the label shows of a client's channel state; null for connected and
 // unknown states.
 const char* ClientChannelStateText(int state);

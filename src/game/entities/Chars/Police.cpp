@@ -6,7 +6,7 @@
 #include "game/entities/Chars/Robbery.h"
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
-#include "game/logic/GenCharKindStandIn.h"
+#include "game/logic/PoliceLogic.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/FXShared.h"
 #include "game/world/FX/PoliceGearConversion.h"
@@ -33,7 +33,7 @@ constexpr float kStealLife = 1.35f, kConversionLife = 5.0f, kStealVisible = 2500
 
 // The listen field of an officer's logic, or null for another logic.
 int* ListenField(WalkChar* police) {
-  auto* logic = dynamic_cast<cPoliceKindStandIn*>(GetCharLogic(police));
+  auto* logic = dynamic_cast<cPoliceLogic*>(GetCharLogic(police));
   return logic ? &logic->listen : nullptr;
 }
 
