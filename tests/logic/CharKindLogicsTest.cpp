@@ -2,16 +2,21 @@
 
 #include "game/logic/BankDirectorLogic.h"
 #include "game/logic/BankMasterLogic.h"
+#include "game/logic/BishopLogic.h"
 #include "game/logic/CrazyGamblerLogic.h"
 #include "game/logic/DesktopLogic.h"
 #include "game/logic/GenCharGroup.h"
 #include "game/logic/GenCharKindStandIn.h"
 #include "game/logic/HumanLogic.h"
+#include "game/logic/MaintenanceLogic.h"
 #include "game/logic/MayorLogic.h"
 #include "game/logic/MercenaryLogic.h"
 #include "game/logic/MessengerGame.h"
 #include "game/logic/MessengerLogic.h"
 #include "game/logic/PoliceBossLogic.h"
+#include "game/logic/PoliceLogic.h"
+#include "game/logic/RustyLogic.h"
+#include "game/logic/SputnikJunkyardLogic.h"
 
 #include <memory>
 #include <string>
@@ -67,12 +72,12 @@ TEST_F(CharKindsTest, FactoryGivesEachTypeNameItsLogic) {
     const char* className;
     std::type_index made;
   } cases[] = {
-      {"Police", typeid(cPoliceKindStandIn)},      {"BankDirector", typeid(cBankDirectorLogic)},
+      {"Police", typeid(cPoliceLogic)},      {"BankDirector", typeid(cBankDirectorLogic)},
       {"BankMaster", typeid(cBankMasterLogic)},    {"Desktop", typeid(cDesktopLogic)},
       {"Mayor", typeid(cMayorLogic)},              {"Berto", typeid(cGenCharKindStandIn)},
-      {"Betty", typeid(cGenCharKindStandIn)},      {"Bishop", typeid(cGenCharKindStandIn)},
-      {"Functionary", typeid(cGenCharKindStandIn)}, {"Rusty", typeid(cGenCharKindStandIn)},
-      {"SputnikJunkyard", typeid(cGenCharKindStandIn)}, {"Maintenance", typeid(cGenCharKindStandIn)},
+      {"Betty", typeid(cGenCharKindStandIn)},      {"Bishop", typeid(cBishopLogic)},
+      {"Functionary", typeid(cGenCharKindStandIn)}, {"Rusty", typeid(cRustyLogic)},
+      {"SputnikJunkyard", typeid(cSputnikJunkyardLogic)}, {"Maintenance", typeid(cMaintenanceLogic)},
       {"CrazyGambler", typeid(cCrazyGamblerLogic)}, {"PoliceBoss", typeid(cPoliceBossLogic)},
       {"Messenger", typeid(cMessengerLogic)},      {"Mercenary", typeid(cMercenaryLogic)},
       {"MercenaryX", typeid(cMercenaryLogic)},     {"Boss", typeid(cGenCharKindStandIn)},
