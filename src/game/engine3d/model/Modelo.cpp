@@ -61,7 +61,6 @@ CModelo::CModelo() {
   Nombre.Set("Modelo");
   parentMatrix.SetIdentity();
   world.SetIdentity();
-  canales = new CanalModelo[MAX_ANIM_CHANNEL];
 }
 
 CModelo::~CModelo() {
@@ -72,7 +71,6 @@ CModelo::~CModelo() {
   SetScene(nullptr);
   animGrupo.Clear();
   delete[] lods;
-  delete[] canales;
 }
 
 void CModelo::DeleteNodeTable() {
@@ -175,10 +173,12 @@ void CModelo::GetMatrix(Matrix4& out) const {
   out.SetIdentity();
   matrix_translate(out, pivot);
   matrix_scale(out, scale);
-  matrix_rotate_euler(out, pivotRotation);
+  // Most models turn only about their own origin and hang from no parent:
+  // the turns and products that would change nothing are left out.
+  if (pivotRotation.x != 0 || pivotRotation.y != 0 || pivotRotation.z != 0) matrix_rotate_euler(out, pivotRotation);
   matrix_rotate_euler(out, rotation);
   matrix_translate(out, position);
-  matrix_multiply(out, out, parentMatrix);
+  if (!IsIdentityMatrix(parentMatrix)) matrix_multiply(out, out, parentMatrix);
 }
 
 Vector3 CModelo::SetPivot(const Vector3& v, bool relative, bool recalcBox) {

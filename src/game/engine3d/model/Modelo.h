@@ -100,6 +100,10 @@ public:
   CCadena Nombre;
   Vector3 position{0, 0, 0};
   Vector3 rotation{0, 0, 0};
+  // The channels sit with the placement, not behind a pointer: a model placed
+  // and posed every frame reads them together.
+  int nCanales = MAX_ANIM_CHANNEL;
+  CanalModelo canales[MAX_ANIM_CHANNEL];
   Vector3 scale{1, 1, 1};
   Vector3 pivot{0, 0, 0};
   Vector3 pivotRotation{0, 0, 0};
@@ -111,8 +115,6 @@ public:
   unsigned char AlwaysVisible = 0;
   unsigned char castsShadows = 0;
   unsigned char hasDistortion = 0;
-  int nCanales = MAX_ANIM_CHANNEL;
-  CanalModelo* canales = nullptr;
   TabNodoR* tabNodoR = nullptr;
   Matrix4 world;
   ModelRenderCallback renderCallback = nullptr;
