@@ -81,7 +81,8 @@ public:
   Nodo3D* FindNode(const char* name) const;
   NodoR* FindNodeR(const char* name, int* index, bool wildcard, bool ignoreCase) const;
   // A node's unanimated world matrix under the given model matrix.
-  void GetStaticNodeTransform(Matrix4& out, int index, const Matrix4& model) const;
+  // A node's unanimated matrix in the model's own space.
+  void GetStaticNodeLocal(Matrix4& out, int index) const;
   void GetNodeTransform(Matrix4& out, int index, bool animated, int channel, unsigned char* visibility,
                         float* fov) const;
   int UpdateSector();
