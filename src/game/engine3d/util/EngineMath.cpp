@@ -87,7 +87,7 @@ bool IsAffineMatrix(const Matrix4& m) {
 }
 
 // a·b for two such matrices: the full product without its terms in 0 and 1,
-// so the same numbers in a third of the work.
+// so the same numbers in about half the work.
 void AffineProduct(Matrix4& out, const Matrix4& a, const Matrix4& b) {
   Matrix4 product;
   for (int i = 0; i < 4; ++i) {
