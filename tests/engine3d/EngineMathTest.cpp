@@ -72,6 +72,36 @@ TEST(EngineMath, RotateEulerTurnsRollThenPitchThenYaw) {
   ExpectNear(byEuler, byMatrix.x, byMatrix.y, byMatrix.z);
 }
 
+TEST(EngineMath, ProductsOfMovesAndOfProjectionsAgreeWithTheFullProduct) {
+  Matrix4 moved = YawPitchRoll({0.4f, -0.7f, 1.3f});
+  matrix_scale(moved, {2, 0.5f, 3});
+  matrix_translate(moved, {10, -20, 30});
+  Matrix4 projection = Identity();
+  projection.m[2][3] = 1;
+  projection.m[3][2] = -0.5f;
+  projection.m[3][3] = 0;
+  const struct {
+    const char* name;
+    Matrix4 a, b;
+  } cases[] = {
+      {"move by move", moved, YawPitchRoll({-1.2f, 0.3f, 0.1f})},
+      {"move by projection", moved, projection},
+      {"projection by move", projection, moved},
+  };
+  for (const auto& c : cases) {
+    Matrix4 got, want;
+    matrix_multiply(got, c.a, c.b);
+    want.Multiply(c.a, c.b);
+    SCOPED_TRACE(c.name);
+    ExpectNear(got, want, 1e-4f);
+  }
+  Matrix4 inPlace = moved;
+  matrix_multiply(inPlace, inPlace, moved);
+  Matrix4 want;
+  want.Multiply(moved, moved);
+  ExpectNear(inPlace, want, 1e-4f);
+}
+
 TEST(EngineMath, MatrixGetAnglesInvertsTheEulerMatrix) {
   const Vector3 table[] = {{0.2f, 0.5f, -0.7f}, {-1.4f, 3.0f, 1.0f}, {1.5f, -2.5f, 0.1f}, {0, 0, 0}, {0.0f, 0.0f, 3.1f}};
   for (const Vector3& angles : table) {

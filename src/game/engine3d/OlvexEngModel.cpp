@@ -245,10 +245,12 @@ bool CEngModel::SetAnimTime(int channel, float time, Vector3* displacement) {
   const float last = first + static_cast<float>(std::max(c.numFrames, 1) - 1);
   const float frame = std::clamp(first + c.fps * time, first, last);
   // The root's ground-plane motion between the frames, turned like the
-  // motion of a step.
-  // A channel held on its frame has not moved.
+  // motion of a step. A channel held on its frame has not moved. Only the
+  // caller reads it: the channel's own record is cleared by its next step
+  // before anything looks at it, so the root track is sampled only when the
+  // caller asks.
   Vector3 moved{0, 0, 0};
-  if (frame != c.frame) {
+  if (displacement && frame != c.frame) {
     const Vector3 from = c.RootAt(c.frame), to = c.RootAt(frame);
     moved.Set(to.x - from.x, 0, to.z - from.z);
     const Vector3& pivot = Model->pivotRotation;

@@ -83,6 +83,11 @@ class CEngModel {
   // The unanimated world matrices of several nodes, the model's own matrix
   // built once for all of them.
   void GetNodeMatrices(Matrix4* out, const int* nodes, int count) const;
+  // The same in two factors: a node's unanimated matrix in the model's space,
+  // which never changes (a placement that follows a node every frame keeps
+  // it), times the model's own matrix.
+  void GetNodeLocalMatrix(Matrix4& out, int node) const;
+  void GetModelMatrix(Matrix4& out) const;
   void GetNodePos(Vector3& out, int node, bool animated) const;
   bool SetNodeRotation(int node, int mode, const Vector3& v);
   int GetNodePropInt(int node, const char* section, const char* key, int def) const;

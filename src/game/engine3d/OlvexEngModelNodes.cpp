@@ -110,13 +110,20 @@ void CEngModel::GetNodeMatrix(Matrix4& out, int node, bool animated, unsigned ch
 }
 
 void CEngModel::GetNodeMatrices(Matrix4* out, const int* nodes, int count) const {
-  Matrix4 model;
-  Held(*this)->GetMatrix(model);
+  Matrix4 model, local;
+  GetModelMatrix(model);
   for (int i = 0; i < count; ++i) {
-    RenderNode(*this, nodes[i]);
-    Model->GetStaticNodeTransform(out[i], nodes[i], model);
+    GetNodeLocalMatrix(local, nodes[i]);
+    matrix_multiply(out[i], local, model);
   }
 }
+
+void CEngModel::GetNodeLocalMatrix(Matrix4& out, int node) const {
+  RenderNode(*this, node);
+  Model->GetStaticNodeLocal(out, node);
+}
+
+void CEngModel::GetModelMatrix(Matrix4& out) const { Held(*this)->GetMatrix(out); }
 
 void CEngModel::GetNodePos(Vector3& out, int node, bool bAnimated) const {
   Check(bAnimated == false);

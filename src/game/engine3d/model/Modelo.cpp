@@ -61,7 +61,6 @@ CModelo::CModelo() {
   Nombre.Set("Modelo");
   parentMatrix.SetIdentity();
   world.SetIdentity();
-  canales = new CanalModelo[MAX_ANIM_CHANNEL];
 }
 
 CModelo::~CModelo() {
@@ -72,7 +71,6 @@ CModelo::~CModelo() {
   SetScene(nullptr);
   animGrupo.Clear();
   delete[] lods;
-  delete[] canales;
 }
 
 void CModelo::DeleteNodeTable() {
@@ -175,10 +173,12 @@ void CModelo::GetMatrix(Matrix4& out) const {
   out.SetIdentity();
   matrix_translate(out, pivot);
   matrix_scale(out, scale);
-  matrix_rotate_euler(out, pivotRotation);
+  // Most models turn only about their own origin and hang from no parent:
+  // the turns and products that would change nothing are left out.
+  if (pivotRotation.x != 0 || pivotRotation.y != 0 || pivotRotation.z != 0) matrix_rotate_euler(out, pivotRotation);
   matrix_rotate_euler(out, rotation);
   matrix_translate(out, position);
-  matrix_multiply(out, out, parentMatrix);
+  if (!IsIdentityMatrix(parentMatrix)) matrix_multiply(out, out, parentMatrix);
 }
 
 Vector3 CModelo::SetPivot(const Vector3& v, bool relative, bool recalcBox) {
@@ -364,12 +364,16 @@ NodoR* CModelo::FindNodeR(const char* name, int* index, bool wildcard, bool igno
 
 namespace {
 
+void NodeLocal(Matrix4& out, const Vector3& p, const Quaternion& q) {
+  quat_to_matrix_conj(out, q);
+  out.m[3][0] = p.x;
+  out.m[3][1] = p.y;
+  out.m[3][2] = p.z;
+}
+
 void NodeWorld(Matrix4& out, const Vector3& p, const Quaternion& q, const Matrix4& model) {
   Matrix4 local;
-  quat_to_matrix_conj(local, q);
-  local.m[3][0] = p.x;
-  local.m[3][1] = p.y;
-  local.m[3][2] = p.z;
+  NodeLocal(local, p, q);
   matrix_multiply(out, local, model);
 }
 
@@ -401,10 +405,10 @@ void CModelo::GetNodeTransform(Matrix4& out, int index, bool animated, int chann
   NodeWorld(out, p, q, model);
 }
 
-void CModelo::GetStaticNodeTransform(Matrix4& out, int index, const Matrix4& model) const {
+void CModelo::GetStaticNodeLocal(Matrix4& out, int index) const {
   CheckText(tabNodoR && static_cast<unsigned>(index) < static_cast<unsigned>(tabNodoR->n), "(dword)i < nElem()");
   const Nodo3D* n = tabNodoR->p[index].Nodo;
-  NodeWorld(out, n->pos, n->rot, model);
+  NodeLocal(out, n->pos, n->rot);
 }
 
 int CModelo::UpdateSector() {

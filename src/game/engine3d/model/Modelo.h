@@ -81,7 +81,8 @@ public:
   Nodo3D* FindNode(const char* name) const;
   NodoR* FindNodeR(const char* name, int* index, bool wildcard, bool ignoreCase) const;
   // A node's unanimated world matrix under the given model matrix.
-  void GetStaticNodeTransform(Matrix4& out, int index, const Matrix4& model) const;
+  // A node's unanimated matrix in the model's own space.
+  void GetStaticNodeLocal(Matrix4& out, int index) const;
   void GetNodeTransform(Matrix4& out, int index, bool animated, int channel, unsigned char* visibility,
                         float* fov) const;
   int UpdateSector();
@@ -100,6 +101,10 @@ public:
   CCadena Nombre;
   Vector3 position{0, 0, 0};
   Vector3 rotation{0, 0, 0};
+  // The channels sit with the placement, not behind a pointer: a model placed
+  // and posed every frame reads them together.
+  int nCanales = MAX_ANIM_CHANNEL;
+  CanalModelo canales[MAX_ANIM_CHANNEL];
   Vector3 scale{1, 1, 1};
   Vector3 pivot{0, 0, 0};
   Vector3 pivotRotation{0, 0, 0};
@@ -111,8 +116,6 @@ public:
   unsigned char AlwaysVisible = 0;
   unsigned char castsShadows = 0;
   unsigned char hasDistortion = 0;
-  int nCanales = MAX_ANIM_CHANNEL;
-  CanalModelo* canales = nullptr;
   TabNodoR* tabNodoR = nullptr;
   Matrix4 world;
   ModelRenderCallback renderCallback = nullptr;

@@ -81,6 +81,39 @@ Vector3 NormalizedOrZero(const Vector3& v) {
   return {v.x / length, v.y / length, v.z / length};
 }
 
+// The last column of a matrix that only turns, scales and moves.
+bool IsAffineMatrix(const Matrix4& m) {
+  return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
+}
+
+// a·b for two such matrices: the full product without its terms in 0 and 1,
+// so the same numbers in about half the work.
+void AffineProduct(Matrix4& out, const Matrix4& a, const Matrix4& b) {
+  Matrix4 product;
+  for (int i = 0; i < 4; ++i) {
+    const float* row = a.m[i];
+    for (int j = 0; j < 3; ++j) product.m[i][j] = row[0] * b.m[0][j] + row[1] * b.m[1][j] + row[2] * b.m[2][j];
+    product.m[i][3] = 0.0f;
+  }
+  for (int j = 0; j < 3; ++j) product.m[3][j] += b.m[3][j];
+  product.m[3][3] = 1.0f;
+  out = product;
+}
+
+// The turn by roll (z), then pitch (x), then yaw (y) as its 3 x 3 rows: the
+// product of the three plane rotations written out.
+void EulerRotationRows(float r[3][3], const Vector3& a) {
+  const float cz = std::cos(a.z), sz = std::sin(a.z);
+  const float cx = std::cos(a.x), sx = std::sin(a.x);
+  const float cy = std::cos(a.y), sy = std::sin(a.y);
+  const float zx[3][3] = {{cz, sz * cx, sz * sx}, {-sz, cz * cx, cz * sx}, {0.0f, -sx, cx}};
+  for (int i = 0; i < 3; ++i) {
+    r[i][0] = zx[i][0] * cy + zx[i][2] * sy;
+    r[i][1] = zx[i][1];
+    r[i][2] = zx[i][0] * -sy + zx[i][2] * cy;
+  }
+}
+
 } // namespace
 
 EulerTurn::EulerTurn(const Vector3& a)
@@ -111,10 +144,21 @@ void matrix_translate(Matrix4& m, const Vector3& v) {
 }
 
 void matrix_multiply(Matrix4& out, const Matrix4& a, const Matrix4& b) {
+  if (IsAffineMatrix(a) && IsAffineMatrix(b)) {
+    AffineProduct(out, a, b);
+    return;
+  }
   const D3DXMATRIX da = ToD3DX(a), db = ToD3DX(b);
   D3DXMATRIX product;
   D3DXMatrixMultiply(&product, &da, &db);
   out = FromD3DX(product);
+}
+
+bool IsIdentityMatrix(const Matrix4& m) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (m.m[i][j] != (i == j ? 1.0f : 0.0f)) return false;
+  return true;
 }
 
 void matrix_transpose(Matrix4& out, const Matrix4& m) {
@@ -125,9 +169,15 @@ void matrix_transpose(Matrix4& out, const Matrix4& m) {
 }
 
 void matrix_rotate_euler(Matrix4& m, const Vector3& angles) {
-  D3DXMATRIX rotation;
-  D3DXMatrixRotationYawPitchRoll(&rotation, angles.y, angles.x, angles.z);
-  matrix_multiply(m, m, FromD3DX(rotation));
+  float r[3][3];
+  EulerRotationRows(r, angles);
+  Matrix4 turned;
+  for (int i = 0; i < 4; ++i) {
+    const float* row = m.m[i];
+    for (int j = 0; j < 3; ++j) turned.m[i][j] = row[0] * r[0][j] + row[1] * r[1][j] + row[2] * r[2][j];
+    turned.m[i][3] = row[3];
+  }
+  m = turned;
 }
 
 void matrix_scale(Matrix4& m, const Vector3& v) {

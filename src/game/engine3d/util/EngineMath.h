@@ -35,6 +35,7 @@ void transform_coord(Vector3& out, const Vector3& p, const Matrix4& m);
 void transform_normal(Vector3& out, const Vector3& dir, const Matrix4& m);
 void matrix_translate(Matrix4& m, const Vector3& v);
 void matrix_multiply(Matrix4& out, const Matrix4& a, const Matrix4& b);
+bool IsIdentityMatrix(const Matrix4& m);
 void matrix_transpose(Matrix4& out, const Matrix4& m);
 // m := m · the yaw-pitch-roll rotation of the angles.
 void matrix_rotate_euler(Matrix4& m, const Vector3& angles);

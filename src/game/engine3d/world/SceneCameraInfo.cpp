@@ -44,7 +44,7 @@ int SegmentAt(CArchINI& properties, float frame) {
 }  // namespace
 
 NodoR* FindCompositeCamera(CModelo* model, CArchINI* properties) {
-  const AnimGrupoEntry* playing = model->canales ? model->canales[0].anim : nullptr;
+  const AnimGrupoEntry* playing = model->canales[0].anim;
   const float frame = playing ? playing->control.frame : 0.0f;
   gSceneCameraInfo.rate = playing ? playing->control.fps : 1.0f;
   const int segment = SegmentAt(*properties, frame);

@@ -55,6 +55,7 @@ int MotorSlot::Load(Car* ship, int slotIndex, const char* motorName, const Vecto
     VehicleMotors::DummyName(slotIndex, n, dummy);
     nodes[n] = shipModel->FindNode(dummy);
     if (nodes[n] == -1) break;
+    shipModel->GetNodeLocalMatrix(dummies[n], nodes[n]);
     models[n].LoadScaled(path, scale);
     if (!models[n].HasModel()) {
       nodes[n] = -1;

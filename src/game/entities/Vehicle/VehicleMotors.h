@@ -26,6 +26,9 @@ struct MotorSlot {
 
   CEngModel models[2];
   int nodes[2] = {-1, -1};
+  // Where each placed instance sits in the ship model's space: its dummy's
+  // unanimated matrix, read once when the motor is placed.
+  Matrix4 dummies[2] = {};
   char name[kNameSize] = "";
   bool loopLoaded = false;
   float loopLength = 0, loopTime = 0;

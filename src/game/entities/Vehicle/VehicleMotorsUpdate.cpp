@@ -1,6 +1,7 @@
 // Every frame: the engines follow their dummies and animate from thrust and
 // speed, and each motor set's effects are switched and fed.
 #include "game/engine3d/render/RenderTargetGVars.h"
+#include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
 #include "game/entities/Vehicle/VehicleMotors.h"
@@ -58,22 +59,16 @@ void VehicleMotors::Update() {
   // under the ship's matrix built once.
   CEngModel* shipModel = ship.GetModel();
   if (shipModel->HasModel()) {
-    int nodes[kSlots * 2];
-    CEngModel* engines[kSlots * 2];
-    int count = 0;
+    Matrix4 shipMatrix;
+    shipModel->GetModelMatrix(shipMatrix);
     for (MotorSlot* slot : slots_) {
       if (!slot) continue;
       for (int n = 0; n < 2 && slot->nodes[n] >= 0; ++n) {
-        nodes[count] = slot->nodes[n];
-        engines[count++] = &slot->models[n];
+        Matrix4 m;
+        matrix_multiply(m, slot->dummies[n], shipMatrix);
+        slot->models[n].SetAngles(m.GetEulerAngles());
+        slot->models[n].SetPos(Vector3{m.m[3][0], m.m[3][1], m.m[3][2]});
       }
-    }
-    Matrix4 placed[kSlots * 2];
-    shipModel->GetNodeMatrices(placed, nodes, count);
-    for (int i = 0; i < count; ++i) {
-      const Matrix4& m = placed[i];
-      engines[i]->SetAngles(m.GetEulerAngles());
-      engines[i]->SetPos(Vector3{m.m[3][0], m.m[3][1], m.m[3][2]});
     }
     for (MotorSlot* slot : slots_) {
       if (!slot || slot->nodes[0] < 0) continue;
