@@ -1,10 +1,9 @@
 # The sample level's walkers that look alive: two "Human" walkers, "Alma"
-# in the first room and "Bruno" in the second (near the doorway, where the
-# first room's graph is in sight), walk back and forth through the doorway
-# to the far room, giving way to each other when they meet (the ends of
-# their walks keep clear of "Courier", who stands in the second room);
-# "Constable", a "Police", chases the player's character about the first
-# room. The "Human" class gains the three talk turns and the "Police" the
+# in the first room and "Bruno" in the second (near the doorway), walk back
+# and forth through the doorway to the far room, giving way to each other
+# when they meet (the ends of their walks keep clear of "Courier", who
+# stands in the second room); "Constable", a "Police", chases the player's
+# character about the first room. The "Human" class gains the three talk turns and the "Police" the
 # end of its action. The script reports each arrival in the far room.
 import OAct
 import OAI

@@ -3,7 +3,8 @@
 // and the "Police" Constable chases the player's character.
 #include "main/SampleLevelRunFixture.h"
 
-#include <cstdio>
+#include <cmath>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -25,12 +26,27 @@ protected:
   static void SetUpTestSuite() { RunWithScript("WatchWalkerAI", kWatchWalkerAI); }
 };
 
+// Each walker's first arrival is in the far room, at the end of its walk:
+// a walker stuck on the way would stand (and be reported) short of it, and
+// one stalled would be turned back by the script.
 TEST_F(SampleWalkerAIRun, TheWalkersCrossTheDoorwayToTheFarRooms) {
-  EXPECT_NE(run_->output.find("SampleWalkerAI: Bruno reached the first room"), std::string::npos) << run_->output;
-  int state = -1;
-  float x = 0, z = 0;
-  ASSERT_EQ(std::sscanf(Reported("Alma").c_str(), "%d %f %f", &state, &x, &z), 3) << run_->output;
-  EXPECT_GT(x, 1000) << "Alma is beyond the doorway";
+  struct Walk {
+    const char* name;
+    const char* farRoom;
+    float endX, endZ;
+  };
+  for (const Walk& w : {Walk{"Alma", "second", 1300, 440}, Walk{"Bruno", "first", 750, 380}}) {
+    const std::string key = std::string("SampleWalkerAI: ") + w.name + " reached the ";
+    const size_t at = run_->output.find(key);
+    ASSERT_NE(at, std::string::npos) << w.name << " never arrived\n" << run_->output;
+    std::istringstream line(run_->output.substr(at + key.size(), run_->output.find('\n', at) - at - key.size()));
+    std::string room, word;
+    float x = 0, z = 0;
+    line >> room >> word >> word >> x >> z;
+    EXPECT_EQ(room, w.farRoom) << w.name;
+    EXPECT_LT(std::hypot(x - w.endX, z - w.endZ), 120) << w.name << " stood short of the end of its walk";
+  }
+  EXPECT_EQ(run_->output.find("turns back"), std::string::npos) << "a walker stalled\n" << run_->output;
 }
 
 TEST_F(SampleWalkerAIRun, TheConstableChasesThePlayer) {
