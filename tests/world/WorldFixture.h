@@ -36,6 +36,8 @@ public:
     position = p;
     g_World->Grid().Insert(this, radius);
   }
+  // Moves without being filed again, as a step may move an entity.
+  void Drift(const Vector3& p) { position = p; }
   bool TestLine(const Vector3& from, Vector3& end) override {
     Vector3 d, m;
     d.Sub(end, from);

@@ -136,6 +136,26 @@ TEST_F(WorldQueryTest, SmallCellsFindWhatAScanFinds) {
   }
 }
 
+// Entities a step moves are filed again after it: once one was seen to
+// have left its cell by that much, queries reach the others that moved as
+// far and were not filed again yet.
+TEST_F(WorldQueryTest, QueriesReachAsFarAsEntitiesWereSeenToDrift) {
+  world().Grid().Init(Vector3{-5000, -1000, -5000}, Vector3{5000, 1000, 5000}, Vector3{100, 100, 100});
+  auto* a = new Ball("A", Vector3{50, 0, 50}, 10);
+  auto* b = new Ball("B", Vector3{2050, 0, 50}, 10);
+  auto met = [this](const Vector3& at) {
+    g_called.clear();
+    world().SphereCall(CMASK_LIFE, at, 5, "!TestQueryCallback", true);
+    return g_called == std::vector<std::string>{"B"};
+  };
+  b->Drift(Vector3{2450, 0, 50});
+  a->Drift(Vector3{550, 0, 50});
+  world().Grid().Refile(a, 10);
+  EXPECT_TRUE(met(Vector3{2450, 0, 50}));
+  world().Grid().Refile(b, 10);
+  EXPECT_TRUE(met(Vector3{2450, 0, 50}));
+}
+
 TEST_F(WorldQueryTest, BadNumbersAnswerWithoutHarm) {
   Vector3 out;
   Entity* hit = nullptr;

@@ -129,7 +129,7 @@ void WithLife::Step(float step) {
   UpdateLife();
   Burn(step);
   StepLoopSounds(step);
-  if (g_World) g_World->Grid().Insert(this, sphere_.GetRadius());
+  if (g_World) g_World->Grid().Refile(this, sphere_.GetRadius());
   Obj::Step(step);
 }
 

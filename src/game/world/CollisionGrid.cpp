@@ -118,27 +118,34 @@ float CollisionGrid::DepthInsideBox(const Vector3& p) const {
   return depth;
 }
 
+Nto1Link* CollisionGrid::RingFor(const Entity* e) {
+  if (!e->IsActive()) return nullptr;
+  const Vector3& p = e->GetPosition();
+  Nto1Link* ring = RingAt(AxisIndex(p.x, boxMin.x, cellSize.x, nx), AxisIndex(p.y, boxMin.y, cellSize.y, ny),
+                          AxisIndex(p.z, boxMin.z, cellSize.z, nz));
+  return ring ? ring : &outside;
+}
+
 void CollisionGrid::Insert(Entity* e, float reach) {
   // A grid refused at creation (logged then) files no one.
   if (!Grid) return;
   NoteReach(reach);
-  Nto1Link* target = nullptr;
-  const Vector3& p = e->GetPosition();
-  if (e->IsActive()) {
-    target = RingAt(AxisIndex(p.x, boxMin.x, cellSize.x, nx), AxisIndex(p.y, boxMin.y, cellSize.y, ny),
-                    AxisIndex(p.z, boxMin.z, cellSize.z, nz));
-    if (!target) target = &outside;
-  }
+  Nto1Link* target = RingFor(e);
   if (target && e->gridNode.Root == target) return;
-  // An entity moved on after it was filed: queries until now had to reach
-  // it from its old cell.
-  const Nto1Link* filed = static_cast<const Nto1Link*>(e->gridNode.Root);
-  if (target && filed == &outside && target != &outside)
-    largestDrift = std::fmax(largestDrift, DepthInsideBox(p));
-  else if (target && filed && filed != &outside)
-    largestDrift = std::fmax(largestDrift, DistanceOutsideCell(filed, p));
   Remove(e);
   if (target) Nto1Link::Link(*target, e->gridNode);
+}
+
+void CollisionGrid::Refile(Entity* e, float reach) {
+  if (!Grid) return;
+  Nto1Link* target = RingFor(e);
+  const auto* filed = static_cast<const Nto1Link*>(e->gridNode.Root);
+  // Until now queries had to reach the entity from its old cell.
+  if (target && filed && filed != target) {
+    const Vector3& p = e->GetPosition();
+    largestDrift = std::fmax(largestDrift, filed == &outside ? DepthInsideBox(p) : DistanceOutsideCell(filed, p));
+  }
+  Insert(e, reach);
 }
 
 void CollisionGrid::NoteReach(float reach) {

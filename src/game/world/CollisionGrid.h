@@ -48,6 +48,10 @@ public:
   // whose reach is not told may answer from anywhere: queries then widen by
   // all of `Max_Rad_Obj`.
   void Insert(Entity* entity, float reach = HUGE_VALF);
+  // Files again an entity that may have moved since it was filed, other
+  // than through Insert: how far it had left its cell widens the queries
+  // from now on.
+  void Refile(Entity* entity, float reach);
   // A filed entity now reaches that far.
   void NoteReach(float reach);
   // How far a query widens its region to meet every entity filed.
@@ -84,6 +88,8 @@ private:
   // at or beyond the grid (or not a number) is -1 or the count.
   static int AxisIndex(float p, float min, float cell, int count);
   Nto1Link* RingAt(int ix, int iy, int iz);
+  // The ring an entity belongs in: none while inactive.
+  Nto1Link* RingFor(const Entity* e);
   // How far a position lies outside the cell of that ring, on the farthest
   // axis.
   float DistanceOutsideCell(const Nto1Link* ring, const Vector3& p) const;
