@@ -5,8 +5,7 @@
 // on fixed input, in the same run: "ai_vs_off", the goal 3 or less. With
 // player 0's camera 20,000 away the agents pause: "paused_vs_off", the goal
 // 1.2 or less. "patrolling" counts the agents still patrolling at the end
-// (the sample's walkers' graph covers little of the rooms: most lose their
-// way and stand) and "paused" those paused far from the camera.
+// and "paused" those paused far from the camera.
 // Then 1,000 walkers on a lattice: each one's proximity query for the
 // walkers near it through the world's grid against a scan of them all,
 // with the same sets found ("same_sets" 1): "query_vs_scan".
@@ -16,8 +15,8 @@
 #include "game/ai/AIChar.h"
 #include "game/ai/AICharControl.h"
 #include "game/ai/AIGlobals.h"
+#include "game/ai/NodesWorld.h"
 #include "game/engine3d/model/ModelRegistry.h"
-#include "game/engine3d/world/Mundo.h"
 #include "game/pyinterface/OAICharPy.h"
 #include "game/world/WorldGVars.h"
 
@@ -44,7 +43,14 @@ struct AgentCounts {
 // Seconds of the world's 1,000 steps of the walkers in a mode.
 double FrameSeconds(AgentMode mode, AgentCounts& counts) {
   OpenWalkerWorld();
-  if (mode != AgentMode::kOff) IniIndoorAI(kLevel);
+  if (mode != AgentMode::kOff) {
+    // The level's AI as the game sets it up: the flyers' graph first (it
+    // sets the level's search distances), then the walkers'.
+    auto* flyers = new CNodesWorld;
+    NodesWorld = flyers;
+    flyers->IniNodesWorld(-1, kLevel, Vector3{0, 0, 0});
+    IniIndoorAI(kLevel);
+  }
   // Player 0's camera, in every mode: near the rooms, or too far for
   // the agents to run.
   const float camera = mode == AgentMode::kPausedFarAway ? 20000 : 1000;
@@ -81,7 +87,7 @@ double FrameSeconds(AgentMode mode, AgentCounts& counts) {
     counts.paused += agent->IsPaused();
   }
   CloseWalkerWorld();
-  for (AIOwnedObject** owned : {&NodesWorld2D, &AStar2D, &CharGroup}) {
+  for (AIOwnedObject** owned : {&NodesWorld, &NodesWorld2D, &AStar2D, &CharGroup}) {
     delete *owned;
     *owned = nullptr;
   }
@@ -92,8 +98,6 @@ void BM_WalkerAgentsFrameVersusAIOff(benchmark::State& state) {
   BenchMapFloor floor;
   if (!OpenWalkerLevel(state, floor, kLevel)) return;
   IndoorWalkerRun indoor;
-  CMundo* savedMundo = gMundo;
-  gMundo = new CMundo;
   double off = 1e9, on = 1e9, paused = 1e9;
   AgentCounts none, active, far;
   for (auto _ : state) {
@@ -105,8 +109,6 @@ void BM_WalkerAgentsFrameVersusAIOff(benchmark::State& state) {
     }
     state.SetIterationTime(on);
   }
-  delete gMundo;
-  gMundo = savedMundo;
   models_delete_all();
   state.counters["us_per_walker_step"] = on * 1e6 / (double(kWalkers) * kSteps);
   state.counters["patrolling"] = active.patrolling;

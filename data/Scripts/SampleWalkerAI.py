@@ -1,10 +1,9 @@
 # The sample level's walkers that look alive: two "Human" walkers, "Alma"
-# in the first room and "Bruno" in the second (near the doorway, where the
-# first room's graph is in sight), walk back and forth through the doorway
-# to the far room, giving way to each other when they meet (the ends of
-# their walks keep clear of "Courier", who stands in the second room);
-# "Constable", a "Police", chases the player's character about the first
-# room. The "Human" class gains the three talk turns and the "Police" the
+# in the first room and "Bruno" in the second (near the doorway), walk back
+# and forth through the doorway to the far room, giving way to each other
+# when they meet (the ends of their walks keep clear of "Courier", who
+# stands in the second room); "Constable", a "Police", chases the player's
+# character about the first room. The "Human" class gains the three talk turns and the "Police" the
 # end of its action. The script reports each arrival in the far room.
 import OAct
 import OAI
@@ -50,6 +49,7 @@ def AddActions():
 
 def Walk(name):
     # Each leg ends at the other end of the walk, looking on along it.
+    stall.pop(name, None)
     ends = WALKS[name][2]
     here, there = ends[legs[name] % 2], ends[(legs[name] + 1) % 2]
     gx, gy, gz = there
@@ -105,7 +105,10 @@ def Check():
         if walker is None:
             continue
         x, y, z = walker.Pos
-        if OAI.GetStateChar(name) == STATIC_CHAR and name not in resting:
+        # A resting walker stands still on purpose.
+        if name in resting:
+            continue
+        if OAI.GetStateChar(name) == STATIC_CHAR:
             legs[name] += 1
             Olvex.Print("SampleWalkerAI: %s reached the %s room at %.0f %.0f\n"
                         % (name, "second" if x > 1000 else "first", x, z))
@@ -113,7 +116,6 @@ def Check():
             Olvex.AddScheduledFunc(Olvex.GetTime() + REST, Rested, (name,))
         elif name == YIELDING and Stalled(name, x, z):
             legs[name] += 1
-            stall.pop(name)
             Olvex.Print("SampleWalkerAI: %s turns back at %.0f %.0f\n" % (name, x, z))
             Walk(name)
     Olvex.AddScheduledFunc(Olvex.GetTime() + CHECK_EVERY, Check, ())

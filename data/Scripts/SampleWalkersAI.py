@@ -2,7 +2,7 @@
 # first room and "Courier" walks through the doorway to the marker in the
 # second room (it stops 300 short of the crate there), where it turns to face
 # along the room and stands. Their
-# routes come from the walkers' graph of the first room (drawn while
+# routes come from the walkers' graph of the two rooms (drawn while
 # ShowNodes2DAI is 1, from the console); both start beside the first
 # camera's view; the script reports each change of their states.
 import OAI

@@ -2,8 +2,11 @@
 // hears of a blocked way, and how many walkers a query keeps.
 #include "ai/OpenCharControl.h"
 #include "game/ai/AICharControl2D.h"
+#include "game/ai/AIGlobals.h"
+#include "game/ai/NodesWorld2D.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -52,6 +55,74 @@ TEST_F(CharGiveWayTest, HeadOnOneStepsAsideTheOtherWaits) {
   Decide(c->Ctrl());
   EXPECT_EQ(c->Ctrl().GetShirkSide(), 0);
   EXPECT_TRUE(c->Ctrl().IsWaitingForAgent());
+}
+
+// Two walkers of the sample's size (body 35, sphere 40) meet head-on, their
+// side steps walked on the graph against two rooms parted by a wall with a
+// doorway 150 wide: in the open the first steps aside and the other waits;
+// in the doorway the walls leave neither a side, so both wait, blocked, and
+// each tells its agent after about 5 s.
+class DoorwayGiveWayTest : public CharGiveWayTest {
+protected:
+  void SetUp() override {
+    CharGiveWayTest::SetUp();
+    map.AddRoom(V(0, 0, 0), V(2000, 500, 1000), 50, false);
+    map.solids.push_back({V(950, 0, 0), V(1050, 500, 425)});
+    map.solids.push_back({V(950, 0, 575), V(1050, 500, 1000)});
+    NodesWorld2D = new CNodesWorld2D;
+  }
+  void TearDown() override {
+    delete NodesWorld2D;
+    NodesWorld2D = nullptr;
+    CharGiveWayTest::TearDown();
+  }
+  // Two touching walkers at those x, on the line z, each bound for the
+  // other's side.
+  std::pair<ControlWalker*, ControlWalker*> Meet(float xA, float xB, float z) {
+    auto* a = new ControlWalker(("A" + std::to_string(int(z))).c_str(), V(xA, 128, z));
+    auto* b = new ControlWalker(("B" + std::to_string(int(z))).c_str(), V(xB, 128, z));
+    for (ControlWalker* w : {a, b}) {
+      w->Sphere().SetRadius(40);
+      w->SetPos(w->GetPosition());
+      w->Ctrl().SetBodyRadius(35);
+      w->Ctrl().realMapArcs = true;
+    }
+    a->Touch(b);
+    b->Touch(a);
+    a->Ctrl().WalkTowards(V(1800, 128, z), 0.6f);
+    b->Ctrl().WalkTowards(V(200, 128, z), 0.6f);
+    return {a, b};
+  }
+};
+
+TEST_F(DoorwayGiveWayTest, InTheOpenOneStepsAsideInTheDoorwayBothWait) {
+  auto [a, b] = Meet(455, 545, 250);
+  Decide(a->Ctrl());
+  Decide(b->Ctrl());
+  EXPECT_FLOAT_EQ(std::fabs(a->Control().Str), 0.9f * 0.6f) << "the first steps aside";
+  EXPECT_FALSE(a->Ctrl().IsWaitingForAgent());
+  EXPECT_EQ(b->Control().Str, 0);
+  EXPECT_TRUE(b->Ctrl().IsWaitingForAgent()) << "the other waits";
+
+  auto [c, d] = Meet(955, 1045, 500);
+  int blockedAt[2] = {-1, -1};
+  for (int i = 0; i < 140; ++i)
+    for (int k : {0, 1}) {
+      ControlWalker* w = k == 0 ? c : d;
+      w->Ctrl().SetDt(0.05f);
+      w->Ctrl().UpdateAgentCollision();
+      for (int e : w->OpenAgent().events)
+        if (e == CTRL_EV_BLOCKED_BY_AGENT && blockedAt[k] < 0) blockedAt[k] = i;
+      // Decided at the first collision step; waiting until the agent heard.
+      if (i >= 3 && blockedAt[k] < 0) {
+        EXPECT_TRUE(w->Ctrl().IsWaitingForAgent()) << k << " at " << i;
+      }
+      EXPECT_EQ(w->Control().Str, 0);
+    }
+  for (int at : blockedAt) {
+    EXPECT_GE(at * 0.05f, 4.0f);
+    EXPECT_LE(at * 0.05f, 5.5f);
+  }
 }
 
 TEST_F(CharGiveWayTest, OneNearWalkerNeedsContactAndAMovingWalker) {

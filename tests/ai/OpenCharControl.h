@@ -18,9 +18,10 @@ public:
   using cAICharControl::UpdateAgentCollision;
   using cAICharControl::UpdateChase;
 
-  bool IsArcFreeOfMap(const Vector3&, const Vector3&, const Vector3& end, float, bool sense, bool) override {
+  bool IsArcFreeOfMap(const Vector3& centre, const Vector3& start, const Vector3& end, float radius, bool sense,
+                      bool shortArc) override {
     arcTests.push_back(sense);
-    return mapArcFree;
+    return realMapArcs ? Base::IsArcFreeOfMap(centre, start, end, radius, sense, shortArc) : mapArcFree;
   }
   bool IsArcFreeOfAgents(const Vector3&, const Vector3&, const Vector3&, float, bool, bool) override {
     return agentArcFree;
@@ -43,6 +44,7 @@ public:
     this->m_RouteIndex = 0;
   }
   void SetDt(float dt) { this->m_Dt = dt; }
+  void SetBodyRadius(float r) { this->m_BodyRadius = r; }
   void SetWalkState(int s) { this->m_WalkState = s; }
   void ArmStrafe(const Vector3& self, const Vector3& objective) {
     this->m_StrafeActive = true;
@@ -62,6 +64,8 @@ public:
   bool StrafeActive() const { return this->m_StrafeActive; }
 
   bool mapArcFree = true, agentArcFree = true, strafeBlocked = false, canGo = false;
+  // The arcs around another walker walk the map's walkers' graph.
+  bool realMapArcs = false;
   std::vector<bool> arcTests;
 };
 

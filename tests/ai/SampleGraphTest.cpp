@@ -1,10 +1,13 @@
-// The sample level's path graph against the sample map's collision: the
-// graph kept in the data is what a build makes of the map, its links are
-// clear for a ship, and a search over it finds its way round the glass pane.
+// The sample level's path graphs against the sample map's collision: the
+// flyers' graph kept in the data is what a build makes of the map, its links
+// are clear for a ship, and a search over it finds its way round the glass
+// pane; the walkers' graph joins the rooms through the doorway on links a
+// sample walker can go.
 #include "ai/GraphPoints.h"
 #include "game/ai/AStar.h"
 #include "game/ai/GraphMap.h"
 #include "game/ai/NodesWorld.h"
+#include "game/ai/NodesWorld2D.h"
 #include "game/engine3d/DebugUtils.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/collision/Sectors.h"
@@ -15,6 +18,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -116,6 +120,39 @@ TEST_F(SampleGraphTest, EveryLinkIsClearForAShipAndASearchGoesRoundTheGlassPane)
   gvShowAStarAI = saved;
   SetDebugLineSink(nullptr);
   EXPECT_GT(lines, 0);
+}
+
+TEST_F(SampleGraphTest, TheWalkersGraphJoinsTheRoomsOnLinksASampleWalkerCanGo) {
+  CNodesWorld2D g;
+  g.IniNodesWorld(-1, kLevel, V(0, 0, 0));
+  ASSERT_TRUE(g.IsCreated());
+  // The sample walkers' body radius (35) with room to spare, their height.
+  const float radius = 40, height = 95;
+  const PathGraphPoints& points = g.Points();
+  // Points reached from the first one along the links.
+  std::vector<bool> reached(points.points.size(), false);
+  std::vector<size_t> open{0};
+  reached[0] = true;
+  bool acrossTheDoorway = false;
+  while (!open.empty()) {
+    const PointOfVisibility& p = points.points[open.back()];
+    open.pop_back();
+    for (int j = 0; j < p.numLinks; ++j) {
+      const size_t k = size_t(points.LinksOf(p)[j]);
+      const Vector3& q = points.points[k].position;
+      EXPECT_TRUE(g.CanGo(p.position, q, radius, height, nullptr))
+          << p.position.x << " " << p.position.z << " -> " << q.x << " " << q.z;
+      const PointOfVisibility& back = points.points[k];
+      const int32_t* links = points.LinksOf(back);
+      EXPECT_NE(std::find(links, links + back.numLinks, int32_t(&p - points.points.data())), links + back.numLinks)
+          << "one-way link from " << p.position.x << " " << p.position.z;
+      acrossTheDoorway = acrossTheDoorway || (p.position.x < 1000) != (q.x < 1000);
+      if (!reached[k]) open.push_back(k);
+      reached[k] = true;
+    }
+  }
+  EXPECT_TRUE(acrossTheDoorway);
+  EXPECT_EQ(std::count(reached.begin(), reached.end(), false), 0) << "every point is reached";
 }
 
 TEST_F(SampleGraphTest, AWholeMapBuildFindsTheRoomsOpenToTheSkyAndKeepsTheGraph) {

@@ -3,7 +3,8 @@
 // and the "Police" Constable chases the player's character.
 #include "main/SampleLevelRunFixture.h"
 
-#include <cstdio>
+#include <cmath>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -17,7 +18,7 @@ def Report():
         Olvex.Print("CHECK %s = %d %.0f %.0f\n" % (name, OAI.GetStateChar(name), x, z))
     Olvex.Exit()
 
-Olvex.AddScheduledFunc(Olvex.GetTime() + 38.0, Report, ())
+Olvex.AddScheduledFunc(Olvex.GetTime() + 48.0, Report, ())
 )";
 
 class SampleWalkerAIRun : public SampleLevelRunFixture {
@@ -25,12 +26,34 @@ protected:
   static void SetUpTestSuite() { RunWithScript("WatchWalkerAI", kWatchWalkerAI); }
 };
 
+// Each walker's first arrival is in the far room, and every arrival at an
+// end of its walk: a walker stuck on the way would stand (and be reported)
+// short of it. (Two walkers that meet in the doorway both wait; the script
+// then turns Bruno back.)
 TEST_F(SampleWalkerAIRun, TheWalkersCrossTheDoorwayToTheFarRooms) {
-  EXPECT_NE(run_->output.find("SampleWalkerAI: Bruno reached the first room"), std::string::npos) << run_->output;
-  int state = -1;
-  float x = 0, z = 0;
-  ASSERT_EQ(std::sscanf(Reported("Alma").c_str(), "%d %f %f", &state, &x, &z), 3) << run_->output;
-  EXPECT_GT(x, 1000) << "Alma is beyond the doorway";
+  struct Walk {
+    const char* name;
+    const char* farRoom;
+    float endX[2], endZ[2];
+  };
+  const Walk walks[] = {{"Alma", "second", {450, 1300}, {300, 440}}, {"Bruno", "first", {1120, 750}, {600, 380}}};
+  for (const Walk& w : walks) {
+    const std::string key = std::string("SampleWalkerAI: ") + w.name + " reached the ";
+    int arrivals = 0;
+    for (size_t at = run_->output.find(key); at != std::string::npos; at = run_->output.find(key, at + 1)) {
+      const size_t from = at + key.size();
+      std::istringstream line(run_->output.substr(from, run_->output.find('\n', from) - from));
+      std::string room, word;
+      float x = 0, z = 0;
+      line >> room >> word >> word >> x >> z;
+      if (arrivals++ == 0) {
+        EXPECT_EQ(room, w.farRoom) << w.name;
+      }
+      EXPECT_LT(std::fmin(std::hypot(x - w.endX[0], z - w.endZ[0]), std::hypot(x - w.endX[1], z - w.endZ[1])), 120)
+          << w.name << " stood short of the end of its walk at " << x << " " << z;
+    }
+    EXPECT_GT(arrivals, 0) << w.name << " never arrived\n" << run_->output;
+  }
 }
 
 TEST_F(SampleWalkerAIRun, TheConstableChasesThePlayer) {

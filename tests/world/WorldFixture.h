@@ -30,12 +30,14 @@ public:
   Ball(const char* name, const Vector3& p, float radius = 100, int mask = CMASK_LIFE)
       : Entity(name, p.x, p.y, p.z), radius(radius) {
     SetCMask(mask);
-    g_World->Grid().Insert(this);
+    g_World->Grid().Insert(this, radius);
   }
   void MoveTo(const Vector3& p) {
     position = p;
-    g_World->Grid().Insert(this);
+    g_World->Grid().Insert(this, radius);
   }
+  // Moves without being filed again, as a step may move an entity.
+  void Drift(const Vector3& p) { position = p; }
   bool TestLine(const Vector3& from, Vector3& end) override {
     Vector3 d, m;
     d.Sub(end, from);
@@ -48,9 +50,10 @@ public:
     end.Add(from, d.Scale(d, t));
     return true;
   }
-  bool TestSphere(Entity*, const Vector3& centre, float r, const Vector3*) override {
+  bool TestSphere(Entity*, const Vector3& centre, float r, const Vector3* end) override {
     Vector3 d;
-    return d.Sub(centre, position).Length() <= r + radius;
+    const float distSq = end ? PointSegmentDistanceSq(centre, *end, position, nullptr) : d.Sub(centre, position).LengthSq();
+    return distSq <= (r + radius) * (r + radius);
   }
   void Update() override { ++updates; }
   void UpdateInactive() override { ++inactiveUpdates; }

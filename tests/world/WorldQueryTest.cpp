@@ -2,6 +2,7 @@
 #include "game/pyinterface/PyFunction.h"
 #include "world/WorldFixture.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,68 @@ TEST_F(WorldQueryTest, SphereTestsAndCalls) {
   g_called.clear();
   EXPECT_TRUE(world().LineCall(CMASK_LIFE, Vector3{0, 150, 0}, Vector3{5000, 150, 0}, 60, "!TestQueryCallback"));
   EXPECT_EQ(g_called, (std::vector<std::string>{"Far", "Near"})) << "one cell, newest first";
+}
+
+// With cells far smaller than the spheres, sphere tests and queries meet
+// exactly the balls a scan of them all finds: the widest sphere filed
+// reaches the query from far cells, and a swept test meets what lies near
+// its end.
+TEST_F(WorldQueryTest, SmallCellsFindWhatAScanFinds) {
+  world().Grid().Init(Vector3{-5000, -1000, -5000}, Vector3{5000, 1000, 5000}, Vector3{100, 100, 100});
+  std::vector<Ball*> balls;
+  unsigned seed = 7;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int(seed >> 16) % range;
+  };
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "B" + std::to_string(i);
+    // Mostly small balls, one wide one in twenty, some outside the cells.
+    const float radius = i % 20 == 0 ? 1500.0f : float(5 + next(60));
+    balls.push_back(new Ball(name.c_str(), Vector3{float(next(12000) - 6000), 0, float(next(12000) - 6000)}, radius));
+  }
+  for (int q = 0; q < 60; ++q) {
+    const Vector3 centre{float(next(12000) - 6000), 0, float(next(12000) - 6000)};
+    const Vector3 end{centre.x + float(next(2000) - 1000), 0, centre.z};
+    const float r = float(next(200));
+    std::set<std::string> scanned;
+    for (Ball* b : balls)
+      if (b->TestSphere(nullptr, centre, r, nullptr)) scanned.insert(b->GetName());
+    g_called.clear();
+    world().SphereCall(CMASK_LIFE, centre, r, "!TestQueryCallback", true);
+    EXPECT_EQ(std::set<std::string>(g_called.begin(), g_called.end()), scanned) << q;
+
+    // The last hit of a swept test is one the scan finds, and it finds one
+    // exactly when the scan does.
+    scanned.clear();
+    for (Ball* b : balls)
+      if (b->TestSphere(nullptr, centre, r, &end)) scanned.insert(b->GetName());
+    Entity* hit = nullptr;
+    EXPECT_EQ(world().TestSphere(nullptr, CMASK_LIFE, centre, r, &hit, true, &end), !scanned.empty()) << q;
+    if (hit) {
+      EXPECT_EQ(scanned.count(hit->GetName()), 1u) << q;
+    }
+  }
+}
+
+// Entities a step moves are filed again after it: once one was seen to
+// have left its cell by that much, queries reach the others that moved as
+// far and were not filed again yet.
+TEST_F(WorldQueryTest, QueriesReachAsFarAsEntitiesWereSeenToDrift) {
+  world().Grid().Init(Vector3{-5000, -1000, -5000}, Vector3{5000, 1000, 5000}, Vector3{100, 100, 100});
+  auto* a = new Ball("A", Vector3{50, 0, 50}, 10);
+  auto* b = new Ball("B", Vector3{2050, 0, 50}, 10);
+  auto met = [this](const Vector3& at) {
+    g_called.clear();
+    world().SphereCall(CMASK_LIFE, at, 5, "!TestQueryCallback", true);
+    return g_called == std::vector<std::string>{"B"};
+  };
+  b->Drift(Vector3{2450, 0, 50});
+  a->Drift(Vector3{550, 0, 50});
+  world().Grid().Refile(a, 10);
+  EXPECT_TRUE(met(Vector3{2450, 0, 50}));
+  world().Grid().Refile(b, 10);
+  EXPECT_TRUE(met(Vector3{2450, 0, 50}));
 }
 
 TEST_F(WorldQueryTest, BadNumbersAnswerWithoutHarm) {

@@ -212,7 +212,7 @@ void item::Step(float step) {
       SetRespawnTime(t);
     }
   }
-  if (g_World) g_World->Grid().Insert(this);
+  if (g_World) g_World->Grid().Refile(this, Radius);
   Obj::Step(step);
   firstStep = false;
 }

@@ -3,6 +3,7 @@
 #include "game/entities/AttributeAccess.h"
 #include "game/entities/Item.h"
 #include "game/global/StrUtil.h"
+#include "game/world/World.h"
 
 bool item::GetSetInt(const char* name, int* value, bool set) {
   if (!name) return false;
@@ -22,6 +23,7 @@ bool item::GetSetFloat(const char* name, double* value, bool set) {
   if (field) {
     if (set) *field = static_cast<float>(*value);
     else *value = *field;
+    if (set && field == &Radius && g_World) g_World->Grid().NoteReach(Radius);
   } else if (IsAttribute(name, "rTime")) {
     if (set) SetRespawnTime(static_cast<float>(*value));
     else *value = rTime;

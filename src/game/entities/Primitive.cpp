@@ -13,6 +13,8 @@ void Primitive::SetRadius(float rad) {
   CheckText(rad >= 0.0f, "rad >= 0.0f");
   radius_ = rad;
   enabled_ = rad != 0;
+  // The world's queries must reach the grown sphere before it is filed again.
+  if (g_World) g_World->Grid().NoteReach(rad);
 }
 
 const Vector3& Primitive::Centre() const { return owner_->GetPosition(); }

@@ -129,13 +129,13 @@ void WithLife::Step(float step) {
   UpdateLife();
   Burn(step);
   StepLoopSounds(step);
-  if (g_World) g_World->Grid().Insert(this);
+  if (g_World) g_World->Grid().Refile(this, sphere_.GetRadius());
   Obj::Step(step);
 }
 
 void WithLife::SetPos(const Vector3& p) {
   Obj::SetPos(p);
-  if (g_World) g_World->Grid().Insert(this);
+  if (g_World) g_World->Grid().Insert(this, sphere_.GetRadius());
 }
 
 void WithLife::SetActive(bool on) {

@@ -99,20 +99,61 @@ Nto1Link* CollisionGrid::RingAt(int x, int y, int z) {
   return &Grid[x + static_cast<long>(nx) * (y + static_cast<long>(ny) * z)];
 }
 
-void CollisionGrid::Insert(Entity* e) {
+float CollisionGrid::DistanceOutsideCell(const Nto1Link* ring, const Vector3& p) const {
+  const long index = ring - Grid;
+  const int x = int(index % nx), y = int(index / nx % ny), z = int(index / (long(nx) * ny));
+  const float lo[3] = {boxMin.x + x * cellSize.x, boxMin.y + y * cellSize.y, boxMin.z + z * cellSize.z};
+  const float size[3] = {cellSize.x, cellSize.y, cellSize.z}, at[3] = {p.x, p.y, p.z};
+  float farthest = 0;
+  for (int a = 0; a < 3; ++a)
+    farthest = std::fmax(farthest, std::fmax(lo[a] - at[a], at[a] - (lo[a] + size[a])));
+  return farthest;
+}
+
+float CollisionGrid::DepthInsideBox(const Vector3& p) const {
+  const float lo[3] = {boxMin.x, boxMin.y, boxMin.z}, at[3] = {p.x, p.y, p.z};
+  const float hi[3] = {boxMin.x + nx * cellSize.x, boxMin.y + ny * cellSize.y, boxMin.z + nz * cellSize.z};
+  float depth = HUGE_VALF;
+  for (int a = 0; a < 3; ++a) depth = std::fmin(depth, std::fmin(at[a] - lo[a], hi[a] - at[a]));
+  return depth;
+}
+
+Nto1Link* CollisionGrid::RingFor(const Entity* e) {
+  if (!e->IsActive()) return nullptr;
+  const Vector3& p = e->GetPosition();
+  Nto1Link* ring = RingAt(AxisIndex(p.x, boxMin.x, cellSize.x, nx), AxisIndex(p.y, boxMin.y, cellSize.y, ny),
+                          AxisIndex(p.z, boxMin.z, cellSize.z, nz));
+  return ring ? ring : &outside;
+}
+
+void CollisionGrid::Insert(Entity* e, float reach) {
   // A grid refused at creation (logged then) files no one.
   if (!Grid) return;
-  Nto1Link* target = nullptr;
-  if (e->IsActive()) {
-    const Vector3& p = e->GetPosition();
-    target = RingAt(AxisIndex(p.x, boxMin.x, cellSize.x, nx), AxisIndex(p.y, boxMin.y, cellSize.y, ny),
-                    AxisIndex(p.z, boxMin.z, cellSize.z, nz));
-    if (!target) target = &outside;
-  }
+  NoteReach(reach);
+  Nto1Link* target = RingFor(e);
   if (target && e->gridNode.Root == target) return;
   Remove(e);
   if (target) Nto1Link::Link(*target, e->gridNode);
 }
+
+void CollisionGrid::Refile(Entity* e, float reach) {
+  if (!Grid) return;
+  Nto1Link* target = RingFor(e);
+  const auto* filed = static_cast<const Nto1Link*>(e->gridNode.Root);
+  // Until now queries had to reach the entity from its old cell.
+  if (target && filed && filed != target) {
+    const Vector3& p = e->GetPosition();
+    largestDrift = std::fmax(largestDrift, filed == &outside ? DepthInsideBox(p) : DistanceOutsideCell(filed, p));
+  }
+  Insert(e, reach);
+}
+
+void CollisionGrid::NoteReach(float reach) {
+  // Not a number counts as the widest reach there is.
+  if (!(reach <= largestReach)) largestReach = std::isnan(reach) ? HUGE_VALF : reach;
+}
+
+float CollisionGrid::QueryMargin() const { return std::fmin(gvMaxRadObj.value, largestReach + largestDrift); }
 
 void CollisionGrid::Remove(Entity* e) {
   if (!e->gridNode.IsLinked()) return;

@@ -3,6 +3,7 @@
 #include "game/global/Maths3D.h"
 #include "game/global/Nto1Links.h"
 
+#include <cmath>
 #include <cstdint>
 
 class Entity;
@@ -13,7 +14,9 @@ extern GVarInt gvGridUseTopLimit;                            // "GridUseTopLimit
 // The world's spatial index of entities: equal cells over a box of the map,
 // each a ring of the entities whose position lies in it, and one more ring
 // for the entities outside the box. Entities are filed by position only, so
-// queries widen their regions by the largest entity radius.
+// queries widen their regions by the largest reach of the entities filed
+// (and by how far one was seen to have left its cell before it was filed
+// again), never by more than `Max_Rad_Obj`.
 //
 // There is one walk per grid: starting a walk abandons the one before.
 // Entities may be moved, filed or unlinked during a walk without upsetting it.
@@ -40,8 +43,19 @@ public:
   void Free();
   bool GridOk() const { return Grid != nullptr; }
 
-  // Files the entity by its position and active flag (inactive: unlinked).
-  void Insert(Entity* entity);
+  // Files the entity by its position and active flag (inactive: unlinked);
+  // `reach` is how far from its position the entity answers queries. One
+  // whose reach is not told may answer from anywhere: queries then widen by
+  // all of `Max_Rad_Obj`.
+  void Insert(Entity* entity, float reach = HUGE_VALF);
+  // Files again an entity that may have moved since it was filed, other
+  // than through Insert: how far it had left its cell widens the queries
+  // from now on.
+  void Refile(Entity* entity, float reach);
+  // A filed entity now reaches that far.
+  void NoteReach(float reach);
+  // How far a query widens its region to meet every entity filed.
+  float QueryMargin() const;
   // Takes the entity out of whatever ring holds it.
   void Remove(Entity* entity);
   Vector3 ClampToBox(const Vector3& p) const;
@@ -74,6 +88,13 @@ private:
   // at or beyond the grid (or not a number) is -1 or the count.
   static int AxisIndex(float p, float min, float cell, int count);
   Nto1Link* RingAt(int ix, int iy, int iz);
+  // The ring an entity belongs in: none while inactive.
+  Nto1Link* RingFor(const Entity* e);
+  // How far a position lies outside the cell of that ring, on the farthest
+  // axis.
+  float DistanceOutsideCell(const Nto1Link* ring, const Vector3& p) const;
+  // How far a position lies inside the cells' box, on the nearest side.
+  float DepthInsideBox(const Vector3& p) const;
   void StartBox(const Vector3& lo, const Vector3& hi);
   // Chooses the ring of the current triple (or none) and stands before it.
   void Visit();
@@ -87,6 +108,9 @@ private:
   Nto1Link* Grid = nullptr;
   uint8_t* Collide = nullptr;
   uint8_t HiValidCollide = 0;
+  // The largest reach filed and the farthest an entity had left its cell
+  // when it was filed again; they only grow.
+  float largestReach = 0, largestDrift = 0;
 
   // Walk state: the node returned last (or the head of the ring about to be
   // walked), the triple range and the current triple.

@@ -354,7 +354,9 @@ bool World::TestSphere(Entity* asker, int mask, const Vector3& centre, float rad
   quickQuery_ = quick;
   if (hit) *hit = nullptr;
   if (!grid_.GridOk()) return ForgetIgnored();
-  const float reach = gvMaxRadObj.value + radius;
+  // A swept sphere meets what lies near its end as well.
+  const float sweep = end ? Vector3().Sub(*end, centre).Length() : 0.0f;
+  const float reach = std::fmin(gvMaxRadObj.value, grid_.QueryMargin() + sweep) + radius;
   const Vector3 lo{centre.x - reach, centre.y - reach, centre.z - reach};
   const Vector3 hi{centre.x + reach, centre.y + reach, centre.z + reach};
   bool result = false;
@@ -372,7 +374,7 @@ bool World::TestSphere(Entity* asker, int mask, const Vector3& centre, float rad
 bool World::SphereQuery(int mask, const Vector3& centre, float radius, cPy_Function& callback, bool ignoreGeometry) {
   quickQuery_ = true;
   if (!grid_.GridOk()) return false;
-  const float reach = gvMaxRadObj.value + radius;
+  const float reach = grid_.QueryMargin() + radius;
   const Vector3 lo{centre.x - reach, centre.y - reach, centre.z - reach};
   const Vector3 hi{centre.x + reach, centre.y + reach, centre.z + reach};
   const size_t first = found_.size();
