@@ -62,6 +62,13 @@ void cAIChar::UpdateAttack(float step) {
   while (actionCountdown.Expired(nullptr)) UpdateActionFlag();
 }
 
+bool cAIChar::IsObjectiveInRange() const {
+  const bool chasing =
+      state == CHASE_WITH_ACTION_CHAR || state == CHASE_WITHOUT_ACTION_CHAR || state == CHASE_WITH_ACTION_BACK_CHAR;
+  if (!chasing || !objective.Get() || !control->IsObjectiveInSight()) return false;
+  return ObjectiveDistance() < actionBand[1];
+}
+
 void cAIChar::UpdateActionFlag() {
   bool press = objective.Get() && ActionPriority() <= kMaxPriorityToAct && control->IsObjectiveInSight();
   if (press) {

@@ -115,7 +115,7 @@ void cAlarmStatus::SendIndoorPolice() {
   if (!player || !player->IsType("WithLife")) return;
   cIntPoliceLogic& police = g_World->Logic().IntPolice();
   police.GearAttack(player, true);
-  if (!police.SendSentinelToAccuse(player, true)) police.SendSentinelToWatch(player->GetPosition());
+  if (!police.SendSentinelToAccuse(true)) police.SendSentinelToWatch(player->GetPosition());
 }
 
 void cAlarmStatus::SetGrow(int code) {

@@ -19,23 +19,3 @@ void cGroupLogicStandIn::Bind(World& world) {
 void cGroupLogicStandIn::Update(float) {
   if (observer) observer(name_);
 }
-
-// Only the latest orders are kept: an alarm held full indoors orders every
-// frame.
-void cIntPoliceLogic::Keep(const char* order, Entity* entity) {
-  if (orders.size() >= kKeptOrders) orders.erase(orders.begin());
-  orders.push_back({order, entity ? entity->GetName() : ""});
-}
-
-void cIntPoliceLogic::GearAttack(Entity* entity, bool) { Keep("GearAttack", entity); }
-
-bool cIntPoliceLogic::SendSentinelToAccuse(Entity* entity, bool) {
-  Keep("SendSentinelToAccuse", entity);
-  return false;
-}
-
-void cIntPoliceLogic::SendSentinelToWatch(const Vector3&) { Keep("SendSentinelToWatch", nullptr); }
-
-void cIntPoliceLogic::SentinelAttackNPC(Entity* entity) { Keep("SentinelAttackNPC", entity); }
-
-void cIntPoliceLogic::RedirectAccusation(Entity* entity) { Keep("RedirectAccusation", entity); }

@@ -1,9 +1,6 @@
 #pragma once
 #include "game/global/Maths3D.h"
 
-#include <string>
-#include <vector>
-
 class Entity;
 class World;
 
@@ -41,32 +38,3 @@ private:
 
 OLVEX_GROUP_LOGIC_STAND_IN(cNurseGroup, "Nurse")
 OLVEX_GROUP_LOGIC_STAND_IN(cGateKeeperGroup, "GateKeeper")
-
-// The police indoors; `alarmDemand` is -1, 0 or 1. Until the police
-// characters exist, the orders are only kept, in the order given, as the
-// order's name and the entity's name ("" for a position), the latest ones.
-class cIntPoliceLogic : public cGroupLogicStandIn {
-  static constexpr const char* kGroups[] = {"Sentinel", "Gear"};
-
-public:
-  struct Order {
-    std::string order, entity;
-    bool operator==(const Order&) const = default;
-  };
-
-  cIntPoliceLogic() : cGroupLogicStandIn("cIntPoliceLogic", kGroups, 2) {}
-  void GearAttack(Entity* entity, bool clearLine);
-  bool SendSentinelToAccuse(Entity* entity, bool clearLine);
-  void SendSentinelToWatch(const Vector3& position);
-  void SentinelAttackNPC(Entity* entity);
-  // The sentinels accusing the player turn to the entity.
-  void RedirectAccusation(Entity* entity);
-  int alarmDemand = -1;
-  // With the alarm on, forbids the player's sentinel to point.
-  bool forbidsPointing = false;
-  std::vector<Order> orders;
-
-private:
-  static constexpr size_t kKeptOrders = 32;
-  void Keep(const char* order, Entity* entity);
-};

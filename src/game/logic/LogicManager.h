@@ -10,6 +10,7 @@
 #include "game/logic/GenCharGroup.h"
 #include "game/logic/GroupLogicStandIns.h"
 #include "game/logic/InfItem.h"
+#include "game/logic/IntPoliceLogic.h"
 #include "game/logic/MoneyCounter.h"
 #include "game/logic/OlvexyardLogic.h"
 #include "game/logic/ParkingZones.h"
