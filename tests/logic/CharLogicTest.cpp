@@ -122,7 +122,7 @@ TEST_F(CharLogicTest, LongContactCallsThePoliceOnTheObstacle) {
   } cases[] = {
       {"Other", false, "", "Other"},      {"Gear1", false, "", "Pusher"}, {"Marked", false, "", "Pusher"},
       {"Player", false, "", nullptr},     {"Other", true, "", nullptr},   {"Nobody", false, "", nullptr},
-      {"Other", false, "Clerk", nullptr},
+      {"Other", false, "Human", nullptr},
   };
   (new Wearer("Other", "Human"))->SetEntityList("GenChars");
   new Wearer("Gear1", "Gear");

@@ -16,6 +16,7 @@ protected:
     CharActTest::SetUp();
     SeedRandom(65);
     ShowModels(true);
+    gvIsMapOutDoor.value = 0;
   }
   void TearDown() override {
     gvR_SplitScreen.value = gvR_SplitScreen.def;

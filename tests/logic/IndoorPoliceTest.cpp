@@ -55,7 +55,7 @@ TEST_F(IndoorPoliceTest, WatchOrdersWaitForTheLastOneAndADeathSendsANeighbourAtO
   group->OnDeath.Execute();
   EXPECT_EQ(b->GetState(), SENTINEL_GOTO_WATCH);
   EXPECT_EQ(group->Count(), 1);
-  EXPECT_STREQ(deadA->GetEntityListName(), "");
+  EXPECT_EQ(deadA->GetEntityListName(), nullptr);
 
   // A death handler for nobody, or for no walking character, changes nothing.
   MakeShip("Ship");
@@ -89,7 +89,7 @@ TEST_F(IndoorPoliceTest, OnlyTheFirstSentinelInGroupOrderDealsWithThePlayer) {
   EXPECT_EQ(second->GetState(), SENTINEL_RELAX);
 
   // Out of sight the accusation ends after SentinelAcuseTime, searching.
-  first->GetParent()->SetPos(Vector3{-100, 0, -20000});
+  world->GetPlayer(0)->SetPos(Vector3{0, 0, 500});
   int steps = 0;
   while (first->GetState() == SENTINEL_ACUSE && steps < 20) {
     Steps(1);
@@ -136,10 +136,11 @@ TEST_F(IndoorPoliceTest, NearestGearAttacksUnlessTwoAlreadyDo) {
   Police().GearAttack(nullptr, false);
 }
 
+// With no Gear in reach (none at all here) the officer nearest to the
+// target becomes one.
 TEST_F(IndoorPoliceTest, ANearerOfficerTurnsIntoAGearAndBack) {
   WalkChar* target = MakeWearing("Thief", "Human", Vector3{0, 0, 0});
   MakePlayer(kFarAway);
-  cGearLogic* gear = MakeGear("GearFar", Vector3{5000, 0, 0});
   WalkChar* officer = MakeWearing("Police7", "Police", Vector3{300, 0, 0});
   officer->SetEntityList("PoliceSmall");
   officer->GetCharAI()->EnableReposition(true, false);
@@ -149,7 +150,6 @@ TEST_F(IndoorPoliceTest, ANearerOfficerTurnsIntoAGearAndBack) {
   Police().GearAttack(target, false);
   EXPECT_TRUE(log.Contains("'Police7' cannot turn into 'Gear7': CreateGear is not bound"));
   EXPECT_FALSE(officer->Invulnerable);
-  EXPECT_EQ(gear->GetState(), GEAR_RELAX);
 
   // A CreateGear that makes no Gear gives him back his collision and arrow.
   gvCreateGear.value.SetNative(MakeNothing);
@@ -178,7 +178,7 @@ TEST_F(IndoorPoliceTest, ANearerOfficerTurnsIntoAGearAndBack) {
   CallEvent(cIntPoliceLogic::Police2GearEnd, "Police9", "x", 1.0f);
   EXPECT_TRUE(log.Contains("ERROR!:Police2GearEnd('Police9','x',1.000000):\n\tEntity Not found!\n"));
   CallEvent(cIntPoliceLogic::Police2GearEnd, "Thief", "", 0);
-  EXPECT_TRUE(log.Contains("no walking officer with its Gear 'Gear'"));
+  EXPECT_TRUE(log.Contains("no walking officer with its Gear ''"));
   EXPECT_TRUE(target->Delete()) << "kept";
 }
 

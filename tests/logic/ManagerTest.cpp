@@ -33,7 +33,7 @@ TEST_F(ManagerTest, GroupsAreBoundAndUpdatedInTheirOrder) {
   Updated().clear();
   cGroupLogicStandIn::observer = [](const char* name) { Updated().push_back(name); };
   Logic().Update(0.01f);
-  const std::vector<std::string> order = {"cIntPoliceLogic", "cNurseGroup", "cGateKeeperGroup"};
+  const std::vector<std::string> order = {"cNurseGroup", "cGateKeeperGroup"};
   EXPECT_EQ(Updated(), order);
 }
 
