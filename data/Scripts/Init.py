@@ -17,6 +17,7 @@ import SampleEmbedded
 import SampleFlyerAI
 import SampleGuns
 import SampleHUD
+import SampleIndoorPolice
 import SampleItems
 import SampleKinds
 import SampleLifecycle
@@ -240,6 +241,7 @@ def Init(level):
     SampleAI.Start(level)
     SampleWalkersAI.Start()
     SampleFlyerAI.Start()
+    SampleIndoorPolice.Start()
     SampleWalkerAI.Start()
     SampleVehicleAI.Start()
     SampleTraffic.Start()
