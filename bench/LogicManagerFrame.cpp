@@ -4,17 +4,12 @@
 // updated for 1,000 frames of 1/60 s. The figure is the time
 // of the logic members (the alarm, the money and the manager) per frame, as a
 // ratio to the rest of the world update measured in the same run.
-#include "Timing.h"
-
-#include "game/entities/WalkChar.h"
-#include "game/input/ActionSet.h"
-#include "game/world/World.h"
+#include "WalkerLogicBench.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -26,45 +21,22 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A walking character of a class of the benchmark's choosing. Like the
-// walking character, it answers the touched entity that the logics read every
-// step among its own attributes, before those of every entity.
-class Wearer : public WalkChar {
-public:
-  Wearer(const char* name, const char* type, float x, float z) : WalkChar(name, x, 0, z), type_(type) {}
-  const char* GetActiveClassName() override { return type_; }
-  bool GetSetString(const char* name, const char** value, bool set) override {
-    if (set || std::strcmp(name, "CollideEntity") != 0) return WalkChar::GetSetString(name, value, set);
-    *value = "";
-    return true;
-  }
-
-private:
-  const char* type_;
-};
-
-// A world whose first player the benchmark chooses.
-class BenchWorld : public World {
-public:
-  void SetPlayer(Entity* e) { players_[0] = e; }
-};
-
-BenchWorld* MakeWorld() {
-  BenchWorld* world = new BenchWorld();
+LogicBenchWorld* MakeWorld() {
+  LogicBenchWorld* world = new LogicBenchWorld();
   g_World = world;
   world->Grid().Init(Vector3{-200000, -20000, -200000}, Vector3{200000, 20000, 200000}, Vector3{20000, 20000, 20000});
   world->BindGroupLogics();
   for (int i = 0; i < kCharacters; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Char%d", i);
-    Entity* e = new Wearer(name, "Human", float(i % 25) * 300, float(i / 25) * 300);
+    Entity* e = new LogicBenchWearer(name, "Human", float(i % 25) * 300, float(i / 25) * 300);
     e->SetEntityList("GenChars");
   }
   return world;
 }
 
 // The logic members alone for all frames, with or without the player.
-double LogicFrames(BenchWorld* world, Entity* player) {
+double LogicFrames(LogicBenchWorld* world, Entity* player) {
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < kFrames; ++frame) {
     world->SetPlayer(player);
@@ -78,8 +50,8 @@ double LogicFrames(BenchWorld* world, Entity* player) {
 
 // The rest of the world update, and the logic members with the player.
 void Frames(double& rest, double& logic) {
-  BenchWorld* world = MakeWorld();
-  Entity* player = new Wearer("Player", "Dtritus", 3600, 3000);
+  LogicBenchWorld* world = MakeWorld();
+  Entity* player = new LogicBenchWearer("Player", "Dtritus", 3600, 3000);
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < kFrames; ++frame) world->Update(kFrameStep);
   const double whole = Seconds(start);
@@ -89,18 +61,7 @@ void Frames(double& rest, double& logic) {
   g_World = nullptr;
 }
 
-void BM_LogicShareOfWorldUpdate(benchmark::State& state) {
-  const int savedSet = GetCurrentActionSet();
-  SetCurrentActionSet(SET_WALK);
-  double rest = 0, logic = 0;
-  for (auto _ : state) {
-    BestOfThree(rest, logic, Frames);
-    state.SetIterationTime(rest + logic);
-  }
-  SetCurrentActionSet(savedSet);
-  state.counters["logic_us_per_frame"] = logic * 1e6 / kFrames;
-  state.counters["logic_vs_rest_of_world"] = logic / rest;
-}
+void BM_LogicShareOfWorldUpdate(benchmark::State& state) { ReportWalkerLogicShare(state, Frames, kFrames); }
 BENCHMARK(BM_LogicShareOfWorldUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "character/KindFixture.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
 #include "game/logic/AlarmStatus.h"
-#include "game/logic/GroupLogicStandIns.h"
+#include "game/logic/IntPoliceLogic.h"
 #include "game/world/World.h"
 
 namespace {

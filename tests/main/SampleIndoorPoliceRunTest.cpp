@@ -21,6 +21,8 @@ def Disguise():
     if sentinel is None:
         Olvex.Exit()
         return
+    # The rooms count as indoors: the overlay writes the characters' states.
+    Olvex.Set("IsMapOutDoor", 0)
     SampleIndoorPolice.Disguise()
     sx, sy, sz = sentinel.Pos
     Olvex.GetEntity("Player").Pos = (sx, sy, sz - 250)

@@ -7,7 +7,7 @@
 #include "game/global/StrUtil.h"
 #include "game/input/ActionSet.h"
 #include "game/logic/GenCharGVars.h"
-#include "game/logic/GroupLogicStandIns.h"
+#include "game/logic/IntPoliceLogic.h"
 #include "game/logic/TauntLogic.h"
 #include "game/main/App.h"
 #include "game/world/World.h"

@@ -20,9 +20,12 @@ GVarFloat gvGearRelaxSpeed("GearRelaxSpeed", 0, 0.5f, "Patrol and return speed o
 GVarFloat gvGearChaseSpeed("GearChaseSpeed", 0, 0.75f, "Speed of a Gear chasing the player.");
 GVarFloat gvGearAttackSpeed("GearAttackSpeed", 0, 0.25f, "Speed of a Gear attacking the player.");
 GVarFloat gvGearScortSpeed("GearScortSpeed", 0, 0.5f, "Escort speed of the Gears.");
-GVarFloat gvGearLostTargetTime("GearLostTargetTime", 0, 5.0f, "Seconds a Gear goes without its target before it gives up.");
-GVarFloat gvGearAttackNPCTime("GearAttackNPCTime", 0, 10.0f, "Seconds a Gear's attack on another character lasts without contact.");
-GVarFloat gvGearRobberyDetection("GearRobberyDetection", 0, 30.0f, "Percentage added to a robbed amount for a Gear to notice.");
+GVarFloat gvGearLostTargetTime("GearLostTargetTime", 0, 5.0f,
+                                "Seconds a Gear goes without its target before it gives up.");
+GVarFloat gvGearAttackNPCTime("GearAttackNPCTime", 0, 10.0f,
+                              "Seconds a Gear's attack on another character lasts without contact.");
+GVarFloat gvGearRobberyDetection("GearRobberyDetection", 0, 30.0f,
+                                 "Percentage added to a robbed amount for a Gear to notice.");
 
 namespace {
 
@@ -274,7 +277,8 @@ void cGearLogic::UpdateArrow(Entity* player) {
   const bool forbidden = g_World && g_World->Alarm().IsForbiddenChar;
   arrow.ConeFOV = gvGearStdFovY.value;
   arrow.ConeDist = gvGearStdFar.value;
-  if (alarmOn) arrow.ConeStatus = state_ == GEAR_ATTACK && player && target_.Get() == player ? police_readings::kConeDanger : police_readings::kConeAlert;
+  const bool attacksPlayer = state_ == GEAR_ATTACK && player && target_.Get() == player;
+  if (alarmOn) arrow.ConeStatus = attacksPlayer ? police_readings::kConeDanger : police_readings::kConeAlert;
   else arrow.ConeStatus = forbidden ? police_readings::kConeRelax : police_readings::kConeOff;
   switch (state_) {
   case GEAR_RELAX:

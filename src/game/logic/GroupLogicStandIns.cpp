@@ -1,7 +1,6 @@
 // The group logics before their kinds exist (see the header).
 #include "game/logic/GroupLogicStandIns.h"
 
-#include "game/entities/Entity.h"
 #include "game/world/World.h"
 
 cGroupLogicStandIn::UpdateObserver cGroupLogicStandIn::observer = nullptr;

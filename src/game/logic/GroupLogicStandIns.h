@@ -1,7 +1,5 @@
 #pragma once
-#include "game/global/Maths3D.h"
 
-class Entity;
 class World;
 
 // The group logics of the characters and the ship groups, until each kind is

@@ -112,7 +112,8 @@ void cIntPoliceLogic::PlayAlarmVoices(Entity* player) {
   const Vector3& at = player->GetPosition();
   if (alarmOn_) {
     if (4.5f * RandomUnit() - 3.5f > 0)
-      if (Entity* gear = NearestOf("Gear", at, nullptr, nullptr)) PlayVoiceStream(gear->GetName(), "Chase", nullptr, true);
+      if (Entity* gear = NearestOf("Gear", at, nullptr, nullptr))
+        PlayVoiceStream(gear->GetName(), "Chase", nullptr, true);
     abortVoicePending_ = false;
   } else if (prevAlarmOn_) {
     abortVoicePending_ = true;
@@ -205,13 +206,16 @@ bool cIntPoliceLogic::SendSentinelToAccuse(bool lineOfSight) {
 void cIntPoliceLogic::SentinelAttackNPC(Entity* entity) {
   NamedEntityList* group = PoliceGroup("Sentinel");
   if (!entity || !group || group->Count() == 0 || npcAttackRunning_ || police_readings::AlarmOn()) return;
-  if (police_readings::IsWalkerOf(entity, "Gear") || police_readings::IsWalkerOf(entity, "Sentinel") || !GetCharLogic(entity)) return;
+  if (police_readings::IsWalkerOf(entity, "Gear") || police_readings::IsWalkerOf(entity, "Sentinel") ||
+      !GetCharLogic(entity))
+    return;
   const float far = gvSentinelAbortyNPCAttDist.value;
   if (!(g_World->MinCamDistSq(entity->GetPosition()) < far * far)) return;
   Entity* sentinel = group->GetNearest(entity->GetPosition(), entity, nullptr);
   cSentinelLogic* logic = SentinelLogicOf(sentinel);
   if (!logic || logic->GetState() == SENTINEL_ATTACK_NPC) return;
-  if (police_readings::MapLineClear(sentinel->GetPosition(), entity->GetPosition())) logic->SetState(SENTINEL_ATTACK_NPC, entity);
+  if (police_readings::MapLineClear(sentinel->GetPosition(), entity->GetPosition()))
+    logic->SetState(SENTINEL_ATTACK_NPC, entity);
 }
 
 void cIntPoliceLogic::GearAttacks(Entity* gear, Entity* entity) {

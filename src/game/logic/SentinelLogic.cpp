@@ -213,7 +213,9 @@ void cSentinelLogic::Status(Entity* player) {
   case SENTINEL_GOTO_WATCH: StatusWatch(); break;
   case SENTINEL_ATTACK_NPC: StatusAttackNPC(); break;
   case SENTINEL_RELAX:
-  case SENTINEL_SEARCH: arrow.ConeStatus = alarm.IsWantedChar ? police_readings::kConeAlert : police_readings::kConeRelax; break;
+  case SENTINEL_SEARCH:
+    arrow.ConeStatus = alarm.IsWantedChar ? police_readings::kConeAlert : police_readings::kConeRelax;
+    break;
   default:
     // A state set through the logic's attributes that the Sentinel does not know.
     LogError("ERROR: Sentinel '%s' is in the unknown state %d\n", parent_->GetName(), state_);
