@@ -38,8 +38,12 @@ def CreatePolice(name, x, y, z):
 
 
 def Disguise():
-    # The alarm only runs in a playing action set.
-    OInput.SetActionSet("Racer")
+    # The player leaves the ship and walks; the alarm only runs in a playing
+    # action set, the walker's.
+    ship = Olvex.GetEntity("PlayerShip")
+    if ship is not None:
+        ship.UsrControl = -1
+    OInput.SetActionSet("Walk")
     Olvex.Set("GuaranteedChars", ALLOWED)
     player = Olvex.GetEntity("Player")
     if player is not None:
