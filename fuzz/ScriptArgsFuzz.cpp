@@ -13,6 +13,7 @@
 #include "game/logic/LogicManager.h"
 #include "game/logic/MessengerGame.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXGVars.h"
+#include "game/logic/IntPoliceLogic.h"
 #include "game/ai/AICharGroup.h"
 #include "game/ai/GraphMap.h"
 #include "game/ai/NodesWorld.h"
@@ -307,6 +308,50 @@ void SetIndoorHelperAttributes(PyObject* args) {
   g_World->Logic().Update(1.5f);
 }
 
+// The indoor police's Sentinel and Gear take every int as their states,
+// every text as their default target, as the name GearAttack and the
+// Fusion's end are given, and every triple as a place to watch; a step of the
+// police follows, and the two go back to their defaults.
+void OrderIndoorPolice(PyObject* args) {
+  static const char* const kMembers[] = {"Sentry", "Gear1"};
+  cIntPoliceLogic& police = g_World->Logic().IntPolice();
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(args); ++i) {
+    PyObject* o = PyTuple_GET_ITEM(args, i);
+    std::string text;
+    if (PyLong_Check(o)) {
+      int v = static_cast<int>(PyLong_AsLong(o) & 0xff) - 2;
+      PyErr_Clear();
+      for (const char* name : kMembers) {
+        g_World->FindEntity(name)->GetSetInt("LLogicDefaultState", &v, true);
+        g_World->FindEntity(name)->GetSetInt("LLogicState", &v, true);
+      }
+    } else if (PyTuple_Check(o) && PyTuple_GET_SIZE(o) == 3) {
+      double v[3];
+      for (int k = 0; k < 3; ++k) v[k] = PyFloat_AsDouble(PyTuple_GET_ITEM(o, k));
+      if (!PyErr_Occurred())
+        police.SendSentinelToWatchNow(Vector3{static_cast<float>(v[0]), static_cast<float>(v[1]),
+                                              static_cast<float>(v[2])});
+    } else if (TextFromPy(o, text)) {
+      const char* t = text.c_str();
+      for (const char* name : kMembers) g_World->FindEntity(name)->GetSetString("LLogicDefaultTarget", &t, true);
+      police.GearAttack(g_World->FindEntity(t), i % 2 == 0);
+      cPy_Function end;
+      end.SetNative(cIntPoliceLogic::Police2GearEnd);
+      end.AddParamString(t);
+      end.AddParamString(t);
+      end.AddParamFloat(0);
+      end.Execute();
+    }
+    PyErr_Clear();
+  }
+  police.Update(cIntPoliceLogic::kStep + 0.01f);
+  for (const char* name : kMembers) {
+    int relax = 0;
+    g_World->FindEntity(name)->GetSetInt("LLogicDefaultState", &relax, true);
+    g_World->FindEntity(name)->GetSetInt("LLogicState", &relax, true);
+  }
+}
+
 // A world whose alarm runs, with a ship and a walking character to name.
 void MakeLogicWorld() {
   g_World = new World();
@@ -315,6 +360,8 @@ void MakeLogicWorld() {
   g_World->BindGroupLogics();
   g_World->CreateEntity("Ship", 0, 0, 0, "Car");
   g_World->CreateEntity("A", 100, 0, 0, "WalkChar");
+  g_World->CreateEntity("Sentry", 300, 0, 0, "WalkChar")->SetEntityList("Sentinel");
+  g_World->CreateEntity("Gear1", -300, 0, 0, "WalkChar")->SetEntityList("Gear");
   const std::pair<const char*, const char*> groupShips[] = {
       {"Enemy", "Enemies"}, {"Mosquito", "Mosquitos"}, {"Hunter", "MadHunters"}, {"Cab", "Traffic"}};
   for (auto [name, group] : groupShips) {
@@ -366,6 +413,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CallJunkyardNatives(args);
   SetMessengerGameRows(args);
   SetIndoorHelperAttributes(args);
+  OrderIndoorPolice(args);
   for (int i = 0; i < count; ++i) {
     std::string text;
     if (!TextFromPy(PyTuple_GET_ITEM(args, i), text)) PyErr_Clear();

@@ -18,6 +18,7 @@ import SampleFlyerAI
 import SampleGuns
 import SampleHUD
 import SampleIndoorHelpers
+import SampleIndoorPolice
 import SampleItems
 import SampleKinds
 import SampleLifecycle
@@ -244,6 +245,7 @@ def Init(level):
     SampleAI.Start(level)
     SampleWalkersAI.Start()
     SampleFlyerAI.Start()
+    SampleIndoorPolice.Start()
     SampleWalkerAI.Start()
     SampleVehicleAI.Start()
     SampleTraffic.Start()

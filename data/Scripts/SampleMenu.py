@@ -5,6 +5,7 @@
 import Olvex
 import OScorer
 import OSound
+import SampleIndoorPolice
 import SampleLogic
 import SampleWidgets
 
@@ -13,6 +14,7 @@ BUTTONS = (
     ("Start", "Start", "Fade to black and begin"),
     ("Options", "Options", "Settings of the game"),
     ("Alarm", "Alarm", "Raise the police alarm"),
+    ("Disguise", "Disguise", "Dress as a character the police forbid"),
     ("Quit", "Quit", "Leave the game"),
 )
 TOP = 200
@@ -79,6 +81,8 @@ def OnAccept(player, name):
         SampleWidgets.ShowOptions()
     elif name == "Alarm":
         SampleLogic.RaiseAlarm()
+    elif name == "Disguise":
+        SampleIndoorPolice.Disguise()
     elif name == "Quit":
         Olvex.Exit()
 

@@ -2,7 +2,8 @@
 
 #include "game/ai/AIChar.h"
 #include "game/entities/Chars/Nurse.h"
-#include "game/logic/GroupLogicStandIns.h"
+#include "game/logic/LogicManager.h"
+#include "game/logic/SentinelLogic.h"
 #include "game/world/FX/HammerHit.h"
 
 namespace {
@@ -62,6 +63,8 @@ TEST_F(NurseTest, StrikeRaisesTheAlarmByWhoIsHitAndWakesSleepers) {
                {"Human", false, 0.35f, "DazedInit"},
                {"Human", true, 0.1f, "DazedEnd"},
                {"Gear", false, 1.0f, "Relax"}};
+  WalkChar* watcher = Walker("Watcher", "Sentinel", 0, 5000);
+  watcher->SetEntityList("Sentinel");
   int i = 0;
   for (const auto& c : cases) {
     g_World->Alarm().Level = 0.1f;
@@ -73,8 +76,7 @@ TEST_F(NurseTest, StrikeRaisesTheAlarmByWhoIsHitAndWakesSleepers) {
     victim->SetActive(false);
   }
   EXPECT_STREQ(Body(nurse_), "ActionBlock") << "a gear blocks";
-  ASSERT_FALSE(g_World->Logic().IntPolice().orders.empty());
-  EXPECT_EQ(g_World->Logic().IntPolice().orders.back().order, "SendSentinelToWatch");
+  EXPECT_EQ(GetCharLogic(watcher)->GetState(), SENTINEL_GOTO_WATCH) << "a sentinel comes to look";
 }
 
 TEST_F(NurseTest, NothingInFrontFailsAndAComputerNurseOnlyWakesItsDazedTarget) {

@@ -3,7 +3,7 @@
 #include "character/KindFixture.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
 #include "game/logic/AlarmStatus.h"
-#include "game/logic/GroupLogicStandIns.h"
+#include "game/logic/IntPoliceLogic.h"
 #include "game/world/World.h"
 
 namespace {
@@ -33,14 +33,14 @@ TEST_F(SentinelScannerTest, PlayersScannerFollowsThePointingPermission) {
   fx->Update(0.02f);
   EXPECT_EQ(fx->GetState(), 3);
   cIntPoliceLogic& police = g_World->Logic().IntPolice();
-  police.forbidsPointing = true;
+  police.sentinelBusy = true;
   g_World->Alarm().On = true;
   fx->Update(0.02f);
   EXPECT_EQ(fx->GetState(), 2) << "the police forbid pointing during the alarm";
   g_World->Alarm().On = false;
   fx->Update(0.02f);
   EXPECT_EQ(fx->GetState(), 3) << "without the alarm pointing is allowed again";
-  police.forbidsPointing = false;
+  police.sentinelBusy = false;
 }
 
 } // namespace

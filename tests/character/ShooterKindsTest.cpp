@@ -9,6 +9,7 @@
 #include "game/entities/Chars/Rusty.h"
 #include "game/entities/Chars/Sebastian.h"
 #include "game/entities/Chars/Sentinel.h"
+#include "game/logic/GearLogic.h"
 #include "game/entities/Chars/Flash.h"
 #include "game/engine3d/world/EngCamera.h"
 #include "game/filesys/FileMem.h"
@@ -363,6 +364,11 @@ TEST_F(ShooterKindsTest, PlayersSentinelAccuses) {
   s->SetActCtrl("Sentinel");
   s->SetUserIndex(0);
   cIntPoliceLogic& police = g_World->Logic().IntPolice();
+  g_World->Update(0); // S becomes player 0
+  WalkChar* gear = Walker("G", "Gear", 2000, 0);
+  gear->SetEntityList("Gear");
+  cBaseLogic* gearLogic = GetCharLogic(gear);
+  ASSERT_NE(gearLogic, nullptr);
   struct Case {
     const char* cls;
     bool alarmOn;
@@ -374,23 +380,23 @@ TEST_F(ShooterKindsTest, PlayersSentinelAccuses) {
     SCOPED_TRACE(c.cls);
     g_World->Alarm().Level = c.alarmOn ? 0.5f : 0;
     g_World->Alarm().On = c.alarmOn;
-    police.orders.clear();
+    gearLogic->SetState(GEAR_ATTACK, s);
     s->Control().SetTarget(nullptr);
     WalkChar* b = Walker("B", c.cls, 0, -300);
     s->Aim(b);
     EXPECT_EQ(SentinelGetPointTarget(s), b);
     Call("SentinelPoint", {"S"});
     EXPECT_NEAR(g_World->Alarm().GetLevel(), c.alarm, 1e-6f);
-    const bool redirected = !police.orders.empty() && police.orders.front().order == "RedirectAccusation";
-    EXPECT_EQ(redirected, c.redirected);
+    // The Gear after the player turns to the one he points at.
+    EXPECT_EQ(gearLogic->GetTarget() == b, c.redirected);
     EXPECT_EQ(s->Control().GetTarget(), std::strcmp(c.cls, "Sentinel") == 0 ? nullptr : b);
     b->Delete();
     g_World->Update(0);
   }
-  police.forbidsPointing = true;
+  police.sentinelBusy = true;
   g_World->Alarm().On = true;
   EXPECT_EQ(SentinelGetPointTarget(s), nullptr) << "the police forbid pointing";
-  police.forbidsPointing = false;
+  police.sentinelBusy = false;
 }
 
 TEST_F(ShooterKindsTest, SpecialActionCycleWindsDownAndRepeatsWhileHeld) {

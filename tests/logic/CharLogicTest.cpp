@@ -1,6 +1,7 @@
 #include "logic/CharActFixture.h"
 
 #include "game/logic/BaseLogic.h"
+#include "game/logic/SentinelLogic.h"
 
 #include <cmath>
 #include <cstring>
@@ -29,6 +30,7 @@ public:
 class Feeler : public WalkChar {
 public:
   explicit Feeler(const char* name) : WalkChar(name, 0, 0, 0) { SetAI(new cAIChar(this, nullptr)); }
+  const char* GetActiveClassName() override { return "Human"; }
   bool GetSetVector(const char* name, double* x, double* y, double* z, bool set) override {
     if (std::strcmp(name, "ViewAng") != 0 || set) return WalkChar::GetSetVector(name, x, y, z, set);
     *x = pitchDegrees;
@@ -109,7 +111,8 @@ TEST_F(CharLogicTest, CharLogicIsFoundOnlyOnWalkers) {
 }
 
 // Pushing against something for more than 10 s with the alarm off calls the
-// police on it, or on the pusher when it pushes a Gear or one shown on radar.
+// police on it, or on the pusher when it pushes a Gear or one shown on radar:
+// the sentinel goes to attack that one.
 TEST_F(CharLogicTest, LongContactCallsThePoliceOnTheObstacle) {
   const struct {
     const char* touching;
@@ -119,25 +122,33 @@ TEST_F(CharLogicTest, LongContactCallsThePoliceOnTheObstacle) {
   } cases[] = {
       {"Other", false, "", "Other"},      {"Gear1", false, "", "Pusher"}, {"Marked", false, "", "Pusher"},
       {"Player", false, "", nullptr},     {"Other", true, "", nullptr},   {"Nobody", false, "", nullptr},
-      {"Other", false, "Clerk", nullptr},
+      {"Other", false, "Human", nullptr},
   };
-  new Wearer("Other", "Clerk");
+  (new Wearer("Other", "Human"))->SetEntityList("GenChars");
   new Wearer("Gear1", "Gear");
-  (new Wearer("Marked", "Clerk"))->RadarShow = 1;
+  Wearer* marked = new Wearer("Marked", "Human");
+  marked->SetEntityList("GenChars");
+  marked->RadarShow = 1;
   world->SetPlayer(new Wearer("Player", "Dtritus"));
   Feeler* pusher = new Feeler("Pusher");
+  pusher->SetEntityList("GenChars");
+  Wearer* watcher = new Wearer("Watcher", "Sentinel", Vector3{0, 0, 3000});
+  watcher->SetEntityList("Sentinel");
+  auto* sentinel = static_cast<cSentinelLogic*>(GetCharLogic(watcher));
+  world->CreateEntity("Camera0", 0, 0, 0, "Cam");
+  ASSERT_EQ(world->SetCam(0, "Camera0"), 0);
   for (const auto& c : cases) {
     PatrolLogic logic(pusher);
     pusher->touching = c.touching;
     Alarm().On = c.alarm;
     gvNotCleanableByGear.value.Assign(c.spared);
-    Logic().IntPolice().orders.clear();
+    sentinel->ApplyDefaultState();
     for (int second = 0; second < 10; ++second) logic.Update(1.0f);
-    EXPECT_TRUE(Logic().IntPolice().orders.empty()) << c.touching;
+    EXPECT_EQ(sentinel->GetState(), SENTINEL_RELAX) << c.touching;
     logic.Update(1.0f);
-    std::vector<cIntPoliceLogic::Order> expected;
-    if (c.victim) expected = {{"GearAttack", c.victim}, {"SentinelAttackNPC", c.victim}};
-    EXPECT_EQ(Logic().IntPolice().orders, expected) << c.touching << " " << c.alarm << " " << c.spared;
+    Entity* victim = c.victim ? world->FindEntity(c.victim) : nullptr;
+    EXPECT_EQ(sentinel->GetState(), victim ? SENTINEL_ATTACK_NPC : SENTINEL_RELAX) << c.touching << " " << c.alarm;
+    EXPECT_EQ(sentinel->GetTarget(), victim) << c.touching << " " << c.alarm << " " << c.spared;
   }
   gvNotCleanableByGear.value.Assign("");
 }

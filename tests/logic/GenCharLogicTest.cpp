@@ -195,13 +195,12 @@ TEST_F(ImpostorTest, BettySeeingAnotherBettyRaisesTheAlarmAndAccusesNextStep) {
 
   Alarm().Update(0.01f);
   ASSERT_TRUE(Alarm().IsWantedChar);
-  Logic().IntPolice().orders.clear();
+  (new Wearer("Watcher", "Sentinel", Vector3{0, 0, 3000}))->SetEntityList("Sentinel");
   logic->Update(cGenCharGroup::kStep);
   EXPECT_EQ(logic->GetState(), GENCHAR_ACUSE);
   EXPECT_EQ(OrdersOf(betty).back(), ORIENT_DINAMIC_OBJECTIVE_CHAR);
   EXPECT_TRUE(betty->GetActCtrl()->IsPlaying("DiscoverInit"));
-  const std::vector<cIntPoliceLogic::Order> sent = {{"SendSentinelToWatch", ""}, {"GearAttack", "Player"}};
-  EXPECT_EQ(Logic().IntPolice().orders, sent);
+  EXPECT_TRUE(log.Contains("Sending Watcher to search the area."));
 
   // Still accusing, her cone shows the alert in the alarm's red.
   logic->Update(cGenCharGroup::kStep);

@@ -128,7 +128,6 @@ protected:
     delete world;
     g_World = nullptr;
     SetCurrentActionSet(savedSet_);
-    cGroupLogicStandIn::observer = nullptr;
     ResetBossTaunts();
     SaveVarDelPrefix("RobotsControlledByBoss");
     for (GVarInt* v : {&gvIsMapOutDoor, &gvGenCharAttackActive, &gvGameSkill, &gvSplitScreen, &gvStdMaxLife,

@@ -6,11 +6,6 @@ namespace {
 
 using ManagerTest = LogicTest;
 
-std::vector<std::string>& Updated() {
-  static std::vector<std::string> names;
-  return names;
-}
-
 TEST_F(ManagerTest, HighestPoliceDemandSetsTheAlarmGrow) {
   struct Case {
     int indoor, generic, outdoor, grow;
@@ -25,16 +20,11 @@ TEST_F(ManagerTest, HighestPoliceDemandSetsTheAlarmGrow) {
   }
 }
 
-TEST_F(ManagerTest, GroupsAreBoundAndUpdatedInTheirOrder) {
+TEST_F(ManagerTest, EveryGroupLogicBindsItsGroups) {
   for (const char* group : {"OutCop", "Enemies", "Sentinel", "Gear", "GenChars", "Traffic", "Mosquitos", "GateKeeper", "Nurse",
                             "Friends", "MadHunters", "EnemiesTraffic", "FightingTraffic", "ChasingTraffic",
                             "DeathMatch", "CTFFriends", "CTFEnemies", "DominationEnemies", "DominationFriends"})
     EXPECT_NE(world->GetEntityList(group), nullptr) << group;
-  Updated().clear();
-  cGroupLogicStandIn::observer = [](const char* name) { Updated().push_back(name); };
-  Logic().Update(0.01f);
-  const std::vector<std::string> order = {"cIntPoliceLogic"};
-  EXPECT_EQ(Updated(), order);
 }
 
 TEST_F(ManagerTest, WarningsAreTriedEachHalfSecondUntilOneIsGiven) {

@@ -4,6 +4,7 @@
 #include "game/logic/BaseLogic.h"
 #include "game/logic/DominationZones.h"
 #include "game/logic/LogicManager.h"
+#include "game/logic/SentinelLogic.h"
 #include "game/world/FX/CharacterConversion.h"
 #include "game/world/FX/CharacterConversor.h"
 #include "game/world/FX/MoneyTransfer.h"
@@ -193,12 +194,16 @@ TEST_F(LogicModule, CharacterStatesAndPoliceOrdersReachTheLogics) {
                               "OLogic.SetCharState('', 1, '')", "OLogic.SetCharState('Clerk', 'x', '')"})
     EXPECT_EQ(Eval(refused), "<error>") << refused;
 
-  Run("OLogic.GearAttack('Clerk')");
-  Run("OLogic.GearAttack('Nobody')");
+  // Unknown names and a point that is no point send nobody.
+  Wearer* watcher = new Wearer("Watcher", "Sentinel");
+  watcher->SetEntityList("Sentinel");
+  for (const char* call : {"OLogic.GearAttack('Clerk')", "OLogic.GearAttack('Nobody')", "OLogic.GearAttack('')",
+                           "OLogic.SendSentinelToWatch((float('nan'), 2, 3))"})
+    EXPECT_EQ(Eval(call), "None") << call;
+  EXPECT_EQ(GetCharLogic(watcher)->GetState(), SENTINEL_RELAX);
+  EXPECT_TRUE(log.Contains("no sentinel is sent to watch the point (nan, 2.000000, 3.000000)"));
   Run("OLogic.SendSentinelToWatch((1, 2, 3))");
-  const std::vector<cIntPoliceLogic::Order> orders = {
-      {"GearAttack", "Clerk"}, {"GearAttack", ""}, {"SendSentinelToWatch", ""}};
-  EXPECT_EQ(g_World->Logic().IntPolice().orders, orders);
+  EXPECT_EQ(GetCharLogic(watcher)->GetState(), SENTINEL_GOTO_WATCH);
 }
 
 TEST_F(LogicModule, DominationZonesAndBatonTakeOnlyWhatTheModeKnows) {

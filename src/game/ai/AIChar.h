@@ -157,6 +157,9 @@ public:
   virtual void OnActionUpdate() {}
   float GetAttackTime() const { return attackTime; }
   float GetObjectiveIdleTime() const { return objectiveIdleTime; }
+  // Whether a chase holds its objective in straight reach within the far
+  // edge of the action band.
+  bool IsObjectiveInRange() const;
 
 protected:
   // The parsed arguments of one request.

@@ -63,9 +63,17 @@ void cAIChar::UpdateAttack(float step) {
 }
 
 bool cAIChar::IsObjectiveInRange() const {
-  if (!objective.Get() || !control->IsObjectiveInSight()) return false;
-  const float d = ObjectiveDistance();
-  return actionBand[0] < d && d < actionBand[1];
+  const bool chasing =
+      state == CHASE_WITH_ACTION_CHAR || state == CHASE_WITHOUT_ACTION_CHAR || state == CHASE_WITH_ACTION_BACK_CHAR;
+  if (!chasing || !objective.Get() || !control->IsObjectiveInSight()) return false;
+  return ObjectiveDistance() < actionBand[1];
 }
 
-void cAIChar::UpdateActionFlag() { PressAction(ActionPriority() <= kMaxPriorityToAct && IsObjectiveInRange()); }
+void cAIChar::UpdateActionFlag() {
+  bool press = objective.Get() && ActionPriority() <= kMaxPriorityToAct && control->IsObjectiveInSight();
+  if (press) {
+    const float d = ObjectiveDistance();
+    press = actionBand[0] < d && d < actionBand[1];
+  }
+  PressAction(press);
+}

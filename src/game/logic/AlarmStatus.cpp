@@ -7,7 +7,7 @@
 #include "game/global/StrUtil.h"
 #include "game/input/ActionSet.h"
 #include "game/logic/GenCharGVars.h"
-#include "game/logic/GroupLogicStandIns.h"
+#include "game/logic/IntPoliceLogic.h"
 #include "game/logic/TauntLogic.h"
 #include "game/main/App.h"
 #include "game/world/World.h"
@@ -115,7 +115,7 @@ void cAlarmStatus::SendIndoorPolice() {
   if (!player || !player->IsType("WithLife")) return;
   cIntPoliceLogic& police = g_World->Logic().IntPolice();
   police.GearAttack(player, true);
-  if (!police.SendSentinelToAccuse(player, true)) police.SendSentinelToWatch(player->GetPosition());
+  if (!police.SendSentinelToAccuse(true)) police.SendSentinelToWatch(player->GetPosition());
 }
 
 void cAlarmStatus::SetGrow(int code) {

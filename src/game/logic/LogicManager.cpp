@@ -3,7 +3,9 @@
 #include "game/ai/AIChar.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/logic/BaseLogic.h"
+#include "game/logic/LogicDebugOverlay.h"
 #include "game/logic/TauntLogic.h"
+#include "game/menu/ScorerDebugOverlay.h"
 #include "game/menu/SpeechText.h"
 #include "game/world/World.h"
 
@@ -27,6 +29,8 @@ cLogicManager::cLogicManager()
     : mosquitos_("Mosquitos"), madHunters_("MadHunters") {
   gvNotCleanableByGear.value.Assign(gvNotCleanableByGear.def.Str());
   CharRepositionHook = ResetOriginOfRepositioned;
+  LogicStatesDrawHook = DrawLogicStates;
+  ShipAIStatesDrawHook = DrawShipAIStates;
   ctfFriends_.SetOpposing(&ctfEnemies_);
   ctfEnemies_.SetOpposing(&ctfFriends_);
   dominFriends_.SetOpposing(&dominEnemies_);
@@ -35,6 +39,8 @@ cLogicManager::cLogicManager()
 
 cLogicManager::~cLogicManager() {
   if (CharRepositionHook == ResetOriginOfRepositioned) CharRepositionHook = nullptr;
+  LogicStatesDrawHook = nullptr;
+  ShipAIStatesDrawHook = nullptr;
 }
 
 void cLogicManager::BindGroupLogics(World& world) {

@@ -6,7 +6,11 @@
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 
-GVarInt gvCShow("CShow", 4, 0, "Debug overlay (1: the collision grid, 3: positional sounds, 5: memory statistics)");
+GVarInt gvCShow("CShow", 4, 0,
+                "Debug overlay (1: the collision grid, 3: positional sounds, 4 and 6: logic states of all or the "
+                "visible characters, 5: memory statistics, 7: the ships' AI states)");
+LogicStatesDrawer LogicStatesDrawHook = nullptr;
+ShipAIStatesDrawer ShipAIStatesDrawHook = nullptr;
 
 void PrintMemoryStats() {
   if (!fntHoratioSmall) return;
@@ -19,6 +23,8 @@ void PrintMemoryStats() {
 
 void DrawScorerDebugOverlay() {
   if (gvCShow.value == 1 && g_World) g_World->Grid().DrawDebug();
+  else if ((gvCShow.value == 4 || gvCShow.value == 6) && LogicStatesDrawHook) LogicStatesDrawHook(gvCShow.value == 6);
   else if (gvCShow.value == 5) PrintMemoryStats();
+  else if (gvCShow.value == 7 && ShipAIStatesDrawHook) ShipAIStatesDrawHook();
   DrawDummies();
 }

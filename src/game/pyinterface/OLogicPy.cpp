@@ -53,7 +53,7 @@ PyObject* OLogicGearAttack(PyObject*, PyObject* args) {
   const char* name;
   ScriptArgs a(args);
   if (!a.Parse("s", &name)) return nullptr;
-  if (g_World) g_World->Logic().IntPolice().GearAttack(FindNamed(name), true);
+  if (g_World) g_World->Logic().IntPolice().GearAttack(FindNamed(name), false);
   return PyNone();
 }
 

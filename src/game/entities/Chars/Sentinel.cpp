@@ -18,7 +18,7 @@ WalkChar* PointedAt(WalkChar* s) {
   return e && e->IsType("WalkChar") ? static_cast<WalkChar*>(e) : nullptr;
 }
 
-bool PointingAllowed() { return !(g_World->Alarm().IsOn() && g_World->Logic().IntPolice().forbidsPointing); }
+bool PointingAllowed() { return !(g_World->Alarm().IsOn() && g_World->Logic().IntPolice().sentinelBusy); }
 
 void SentinelActionPress(cAbstractFile* params) {
   WalkChar* s = ReadActor(params, "SentinelActionPress");

@@ -3,6 +3,3 @@
 
 // Game-logic settings the embedded effects read.
 extern GVarInt gvMessengerTubeState;  // "MessengerTubeState": the data pack starts filled when not 0
-extern GVarFloat gvSentinelStdFovX;   // "SentinelStdFovX"
-extern GVarFloat gvSentinelStdFovY;   // "SentinelStdFovY"
-extern GVarFloat gvSentinelStdFar;    // "SentinelStdFar"

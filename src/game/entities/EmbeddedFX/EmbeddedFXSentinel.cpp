@@ -4,6 +4,7 @@
 #include "game/ai/AIChar.h"
 #include "game/entities/Chars/Sentinel.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXGVars.h"
+#include "game/logic/SentinelLogic.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
 #include "game/entities/WalkChar.h"
 #include "game/global/GVar.h"

@@ -1,0 +1,51 @@
+# The sample level's indoor police: in the second room a sentinel,
+# "Sentinel1", watches, two Gears stand by, and a small police officer,
+# "Police1", walks his round. The level binds CreateGear and CreatePolice,
+# so officers turn into Gears and back. The menu's "Disguise" button dresses
+# the player as a police officer, a character the police do not allow: the
+# sentinel that sees him accuses him and the nearest Gear attacks.
+import Olvex
+import OInput
+import SampleKinds
+
+SENTINEL = ("Sentinel1", (1250.0, 95.0, 700.0), 0)
+GEARS = (("Gear1", (1350.0, 95.0, 760.0), 0), ("Gear2", (1650.0, 95.0, 640.0), 180))
+OFFICER = ("Police1", (1600.0, 95.0, 760.0))
+# The characters the police let walk around; the disguise is none of them.
+ALLOWED = ",Nurse,Human,Dtritus,"
+DISGUISE = "Police"
+
+
+def Start():
+    Olvex.Set("CreateGear", "SampleIndoorPolice.CreateGear")
+    Olvex.Set("CreatePolice", "SampleIndoorPolice.CreatePolice")
+    name, position, yaw = SENTINEL
+    SampleKinds.MakeKind(name, "Sentinel", position, yaw).EntityList = "Sentinel"
+    for name, position, yaw in GEARS:
+        SampleKinds.MakeKind(name, "Gear", position, yaw).EntityList = "Gear"
+    name, (x, y, z) = OFFICER
+    CreatePolice(name, x, y, z)
+    Olvex.Print("SampleIndoorPolice: %s watches, %s and %s stand by, %s walks\n" %
+                (SENTINEL[0], GEARS[0][0], GEARS[1][0], OFFICER[0]))
+
+
+def CreateGear(name, x, y, z):
+    SampleKinds.MakeKind(name, "Gear", (x, y, z), 0).EntityList = "Gear"
+
+
+def CreatePolice(name, x, y, z):
+    SampleKinds.MakeKind(name, "Police", (x, y, z), 0).EntityList = "PoliceSmall"
+
+
+def Disguise():
+    # The player leaves the ship and walks; the alarm only runs in a playing
+    # action set, the walker's.
+    ship = Olvex.GetEntity("PlayerShip")
+    if ship is not None:
+        ship.UsrControl = -1
+    OInput.SetActionSet("Walk")
+    Olvex.Set("GuaranteedChars", ALLOWED)
+    player = Olvex.GetEntity("Player")
+    if player is not None:
+        player.ActCtrl = DISGUISE
+    Olvex.Print("SampleIndoorPolice: the player wears %s\n" % DISGUISE)
