@@ -16,8 +16,6 @@ void RecordPolice(cAbstractFile* params) {
   g_policeMade = std::string(name) + "@" + std::to_string(static_cast<int>(x));
 }
 
-const Vector3 kFarAway{0, 0, 40000};
-
 // Half-second updates of the Gear alone until its state changes; how many.
 int StepsUntilStateChanges(cGearLogic* gear, int limit = 100) {
   const int state = gear->GetState();

@@ -10,6 +10,9 @@
 // The indoor police with sentinels, Gears and a player wearing sample
 // action classes, so that their models can count as seen. The characters
 // face -z; the player stands where the test puts him.
+// Far beyond every police view.
+inline const Vector3 kFarAway{0, 0, 40000};
+
 class IndoorPoliceTest : public CharActTest {
 protected:
   void SetUp() override {

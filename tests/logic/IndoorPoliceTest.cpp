@@ -33,8 +33,6 @@ void CallEvent(NativeRoutine routine, const char* first, const char* second, flo
   f.Execute();
 }
 
-const Vector3 kFarAway{0, 0, 40000};
-
 TEST_F(IndoorPoliceTest, WatchOrdersWaitForTheLastOneAndADeathSendsANeighbourAtOnce) {
   MakePlayer(kFarAway);
   cSentinelLogic* a = MakeSentinel("SentinelA", Vector3{0, 0, 0});

@@ -1,5 +1,6 @@
 #include "logic/CharActFixture.h"
 
+#include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/global/Language.h"
 #include "game/logic/PoliceLogic.h"
 
@@ -13,6 +14,7 @@ namespace {
 class PoliceLogicTest : public CharActTest {
 protected:
   void TearDown() override {
+    gvR_SplitScreen.value = gvR_SplitScreen.def;
     FreeLanguage();
     CharActTest::TearDown();
   }
@@ -95,17 +97,22 @@ TEST_F(PoliceLogicTest, AForbiddenUserInViewRaisesTheAlarmAndIsAccused) {
 }
 
 TEST_F(PoliceLogicTest, AnAccusedUserInViewGetsAGearAndOutOfViewIsChasedForAWhile) {
-  Entity* user = User("Dtritus", Vector3{0, 0, -1000});
+  // The user wears a model, which counts as drawn (split screen), so the
+  // indoor police send the Gear.
+  Entity* user = MakeWearing("User", "Dtritus", Vector3{0, 0, -1000});
+  world->SetPlayer(user);
+  gvR_SplitScreen.value = 1;
   cPoliceLogic* officer = Officer("P");
   Forbid();
   Alarm().SetLevel(1);
   Alarm().Update(0.01f);
   ASSERT_TRUE(Alarm().IsWantedChar);
+  WalkChar* gear = MakeWearing("Gear1", "Gear", Vector3{300, 0, 0});
+  gear->SetEntityList("Gear");
   officer->SetState(GENCHAR_ACUSE, user);
-  Logic().IntPolice().orders.clear();
   officer->Update(cGenCharGroup::kStep);
-  ASSERT_FALSE(Logic().IntPolice().orders.empty());
-  EXPECT_EQ(Logic().IntPolice().orders.back(), (cIntPoliceLogic::Order{"GearAttack", "User"}));
+  EXPECT_TRUE(log.Contains("cIntPoliceLogic : Gear:'Gear1' Attack 'User'"));
+  EXPECT_EQ(GetCharLogic(gear)->GetTarget(), user);
 
   user->SetPos(Vector3{0, 0, 1000}); // behind the officer
   officer->Update(cGenCharGroup::kStep);

@@ -126,9 +126,6 @@ public:
   cAICharControl* GetControl() const { return control.get(); }
   bool IsDirectToObjective() const;
   bool IsObjectiveInSight() const { return IsDirectToObjective(); }
-  // Whether the agent steers straight at its objective within the action
-  // band, where it presses the action button.
-  bool IsObjectiveInRange() const;
   bool EnableReposition(bool enable, bool now);
   bool IsRepositionEnabled() const { return repositionEnabled; }
   bool IsTalking() const { return talking; }
