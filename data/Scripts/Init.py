@@ -27,6 +27,7 @@ import SampleMenu
 import SampleMissiles
 import SampleMissileFX
 import SampleMoneyKinds
+import SampleOffice
 import SampleNet
 import SampleShip
 import SampleShooters
@@ -236,6 +237,7 @@ def Init(level):
     SampleKinds.Start()
     SampleShooters.Start()
     SampleMoneyKinds.Start()
+    SampleOffice.Start()
     SampleLogic.Start()
     SampleAI.Start(level)
     SampleWalkersAI.Start()

@@ -2,7 +2,12 @@
 
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
+#include "game/logic/BertoLogic.h"
+#include "game/logic/BettyLogic.h"
+#include "game/logic/BossLogic.h"
+#include "game/logic/FunctionaryLogic.h"
 #include "game/logic/GenCharKindStandIn.h"
+#include "game/logic/HumphreyLogic.h"
 #include "game/logic/MayorLogic.h"
 
 #include <cstring>
@@ -25,10 +30,10 @@ const GenCharKind kKinds[] = {
     {"BankMaster", false, Make<cGenCharKindStandIn>},
     {"Desktop", false, Make<cGenCharKindStandIn>},
     {"Mayor", false, Make<cMayorLogic>},
-    {"Berto", false, Make<cGenCharKindStandIn>},
-    {"Betty", false, Make<cGenCharKindStandIn>},
+    {"Berto", false, Make<cBertoLogic>},
+    {"Betty", false, Make<cBettyLogic>},
     {"Bishop", false, Make<cGenCharKindStandIn>},
-    {"Functionary", false, Make<cGenCharKindStandIn>},
+    {"Functionary", false, Make<cFunctionaryLogic>},
     {"Rusty", false, Make<cGenCharKindStandIn>},
     {"SputnikJunkyard", false, Make<cGenCharKindStandIn>},
     {"Maintenance", false, Make<cGenCharKindStandIn>},
@@ -36,8 +41,8 @@ const GenCharKind kKinds[] = {
     {"PoliceBoss", false, Make<cGenCharKindStandIn>},
     {"Messenger", false, Make<cGenCharKindStandIn>},
     {"Mercenary", true, Make<cGenCharKindStandIn>},
-    {"Boss", false, Make<cGenCharKindStandIn>},
-    {"Humphrey", false, Make<cGenCharKindStandIn>},
+    {"Boss", false, Make<cBossLogic>},
+    {"Humphrey", false, Make<cHumphreyLogic>},
     {"Human", false, Make<cGenCharKindStandIn>},
 };
 
