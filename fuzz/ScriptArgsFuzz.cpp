@@ -7,6 +7,7 @@
 #include "FuzzTarget.h"
 
 #include "game/entities/Obj.h"
+#include "game/entities/WalkChar.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/input/ActionSet.h"
 #include "game/logic/BossLogic.h"

@@ -4,13 +4,14 @@
 # desk (its screen rises) and works. Each time a functionary sits down the
 # level prints a line.
 import OAct
+import OAI
 import Olvex
 import SampleKinds
 
 FOLDER = "Models/Office/"
 DESKS = {"DeskA": ("Desk", (1250.0, 0.0, 250.0)), "DeskB": ("Desk", (1450.0, 0.0, 250.0))}
 BUREAUCRACY_DESK = ("BureaucracyDesk", (1250.0, 0.0, 600.0))
-CLERK_AT = (1350.0, 95.0, 450.0)
+CLERK_AT = (1300.0, 95.0, 450.0)  # nearer the first desk
 # The clerk's work: sitting down, working at the desk, a pause, getting up.
 FUNCTIONARY_ACTIONS = {
     "SitDown": ("Look", 0, 1, []),
@@ -48,6 +49,7 @@ def Start():
     Olvex.Set("FunctionaryMaxTimeToSitDown", 3.0)
     Olvex.Set("OnFunctionaryStartsWorking", "SampleOffice.StartsWorking")
     clerk = SampleKinds.MakeKind("Clerk", "Functionary", CLERK_AT, 180)
+    OAI.EnableAIChar(clerk.Name, 1, 0)
     clerk.EntityList = "GenChars"
     clerk.LLogicWorkArea = 1
     Olvex.Print("SampleOffice: %s works at one of %d free desks\n" % (clerk.Name, len(DESKS) - 1))
