@@ -55,14 +55,6 @@ public:
   ArrivingAI* Agent() { return static_cast<ArrivingAI*>(GetCharAI()); }
 };
 
-// Records one text parameter.
-void RecordWorkerName(cAbstractFile* params) {
-  char text[128] = {};
-  params->ReadString(text, sizeof(text));
-  Recorded().texts.push_back(text);
-  ++Recorded().calls;
-}
-
 class OfficeTest : public CharActTest {
 protected:
   void SetUp() override {
@@ -145,7 +137,7 @@ TEST_F(OfficeTest, FunctionaryWithoutADeskListLogsAndStaysUnemployed) {
 }
 
 TEST_F(OfficeTest, FunctionarySitsAtTheSeatWorksAndGetsUp) {
-  gvOnFunctionaryStartsWorking.value.SetNative(RecordWorkerName);
+  gvOnFunctionaryStartsWorking.value.SetNative(RecordText);
   Desk* desk = nullptr;
   cFunctionaryLogic* logic = WorkerAtDesk(desk);
   EXPECT_TRUE(log.Contains("The functionary Clerk is working at Desk"));

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 GVarString gvDesktopsFunctionaryListName("DesktopsFunctionaryListName", GVF_READONLY, "DesktopsFunctionary",
                                          "Desktops functionary list name");
@@ -71,12 +72,6 @@ bool DeskSeat(Entity* desk, Vector3& seat) {
 }
 
 Entity* UserEntity() { return g_World ? g_World->GetPlayer(0) : nullptr; }
-
-// A flag attribute set from a script: only the value 1 turns it on.
-void GetSetFlag(bool& flag, int* value, bool set) {
-  if (set) flag = *value == 1;
-  else *value = flag ? 1 : 0;
-}
 
 } // namespace
 
@@ -409,7 +404,9 @@ bool cFunctionaryLogic::GetSetInt(const char* name, int* value, bool set) {
     if (!set) *value = GetDesk() ? 1 : 0;
     else if (*value) AssignDesktop(0);
     else ReleaseDesktop();
-  } else if (IsAttribute(name, "KeepWorking")) {
+    return true;
+  }
+  if (IsAttribute(name, "KeepWorking")) {
     if (!set) {
       *value = keepWorking_ ? 1 : 0;
     } else {
@@ -417,24 +414,25 @@ bool cFunctionaryLogic::GetSetInt(const char* name, int* value, bool set) {
       if (keepWorking_) AssignDesktop(0);
       else ReleaseDesktop();
     }
-  } else if (IsAttribute(name, "ForceSpecialBehaviour")) {
-    GetSetFlag(forceSpecialBehaviour_, value, set);
-  } else if (IsAttribute(name, "ForceCancelSpecialBehaviour")) {
-    GetSetFlag(forceCancelSpecialBehaviour_, value, set);
-  } else if (IsAttribute(name, "EscapeWithinRadius")) {
-    GetSetFlag(escapeWithinRadius_, value, set);
-  } else if (IsAttribute(name, "FastEscape")) {
-    GetSetFlag(fastEscape_, value, set);
-  } else if (IsAttribute(name, "IgnoreAlarm")) {
-    GetSetFlag(IgnoresAlarm, value, set);
-  } else if (IsAttribute(name, "IgnoreBankerAttack")) {
-    GetSetFlag(ignoreBankerAttack_, value, set);
-  } else if (IsAttribute(name, "StopInRelax")) {
-    GetSetFlag(stopInRelax_, value, set);
-  } else {
-    return cGenCharLogic::GetSetInt(name, value, set);
+    return true;
   }
-  return true;
+  // Switches a script turns on with the value 1 only.
+  const std::pair<const char*, bool*> flags[] = {
+      {"ForceSpecialBehaviour", &forceSpecialBehaviour_},
+      {"ForceCancelSpecialBehaviour", &forceCancelSpecialBehaviour_},
+      {"EscapeWithinRadius", &escapeWithinRadius_},
+      {"FastEscape", &fastEscape_},
+      {"IgnoreAlarm", &IgnoresAlarm},
+      {"IgnoreBankerAttack", &ignoreBankerAttack_},
+      {"StopInRelax", &stopInRelax_},
+  };
+  for (const auto& [flagName, flag] : flags) {
+    if (!IsAttribute(name, flagName)) continue;
+    if (set) *flag = *value == 1;
+    else *value = *flag ? 1 : 0;
+    return true;
+  }
+  return cGenCharLogic::GetSetInt(name, value, set);
 }
 
 bool cFunctionaryLogic::GetSetFloat(const char* name, double* value, bool set) {
