@@ -4,9 +4,9 @@
 // updated for 1,000 frames of 1/60 s. The figure is the time
 // of the logic members (the alarm, the money and the manager) per frame, as a
 // ratio to the rest of the world update measured in the same run.
+#include "BenchWalkers.h"
 #include "Timing.h"
 
-#include "game/entities/WalkChar.h"
 #include "game/input/ActionSet.h"
 #include "game/world/World.h"
 
@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -25,29 +24,6 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-// A walking character of a class of the benchmark's choosing. Like the
-// walking character, it answers the touched entity that the logics read every
-// step among its own attributes, before those of every entity.
-class Wearer : public WalkChar {
-public:
-  Wearer(const char* name, const char* type, float x, float z) : WalkChar(name, x, 0, z), type_(type) {}
-  const char* GetActiveClassName() override { return type_; }
-  bool GetSetString(const char* name, const char** value, bool set) override {
-    if (set || std::strcmp(name, "CollideEntity") != 0) return WalkChar::GetSetString(name, value, set);
-    *value = "";
-    return true;
-  }
-
-private:
-  const char* type_;
-};
-
-// A world whose first player the benchmark chooses.
-class BenchWorld : public World {
-public:
-  void SetPlayer(Entity* e) { players_[0] = e; }
-};
 
 BenchWorld* MakeWorld() {
   BenchWorld* world = new BenchWorld();

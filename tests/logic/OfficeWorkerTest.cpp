@@ -1,4 +1,5 @@
 #include "logic/CharActFixture.h"
+#include "logic/SeatedDesk.h"
 
 #include "game/engine3d/world/Mundo.h"
 #include "game/engine3d/world/WorldDummy.h"
@@ -20,23 +21,11 @@ namespace {
 constexpr float kSeatOffset = 100.0f;
 constexpr float kHalfPi = 1.5707963f;
 
-// A desk: an entity with life whose seat node lies kSeatOffset along z from
-// it, or that has no seat node at all.
-class Desk : public WithLife {
+// A desk of the test, whose default loop tells how its screen stands.
+class Desk : public SeatedDesk {
 public:
-  Desk(const char* name, const Vector3& p, bool seated) : WithLife(name, p.x, p.y, p.z), seated_(seated) {}
-  bool GetSetVector(const char* name, double* x, double* y, double* z, bool set) override {
-    if (!seated_ || set || std::strcmp(name, "NT_NodePos_DC_Sit") != 0) return WithLife::GetSetVector(name, x, y, z, set);
-    *x = position.x;
-    *y = position.y;
-    *z = position.z + kSeatOffset;
-    return true;
-  }
-  Vector3 Seat() const { return Vector3{position.x, position.y, position.z + kSeatOffset}; }
+  Desk(const char* name, const Vector3& p, bool seated) : SeatedDesk(name, p, kSeatOffset, seated) {}
   const char* Loop() { return GetActCtrl()->GetDefLoop(); }
-
-private:
-  bool seated_;
 };
 
 // The character agent, told by the test when the walk to its goal is over.
