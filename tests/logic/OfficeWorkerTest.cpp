@@ -274,6 +274,17 @@ TEST_F(OfficeTest, FunctionaryAttributesRejectBadValues) {
   }
   EXPECT_TRUE(log.Contains("it must lie in [0, 1]"));
 
+  // Switches turn on with 1 only; a robbery is then ignored.
+  for (const char* name : {"LLogicFastEscape", "LLogicStopInRelax", "LLogicIgnoreBankerAttack"}) {
+    int two = 2, one = 1, read = -1;
+    clerk->GetSetInt(name, &two, true);
+    clerk->GetSetInt(name, &read, false);
+    EXPECT_EQ(read, 0) << name;
+    clerk->GetSetInt(name, &one, true);
+  }
+  logic->OnRobbed(world->GetPlayer(0), 1000.0f);
+  EXPECT_EQ(logic->GetState(), GENCHAR_RELAX);
+
   // A forced desk must be a free desk of the list, named exactly.
   const std::string longName(300, 'D');
   for (const char* name : {"desk", "Nobody", longName.c_str()}) {
