@@ -21,7 +21,8 @@ seated = []
 
 def Seated(name):
     seated.append(name)
-    Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Report, ())
+    # Once the 0.5-s slide onto the seat is over.
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.6, Report, ())
     return SampleOffice.StartsWorking(name)
 
 Olvex.Set("OnFunctionaryStartsWorking", "CheckOffice.Seated")
