@@ -3,6 +3,7 @@
 
 #include "game/engine3d/world/Mundo.h"
 #include "game/engine3d/world/WorldDummy.h"
+#include "game/global/Random.h"
 #include "game/logic/BertoLogic.h"
 #include "game/logic/BettyLogic.h"
 #include "game/logic/BossLogic.h"
@@ -47,6 +48,9 @@ public:
 class OfficeTest : public CharActTest {
 protected:
   void SetUp() override {
+    // Seeded: a refusal with the chance 0 must not draw the one value that accepts.
+    savedRandom_ = random_state::value;
+    SeedRandom(66);
     CharActTest::SetUp();
     MakeLoopingClass("DeskActions", {"Loop", "Down", "Up", "LoopUp"});
     gvFunctionaryMinTimeToSitDown.value = gvFunctionaryMaxTimeToSitDown.value = 1.0f;
@@ -65,6 +69,7 @@ protected:
     gvBossWorkPlace.value.Assign("");
     gvOnFunctionaryStartsWorking.value.SetFunc("");
     cBossLogic::ForgetInterruptedWork();
+    SeedRandom(savedRandom_);
   }
 
   Desk* AddDesk(const char* name, const Vector3& p, bool inList = true, bool seated = true) {
@@ -99,6 +104,9 @@ protected:
   }
 
   NamedEntityList* desks = nullptr;
+
+private:
+  unsigned savedRandom_ = 0;
 };
 
 TEST_F(OfficeTest, FunctionaryWithoutADeskNeverGoesToWork) {
