@@ -6,21 +6,24 @@
 #include "FuzzByteReader.h"
 #include "FuzzTarget.h"
 
+#include "game/ai/AICharGroup.h"
+#include "game/ai/GraphMap.h"
+#include "game/ai/NodesWorld.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXGVars.h"
 #include "game/entities/Obj.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/WalkChar.h"
 #include "game/input/ActionSet.h"
+#include "game/logic/BossLogic.h"
+#include "game/logic/FunctionaryLogic.h"
+#include "game/logic/IntPoliceLogic.h"
 #include "game/logic/LogicManager.h"
 #include "game/logic/MessengerGame.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXGVars.h"
-#include "game/logic/IntPoliceLogic.h"
-#include "game/ai/AICharGroup.h"
-#include "game/ai/GraphMap.h"
-#include "game/ai/NodesWorld.h"
 #include "game/pyinterface/OAICharPy.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/pyinterface/ScriptPython.h"
+#include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 #include "platform/Cp1252.h"
 
@@ -352,6 +355,48 @@ void OrderIndoorPolice(PyObject* args) {
   }
 }
 
+// The office workers' script attributes: numbers (NaN and infinities too)
+// into the times, chances and speeds, ints into the switches, texts (long
+// ones too) as the forced desk; a few group steps and a reposition follow.
+// The logics are the fuzz's own, on characters of the logic world.
+void SetOfficeWorkerAttributes(PyObject* args) {
+  static const char* const kFloats[] = {"ProbTalkWhenWorking", "ProbTalkWhenPlaying", "ProbTalkWhenWalking",
+                                        "EscapeRadiusSqr",     "GoToWorkSpeed",       "TimeToSitDown",
+                                        "TimeToStopWorking"};
+  static const char* const kInts[] = {"WorkArea", "KeepWorking", "ForceSpecialBehaviour", "ForceCancelSpecialBehaviour",
+                                      "EscapeWithinRadius", "FastEscape", "IgnoreAlarm", "IgnoreBankerAttack",
+                                      "StopInRelax", "State"};
+  static cFunctionaryLogic* const clerk =
+      new cFunctionaryLogic(static_cast<WalkChar*>(g_World->FindEntity("Clerk")));
+  static cBossLogic* const boss = new cBossLogic(static_cast<WalkChar*>(g_World->FindEntity("Boss")));
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(args); ++i) {
+    PyObject* o = PyTuple_GET_ITEM(args, i);
+    if (PyFloat_Check(o)) {
+      for (const char* name : kFloats) {
+        double v = PyFloat_AS_DOUBLE(o);
+        clerk->GetSetFloat(name, &v, true);
+      }
+    } else if (PyLong_Check(o)) {
+      for (const char* name : kInts) {
+        int v = static_cast<int>(PyLong_AsLong(o) & 0xf) - 2;
+        clerk->GetSetInt(name, &v, true);
+        boss->GetSetInt(name, &v, true);
+      }
+    } else if (std::string text; TextFromPy(o, text)) {
+      const char* t = text.c_str();
+      clerk->GetSetString("ForcedDesktopAssigned", &t, true);
+      clerk->GetSetString("ForcedDesktopAssigned", &t, false);
+    }
+    PyErr_Clear();
+  }
+  for (int step = 0; step < 3; ++step) {
+    clerk->Update(0.13f);
+    boss->Update(0.13f);
+  }
+  clerk->AllowsArrowUse();
+  clerk->ResetOrigin(clerk->GetParent());
+}
+
 // A world whose alarm runs, with a ship and a walking character to name.
 void MakeLogicWorld() {
   g_World = new World();
@@ -362,6 +407,10 @@ void MakeLogicWorld() {
   g_World->CreateEntity("A", 100, 0, 0, "WalkChar");
   g_World->CreateEntity("Sentry", 300, 0, 0, "WalkChar")->SetEntityList("Sentinel");
   g_World->CreateEntity("Gear1", -300, 0, 0, "WalkChar")->SetEntityList("Gear");
+  g_World->CreateEntityList("DesktopsFunctionary");
+  g_World->CreateEntity("OfficeDesk", 300, 0, 0, "WithLife")->SetEntityList("DesktopsFunctionary");
+  g_World->CreateEntity("Clerk", 300, 0, 200, "WalkChar");
+  g_World->CreateEntity("Boss", 300, 0, 400, "WalkChar");
   const std::pair<const char*, const char*> groupShips[] = {
       {"Enemy", "Enemies"}, {"Mosquito", "Mosquitos"}, {"Hunter", "MadHunters"}, {"Cab", "Traffic"}};
   for (auto [name, group] : groupShips) {
@@ -414,6 +463,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetMessengerGameRows(args);
   SetIndoorHelperAttributes(args);
   OrderIndoorPolice(args);
+  SetOfficeWorkerAttributes(args);
   for (int i = 0; i < count; ++i) {
     std::string text;
     if (!TextFromPy(PyTuple_GET_ITEM(args, i), text)) PyErr_Clear();

@@ -30,6 +30,7 @@ import SampleMessengers
 import SampleMissiles
 import SampleMissileFX
 import SampleMoneyKinds
+import SampleOffice
 import SampleNet
 import SampleShip
 import SampleShooters
@@ -241,6 +242,7 @@ def Init(level):
     SampleShooters.Start()
     SampleMessengers.Start()
     SampleMoneyKinds.Start()
+    SampleOffice.Start()
     SampleLogic.Start()
     SampleAI.Start(level)
     SampleWalkersAI.Start()

@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 // Logic tests whose characters wear action classes on the sample character:
@@ -48,6 +49,14 @@ protected:
     AddAction(*cls, "DiscoverInit", "Short", false);
     AddAction(*cls, "FlashedByLight", "Short", false);
     Put(*cls, "DefAction", "Relax");
+  }
+  // A class of looping actions on the sample character, the first its default.
+  void MakeLoopingClass(const char* name, std::initializer_list<const char*> actions) {
+    if (ActClassList->GetClass(name)) return;
+    cActClass* cls = ActClassList->AddClass(name);
+    Put(*cls, "ModelFilePath", "Models/Char.M3D");
+    for (const char* action : actions) AddAction(*cls, action, "Idle", true);
+    Put(*cls, "DefAction", *actions.begin());
   }
   // A walking character wearing the class.
   WalkChar* MakeWearing(const char* name, const char* className, const Vector3& p = Vector3{0, 0, 0}) {

@@ -6,7 +6,11 @@
 #include "game/logic/CrazyGamblerLogic.h"
 #include "game/logic/DesktopLogic.h"
 #include "game/logic/GenCharGroup.h"
-#include "game/logic/GenCharKindStandIn.h"
+#include "game/logic/BertoLogic.h"
+#include "game/logic/BettyLogic.h"
+#include "game/logic/BossLogic.h"
+#include "game/logic/FunctionaryLogic.h"
+#include "game/logic/HumphreyLogic.h"
 #include "game/logic/HumanLogic.h"
 #include "game/logic/MaintenanceLogic.h"
 #include "game/logic/MayorLogic.h"
@@ -67,21 +71,20 @@ const Vector3 kAhead{0, 0, -300};
 const Vector3 kBehind{0, 0, 300};
 
 TEST_F(CharKindsTest, FactoryGivesEachTypeNameItsLogic) {
-  // The rows still on a stand-in take their own logics as they are built.
   const struct {
     const char* className;
     std::type_index made;
   } cases[] = {
       {"Police", typeid(cPoliceLogic)},      {"BankDirector", typeid(cBankDirectorLogic)},
       {"BankMaster", typeid(cBankMasterLogic)},    {"Desktop", typeid(cDesktopLogic)},
-      {"Mayor", typeid(cMayorLogic)},              {"Berto", typeid(cGenCharKindStandIn)},
-      {"Betty", typeid(cGenCharKindStandIn)},      {"Bishop", typeid(cBishopLogic)},
-      {"Functionary", typeid(cGenCharKindStandIn)}, {"Rusty", typeid(cRustyLogic)},
+      {"Mayor", typeid(cMayorLogic)},              {"Berto", typeid(cBertoLogic)},
+      {"Betty", typeid(cBettyLogic)},      {"Bishop", typeid(cBishopLogic)},
+      {"Functionary", typeid(cFunctionaryLogic)}, {"Rusty", typeid(cRustyLogic)},
       {"SputnikJunkyard", typeid(cSputnikJunkyardLogic)}, {"Maintenance", typeid(cMaintenanceLogic)},
       {"CrazyGambler", typeid(cCrazyGamblerLogic)}, {"PoliceBoss", typeid(cPoliceBossLogic)},
       {"Messenger", typeid(cMessengerLogic)},      {"Mercenary", typeid(cMercenaryLogic)},
-      {"MercenaryX", typeid(cMercenaryLogic)},     {"Boss", typeid(cGenCharKindStandIn)},
-      {"Humphrey", typeid(cGenCharKindStandIn)},   {"Human", typeid(cHumanLogic)},
+      {"MercenaryX", typeid(cMercenaryLogic)},     {"Boss", typeid(cBossLogic)},
+      {"Humphrey", typeid(cHumphreyLogic)},   {"Human", typeid(cHumanLogic)},
   };
   int i = 0;
   for (const auto& c : cases) {

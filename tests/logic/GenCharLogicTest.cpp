@@ -7,14 +7,6 @@
 
 namespace {
 
-// Records one text parameter.
-void RecordText(cAbstractFile* params) {
-  char text[128] = {};
-  params->ReadString(text, sizeof(text));
-  Recorded().texts.push_back(text);
-  ++Recorded().calls;
-}
-
 class GenCharTest : public LogicTest {
 protected:
   void TearDown() override {

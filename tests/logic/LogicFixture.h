@@ -77,6 +77,14 @@ inline void RecordInt(cAbstractFile* params) {
   ++Recorded().calls;
 }
 
+// Records one text parameter.
+inline void RecordText(cAbstractFile* params) {
+  char text[128] = {};
+  params->ReadString(text, sizeof(text));
+  Recorded().texts.push_back(text);
+  ++Recorded().calls;
+}
+
 // Records a text, then an int.
 inline void RecordTextInt(cAbstractFile* params) {
   char text[128] = {};

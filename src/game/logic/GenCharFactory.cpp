@@ -4,11 +4,15 @@
 #include "game/global/Log.h"
 #include "game/logic/BankDirectorLogic.h"
 #include "game/logic/BankMasterLogic.h"
+#include "game/logic/BertoLogic.h"
+#include "game/logic/BettyLogic.h"
 #include "game/logic/BishopLogic.h"
+#include "game/logic/BossLogic.h"
 #include "game/logic/CrazyGamblerLogic.h"
 #include "game/logic/DesktopLogic.h"
-#include "game/logic/GenCharKindStandIn.h"
+#include "game/logic/FunctionaryLogic.h"
 #include "game/logic/HumanLogic.h"
+#include "game/logic/HumphreyLogic.h"
 #include "game/logic/MaintenanceLogic.h"
 #include "game/logic/MayorLogic.h"
 #include "game/logic/MercenaryLogic.h"
@@ -30,18 +34,17 @@ struct GenCharKind {
   cBaseLogic* (*make)(WalkChar* walker);
 };
 
-// The class names in the order they are tried; each kind's row takes its own
-// logic as the kind is built.
+// The class names in the order they are tried.
 const GenCharKind kKinds[] = {
     {"Police", false, Make<cPoliceLogic>},
     {"BankDirector", false, Make<cBankDirectorLogic>},
     {"BankMaster", false, Make<cBankMasterLogic>},
     {"Desktop", false, Make<cDesktopLogic>},
     {"Mayor", false, Make<cMayorLogic>},
-    {"Berto", false, Make<cGenCharKindStandIn>},
-    {"Betty", false, Make<cGenCharKindStandIn>},
+    {"Berto", false, Make<cBertoLogic>},
+    {"Betty", false, Make<cBettyLogic>},
     {"Bishop", false, Make<cBishopLogic>},
-    {"Functionary", false, Make<cGenCharKindStandIn>},
+    {"Functionary", false, Make<cFunctionaryLogic>},
     {"Rusty", false, Make<cRustyLogic>},
     {"SputnikJunkyard", false, Make<cSputnikJunkyardLogic>},
     {"Maintenance", false, Make<cMaintenanceLogic>},
@@ -49,8 +52,8 @@ const GenCharKind kKinds[] = {
     {"PoliceBoss", false, Make<cPoliceBossLogic>},
     {"Messenger", false, Make<cMessengerLogic>},
     {"Mercenary", true, Make<cMercenaryLogic>},
-    {"Boss", false, Make<cGenCharKindStandIn>},
-    {"Humphrey", false, Make<cGenCharKindStandIn>},
+    {"Boss", false, Make<cBossLogic>},
+    {"Humphrey", false, Make<cHumphreyLogic>},
     {"Human", false, Make<cHumanLogic>},
 };
 

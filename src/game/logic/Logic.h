@@ -10,7 +10,7 @@ public:
   virtual ~cLogic() = default;
   // "BaseLogic" for a walking character's logic; "" otherwise.
   virtual const char* GetType() const { return ""; }
-  virtual bool AllowsArrowUse() const { return true; }
+  virtual bool AllowsArrowUse() { return true; }
   virtual bool GetSetInt(const char*, int*, bool) { return false; }
   virtual bool GetSetFloat(const char*, double*, bool) { return false; }
   virtual bool GetSetString(const char*, const char**, bool) { return false; }
