@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kDisguise[] = R"(import math
+const char kHelpersDisguise[] = R"(import math
 import OInput
 import Olvex
 
@@ -40,7 +40,7 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 3.0, Report, ())
 
 class SampleIndoorHelpersRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("Disguise", kDisguise); }
+  static void SetUpTestSuite() { RunWithScript("Disguise", kHelpersDisguise); }
 };
 
 TEST_F(SampleIndoorHelpersRun, TheOfficerAccusesTheDisguisedPlayerInView) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kDisguise[] = R"(import math
+const char kSentinelDisguise[] = R"(import math
 import Olvex
 import SampleIndoorPolice
 
@@ -45,7 +45,7 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Disguise, ())
 
 class SampleIndoorPoliceRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("IndoorPoliceDisguise", kDisguise); }
+  static void SetUpTestSuite() { RunWithScript("IndoorPoliceDisguise", kSentinelDisguise); }
 };
 
 TEST_F(SampleIndoorPoliceRun, TheDisguisedPlayerInViewRaisesTheAlarmAndAGearAttacks) {

@@ -3,6 +3,7 @@
 #include "game/ai/AIChar.h"
 #include "game/entities/WalkChar.h"
 #include "game/logic/CharView.h"
+#include "game/global/ForeignGVar.h"
 #include "game/logic/KindSteps.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
@@ -19,7 +20,7 @@ constexpr int kSpecialActionsEnabled = 2;
 
 // The menus' state of the user's special actions (0 off, 1 blinking, 2 on).
 int SpecialActionStatus() {
-  static const ForeignSetting status("SpecialActionActive");
+  static const ForeignGVar status("SpecialActionActive");
   return status.Int(kSpecialActionsEnabled);
 }
 

@@ -4,7 +4,7 @@
 #include "game/ai/AIChar.h"
 #include "game/entities/WalkChar.h"
 #include "game/global/Log.h"
-#include "game/logic/ForeignGVars.h"
+#include "game/global/ForeignGVar.h"
 #include "game/logic/WorkPlaceMoves.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
@@ -45,18 +45,18 @@ constexpr float kSlowClockFade = 0.45f;
 constexpr int kDeskNameSize = 128;
 
 float FunctionaryEscapeTime() {
-  static const GVar* const var = FindGVar("FunctionarySpecialActionTime");
-  return ForeignGVarFloat(var, 1.5f);
+  static const ForeignGVar var("FunctionarySpecialActionTime");
+  return var.Number(1.5f);
 }
 
 const char* FastClockSound() {
-  static const GVar* const var = FindGVar("FunctionaryEffectFastSound");
-  return ForeignGVarText(var, "FunctionaryEffectFastSound");
+  static const ForeignGVar var("FunctionaryEffectFastSound");
+  return var.Text("FunctionaryEffectFastSound");
 }
 
 float FastClockSoundGain() {
-  static const GVar* const var = FindGVar("FunctionaryEffectFastSoundVol");
-  return ForeignGVarFloat(var, 1.0f);
+  static const ForeignGVar var("FunctionaryEffectFastSoundVol");
+  return var.Number(1.0f);
 }
 
 float DrawBetween(float low, float high) { return low + RandomUnit() * (high - low); }

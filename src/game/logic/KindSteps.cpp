@@ -3,21 +3,10 @@
 #include "game/actions/ActCtrl.h"
 #include "game/ai/AIChar.h"
 #include "game/entities/WalkChar.h"
-#include "game/global/GVar.h"
 #include "game/global/Log.h"
 #include "game/world/World.h"
 
 #include <cstring>
-
-ForeignSetting::ForeignSetting(const char* name) : var_(FindGVar(name)) {}
-
-int ForeignSetting::Int(int def) const {
-  return var_ && var_->kind == GVK_INT ? static_cast<const GVarInt*>(var_)->value : def;
-}
-
-float ForeignSetting::Float(float def) const {
-  return var_ && var_->kind == GVK_FLOAT ? static_cast<const GVarFloat*>(var_)->value : def;
-}
 
 const char* BodyActionOf(WalkChar* character) {
   cActCtrl* ctrl = character->GetActCtrl();

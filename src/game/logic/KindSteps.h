@@ -2,23 +2,9 @@
 #include "game/global/Maths3D.h"
 
 class Entity;
-class GVar;
 class WalkChar;
 
 // Small steps the character kinds repeat.
-
-// A setting registered by a part of the game above the logic, found by name
-// once (every GVar is listed before the game runs); it reads as the default
-// given when no GVar of that name and kind exists.
-class ForeignSetting {
-public:
-  explicit ForeignSetting(const char* name);
-  int Int(int def) const;
-  float Float(float def) const;
-
-private:
-  const GVar* var_;
-};
 
 // The action on the character's body channel; "" without one.
 const char* BodyActionOf(WalkChar* character);

@@ -5,6 +5,7 @@
 #include "game/ai/AIChar.h"
 #include "game/entities/WalkChar.h"
 #include "game/logic/CharView.h"
+#include "game/global/ForeignGVar.h"
 #include "game/logic/KindSteps.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/CharacterArgs.h"
@@ -20,8 +21,8 @@ constexpr float kDefaultTalkReach = 1000.0f;
 
 // The reach of the mayor's talk, a setting of his character.
 float TalkReach() {
-  static const ForeignSetting reach("MayorBlabliblaRadius");
-  return reach.Float(kDefaultTalkReach);
+  static const ForeignGVar reach("MayorBlabliblaRadius");
+  return reach.Number(kDefaultTalkReach);
 }
 
 // The search for a listener, shared by the query's steps.
