@@ -10,7 +10,7 @@ import SampleKinds
 
 FOLDER = "Models/Office/"
 DESKS = {"DeskA": ("Desk", (1250.0, 0.0, 250.0)), "DeskB": ("Desk", (1450.0, 0.0, 250.0))}
-BUREAUCRACY_DESK = ("BureaucracyDesk", (1250.0, 0.0, 600.0))
+BUREAUCRACY_DESK = ("BureaucracyDesk", (1850.0, 0.0, 900.0))
 CLERK_AT = (1300.0, 95.0, 450.0)  # nearer the first desk
 # The clerk's work: sitting down, working at the desk, a pause, getting up.
 FUNCTIONARY_ACTIONS = {
