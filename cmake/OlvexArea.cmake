@@ -11,6 +11,17 @@ function(olvex_area target dir)
   target_link_libraries(${target} PUBLIC ${A_DEPS})
 endfunction()
 
+# Links a program with libraries that may call each other both ways: static
+# ones as a group that the linker rescans, a single (shared) one plainly.
+function(olvex_link_libraries target)
+  list(LENGTH ARGN nlibs)
+  if(nlibs GREATER 1)
+    target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${ARGN}>")
+  else()
+    target_link_libraries(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # A test program per area: every .cpp of tests/<area>/ linked with the listed
 # libraries and GoogleTest; each test case is registered with ctest.
 function(olvex_test_area name dir)
@@ -22,7 +33,8 @@ function(olvex_test_area name dir)
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp ${OLVEX_SANITIZER_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE "$<LINK_GROUP:RESCAN,${A_DEPS}>" test_support GTest::gtest GTest::gmock)
+  olvex_link_libraries(${name} ${A_DEPS})
+  target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE OLVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OLVEX_ROOT_DIR="${OLVEX_ROOT}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
