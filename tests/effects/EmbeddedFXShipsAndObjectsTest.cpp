@@ -172,4 +172,36 @@ TEST_F(EmbeddedFXObjects, PickUpPulseIsSmallestAtItsPhase) {
   EXPECT_FLOAT_EQ(ParticleSize(fx->Particles(), 0), 2400);
 }
 
+// The flicker takes its transparencies from the program's generator in
+// particle order. Under a render effect the glow draws nothing and keeps its
+// particles; once the owner's model is replaced, the glow's particles are
+// unbound and the gone model is not read again.
+TEST_F(EmbeddedFXObjects, CoinFlickerDrawsInParticleOrderAndHidesUnderARenderEffect) {
+  Obj* coin = Object("Coin", "Models/Objects/Coin1.m3d");
+  coin->SetFX("");
+  auto* glow = As<EmbeddedFXGlow>(coin->GetEmbeddedFX());
+  ASSERT_NE(glow, nullptr) << log.All();
+  ASSERT_GE(glow->Particles().Count(), 4);
+  SeedRandom(5);
+  int drawn[4];
+  for (int& r : drawn) r = Random15();
+  SeedRandom(5);
+  glow->Update(0.02f);
+  const int least[4] = {160, 230, 225, 230}, spread[4] = {16, 8, 8, 8};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(ParticleColor(glow->Particles(), i), WithTransparency(0x9746FF, least[i] + drawn[i] % spread[i])) << i;
+
+  coin->GetModel()->SetRenderEffect(1);
+  const unsigned state = random_state::value;
+  const unsigned first = ParticleColor(glow->Particles(), 0);
+  glow->Update(0.02f);
+  EXPECT_EQ(random_state::value, state);
+  EXPECT_EQ(ParticleColor(glow->Particles(), 0), first);
+
+  coin->GetModel()->SetRenderEffect(0);
+  coin->GetModel()->Load("Models/Objects/Life.m3d");
+  EXPECT_FALSE(glow->Particles().IsAttached());
+  glow->Update(0.02f);
+}
+
 } // namespace

@@ -317,8 +317,9 @@ bool CEngModel::IsVisible() const {
   return gvR_SplitScreen.value != 0 || (model->visibility & 1) != 0;
 }
 
-bool CEngModel::IsVisiblePlain() const {
-  const CModelo* model = Loaded(*this);
+bool CEngModel::IsVisiblePlain() const { return IsVisiblePlain(Loaded(*this)); }
+
+bool CEngModel::IsVisiblePlain(const CModelo* model) {
   return (gvR_SplitScreen.value != 0 || (model->visibility & 1) != 0) && model->renderEffect == 0;
 }
 

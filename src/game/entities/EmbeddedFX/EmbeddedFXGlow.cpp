@@ -19,22 +19,37 @@ bool EmbeddedFXGlow::Attach(Obj* owner, const char* nodeName) {
   owner_ = owner;
   model_ = owner->GetModel();
   scale_ = 1.0f;
-  return HasEffectModel(model_, "EmbeddedFXGlow") && glow_.Bind(model_, nodeName, "EmbeddedFXGlow", &nodeIndex_);
+  if (!HasEffectModel(model_, "EmbeddedFXGlow") || !glow_.Bind(model_, nodeName, "EmbeddedFXGlow", &nodeIndex_))
+    return false;
+  boundModel_ = model_->Model;
+  return true;
 }
 
 bool EmbeddedFXGlow::Showing() {
-  if (!model_->HasModel()) return false;
-  shown_ = model_->IsVisiblePlain();
+  if (glow_.IsAttached()) {
+    shown_ = CEngModel::IsVisiblePlain(boundModel_);
+  } else {
+    if (!model_->HasModel()) return false;
+    shown_ = model_->IsVisiblePlain();
+  }
   return shown_;
 }
 
+// The flicker draws all its random values before the first particle is
+// placed: across a particle call the generator's state would go through
+// memory for each draw.
 void EmbeddedFXGlow::Update(float) {
   if (!Showing()) return;
-  glow_.Place(0, 0, 0, 0, 160 * scale_, Tinted(color_, 160 + Random15() % 16), 5);
-  glow_.Place(1, 0, 0, 0, 55 * scale_, Tinted(color_, 230 + Random15() % 8), 2);
-  if (glow_.Count() < 4) return;
-  glow_.Place(2, -25, 0, 0, 55 * scale_, Tinted(color_, 225 + Random15() % 8), 2);
-  glow_.Place(3, 25, 0, 0, 55 * scale_, Tinted(color_, 230 + Random15() % 8), 2);
+  const bool four = glow_.Count() >= 4;
+  const int tt0 = 160 + Random15() % 16;
+  const int tt1 = 230 + Random15() % 8;
+  const int tt2 = four ? 225 + Random15() % 8 : 0;
+  const int tt3 = four ? 230 + Random15() % 8 : 0;
+  glow_.Place(0, 0, 0, 0, 160 * scale_, Tinted(color_, tt0), 5);
+  glow_.Place(1, 0, 0, 0, 55 * scale_, Tinted(color_, tt1), 2);
+  if (!four) return;
+  glow_.Place(2, -25, 0, 0, 55 * scale_, Tinted(color_, tt2), 2);
+  glow_.Place(3, 25, 0, 0, 55 * scale_, Tinted(color_, tt3), 2);
 }
 
 bool EmbeddedFXPickUpGlow::Start() {
@@ -48,7 +63,10 @@ void EmbeddedFXPickUpGlow::Update(float) {
   const int k = static_cast<int>(650 * g_World->Clock().GetTime());
   const int d = (phase_ + k) % 511;
   const float e = static_cast<float>(std::abs(d - 255)) / 255.0f;
+  const int tt0 = 42 + Random15() % 8;
+  const int tt1 = 132 + Random15() % 32;
+  const float turn = kFXTwoPi * FXU();
   glow_.SetAlpha(0.8f * e + 0.2f);
-  glow_.Place(0, 0, 0, 0, (2150 + 250 * e) * scale_, Tinted(color_, 42 + Random15() % 8), 2);
-  glow_.Place(1, 0, 0, 0, (2100 + 250 * e) * scale_, Tinted(color_, 132 + Random15() % 32), 1, kFXTwoPi * FXU());
+  glow_.Place(0, 0, 0, 0, (2150 + 250 * e) * scale_, Tinted(color_, tt0), 2);
+  glow_.Place(1, 0, 0, 0, (2100 + 250 * e) * scale_, Tinted(color_, tt1), 1, turn);
 }

@@ -25,17 +25,25 @@ protected:
   // effect; clears the shown flag otherwise.
   bool Showing();
 
-  Obj* owner_ = nullptr;
+  // What a frame reads sits in the first line with the object's table
+  // pointer: the model handles, scale, colour, shown flag and a pick-up's
+  // phase; the bound system and particle count lie at the particle handle's
+  // end, which is the object's end.
+  //
   // The owner's model handle, which lives as long as the owner: read every
   // frame without going through the owner.
   CEngModel* model_ = nullptr;
-  // What a frame reads sits together: the model handle and these fields at
-  // the front; the particle handle last, as its bound system lies at its end
-  // beside a pick-up's phase.
+  // The engine model the glow particles are bound in, the handle's own while
+  // they stay bound: a model that goes unbinds the particles of its nodes
+  // first. Read every frame without going through the handle.
+  const CModelo* boundModel_ = nullptr;
   float scale_ = 1.0f;
   unsigned color_ = 0;
   bool shown_ = false;
+  // The pulse's phase 0..511, a pick-up's only.
+  int phase_ = 0;
   int nodeIndex_ = -1;
+  Obj* owner_ = nullptr;
   FXParticles glow_;
 };
 
@@ -47,7 +55,4 @@ public:
   void Update(float dt) override;
   int GetPhase() const { return phase_; }
   void SetPhase(int phase) { phase_ = phase; }
-
-private:
-  int phase_ = 0;
 };
