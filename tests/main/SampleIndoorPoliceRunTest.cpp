@@ -1,12 +1,14 @@
 // The built program on the sample level: the player, dressed by the menu's
 // "Disguise" as a character the police forbid, steps in front of the
-// sentinel. It raises the alarm and the nearest Gear goes for him, while
-// CShow 4 writes the logic states over the view.
+// sentinel. It raises the alarm and the nearest Gear goes for him; CShow 4
+// then writes the logic states over the view, with red lines from the
+// police to him, as a shot of the frame before the overlay does not show.
 #include "main/SampleLevelRunFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,9 +37,14 @@ def Disguise():
     Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Accused, ())
 
 def Accused():
+    Olvex.ScreenShot("Before")
+    Olvex.Print("CHECK accused = %d\n" % Olvex.GetEntity("Sentinel1").LLogicState)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, Overlay, ())
+
+def Overlay():
     # The logic states written over the view for a while before the end.
     Olvex.Set("CShow", 4)
-    Olvex.Print("CHECK accused = %d\n" % Olvex.GetEntity("Sentinel1").LLogicState)
+    Olvex.ScreenShot("Overlay")
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Olvex.Exit, ())
 
 Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Disguise, ())
@@ -54,6 +61,26 @@ TEST_F(SampleIndoorPoliceRun, TheDisguisedPlayerInViewRaisesTheAlarmAndAGearAtta
   EXPECT_NE(run_->output.find("cIntPoliceLogic : Gear:'Gear1' Attack 'Player'\n"), std::string::npos)
       << run_->output;
   EXPECT_EQ(Reported("accused"), "2") << "the sentinel accuses him";
+}
+
+bool PureRed(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && (c & 0xFF) < 60; }
+bool Yellow(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) < 60; }
+
+// The lines to the targets come in pure red; the idle characters' states are
+// written in yellow.
+TEST_F(SampleIndoorPoliceRun, TheOverlayDrawsRedLinesAndYellowIdleStatesOnScreen) {
+  int width = 0, height = 0;
+  const std::vector<uint32_t> before = Screenshot("Before", width, height);
+  const std::vector<uint32_t> overlay = Screenshot("Overlay", width, height);
+  ASSERT_EQ(overlay.size(), 640u * 480u) << run_->output;
+  ASSERT_EQ(before.size(), overlay.size());
+  int red = 0, yellow = 0;
+  for (size_t i = 0; i < overlay.size(); ++i) {
+    red += PureRed(overlay[i]) && !PureRed(before[i]);
+    yellow += Yellow(overlay[i]) && !Yellow(before[i]);
+  }
+  EXPECT_GE(red, 50) << "no red lines from the police to their targets";
+  EXPECT_GE(yellow, 50) << "no idle character's state in yellow";
 }
 
 } // namespace
