@@ -2,7 +2,8 @@
 // "Disguise" as a character the police forbid, steps in front of the
 // sentinel. It raises the alarm and the nearest Gear goes for him; CShow 4
 // then writes the logic states over the view, with red lines from the
-// police to him, as a shot of the frame before the overlay does not show.
+// police to him, which a shot of the frame before the overlay lacks. A
+// messenger in view, then flashed, has its state written in red.
 #include "main/SampleLevelRunFixture.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,20 @@ def Overlay():
     # The logic states written over the view for a while before the end.
     Olvex.Set("CShow", 4)
     Olvex.ScreenShot("Overlay")
-    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Olvex.Exit, ())
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.1, Flash, ())
+
+def Flash():
+    # A flash holds the messenger standing at the left: its state turns red.
+    courier = Olvex.GetEntity("Courier1")
+    Olvex.Print("CHECK courier = %s\n" % (courier.EntityList if courier is not None else "none"))
+    if courier is not None:
+        courier.ForceAction = "Flashed"
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Locked, ())
+
+def Locked():
+    Olvex.ScreenShot("Locked")
+    Olvex.Print("CHECK locked = %d\n" % Olvex.GetEntity("Courier1").LLogicLock)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.2, Olvex.Exit, ())
 
 Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Disguise, ())
 )";
@@ -53,6 +67,9 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Disguise, ())
 class SampleIndoorPoliceRun : public SampleLevelRunFixture {
 protected:
   static void SetUpTestSuite() { RunWithScript("IndoorPoliceDisguise", kSentinelDisguise); }
+  static bool PureRed(uint32_t c) { return R(c) > 200 && G(c) < 60 && B(c) < 60; }
+  static bool Yellow(uint32_t c) { return R(c) > 200 && G(c) > 200 && B(c) < 60; }
+  static bool White(uint32_t c) { return R(c) > 200 && G(c) > 200 && B(c) > 200; }
 };
 
 TEST_F(SampleIndoorPoliceRun, TheDisguisedPlayerInViewRaisesTheAlarmAndAGearAttacks) {
@@ -63,24 +80,24 @@ TEST_F(SampleIndoorPoliceRun, TheDisguisedPlayerInViewRaisesTheAlarmAndAGearAtta
   EXPECT_EQ(Reported("accused"), "2") << "the sentinel accuses him";
 }
 
-bool PureRed(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && (c & 0xFF) < 60; }
-bool Yellow(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) < 60; }
-
-// The lines to the targets come in pure red; the idle characters' states are
-// written in yellow.
-TEST_F(SampleIndoorPoliceRun, TheOverlayDrawsRedLinesAndYellowIdleStatesOnScreen) {
-  int width = 0, height = 0;
-  const std::vector<uint32_t> before = Screenshot("Before", width, height);
-  const std::vector<uint32_t> overlay = Screenshot("Overlay", width, height);
+// The lines to the targets come in pure red, the idle characters' states in
+// yellow; a character an effect holds has its state turn from white to red.
+TEST_F(SampleIndoorPoliceRun, TheOverlayShowsLinesIdleAndEffectLockedStatesInTheirColours) {
+  const std::vector<uint32_t> before = Shot("Before"), overlay = Shot("Overlay"), locked = Shot("Locked");
   ASSERT_EQ(overlay.size(), 640u * 480u) << run_->output;
   ASSERT_EQ(before.size(), overlay.size());
-  int red = 0, yellow = 0;
+  ASSERT_EQ(locked.size(), overlay.size());
+  int red = 0, yellow = 0, turnedRed = 0;
   for (size_t i = 0; i < overlay.size(); ++i) {
     red += PureRed(overlay[i]) && !PureRed(before[i]);
     yellow += Yellow(overlay[i]) && !Yellow(before[i]);
+    turnedRed += White(overlay[i]) && PureRed(locked[i]);
   }
   EXPECT_GE(red, 50) << "no red lines from the police to their targets";
   EXPECT_GE(yellow, 50) << "no idle character's state in yellow";
+  EXPECT_EQ(Reported("courier"), "Messenger");
+  EXPECT_EQ(Reported("locked"), "1");
+  EXPECT_GE(turnedRed, 25) << "the flashed messenger's state is not written in red";
 }
 
 } // namespace
