@@ -1,4 +1,6 @@
 #include "MenuFixture.h"
+#include "game/engine3d/DebugUtils.h"
+#include "game/engine3d/render/Render.h"
 #include "game/entities/Cam.h"
 #include "game/global/StrUtil.h"
 #include "game/menu/ScorerDebugOverlay.h"
@@ -106,6 +108,41 @@ TEST_F(MenuViews, EachSplitViewDrawsWithItsPlayersCameraInItsHalf) {
   Step(0.05f);
   EXPECT_EQ(MenuTest::Texts(), "0:none;1:ViewB;");
   EXPECT_EQ(LogLines::Count("camera 'ViewA' of player 0 is no camera"), 1);
+}
+
+// The logic overlay's lines come from the HUD's debug pass, after the
+// scene, in 0xRRGGBB with no alpha: they still show, through the view's
+// camera.
+void DrawLineAcrossTheView(bool) {
+  const Matrix4& camera = RenderGetViewInverse();
+  const Vector3 eye{camera.m[3][0], camera.m[3][1], camera.m[3][2]};
+  const Vector3 ahead{camera.m[2][0] * 500, camera.m[2][1] * 500, camera.m[2][2] * 500};
+  const Vector3 side{camera.m[0][0] * 200, camera.m[0][1] * 200, camera.m[0][2] * 200};
+  DebugLine(Vector3{eye.x + ahead.x - side.x, eye.y + ahead.y - side.y, eye.z + ahead.z - side.z},
+            Vector3{eye.x + ahead.x + side.x, eye.y + ahead.y + side.y, eye.z + ahead.z + side.z}, 0xFF0000);
+}
+
+bool OverlayRed(uint32_t c) { return (c & 0xFFFF) == 0 && (c >> 16) >= 0xF0; }
+
+TEST_F(MenuViews, LogicOverlayLinesShowOverTheView) {
+  struct KeptHook {
+    LogicStatesDrawer saved = LogicStatesDrawHook;
+    ~KeptHook() { LogicStatesDrawHook = saved; }
+  } kept;
+  LogicStatesDrawHook = DrawLineAcrossTheView;
+  PlaceCamera("ViewA", gvAtmosphereLimit + 20000);
+  ASSERT_EQ(g_World->SetCam(0, "ViewA"), 0);
+  gvCShow = 4;
+  Step(0.05f);
+  const Box line = Find(Screen(), OverlayRed);
+  EXPECT_GT(line.count, 200) << "the line across the middle of the view";
+  EXPECT_NEAR(line.top, 240, 1);
+  EXPECT_NEAR(line.bottom, 240, 1);
+  EXPECT_NEAR((line.left + line.right) / 2.0, 320, 2);
+
+  gvCShow = 0;
+  Step(0.05f);
+  EXPECT_EQ(Find(Screen(), OverlayRed).count, 0) << "no overlay without CShow";
 }
 
 // Black at half alpha over the grey background.
