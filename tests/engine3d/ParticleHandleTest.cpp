@@ -70,6 +70,18 @@ TEST_F(ParticleHandleTest, BindsToTheNodesSystemAndDrivesIt) {
   EXPECT_EQ(color, 0x00FF0000u);
   EXPECT_EQ(size, 5);
   EXPECT_EQ(fire.GetActiveCount(), 4);
+  // A row written in one go: each particle at its own place, alike else.
+  const Vector3 row[3] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+  fire.SetParticles(20, 3, row, 8, 0x0000FF00, 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_TRUE(fire.GetParticle(20 + k, &position, nullptr, nullptr, &color, &size)) << k;
+    EXPECT_EQ(position.x, row[k].x) << k;
+    EXPECT_EQ(color, 0x0000FF00u) << k;
+    EXPECT_EQ(size, 8) << k;
+  }
+  EXPECT_FALSE(fire.GetParticle(23, nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(fire.GetActiveCount(), 7);
+  fire.KillParticles(20, 23);
   fire.KillParticles(5, 5);
   EXPECT_EQ(fire.GetActiveCount(), 4);
   fire.KillParticle(10);

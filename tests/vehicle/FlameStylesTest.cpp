@@ -161,4 +161,27 @@ TEST_F(FlameStyles, SmallSystemsShowFewerSpritesInsteadOfWritingBelowSlotZero) {
   EXPECT_LE(tiny.System(0, 0)->GetActiveCount(), 4);
 }
 
+TEST_F(FlameStyles, ARowCutAtSlotZeroKeepsTheRowsLastSprites) {
+  // Class 50 lays eight flames in the top eight slots; a system of four
+  // shows the last four of them, where a full system has them on top.
+  const int N = System().GetNParticles();
+  effects->SetFxClass(50);
+  effects->UpdateFlames(1, 0, 1, 1, false, 1);
+  Vector3 top[4], v;
+  float age;
+  for (int k = 0; k < 4; ++k) ASSERT_TRUE(System().GetParticle(N - 4 + k, &top[k], &v, &age, nullptr, nullptr));
+  WriteEngine("Tiny", {{"DC_Ship_Link", ""}, {"DF_MotorTrust", "TinyExhaust"}}, ParticleType("TinyExhaust", 4));
+  ASSERT_EQ(ship->Motors().SetMotor(0, "Tiny", 1, 1, 1), 2) << log.All();
+  VehicleMotorsEffects& tiny = ship->Motors().Slot(0)->effects;
+  tiny.SetFxClass(50);
+  tiny.UpdateFlames(1, 0, 1, 1, false, 1);
+  for (int k = 0; k < 4; ++k) {
+    Vector3 at;
+    ASSERT_TRUE(tiny.System(0, 0)->GetParticle(k, &at, &v, &age, nullptr, nullptr)) << k;
+    EXPECT_FLOAT_EQ(at.x, top[k].x) << k;
+    EXPECT_FLOAT_EQ(at.y, top[k].y) << k;
+    EXPECT_FLOAT_EQ(at.z, top[k].z) << k;
+  }
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 #include "game/engine3d/util/EngineLog.h"
 #include "game/global/Check.h"
 
+#include <algorithm>
+
 namespace {
 
 CEngParticles* gBound = nullptr;
@@ -136,22 +138,40 @@ void CEngParticles::SetParticle(int index, float x, float y, float z, float size
                                 float rotation) {
   if (!system_) return;
   CheckText(index >= 0 && index < system_->GetNParticles(), "index<SistPart->GetNParticles()");
-  CParticle* p = system_->GetParticle(index);
-  CheckText(p, "Particle");
-  system_->SetParticleActive(p, true);
-  p->position.Set(x, y, z);
-  p->size = size;
-  p->color = color;
-  p->rotation = rotation;
-  if (const CMultiSprite* atlas = system_->atlas) {
+  const Vector3 at{x, y, z};
+  HoldParticles(index, 1, &at, size, color, sprite, rotation);
+}
+
+void CEngParticles::SetParticles(int from, int count, const Vector3* positions, float size, unsigned color,
+                                 int sprite) {
+  if (!system_ || count <= 0) return;
+  CheckText(from >= 0 && from + count <= system_->GetNParticles(), "index<SistPart->GetNParticles()");
+  HoldParticles(from, count, positions, size, color, sprite, 0);
+}
+
+void CEngParticles::HoldParticles(int from, int count, const Vector3* positions, float size, unsigned color,
+                                  int sprite, float rotation) {
+  float rect[4];
+  const CMultiSprite* atlas = system_->atlas;
+  if (atlas) {
     CheckText(sprite >= 0 && sprite < atlas->Count(), "spriteIndex>=0 && spriteIndex<MultiSpr->GetSpriteCount()");
-    atlas->GetSpriteMinMax(sprite, &p->rect[0], &p->rect[2]);
+    atlas->GetSpriteMinMax(sprite, &rect[0], &rect[2]);
   }
-  if (p->kind == PARTICLE_DYNAMIC) {
-    CParticleDynamic* d = static_cast<CParticleDynamic*>(p);
-    d->age = 0;
-    d->delay = 0;
-    d->held = 1;
+  for (int i = 0; i < count; ++i) {
+    CParticle* p = system_->GetParticle(from + i);
+    CheckText(p, "Particle");
+    system_->SetParticleActive(p, true);
+    p->position = positions[i];
+    p->size = size;
+    p->color = color;
+    p->rotation = rotation;
+    if (atlas) std::copy(rect, rect + 4, p->rect);
+    if (p->kind == PARTICLE_DYNAMIC) {
+      CParticleDynamic* d = static_cast<CParticleDynamic*>(p);
+      d->age = 0;
+      d->delay = 0;
+      d->held = 1;
+    }
   }
 }
 

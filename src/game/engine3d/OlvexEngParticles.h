@@ -43,6 +43,9 @@ class CEngParticles {
   // Activates the particle at a place of game code's choosing (it is then
   // held there: not moved or aged); a moving one starts a new life.
   void SetParticle(int index, float x, float y, float z, float size, unsigned color, int sprite, float rotation);
+  // The same for `count` particles from `from` that differ only in place
+  // (unturned): a row of sprites written in one go.
+  void SetParticles(int from, int count, const Vector3* positions, float size, unsigned color, int sprite);
   void KillParticle(int index);
   // Every index in [from, to).
   void KillParticles(int from, int to);
@@ -82,6 +85,9 @@ class CEngParticles {
  private:
   // The system's own frame: its render node's matrix.
   const Matrix4& Frame() const;
+  // Holds particles [from, from + count) at the positions, all alike else.
+  void HoldParticles(int from, int count, const Vector3* positions, float size, unsigned color, int sprite,
+                     float rotation);
   static void ReleaseNodesOf(const CModelo* model);
 
   NodoR* node_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 Vector3 FlameFrame::Axis(float x, float y, float z) const {
   Vector3 out;
@@ -20,10 +21,15 @@ int FlameFrame::Hacked(int rate, float f) const {
 }
 
 void FlameSprite(CEngParticles& ps, int slot, const Vector3& at, float size, unsigned colour, int frame) {
-  if (slot < 0 || slot >= ps.GetNParticles()) return;
+  FlameSprites(ps, slot, 1, &at, size, colour, frame);
+}
+
+void FlameSprites(CEngParticles& ps, int first, int count, const Vector3* at, float size, unsigned colour, int frame) {
+  const int from = std::max(first, 0), to = std::min(first + count, ps.GetNParticles());
+  if (from >= to) return;
   const int sprites = ps.GetSpriteCount();
   if (sprites > 0 && frame >= sprites) frame = 0;
-  ps.SetParticle(slot, at.x, at.y, at.z, size, colour, frame, 0);
+  ps.SetParticles(from, to - from, at + (from - first), size, colour, frame);
 }
 
 void FlameKill(CEngParticles& ps, int from, int to) {
@@ -68,6 +74,8 @@ void VehicleMotorsEffects::UpdateFlames(float E, float B, float atm, float S, bo
   f.scale = scale_;
   f.offset = offset_;
   f.colour = color_;
+  Vector3 turnedBy{0, 0, 0};
+  bool turned = false;
   for (int i = 0; i < kMotors; ++i) {
     if (dummies_[i][0] == -1 || !systems_[i][0]) continue;
     CEngModel* model = GetMotorModel(i);
@@ -76,7 +84,12 @@ void VehicleMotorsEffects::UpdateFlames(float E, float B, float atm, float S, bo
     if (systems_[i][1]) systems_[i][1]->SetAlpha(fade);
     Vector3 angles{0, 0, 0};
     if (model && model->HasModel()) model->GetAngles(angles);
-    f.turn = EulerTurn(angles);
+    // A slot's two engines usually sit turned alike.
+    if (!turned || std::memcmp(&angles, &turnedBy, sizeof angles) != 0) {
+      f.turn = EulerTurn(angles);
+      turnedBy = angles;
+      turned = true;
+    }
     f.off = (S <= 0 && !hacked) || (hacked && (Random15() & 3) != 3);
     RunFlameStyle(fxClass_, f, FlameSystems{systems_[i][0], systems_[i][1]});
   }

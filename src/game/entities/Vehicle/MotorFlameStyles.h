@@ -43,6 +43,8 @@ struct FlameSystems {
 // Places sprite `slot` unless it lies outside the system: engine models
 // with fewer slots than a style writes just show fewer sprites.
 void FlameSprite(CEngParticles& ps, int slot, const Vector3& at, float size, unsigned colour, int frame);
+// The same for `count` sprites from slot `first` alike but for their places.
+void FlameSprites(CEngParticles& ps, int first, int count, const Vector3* at, float size, unsigned colour, int frame);
 // Kills slots [from, to) that exist.
 void FlameKill(CEngParticles& ps, int from, int to);
 // Without boost the slot is killed, else the boost sprite is placed.

@@ -265,10 +265,9 @@ void Class50(const FlameFrame& f, CEngParticles& ps) {
     const unsigned r = 30 + static_cast<int>(120 * Lp), g = 30 + static_cast<int>(40 * Lp),
                    b = static_cast<unsigned>(180 - static_cast<int>(130 * Lp * Lp)) & 0xFF;
     const unsigned colour = FlameColour(FlameT(130 * f.S), r << 16 | g << 8 | b);
-    for (int m = 0; m < 8; ++m) {
-      const Vector3& e = g_fixed50.p[m];
-      FlameSprite(ps, N - 8 + m, f.Axis(e.x, e.z, 10 * Lp), (5 * P + Lp) * 100 + 130, colour, 1);
-    }
+    Vector3 at[8];
+    for (int m = 0; m < 8; ++m) at[m] = f.Axis(g_fixed50.p[m].x, g_fixed50.p[m].z, 10 * Lp);
+    FlameSprites(ps, N - 8, 8, at, (5 * P + Lp) * 100 + 130, colour, 1);
   }
   FlameBoost(ps, f, N - 9, AlongAxis(f, 40), 1400 * P, 0xF0B496, 8);
 }

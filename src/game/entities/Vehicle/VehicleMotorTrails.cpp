@@ -27,14 +27,6 @@ void VehicleMotorsEffects::UpdateTrails(float dt, const Vector3& centre, const E
   }
   MoveTowards(level_, t, 2 * dt);
   MoveTowards(segment_, gvFXEngineTrailDist + std::fabs(gvFXEngineTrailDistSpeedFactor * localVel.z), 1500 * dt);
-  const float zoff = gvSplitScreen.value ? static_cast<float>(gvFXEngineTrailOffset) : 0.0f;
-  Vector3 points[kMotors];
-  for (int k = 0; k < count_; ++k) {
-    Vector3 local = offsets_[list_[k]];
-    local.z += zoff;
-    turn.Apply(points[k], local);
-    points[k].AddTo(centre);
-  }
   Vector3 diff;
   const float d2 = diff.Sub(centre, lastPoint_).LengthSq();
   if (level_ < 0.2f) {
@@ -51,6 +43,17 @@ void VehicleMotorsEffects::UpdateTrails(float dt, const Vector3& centre, const E
     const unsigned shown = WithTransparency(colour, top);
     const unsigned opaqueEnd = WithTransparency(colour, 255);
     const float w = (gvFXEngineTrailSize + gvFXEngineTrailSize * boost * 0.25f) * scale_;
+    // The engines' points are wanted only when points are laid.
+    Vector3 points[kMotors];
+    if (prevLevel_ < 0.2f || d > segment_) {
+      const float zoff = gvSplitScreen.value ? static_cast<float>(gvFXEngineTrailOffset) : 0.0f;
+      for (int k = 0; k < count_; ++k) {
+        Vector3 local = offsets_[list_[k]];
+        local.z += zoff;
+        turn.Apply(points[k], local);
+        points[k].AddTo(centre);
+      }
+    }
     if (prevLevel_ < 0.2f)
       for (int k = 0; k < count_; ++k)
         if (CEngTrails* trail = trails_[list_[k]]) {

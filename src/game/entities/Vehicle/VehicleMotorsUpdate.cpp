@@ -10,6 +10,7 @@
 #include "game/world/World.h"
 
 #include <algorithm>
+#include <cstring>
 
 struct VehicleMotors::Frame {
   float dt, T, G, E, B, atm, F, A, H, D, X;
@@ -39,6 +40,12 @@ cFXParticles* SharedHolder(const char* poolName, float life, float sortBias) {
   return holder;
 }
 
+// Whether a·s and b·s have the same first three rows for any s: the rows
+// themselves and the corner that picks the way the product is taken.
+bool SameTurnRows(const Matrix4& a, const Matrix4& b) {
+  return std::memcmp(a.m, b.m, sizeof a.m[0] * 3) == 0 && a.m[3][3] == b.m[3][3];
+}
+
 } // namespace
 
 void VehicleMotors::Update() {
@@ -61,12 +68,21 @@ void VehicleMotors::Update() {
   if (shipModel->HasModel()) {
     Matrix4 shipMatrix;
     shipModel->GetModelMatrix(shipMatrix);
+    // Engine dummies usually lie parallel to each other: an instance whose
+    // dummy turns like the last one worked out gets the same angles without
+    // taking them out of its matrix again.
+    const Matrix4* turnedLike = nullptr;
+    Vector3 angles;
     for (MotorSlot* slot : slots_) {
       if (!slot) continue;
       for (int n = 0; n < 2 && slot->nodes[n] >= 0; ++n) {
         Matrix4 m;
         matrix_multiply(m, slot->dummies[n], shipMatrix);
-        slot->models[n].SetAngles(m.GetEulerAngles());
+        if (!turnedLike || !SameTurnRows(*turnedLike, slot->dummies[n])) {
+          angles = m.GetEulerAngles();
+          turnedLike = &slot->dummies[n];
+        }
+        slot->models[n].SetAngles(angles);
         slot->models[n].SetPos(Vector3{m.m[3][0], m.m[3][1], m.m[3][2]});
       }
     }
