@@ -122,7 +122,6 @@ bool cFXMentalControllerMain::Visible(int slot) const {
 }
 
 void cFXMentalControllerMain::Deactivate() {
-  if (!active) return;
   model_.Disable();
   for (CEngTrails& t : inner) t.Reset();
   for (CEngTrails& t : outer) t.Reset();
@@ -142,7 +141,7 @@ void cFXMentalControllerMain::Update(float dt) {
     seen = dx * dx + dz * dz < 16000000.0f;
   }
   if (!seen) {
-    Deactivate();
+    if (active) Deactivate();
     return;
   }
   model_.Enable();

@@ -108,6 +108,7 @@ public:
 
 private:
   bool Visible(int slot) const;
+  // Hides the element and clears what it drew; only while it is active.
   void Deactivate();
   void Streams(float h);
   void NewTrip(Data& d, int k);

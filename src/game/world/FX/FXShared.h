@@ -7,8 +7,10 @@ class CEngCamera;
 // The small functions every pooled effect shares. Random values are draws of
 // the program's 15-bit generator in the order the callers make them.
 
-// rand() / 32767: both ends possible.
-inline float RandomFraction() { return static_cast<float>(Random15()) / kRandMax; }
+// rand() / 32767: both ends possible. Multiplied in double by the
+// reciprocal, it rounds to the very float the division gives for every
+// draw, without the division's wait.
+inline float RandomFraction() { return static_cast<float>(Random15() * (1.0 / kRandMax)); }
 // Whether an effect at `point` of size `radius` can be seen from the current
 // player's eye: always in split screen; within the radius; not beyond the far
 // distance (0: no limit); inside the view cone of the camera (given, else the
