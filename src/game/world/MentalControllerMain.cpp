@@ -263,24 +263,26 @@ void cFXMentalControllerMain::NewTrip(Data& d, int k) {
 }
 
 void cFXMentalControllerMain::DrawTubes(const Data& d, int k, TripParticles& lists) {
+  // All that the four points need is worked out before the first is added:
+  // the calls then need not wait on the divisions in between.
   const float u = d.u;
   const Vector3 head = Plus(d.start, d.vec, u);
   const Vector3 tail = Plus(head, d.dir, -d.width);
   // 96, rising past u = 0.9 (where 1580 (u - 0.9) turns positive) to 255.
   const int top96 = std::clamp(96 + static_cast<int>(1580 * (u - 0.9f)), 96, 255);
-  CEngTrails& in = inner[k % kTubes];
-  in.AddPointFull(tail, d.width, WithTransparency(d.color, top96));
-  in.AddPointFull(head, d.width, WithTransparency(d.color, top96));
   // The fraction of u over [0.2, 1], clamped; at or below 0.2 it is 0.
   const float rising = std::min(1.0f, (u - 0.2f) / (1.0f - 0.2f));
   const float g = SelectFloat(u <= 0.2f, 0.0f, rising);
   const float e = g * g * (3 - 2 * g);
   const int t = 96 + static_cast<int>(159 * e);
+  const int fate = (u < 0.4f) * kTripLeaving + (u > 0.8f) * kTripArriving;
+  lists.trips[fate][lists.count[fate]++] = k;
+  CEngTrails& in = inner[k % kTubes];
+  in.AddPointFull(tail, d.width, WithTransparency(d.color, top96));
+  in.AddPointFull(head, d.width, WithTransparency(d.color, top96));
   CEngTrails& out = outer[k % kTubes];
   out.AddPointFull(d.start, d.width, WithTransparency(d.color, t));
   out.AddPointFull(head, d.width, WithTransparency(d.color, t));
-  const int fate = (u < 0.4f) * kTripLeaving + (u > 0.8f) * kTripArriving;
-  lists.trips[fate][lists.count[fate]++] = k;
 }
 
 void cFXMentalControllerMain::GlowColumn(float h) {
