@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,29 @@ TEST(RandomVectors, BetweenEqualEndsDrawsNothingAndDirectionsHaveLengthRootThree
   EXPECT_EQ(out.y, 5);
   EXPECT_LE(out.z, 0);
   for (int i = 0; i < 200; ++i) EXPECT_NEAR(RandomDirection(out).Length(), std::sqrt(3.0f), 1e-5f);
+}
+
+// Every value a draw can give, as the division by 32767 gives it.
+TEST(RandomVectors, FractionsAreTheDrawOver32767ForEveryDraw) {
+  const unsigned saved = random_state::value;
+  std::vector<bool> met(kRandMax + 1);
+  int left = kRandMax + 1, wrong = 0;
+  for (int i = 0; i < 2000000 && left > 0 && wrong == 0; ++i) {
+    const unsigned state = random_state::value;
+    const int k = Random15();
+    random_state::value = state;
+    const float f = RandomFraction();
+    if (f != static_cast<float>(k) / 32767.0f) {
+      ++wrong;
+      ADD_FAILURE() << "draw " << k << " gave " << f;
+    }
+    if (!met[k]) {
+      met[k] = true;
+      --left;
+    }
+  }
+  EXPECT_EQ(left, 0) << "draws never met";
+  random_state::value = saved;
 }
 
 class VisibilityTest : public ::testing::Test {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 using namespace element_fx;
 
@@ -28,6 +30,17 @@ unsigned BlueTripColor() {
   return ColorWord(0, r, g, 255);
 }
 unsigned ByteOfFraction(float g) { return static_cast<unsigned>(255 * g); }
+// c ? a : b by the bits, never by a branch.
+float SelectFloat(bool c, float a, float b) {
+  std::uint32_t ia, ib;
+  std::memcpy(&ia, &a, sizeof ia);
+  std::memcpy(&ib, &b, sizeof ib);
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(c);
+  const std::uint32_t bits = (ia & mask) | (ib & ~mask);
+  float out;
+  std::memcpy(&out, &bits, sizeof out);
+  return out;
+}
 
 } // namespace
 
@@ -109,7 +122,6 @@ bool cFXMentalControllerMain::Visible(int slot) const {
 }
 
 void cFXMentalControllerMain::Deactivate() {
-  if (!active) return;
   model_.Disable();
   for (CEngTrails& t : inner) t.Reset();
   for (CEngTrails& t : outer) t.Reset();
@@ -129,7 +141,7 @@ void cFXMentalControllerMain::Update(float dt) {
     seen = dx * dx + dz * dz < 16000000.0f;
   }
   if (!seen) {
-    Deactivate();
+    if (active) Deactivate();
     return;
   }
   model_.Enable();
@@ -147,15 +159,43 @@ void cFXMentalControllerMain::Streams(float h) {
     inner[i].Clear();
     outer[i].Clear();
   }
+  // Trips move on or start afresh in particle order, the order of their
+  // draws. A trip started in this update is not drawn in it.
+  bool drawn[kData];
   for (int k = 0; k < kData; ++k) {
     Data& d = trips[k];
     if (d.u > 1 || d.u == -1) {
       NewTrip(d, k);
+      drawn[k] = false;
       continue;
     }
-    const float u = d.u + (d.tripTime > 0 ? h / d.tripTime : 0);
-    d.u = u;
-    if (d.shown) DrawTrip(d, k, u);
+    d.u += d.tripTime > 0 ? h / d.tripTime : 0;
+    drawn[k] = d.shown;
+  }
+  // Each trip is at its own random point of its way: rather than branch on
+  // where (a guess the processor would miss for every other trip), the tube
+  // sections are drawn with values selected either way, and the particles
+  // are sorted into the three lists of what becomes of them. Tube sections
+  // keep particle order; particles are independent of one another.
+  TripParticles lists;
+  for (int k = 0; k < kData; ++k)
+    if (drawn[k]) DrawTubes(trips[k], k, lists);
+  for (int i = 0; i < lists.count[kTripUnseen]; ++i) data.KillParticle(lists.trips[kTripUnseen][i]);
+  for (int i = 0; i < lists.count[kTripLeaving]; ++i) {
+    // The fraction of u over [0, 0.4]: the particle shrinks at the start.
+    const int k = lists.trips[kTripLeaving][i];
+    const Data& d = trips[k];
+    const float g = std::max(0.0f, d.u / 0.4f);
+    data.SetParticle(k, d.start.x, d.start.y, d.start.z, (1 - g) * d.width * 10,
+                     WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
+  }
+  for (int i = 0; i < lists.count[kTripArriving]; ++i) {
+    // The fraction of u over [0.8, 1]: the particle grows at the end.
+    const int k = lists.trips[kTripArriving][i];
+    const Data& d = trips[k];
+    const float g = std::min(1.0f, (d.u - 0.8f) / (1.0f - 0.8f));
+    data.SetParticle(k, d.end.x, d.end.y, d.end.z, g * d.width * 10,
+                     WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
   }
 }
 
@@ -222,29 +262,24 @@ void cFXMentalControllerMain::NewTrip(Data& d, int k) {
   d.dir = length > 0 ? Scaled(d.vec, 1 / length) : d.vec;
 }
 
-void cFXMentalControllerMain::DrawTrip(const Data& d, int k, float u) {
+void cFXMentalControllerMain::DrawTubes(const Data& d, int k, TripParticles& lists) {
+  // All that the four points need is worked out before the first is added:
+  // the calls then need not wait on the divisions in between.
+  const float u = d.u;
   const Vector3 head = Plus(d.start, d.vec, u);
   const Vector3 tail = Plus(head, d.dir, -d.width);
-  int top96 = 96;
-  if (u > 0.9f) top96 = std::min(255, 96 + static_cast<int>(1580 * (u - 0.9f)));
+  // 96, rising past u = 0.9 (where 1580 (u - 0.9) turns positive) to 255.
+  const int top96 = std::clamp(96 + static_cast<int>(1580 * (u - 0.9f)), 96, 255);
+  // The fraction of u over [0.2, 1], clamped; at or below 0.2 it is 0.
+  const float rising = std::min(1.0f, (u - 0.2f) / (1.0f - 0.2f));
+  const float g = SelectFloat(u <= 0.2f, 0.0f, rising);
+  const float e = g * g * (3 - 2 * g);
+  const int t = 96 + static_cast<int>(159 * e);
+  const int fate = (u < 0.4f) * kTripLeaving + (u > 0.8f) * kTripArriving;
+  lists.trips[fate][lists.count[fate]++] = k;
   CEngTrails& in = inner[k % kTubes];
   in.AddPointFull(tail, d.width, WithTransparency(d.color, top96));
   in.AddPointFull(head, d.width, WithTransparency(d.color, top96));
-  // The fractions of u over [0, 0.4], [0.8, 1] and [0.2, 1], clamped.
-  if (u < 0.4f) {
-    const float g = std::max(0.0f, u / 0.4f);
-    data.SetParticle(k, d.start.x, d.start.y, d.start.z, (1 - g) * d.width * 10,
-                     WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
-  } else if (u > 0.8f) {
-    const float g = std::min(1.0f, (u - 0.8f) / (1.0f - 0.8f));
-    data.SetParticle(k, d.end.x, d.end.y, d.end.z, g * d.width * 10,
-                     WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
-  } else {
-    data.KillParticle(k);
-  }
-  const float g = std::clamp((u - 0.2f) / (1.0f - 0.2f), 0.0f, 1.0f);
-  const float e = g * g * (3 - 2 * g);
-  const int t = 96 + static_cast<int>(159 * e);
   CEngTrails& out = outer[k % kTubes];
   out.AddPointFull(d.start, d.width, WithTransparency(d.color, t));
   out.AddPointFull(head, d.width, WithTransparency(d.color, t));

@@ -108,12 +108,20 @@ public:
 
 private:
   bool Visible(int slot) const;
+  // Hides the element and clears what it drew; only while it is active.
   void Deactivate();
   void Streams(float h);
   void NewTrip(Data& d, int k);
-  // The trip's fresh position u comes by value: read back from memory right
-  // after the step stores it, it would wait for that store.
-  void DrawTrip(const Data& d, int k, float u);
+  // What becomes of a drawn trip's particle in an update: killed while the
+  // trip is under way, shrinking at its start, growing at its end.
+  enum TripFate { kTripUnseen, kTripLeaving, kTripArriving, kTripFates };
+  struct TripParticles {
+    int trips[kTripFates][kData];
+    int count[kTripFates] = {};
+  };
+  // The trip's sections of its inner and outer tube; its particle goes to
+  // the list of its fate.
+  void DrawTubes(const Data& d, int k, TripParticles& lists);
   void GlowColumn(float h);
   void RisingGlows(float h);
   float SideOffset(int source, int destination) const;

@@ -5,12 +5,12 @@
 #include "game/engine3d/world/EngCamera.h"
 #include "game/global/Check.h"
 #include "game/global/Random.h"
-#include "game/world/FX/MissileFXKit.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -65,10 +65,17 @@ bool FXInRange(float value, float from, float to, float* fraction) {
   return from <= value && value <= to;
 }
 
-Vector3& RandomDirection(Vector3& out) {
-  // The three draws turn (1, 1, 1) by (f2, f1, f3) x 2 pi; their sines and
-  // cosines come from the table of every angle a draw can give.
-  return out = missile_fx::TurnedByRandomAngles(Vector3{1, 1, 1});
+const FXAngleSinCos* FXBuildRandomAngles() {
+  static const std::vector<FXAngleSinCos> table = [] {
+    std::vector<FXAngleSinCos> t(kRandMax + 1);
+    for (int k = 0; k <= kRandMax; ++k) {
+      const float u = static_cast<float>(k) / 32767.0f;
+      const float angle = 0.0f + u * (kFXTwoPi - 0.0f);
+      t[k] = FXAngleSinCos{std::sin(angle), std::cos(angle)};
+    }
+    return t;
+  }();
+  return table.data();
 }
 
 Vector3& RandomBetween(Vector3& out, const Vector3& a, const Vector3& b) {
