@@ -22,7 +22,6 @@ namespace {
 constexpr float kLevelPitch = 0.15707963f; // 9 degrees
 constexpr float kLevelGain = -0.2f;
 
-
 // Where an entity looks: (0, 0, -1) turned by its pitch and heading.
 Vector3 FacingOf(Entity* entity) {
   Vector3 angles{0, 0, 0};

@@ -189,8 +189,9 @@ void cGenCharLogic::UpdateArrowState() {
   arrow.ConeStatus = kConeOff;
   Entity* player = Player0();
   const cAlarmStatus* alarm = g_World ? &g_World->Alarm() : nullptr;
-  // The player has taken this very character's place.
-  if (player && player->IsType("WalkChar") && alarm && !alarm->IsLocked() && IsUniqueClass() &&
+  // The player has taken this very character's place (only a few classes
+  // can be taken, so that is asked first).
+  if (IsUniqueClass() && player && player->IsType("WalkChar") && alarm && !alarm->IsLocked() &&
       std::strcmp(static_cast<WalkChar*>(player)->GetActiveClassName(), parent_->GetActiveClassName()) == 0) {
     arrow.ArrowCanUse = false;
     return;
@@ -272,7 +273,7 @@ void cGenCharLogic::Update(float dt) {
   const bool wanted = alarm.IsWantedChar;
   const Vector3& seen = player->GetPosition();
   GenCharSighting sighting(parent_, seen);
-  const bool unique = !alarm.IsLocked() && IsUniqueClass();
+  const bool unique = IsUniqueClass() && !alarm.IsLocked();
   const bool impostor =
       unique && std::strcmp(static_cast<WalkChar*>(player)->GetActiveClassName(), parent_->GetActiveClassName()) == 0;
 
