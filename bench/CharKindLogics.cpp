@@ -54,8 +54,8 @@ void Populate() {
   }
 }
 
-void Frames(double& rest, double& logic) {
-  WalkerLogicFrames(Populate, Vector3{3000, 0, 1500}, kFrames, kFrameStep, rest, logic);
+void Frames(WalkerLogicTimes& times) {
+  WalkerLogicFrames(Populate, Vector3{3000, 0, 1500}, kFrames, kFrameStep, times);
 }
 
 void BM_CharKindLogicsShareOfWorldUpdate(benchmark::State& state) { MeasureWalkerLogic(state, Frames, kFrames); }

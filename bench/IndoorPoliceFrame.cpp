@@ -6,9 +6,7 @@
 // manager) measured in the same run.
 #include "WalkerLogicWorld.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -47,28 +45,28 @@ void WantThePlayer(BenchPlayerWorld* world, Entity* player) {
 }
 
 double ManagerFrames(BenchPlayerWorld* world, Entity* player) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = CpuSeconds();
   for (int frame = 0; frame < kFrames; ++frame) {
     WantThePlayer(world, player);
     world->Logic().Update(kFrameStep);
     benchmark::ClobberMemory();
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return CpuSeconds() - start;
 }
 
-void Frames(double& rest, double& logic) {
+void Frames(WalkerLogicTimes& times) {
   BenchPlayerWorld* world = MakeWorld();
   Entity* player = new BenchWearer("Player", "Dtritus", 0, 0);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = CpuSeconds();
   for (int frame = 0; frame < kFrames; ++frame) {
     WantThePlayer(world, player);
     world->Update(kFrameStep);
   }
-  const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  times.whole = CpuSeconds() - start;
   // The world update drops a player that no user controls: the manager's
   // share in it is measured the same way.
-  rest = std::max(whole - ManagerFrames(world, nullptr), 1e-9);
-  logic = ManagerFrames(world, player);
+  times.logicInWorld = ManagerFrames(world, nullptr);
+  times.logic = ManagerFrames(world, player);
   delete world;
   g_World = nullptr;
 }

@@ -23,8 +23,8 @@ void Populate() {
   }
 }
 
-void Frames(double& rest, double& logic) {
-  WalkerLogicFrames(Populate, Vector3{3600, 0, 3000}, kFrames, kFrameStep, rest, logic);
+void Frames(WalkerLogicTimes& times) {
+  WalkerLogicFrames(Populate, Vector3{3600, 0, 3000}, kFrames, kFrameStep, times);
 }
 
 void BM_LogicShareOfWorldUpdate(benchmark::State& state) { MeasureWalkerLogic(state, Frames, kFrames); }

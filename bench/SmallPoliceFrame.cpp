@@ -27,11 +27,11 @@ void PopulateOfficers() {
   }
 }
 
-void ToleratedFrames(double& rest, double& logic) {
-  WalkerLogicFrames(PopulateOfficers, Vector3{3600, 0, 300}, kFrames, kFrameStep, rest, logic, "Police");
+void ToleratedFrames(WalkerLogicTimes& times) {
+  WalkerLogicFrames(PopulateOfficers, Vector3{3600, 0, 300}, kFrames, kFrameStep, times, "Police");
 }
-void DisguisedFrames(double& rest, double& logic) {
-  WalkerLogicFrames(PopulateOfficers, Vector3{3600, 0, 300}, kFrames, kFrameStep, rest, logic, "Dtritus");
+void DisguisedFrames(WalkerLogicTimes& times) {
+  WalkerLogicFrames(PopulateOfficers, Vector3{3600, 0, 300}, kFrames, kFrameStep, times, "Dtritus");
 }
 
 void BM_SmallPoliceShareOfWorldUpdate(benchmark::State& state) {

@@ -35,50 +35,71 @@ public:
   void SetPlayer(Entity* e) { players_[0] = e; }
 };
 
+// One run's figures, in seconds of the thread's processor time (the machine
+// is shared): the whole world update, the logic members in it (the world
+// keeps no player that no user drives, so they run without one) and the
+// logic members with the player.
+struct WalkerLogicTimes {
+  double whole = 0;
+  double logicInWorld = 0;
+  double logic = 0;
+};
+
 // The logic members alone for `frames` frames of `step`, with or without the
 // player.
 inline double LogicMemberFrames(BenchPlayerWorld* world, Entity* player, int frames, float step) {
-  return SecondsPer(1, [&] {
-    for (int frame = 0; frame < frames; ++frame) {
-      world->SetPlayer(player);
-      world->Alarm().Update(step);
-      world->Money().Update(step);
-      world->Logic().Update(step);
-      benchmark::ClobberMemory();
-    }
-  });
+  const double start = CpuSeconds();
+  for (int frame = 0; frame < frames; ++frame) {
+    world->SetPlayer(player);
+    world->Alarm().Update(step);
+    world->Money().Update(step);
+    world->Logic().Update(step);
+    benchmark::ClobberMemory();
+  }
+  return CpuSeconds() - start;
 }
 
 // A world with the group logics bound that `populate` fills, a walking
-// player of `playerClass` at `playerAt`: `rest` is the world update without
-// the logic members, `logic` the members with the player.
+// player of `playerClass` at `playerAt`, timed as `times` tells.
 template <class Populate>
-void WalkerLogicFrames(Populate populate, const Vector3& playerAt, int frames, float step, double& rest,
-                       double& logic, const char* playerClass = "Dtritus") {
+void WalkerLogicFrames(Populate populate, const Vector3& playerAt, int frames, float step, WalkerLogicTimes& times,
+                       const char* playerClass = "Dtritus") {
   auto* world = new BenchPlayerWorld();
   g_World = world;
   world->Grid().Init(Vector3{-200000, -20000, -200000}, Vector3{200000, 20000, 200000}, Vector3{20000, 20000, 20000});
   world->BindGroupLogics();
   populate();
   Entity* player = new BenchWearer("Player", playerClass, playerAt.x, playerAt.z);
-  const double whole = SecondsPer(1, [&] {
-    for (int frame = 0; frame < frames; ++frame) world->Update(step);
-  });
-  rest = std::max(whole - LogicMemberFrames(world, nullptr, frames, step), 1e-9);
-  logic = LogicMemberFrames(world, player, frames, step);
+  const double start = CpuSeconds();
+  for (int frame = 0; frame < frames; ++frame) world->Update(step);
+  times.whole = CpuSeconds() - start;
+  times.logicInWorld = LogicMemberFrames(world, nullptr, frames, step);
+  times.logic = LogicMemberFrames(world, player, frames, step);
   delete world;
   g_World = nullptr;
 }
 
-// Runs `frames` (the best of three) under the walking action set and
-// reports the logic's time per frame and its ratio to the rest.
+// Runs `frames` three times under the walking action set and reports the
+// logic's time per frame and its ratio to the rest of the world update.
+// Each figure is the least of its three: the rest is the least whole update
+// less the least logic in it, as the least of the three differences would
+// take the run whose logic a busy moment slowed.
 template <class Frames>
 void MeasureWalkerLogic(benchmark::State& state, Frames frames, int frameCount) {
   const int savedSet = GetCurrentActionSet();
   SetCurrentActionSet(SET_WALK);
   double rest = 0, logic = 0;
   for (auto _ : state) {
-    BestOfThree(rest, logic, frames);
+    WalkerLogicTimes best{1e9, 1e9, 1e9};
+    for (int run = 0; run < 3; ++run) {
+      WalkerLogicTimes times;
+      frames(times);
+      best.whole = std::min(best.whole, times.whole);
+      best.logicInWorld = std::min(best.logicInWorld, times.logicInWorld);
+      best.logic = std::min(best.logic, times.logic);
+    }
+    rest = std::max(best.whole - best.logicInWorld, 1e-9);
+    logic = best.logic;
     state.SetIterationTime(rest + logic);
   }
   SetCurrentActionSet(savedSet);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,23 @@ TEST_F(WalkCharTest, NewCharacterUsersAndTypeNames) {
   EXPECT_FALSE(w->GetSetInt("CanFly", &v, false));
   EXPECT_FALSE(w->GetSetInt("AIState", &v, false));
   EXPECT_FALSE(w->GetSetInt("NoSuchAttribute", &v, false));
+}
+
+// Scripts ask with texts of their own: the whole name decides, not where
+// the text lies nor its first letters.
+TEST_F(WalkCharTest, TypeNamesFromScriptsCompareWhole) {
+  WalkChar* w = static_cast<WalkChar*>(g_World->CreateEntity("W", 0, 0, 0, "WalkChar"));
+  const struct {
+    const char* name;
+    bool is;
+  } cases[] = {{"WalkChar", true}, {"WithLife", true}, {"Obj", true},       {"Entity", true},
+               {"Walk", false},    {"WalkChars", false}, {"WithLif", false}, {"O", false},
+               {"Objx", false},    {"Entit", false},    {"W", false},       {"", false}};
+  for (const auto& c : cases) {
+    const std::string fromScript = c.name;
+    EXPECT_EQ(w->IsType(fromScript.c_str()), c.is) << c.name;
+  }
+  EXPECT_FALSE(w->IsType(nullptr));
 }
 
 TEST_F(WalkCharTest, BatteriesAndTheirRecharge) {

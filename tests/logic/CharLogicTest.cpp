@@ -1,7 +1,10 @@
 #include "logic/CharActFixture.h"
 
 #include "game/logic/BaseLogic.h"
+#include "game/logic/CharView.h"
+#include "game/logic/Logic.h"
 #include "game/logic/SentinelLogic.h"
+#include "game/world/NamedEntityList.h"
 
 #include <cmath>
 #include <cstring>
@@ -107,7 +110,38 @@ TEST_F(CharLogicTest, AttributesAndTheRadiusRefreshOnlyAPatrolThatChanged) {
 TEST_F(CharLogicTest, CharLogicIsFoundOnlyOnWalkers) {
   EXPECT_EQ(GetCharLogic(nullptr), nullptr);
   EXPECT_EQ(GetCharLogic(MakeShip("Ship")), nullptr);
-  EXPECT_EQ(GetCharLogic(MakeWalker("Walker")), nullptr);
+  WalkChar* walker = MakeWalker("Walker");
+  EXPECT_EQ(GetCharLogic(walker), nullptr);
+  // A walker that holds a logic of another kind has no character logic.
+  world->CreateEntityList("Plain")->SetLocalLogicCreator([](Entity*) { return new cLogic; });
+  ASSERT_TRUE(walker->SetEntityList("Plain"));
+  ASSERT_NE(walker->GetLocalLogic(), nullptr);
+  EXPECT_EQ(GetCharLogic(walker), nullptr);
+}
+
+// A viewer sees a point within the distance (the limit included) and within
+// half of each field around its heading. A walker looking down, whether asked
+// as an object or as any entity, and an entity without a heading of its own
+// (looking level) each see their own points.
+TEST_F(CharLogicTest, PointsInViewOfTheHeading) {
+  WalkChar* walker = MakeWalker("Looker");
+  walker->SetViewAng(Vector3{1.0f, 0, 0});
+  Entity* camera = world->CreateEntity("Camera0", 0, 0, 0, "Cam");
+  ASSERT_NE(camera, nullptr);
+  const struct {
+    Vector3 point;
+    bool byWalker, byCamera;
+  } cases[] = {{{0, 0, -500}, false, true},   {{0, 0, -800}, false, true},   {{0, 600, -500}, true, false},
+               {{0, 640, -480}, true, false}, {{0, 600, -700}, false, false}, {{0, 0, 500}, false, false},
+               {{300, 0, -500}, false, true}, {{600, 0, -300}, false, false}};
+  constexpr float kField = kPi / 2;
+  for (const auto& c : cases) {
+    const Vector3& p = c.point;
+    EXPECT_EQ(IsPointInView(walker, p, 800, kField, kField, false), c.byWalker) << p.x << " " << p.y << " " << p.z;
+    EXPECT_EQ(IsPointInView(static_cast<Entity*>(walker), p, 800, kField, kField, false), c.byWalker)
+        << p.x << " " << p.y << " " << p.z;
+    EXPECT_EQ(IsPointInView(camera, p, 800, kField, kField, false), c.byCamera) << p.x << " " << p.y << " " << p.z;
+  }
 }
 
 // Pushing against something for more than 10 s with the alarm off calls the

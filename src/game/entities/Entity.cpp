@@ -3,6 +3,7 @@
 #include "game/ai/AI.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/util/EngineMath.h"
+#include "game/entities/TypeName.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/logic/Logic.h"
@@ -57,7 +58,7 @@ void Entity::SetAI(cAI* object) {
   ai = object;
 }
 
-bool Entity::IsType(const char* type) const { return type && std::strcmp(type, "Entity") == 0; }
+bool Entity::IsType(const char* type) const { return IsTypeName(type, "Entity"); }
 
 void Entity::SetActive(bool on) {
   active = on;

@@ -9,6 +9,7 @@
 #include "game/entities/EmbeddedFX.h"
 #include "game/entities/FCam.h"
 #include "game/entities/ObjNetState.h"
+#include "game/entities/TypeName.h"
 #include "game/main/App.h"
 #include "game/entities/ScriptNumbers.h"
 #include "game/global/Log.h"
@@ -75,7 +76,7 @@ void Obj::DeleteEffect() {
   effect = nullptr;
 }
 
-bool Obj::IsType(const char* type) const { return (type && std::strcmp(type, "Obj") == 0) || Entity::IsType(type); }
+bool Obj::IsType(const char* type) const { return IsTypeName(type, "Obj") || Entity::IsType(type); }
 
 void Obj::CreateStepClock() {
   delete stepClock;

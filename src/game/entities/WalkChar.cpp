@@ -5,12 +5,12 @@
 #include "game/ai/AIChar.h"
 #include "game/entities/EmbeddedFX.h"
 #include "game/entities/FCam.h"
+#include "game/entities/TypeName.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/world/World.h"
 
 #include <cmath>
-#include <cstring>
 
 GVarFloat gvEnergyRechargeTime("EnergyRechargeTime", 0, 15.0f, "Time to recharge the full energy...");
 GVarInt gvEnergyBarActive("EnergyBarActive", 0, 1, "if 0, the energy bar action is disable.");
@@ -46,7 +46,7 @@ WalkChar::~WalkChar() {
 }
 
 bool WalkChar::IsType(const char* type) const {
-  return (type && std::strcmp(type, "WalkChar") == 0) || WithLife::IsType(type);
+  return IsTypeName(type, "WalkChar") || WithLife::IsType(type);
 }
 
 cAIChar* WalkChar::GetCharAI() { return static_cast<cAIChar*>(GetAI()); }

@@ -6,6 +6,7 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/AttributeAccess.h"
 #include "game/entities/EmbeddedFX.h"
+#include "game/entities/TypeName.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
 #include "game/main/App.h"
@@ -45,7 +46,7 @@ WithLife::~WithLife() {
 }
 
 bool WithLife::IsType(const char* type) const {
-  return (type && std::strcmp(type, "WithLife") == 0) || Obj::IsType(type);
+  return IsTypeName(type, "WithLife") || Obj::IsType(type);
 }
 
 void WithLife::DropActCtrl() {

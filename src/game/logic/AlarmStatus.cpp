@@ -30,6 +30,14 @@ namespace {
 constexpr int kLevelsPrefix = 7; // "Levels/"
 constexpr int kGuaranteedNameSize = 128;
 
+// The level being played is the mission's map: its path after "Levels/"
+// equals the save variable "Mission.Map", case ignored.
+bool IsMissionLevel() {
+  const char* mission = SaveVarGet("Mission.Map");
+  const char* levelPath = MainApp ? MainApp->GetCurrentLevel() : "";
+  return mission && std::strlen(levelPath) > kLevelsPrefix && strcasecmp(levelPath + kLevelsPrefix, mission) == 0;
+}
+
 } // namespace
 
 cAlarmStatus::cAlarmStatus()
@@ -123,10 +131,9 @@ void cAlarmStatus::SetGrow(int code) {
   switch (code) {
   case -1: {
     GrowRate = gvAlarmFallDelta.value;
-    const char* mission = SaveVarGet("Mission.Map");
-    const char* levelPath = MainApp ? MainApp->GetCurrentLevel() : "";
-    if (gvIsMapOutDoor.value != 0 && mission && std::strlen(levelPath) > kLevelsPrefix &&
-        strcasecmp(levelPath + kLevelsPrefix, mission) == 0)
+    // The logic manager asks every frame: the mission's map is looked up only
+    // when its factor would change the rate.
+    if (gvAlarmFallMission.value != 1.0f && gvIsMapOutDoor.value != 0 && IsMissionLevel())
       GrowRate *= gvAlarmFallMission.value;
     if (IsEasyMode()) GrowRate *= gvEasyAlarmFallFactor.value;
     break;

@@ -4,6 +4,7 @@
 #include "game/ai/AIChar.h"
 #include "game/entities/WalkChar.h"
 #include "game/global/Random.h"
+#include "game/logic/KindSteps.h"
 #include "game/logic/LogicManager.h"
 #include "game/logic/WalkerReadings.h"
 #include "game/world/World.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr float kLevelPitch = 0.15707963f; // 9 degrees
 constexpr float kLevelGain = -0.2f;
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
-
 // Where an entity looks: (0, 0, -1) turned by its pitch and heading.
 Vector3 FacingOf(Entity* entity) {
   Vector3 angles{0, 0, 0};
@@ -38,10 +37,14 @@ cBaseLogic::cBaseLogic(WalkChar* parent)
     : parent_(parent), actionRadius_(gvDefActionRadius.value), origin_(parent->GetPosition()),
       originAng_(FacingOf(parent)) {}
 
+// Asked for every member of a group at every group step: the cheap tests
+// come first, and a character logic answers with the very text compared.
 cBaseLogic* GetCharLogic(Entity* entity) {
-  if (!entity || !entity->IsType("WalkChar")) return nullptr;
-  cLogic* logic = entity->GetLocalLogic();
-  return logic && std::strcmp(logic->GetType(), "BaseLogic") == 0 ? static_cast<cBaseLogic*>(logic) : nullptr;
+  cLogic* logic = entity ? entity->GetLocalLogic() : nullptr;
+  if (!logic) return nullptr;
+  const char* type = logic->GetType();
+  if (type != cBaseLogic::kTypeName && std::strcmp(type, cBaseLogic::kTypeName) != 0) return nullptr;
+  return entity->IsType("WalkChar") ? static_cast<cBaseLogic*>(logic) : nullptr;
 }
 
 bool cBaseLogic::SetState(int state, Entity* target) {
@@ -63,12 +66,10 @@ void cBaseLogic::SetIdle(bool idle) {
 
 bool cBaseLogic::CheckEffect() {
   dazed_ = false;
-  cActCtrl* ctrl = parent_->GetActCtrl();
-  const char* action = ctrl ? ctrl->GetChannelAction(0) : nullptr;
-  if (!action) action = "";
-  if (StartsWith(action, "Crazy") || StartsWith(action, "Flashed")) {
+  const char* action = BodyActionOf(parent_);
+  if (TextStartsWith(action, "Crazy") || TextStartsWith(action, "Flashed")) {
     effectLocked_ = true;
-  } else if (StartsWith(action, "Dazed")) {
+  } else if (TextStartsWith(action, "Dazed")) {
     dazed_ = true;
     effectLocked_ = true;
   } else {

@@ -14,8 +14,11 @@ extern GVarFloat gvDefActionRadius; // "DefActionRadius"
 // states into orders for the character AI; the base gives none.
 class cBaseLogic : public cLogic {
 public:
+  // The type every character logic answers, and only they.
+  static constexpr char kTypeName[] = "BaseLogic";
+
   explicit cBaseLogic(WalkChar* parent);
-  const char* GetType() const override { return "BaseLogic"; }
+  const char* GetType() const final { return kTypeName; }
   bool GetSetInt(const char* name, int* value, bool set) override;
   bool GetSetFloat(const char* name, double* value, bool set) override;
   bool GetSetString(const char* name, const char** value, bool set) override;

@@ -37,13 +37,37 @@ bool HasAction(WalkChar* walker, const char* name) {
   return ctrl && ctrl->GetClass() && ctrl->GetClass()->GetAction(name);
 }
 
+// Asked of every character at every step: the first two letters rule out
+// most class names (the second is read only after a matching first).
 bool IsOneOf(const char* name, std::initializer_list<const char*> names) {
   for (const char* n : names)
-    if (std::strcmp(name, n) == 0) return true;
+    if (name[0] == n[0] && name[1] == n[1] && std::strcmp(name, n) == 0) return true;
   return false;
 }
 
 Entity* Player0() { return g_World ? g_World->GetPlayer(0) : nullptr; }
+
+// Whether the character sees the player: the dearest reading of a step, so
+// it is made only when a rule asks, and once. Nothing a step does moves the
+// character, turns it or moves the player, so the answer holds all step.
+class GenCharSighting {
+public:
+  GenCharSighting(WalkChar* looker, const Vector3& player) : looker_(looker), player_(player) {}
+  bool Sees() {
+    if (!asked_) {
+      seen_ = IsPointInView(looker_, player_, gvGenCharStdFar.value, gvGenCharStdFovY.value, gvGenCharStdFovX.value,
+                            true);
+      asked_ = true;
+    }
+    return seen_;
+  }
+
+private:
+  WalkChar* looker_;
+  const Vector3& player_;
+  bool asked_ = false;
+  bool seen_ = false;
+};
 
 } // namespace
 
@@ -165,8 +189,9 @@ void cGenCharLogic::UpdateArrowState() {
   arrow.ConeStatus = kConeOff;
   Entity* player = Player0();
   const cAlarmStatus* alarm = g_World ? &g_World->Alarm() : nullptr;
-  // The player has taken this very character's place.
-  if (player && player->IsType("WalkChar") && alarm && !alarm->IsLocked() && IsUniqueClass() &&
+  // The player has taken this very character's place (only a few classes
+  // can be taken, so that is asked first).
+  if (IsUniqueClass() && player && player->IsType("WalkChar") && alarm && !alarm->IsLocked() &&
       std::strcmp(static_cast<WalkChar*>(player)->GetActiveClassName(), parent_->GetActiveClassName()) == 0) {
     arrow.ArrowCanUse = false;
     return;
@@ -205,9 +230,9 @@ bool cGenCharLogic::PaysPolice(Entity* police) {
   return false;
 }
 
-bool cGenCharLogic::CanDiscover(Entity* self) {
-  if (!self->IsType("WalkChar") || !HasAction(static_cast<WalkChar*>(self), "Discover")) return false;
-  if (!IsOneOf(static_cast<WalkChar*>(self)->GetActiveClassName(), {"Berto", "Betty"})) return true;
+bool cGenCharLogic::CanDiscover() {
+  if (!HasAction(parent_, "Discover")) return false;
+  if (!IsOneOf(parent_->GetActiveClassName(), {"Berto", "Betty"})) return true;
   return g_World && std::strcmp(g_World->Alarm().GetCurrentChar(), gvUsrDefChar.Str()) != 0;
 }
 
@@ -222,7 +247,8 @@ void cGenCharLogic::PlayDiscover() {
 // A character talking through its AI's conversation control is never free to
 // attack; that control joins with the characters' conversations.
 bool cGenCharLogic::CanStartAttack(Entity* self) {
-  if (!CanAttack || !AttackSwitchesOn() || !g_World || !self->IsType("WalkChar")) return false;
+  // The own character is known to walk; others are asked.
+  if (!CanAttack || !AttackSwitchesOn() || !g_World || (self != parent_ && !self->IsType("WalkChar"))) return false;
   if (cBaseLogic* logic = GetCharLogic(self); logic && logic->IsIdle()) return false;
   const float limit = gvGenCharAttackLimit.value;
   if (!(g_World->MinCamDistSq(self->GetPosition()) < limit * limit)) return false;
@@ -242,13 +268,12 @@ void cGenCharLogic::Update(float dt) {
   Entity* player = Player0();
   if (!player || !player->IsType("WalkChar")) return;
   cAlarmStatus& alarm = g_World->Alarm();
-  const bool discover = CanDiscover(parent_) && AcuseAgainTimer == 0;
+  const bool discover = CanDiscover() && AcuseAgainTimer == 0;
   const bool alarmed = IsAlarmed();
   const bool wanted = alarm.IsWantedChar;
   const Vector3& seen = player->GetPosition();
-  const bool sees =
-      IsPointInView(parent_, seen, gvGenCharStdFar.value, gvGenCharStdFovY.value, gvGenCharStdFovX.value, true);
-  const bool unique = !alarm.IsLocked() && IsUniqueClass();
+  GenCharSighting sighting(parent_, seen);
+  const bool unique = IsUniqueClass() && !alarm.IsLocked();
   const bool impostor =
       unique && std::strcmp(static_cast<WalkChar*>(player)->GetActiveClassName(), parent_->GetActiveClassName()) == 0;
 
@@ -261,7 +286,7 @@ void cGenCharLogic::Update(float dt) {
     arrow.TgType = !impostor ? ArrowIndicator::kNone : alarm.IsOn() ? ArrowIndicator::kRed : ArrowIndicator::kGreen;
   }
 
-  if (state_ != GENCHAR_ACUSE && sees && discover) {
+  if (state_ != GENCHAR_ACUSE && discover && sighting.Sees()) {
     if (wanted && alarmed) {
       Accuse(player);
     } else if (impostor) {
@@ -290,7 +315,7 @@ void cGenCharLogic::Update(float dt) {
       }
     }
   }
-  StepState(dt, player, alarmed, sees);
+  StepState(dt, player, alarmed, state_ == GENCHAR_ACUSE && sighting.Sees());
 }
 
 void cGenCharLogic::StepState(float dt, Entity* player, bool alarmed, bool sees) {

@@ -58,7 +58,8 @@ public:
 
 protected:
   void RedrawSpecialTimer();
-  bool CanDiscover(Entity* self);
+  // The own character may discover the player.
+  bool CanDiscover();
   void PlayDiscover();
   // The special classes the player can take the place of.
   bool IsUniqueClass() const;

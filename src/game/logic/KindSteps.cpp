@@ -6,8 +6,6 @@
 #include "game/global/Log.h"
 #include "game/world/World.h"
 
-#include <cstring>
-
 const char* BodyActionOf(WalkChar* character) {
   cActCtrl* ctrl = character->GetActCtrl();
   const char* action = ctrl ? ctrl->GetChannelAction(0) : nullptr;
@@ -15,10 +13,35 @@ const char* BodyActionOf(WalkChar* character) {
 }
 
 bool BodyActionStartsWith(WalkChar* character, const char* prefix) {
-  return std::strncmp(BodyActionOf(character), prefix, std::strlen(prefix)) == 0;
+  return TextStartsWith(BodyActionOf(character), prefix);
 }
 
-Entity* FindEditCamera() { return g_World ? g_World->FindEntity("EditCamera") : nullptr; }
+namespace {
+
+// The edit camera last found, and in which world.
+struct EditCameraFound {
+  EntityLink camera{this};
+  const World* world = nullptr;
+};
+
+EditCameraFound& LastEditCamera() {
+  static EditCameraFound found;
+  return found;
+}
+
+} // namespace
+
+// Asked by the platform characters at every step. Names never change, so
+// while the camera found last lives it is still the entity of that name:
+// only its absence is asked of the world again.
+Entity* FindEditCamera() {
+  if (!g_World) return nullptr;
+  EditCameraFound& found = LastEditCamera();
+  if (found.world == g_World && found.camera.Get()) return found.camera.Get();
+  found.camera.Set(g_World->FindEntity("EditCamera"));
+  found.world = g_World;
+  return found.camera.Get();
+}
 
 Entity* FindEditPlatform() { return g_World ? g_World->FindEntity("DM_Door_EditShip_00") : nullptr; }
 

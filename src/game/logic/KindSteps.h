@@ -6,6 +6,16 @@ class WalkChar;
 
 // Small steps the character kinds repeat.
 
+// Whether `text` begins with `prefix`: asked of every character's action at
+// every step, and most differ at the first letter.
+inline bool TextStartsWith(const char* text, const char* prefix) {
+  while (*prefix && *text == *prefix) {
+    ++text;
+    ++prefix;
+  }
+  return !*prefix;
+}
+
 // The action on the character's body channel; "" without one.
 const char* BodyActionOf(WalkChar* character);
 bool BodyActionStartsWith(WalkChar* character, const char* prefix);
