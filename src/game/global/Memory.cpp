@@ -62,16 +62,4 @@ void MemFree(void* block) {
   std::free(block);
 }
 
-// All of the program's objects come from the tracked heap.
-void* operator new(size_t size) { return MemAlloc(size); }
-void* operator new[](size_t size) { return MemAlloc(size); }
-void operator delete(void* p) noexcept { MemFree(p); }
-void operator delete[](void* p) noexcept { MemFree(p); }
-void operator delete(void* p, size_t) noexcept { MemFree(p); }
-void operator delete[](void* p, size_t) noexcept { MemFree(p); }
-// Libraries that allocate with the nothrow forms free with the plain ones, so
-// both come from the same heap.
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return MemAlloc(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return MemAlloc(size); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { MemFree(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { MemFree(p); }
+#include "game/global/ReplacedNew.inc"
