@@ -34,7 +34,8 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kFrames = 600;
 // An unseen frame takes tens of nanoseconds: 600 of them would be timed in
 // a few dozen microseconds, within the noise of a shared machine.
-constexpr int kUnseenFrames = 100000;
+constexpr int kUnseenFrames = 25000;
+constexpr int kRounds = 8;
 
 // A rack of ten chains of three links each, with the arc glows at DC_Root.
 std::string TenChainRack() {
@@ -148,10 +149,17 @@ void BM_MapEffectElements(benchmark::State& state) {
     state.SkipWithError("the elements did not build");
   } else {
     const int split = gvR_SplitScreen.value;
+    // The same number of plain animated elements with a model, unseen.
+    MapElements plains;
+    for (int i = g_World->Elements().Count(); i > 0; --i)
+      plains.Push(new MapElement("FXLighting", Vector3{1e6f, 0, 0}, Vector3{0, 0, 0}));
     double seen = 0, loop = 0, unseen = 0, plain = 0;
     for (auto _ : state) {
       seen = loop = unseen = plain = 1e9;
-      for (int run = 0; run < 3; ++run) {
+      // Each side and its reference take turns round after round and each
+      // keeps its quickest round: a burst of load on the shared machine then
+      // slows a round of one side without tipping the ratio.
+      for (int round = 0; round < kRounds; ++round) {
         // Seen: split screen counts every model as seen.
         gvR_SplitScreen = 1;
         ElementFrames(g_World->Elements(), 60, true);
@@ -162,13 +170,9 @@ void BM_MapEffectElements(benchmark::State& state) {
         g_World->SetPlayerCamPos(0, Vector3{1e6f, 0, 0});
         ElementFrames(g_World->Elements(), 10, false);
         unseen = std::min(unseen, ElementFrames(g_World->Elements(), kUnseenFrames, false));
+        plain = std::min(plain, ElementFrames(plains, kUnseenFrames, false));
         g_World->SetPlayerCamPos(0, Vector3{0, 0, 0});
       }
-      // The same number of plain animated elements with a model, unseen.
-      MapElements plains;
-      for (int i = g_World->Elements().Count(); i > 0; --i)
-        plains.Push(new MapElement("FXLighting", Vector3{1e6f, 0, 0}, Vector3{0, 0, 0}));
-      for (int run = 0; run < 3; ++run) plain = std::min(plain, ElementFrames(plains, kUnseenFrames, false));
       state.SetIterationTime(seen);
     }
     gvR_SplitScreen = split;
