@@ -208,6 +208,27 @@ TEST_F(Motors, GlowFadesInWithDistanceAndTrailsStartAfterATenthOfThrust) {
   EXPECT_GE(elapsed, 0.1f - 1e-4f) << "the level needs a tenth of a second of full thrust";
 }
 
+TEST_F(Motors, AGlowRunPastTheEndOfItsSystemPlacesWhatFits) {
+  Car* ship = SampleShip();
+  ASSERT_EQ(ship->Motors().SetMotor(0, "E1", 1, 1, 1), 2);
+  VehicleMotorsEffects& fx = ship->Motors().Slot(0)->effects;
+  fx.SetFxClass(10);
+  CEngParticles& glow = ship->VehicleFX()->followSistPart;
+  ASSERT_TRUE(glow.IsAttached());
+  const int n = glow.GetNParticles();
+  ASSERT_GE(n, 3);
+  int index = n - 3;
+  fx.UpdateGlow(1, 1, 4000, &index, &glow);
+  EXPECT_EQ(index, n + 1) << "the run keeps its length";
+  Vector3 p, v;
+  float age, size;
+  unsigned colour;
+  ASSERT_TRUE(glow.GetParticle(n - 2, &p, &v, &age, &colour, &size));
+  EXPECT_FLOAT_EQ(size, 60) << "the first motor's halo";
+  ASSERT_TRUE(glow.GetParticle(n - 1, &p, &v, &age, &colour, &size)) << "the second motor's core still fits";
+  EXPECT_FLOAT_EQ(size, 40);
+}
+
 TEST_F(Motors, ShipsWithoutRootOrGlowSystemSkipTheEffectsWithALoggedError) {
   std::filesystem::create_directories("Models/Vehicles/Ships/Rootless");
   m3d::FileSpec file;

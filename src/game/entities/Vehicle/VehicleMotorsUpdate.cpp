@@ -46,6 +46,23 @@ bool SameTurnRows(const Matrix4& a, const Matrix4& b) {
   return std::memcmp(a.m, b.m, sizeof a.m[0] * 3) == 0 && a.m[3][3] == b.m[3][3];
 }
 
+// A matrix that only turns, scales and moves: its fourth column is (0, 0, 0, 1).
+bool MotorMatrixIsAffine(const Matrix4& m) {
+  return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
+}
+
+// The place row of a·b for two such matrices, summed in the order of their
+// full product, so the same numbers without the turn rows nobody reads.
+Vector3 AffinePlaceRow(const Matrix4& a, const Matrix4& b) {
+  const float* row = a.m[3];
+  float place[3];
+  for (int j = 0; j < 3; ++j) {
+    place[j] = row[0] * b.m[0][j] + row[1] * b.m[1][j] + row[2] * b.m[2][j];
+    place[j] += b.m[3][j];
+  }
+  return Vector3{place[0], place[1], place[2]};
+}
+
 } // namespace
 
 void VehicleMotors::Update() {
@@ -70,20 +87,30 @@ void VehicleMotors::Update() {
     shipModel->GetModelMatrix(shipMatrix);
     // Engine dummies usually lie parallel to each other: an instance whose
     // dummy turns like the last one worked out gets the same angles without
-    // taking them out of its matrix again.
+    // taking them out of its matrix again, and of the product only its place.
     const Matrix4* turnedLike = nullptr;
+    bool placeRowOnly = false;
     Vector3 angles;
     for (MotorSlot* slot : slots_) {
       if (!slot) continue;
       for (int n = 0; n < 2 && slot->nodes[n] >= 0; ++n) {
-        Matrix4 m;
-        matrix_multiply(m, slot->dummies[n], shipMatrix);
-        if (!turnedLike || !SameTurnRows(*turnedLike, slot->dummies[n])) {
-          angles = m.GetEulerAngles();
-          turnedLike = &slot->dummies[n];
+        const Matrix4& dummy = slot->dummies[n];
+        const bool sameTurn = turnedLike && SameTurnRows(*turnedLike, dummy);
+        Vector3 at;
+        if (sameTurn && placeRowOnly) {
+          at = AffinePlaceRow(dummy, shipMatrix);
+        } else {
+          Matrix4 m;
+          matrix_multiply(m, dummy, shipMatrix);
+          if (!sameTurn) {
+            angles = m.GetEulerAngles();
+            turnedLike = &dummy;
+            placeRowOnly = MotorMatrixIsAffine(dummy) && MotorMatrixIsAffine(shipMatrix);
+          }
+          at.Set(m.m[3][0], m.m[3][1], m.m[3][2]);
         }
         slot->models[n].SetAngles(angles);
-        slot->models[n].SetPos(Vector3{m.m[3][0], m.m[3][1], m.m[3][2]});
+        slot->models[n].SetPos(at);
       }
     }
     for (MotorSlot* slot : slots_) {
