@@ -24,6 +24,9 @@ struct MotorSlot {
   void AdvanceLoopAnim(float step);
   int Placed() const { return (nodes[0] >= 0) + (nodes[1] >= 0); }
 
+  // Set once a motor was asked for in the slot: until then the slot
+  // answers as absent.
+  bool inUse = false;
   CEngModel models[2];
   int nodes[2] = {-1, -1};
   // Where each placed instance sits in the ship model's space: its dummy's
@@ -76,7 +79,8 @@ public:
   bool GetSetString(const char* name, const char** value, bool set);
   bool GetSetVector(const char* name, double* x, double* y, double* z, bool set);
 
-  MotorSlot* Slot(int slot) const { return slot >= 0 && slot < kSlots ? slots_[slot] : nullptr; }
+  MotorSlot* Slot(int slot) { return SlotInUse(slot) ? &slots_[slot] : nullptr; }
+  const MotorSlot* Slot(int slot) const { return SlotInUse(slot) ? &slots_[slot] : nullptr; }
   VehicleMotorsEffects& ShipEffects() { return shipEffects_; }
   Car* Owner() const { return owner_; }
   bool IsIdle() const { return idle_; }
@@ -90,9 +94,11 @@ private:
   struct Frame;
   void RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowIndex);
   void EmitCalima(const Frame& f);
+  bool SlotInUse(int slot) const { return slot >= 0 && slot < kSlots && slots_[slot].inUse; }
 
   Car* owner_ = nullptr;
-  MotorSlot* slots_[kSlots] = {};
+  // Held in the set itself: the frame walks them without a pointer each.
+  MotorSlot slots_[kSlots];
   bool idle_ = false;
   bool prevVisible_ = false;
   float level_ = 0;

@@ -91,10 +91,10 @@ void VehicleMotors::Update() {
     const Matrix4* turnedLike = nullptr;
     bool placeRowOnly = false;
     Vector3 angles;
-    for (MotorSlot* slot : slots_) {
-      if (!slot) continue;
-      for (int n = 0; n < 2 && slot->nodes[n] >= 0; ++n) {
-        const Matrix4& dummy = slot->dummies[n];
+    for (MotorSlot& slot : slots_) {
+      if (!slot.inUse) continue;
+      for (int n = 0; n < 2 && slot.nodes[n] >= 0; ++n) {
+        const Matrix4& dummy = slot.dummies[n];
         const bool sameTurn = turnedLike && SameTurnRows(*turnedLike, dummy);
         Vector3 at;
         if (sameTurn && placeRowOnly) {
@@ -109,14 +109,14 @@ void VehicleMotors::Update() {
           }
           at.Set(m.m[3][0], m.m[3][1], m.m[3][2]);
         }
-        slot->models[n].SetAngles(angles);
-        slot->models[n].SetPos(at);
+        slot.models[n].SetAngles(angles);
+        slot.models[n].SetPos(at);
       }
     }
-    for (MotorSlot* slot : slots_) {
-      if (!slot || slot->nodes[0] < 0) continue;
-      slot->PoseThrustAnim(thrustPose);
-      slot->AdvanceLoopAnim(loopStep);
+    for (MotorSlot& slot : slots_) {
+      if (!slot.inUse || slot.nodes[0] < 0) continue;
+      slot.PoseThrustAnim(thrustPose);
+      slot.AdvanceLoopAnim(loopStep);
     }
   }
   if (!fx) return;
@@ -143,8 +143,8 @@ void VehicleMotors::Update() {
     if (cFXParticles* holder = SharedHolder(gvFXMotorSmokeFile.Str(), 0.5f, -0.1f)) f.smoke = &holder->particles;
   int glowIndex = 0;
   if (!ship.RenderingFlag) {
-    for (MotorSlot* slot : slots_)
-      if (slot && slot->effects.IsBound()) RunEffects(slot->effects, f, &glowIndex);
+    for (MotorSlot& slot : slots_)
+      if (slot.inUse && slot.effects.IsBound()) RunEffects(slot.effects, f, &glowIndex);
     if (shipEffects_.IsBound()) RunEffects(shipEffects_, f, &glowIndex);
   }
   if (gvR_SceneDuDvRTarget.value && gvFXMotorCalima.value && f.cam && !idle_ && !f.traffic && !f.split)
@@ -188,10 +188,10 @@ void VehicleMotors::EmitCalima(const Frame& f) {
   if (!holder) return;
   CEngModel* shipModel = owner_->GetModel();
   int count = 0;
-  for (MotorSlot* slot : slots_) {
-    if (!slot || !slot->effects.IsBound()) continue;
-    for (int k = 0; k < slot->effects.GetCount() && count < 8; ++k) {
-      Vector3 p = slot->effects.GetMotorOffset(slot->effects.GetMotor(k));
+  for (MotorSlot& slot : slots_) {
+    if (!slot.inUse || !slot.effects.IsBound()) continue;
+    for (int k = 0; k < slot.effects.GetCount() && count < 8; ++k) {
+      Vector3 p = slot.effects.GetMotorOffset(slot.effects.GetMotor(k));
       p.z += gvFXMotorCalimaOffset;
       calimaPositions_[count++] = p;
     }
