@@ -53,6 +53,36 @@ TEST_F(Motors, SlotsPlaceEnginesAtTheirDummiesAndAnswerTheAttributes) {
   EXPECT_STREQ(ship->Motors().GetMotor(0), "");
 }
 
+TEST_F(Motors, EnginesFollowTheShipFrameByFrameAsItMovesAndTurns) {
+  Car* ship = SampleShip();
+  ASSERT_EQ(ship->Motors().SetMotor(0, "E1", 1, 1, 1), 2);
+  CEngModel& engine = ship->Motors().Slot(0)->models[1];
+  Vector3 at, angles;
+  struct Pose {
+    Vector3 pos;
+    float yaw;
+    float x, z, engineYaw;
+  };
+  // The dummy DC_EngineA_02 sits at (100, 0, 40) of the hull.
+  const Pose poses[] = {
+      {{0, 0, 0}, 0, 100, 40, 0},
+      {{500, 0, 0}, 0, 600, 40, 0},
+      {{500, 0, 0}, static_cast<float>(kPi / 2), 540, -100, static_cast<float>(kPi / 2)},
+      {{0, 0, 0}, static_cast<float>(kPi / 2), 40, -100, static_cast<float>(kPi / 2)},
+      {{0, 0, 0}, 0, 100, 40, 0},
+  };
+  for (const Pose& pose : poses) {
+    ship->SetPos(pose.pos);
+    ship->SetAng(Vector3{0, pose.yaw, 0});
+    ship->Motors().Update();
+    engine.GetPos(at);
+    engine.GetAngles(angles);
+    EXPECT_NEAR(at.x, pose.x, 0.1) << "ship at x " << pose.pos.x << ", yaw " << pose.yaw;
+    EXPECT_NEAR(at.z, pose.z, 0.1) << "ship at x " << pose.pos.x << ", yaw " << pose.yaw;
+    EXPECT_NEAR(angles.y, pose.engineYaw, 1e-4) << "ship at x " << pose.pos.x << ", yaw " << pose.yaw;
+  }
+}
+
 TEST_F(Motors, EffectsClassesAndColoursComeFromTheScripts) {
   Car* ship = SampleShip();
   ASSERT_EQ(ship->Motors().SetMotor(0, "E1", 1, 1, 1), 2);

@@ -92,6 +92,19 @@ public:
 private:
   // The effect block of one motor set for this frame.
   struct Frame;
+  // The angles last taken out of an engine's matrix, with the turn rows of
+  // the dummy and of the ship's matrix they came from.
+  struct EngineTurn {
+    float dummyRows[3][4] = {};
+    float shipRows[3][4] = {};
+    Vector3 angles{0, 0, 0};
+    bool known = false;
+
+    bool Holds(const Matrix4& dummy, const Matrix4& shipMatrix) const;
+    void Keep(const Matrix4& dummy, const Matrix4& shipMatrix, const Vector3& turnAngles);
+  };
+  // Places every engine instance at its dummy under the ship's matrix.
+  void PlaceEngines(const Matrix4& shipMatrix);
   void RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowIndex);
   void EmitCalima(const Frame& f);
   bool SlotInUse(int slot) const { return slot >= 0 && slot < kSlots && slots_[slot].inUse; }
@@ -102,6 +115,7 @@ private:
   bool idle_ = false;
   bool prevVisible_ = false;
   float level_ = 0;
+  EngineTurn lastTurn_;
   VehicleMotorsEffects shipEffects_;
   // The heat haze's birth positions, which its particle system keeps using.
   Vector3 calimaPositions_[8] = {};

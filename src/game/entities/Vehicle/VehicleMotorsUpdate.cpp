@@ -85,34 +85,7 @@ void VehicleMotors::Update() {
   if (shipModel->HasModel()) {
     Matrix4 shipMatrix;
     shipModel->GetModelMatrix(shipMatrix);
-    // Engine dummies usually lie parallel to each other: an instance whose
-    // dummy turns like the last one worked out gets the same angles without
-    // taking them out of its matrix again, and of the product only its place.
-    const Matrix4* turnedLike = nullptr;
-    bool placeRowOnly = false;
-    Vector3 angles;
-    for (MotorSlot& slot : slots_) {
-      if (!slot.inUse) continue;
-      for (int n = 0; n < 2 && slot.nodes[n] >= 0; ++n) {
-        const Matrix4& dummy = slot.dummies[n];
-        const bool sameTurn = turnedLike && SameTurnRows(*turnedLike, dummy);
-        Vector3 at;
-        if (sameTurn && placeRowOnly) {
-          at = AffinePlaceRow(dummy, shipMatrix);
-        } else {
-          Matrix4 m;
-          matrix_multiply(m, dummy, shipMatrix);
-          if (!sameTurn) {
-            angles = m.GetEulerAngles();
-            turnedLike = &dummy;
-            placeRowOnly = MotorMatrixIsAffine(dummy) && MotorMatrixIsAffine(shipMatrix);
-          }
-          at.Set(m.m[3][0], m.m[3][1], m.m[3][2]);
-        }
-        slot.models[n].SetAngles(angles);
-        slot.models[n].SetPos(at);
-      }
-    }
+    PlaceEngines(shipMatrix);
     for (MotorSlot& slot : slots_) {
       if (!slot.inUse || slot.nodes[0] < 0) continue;
       slot.PoseThrustAnim(thrustPose);
@@ -152,6 +125,59 @@ void VehicleMotors::Update() {
   const float recharge = ship.BoostTime != 0 ? ship.BoostWait / ship.BoostTime : 0;
   idle_ = f.T == 0 && recharge == 0 && f.G == 0 && !f.hacked && prevVisible_;
   prevVisible_ = f.visible;
+}
+
+bool VehicleMotors::EngineTurn::Holds(const Matrix4& dummy, const Matrix4& shipMatrix) const {
+  return known && std::memcmp(dummyRows, dummy.m, sizeof dummyRows) == 0 &&
+         std::memcmp(shipRows, shipMatrix.m, sizeof shipRows) == 0;
+}
+
+void VehicleMotors::EngineTurn::Keep(const Matrix4& dummy, const Matrix4& shipMatrix, const Vector3& turnAngles) {
+  std::memcpy(dummyRows, dummy.m, sizeof dummyRows);
+  std::memcpy(shipRows, shipMatrix.m, sizeof shipRows);
+  angles = turnAngles;
+  known = true;
+}
+
+void VehicleMotors::PlaceEngines(const Matrix4& shipMatrix) {
+  // Engine dummies usually lie parallel to each other: an instance whose
+  // dummy turns like the last one worked out gets the same angles without
+  // taking them out of its matrix again, and of the product only its place.
+  // A ship that has not turned since the last frame keeps its engines'
+  // angles too. Both shortcuts hold for matrices that only turn, scale and
+  // move, whose product's turn rows do not depend on their place rows.
+  const bool shipAffine = MotorMatrixIsAffine(shipMatrix);
+  const Matrix4* turnedLike = nullptr;
+  bool placeRowOnly = false;
+  Vector3 angles;
+  for (MotorSlot& slot : slots_) {
+    if (!slot.inUse) continue;
+    for (int n = 0; n < 2 && slot.nodes[n] >= 0; ++n) {
+      const Matrix4& dummy = slot.dummies[n];
+      const bool sameTurn = turnedLike && SameTurnRows(*turnedLike, dummy);
+      if (!sameTurn && shipAffine && MotorMatrixIsAffine(dummy) && lastTurn_.Holds(dummy, shipMatrix)) {
+        angles = lastTurn_.angles;
+        turnedLike = &dummy;
+        placeRowOnly = true;
+      }
+      Vector3 at;
+      if (turnedLike == &dummy || (sameTurn && placeRowOnly)) {
+        at = AffinePlaceRow(dummy, shipMatrix);
+      } else {
+        Matrix4 m;
+        matrix_multiply(m, dummy, shipMatrix);
+        if (!sameTurn) {
+          angles = m.GetEulerAngles();
+          turnedLike = &dummy;
+          placeRowOnly = shipAffine && MotorMatrixIsAffine(dummy);
+          if (placeRowOnly) lastTurn_.Keep(dummy, shipMatrix, angles);
+        }
+        at.Set(m.m[3][0], m.m[3][1], m.m[3][2]);
+      }
+      slot.models[n].SetAngles(angles);
+      slot.models[n].SetPos(at);
+    }
+  }
 }
 
 void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowIndex) {
