@@ -2,10 +2,22 @@
 #include "vehicle/ShipLookFixture.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
-class Motors : public ShipLookTest {};
+class Motors : public ShipLookTest {
+protected:
+  // A sample ship's slot 0 with its two engines drawing class 10, and the
+  // ship's shared glow system.
+  std::pair<VehicleMotorsEffects*, CEngParticles*> GlowingSlot() {
+    Car* ship = SampleShip();
+    EXPECT_EQ(ship->Motors().SetMotor(0, "E1", 1, 1, 1), 2);
+    VehicleMotorsEffects& fx = ship->Motors().Slot(0)->effects;
+    fx.SetFxClass(10);
+    return {&fx, &ship->VehicleFX()->followSistPart};
+  }
+};
 
 TEST_F(Motors, SlotsPlaceEnginesAtTheirDummiesAndAnswerTheAttributes) {
   Car* ship = SampleShip("Ship");
@@ -189,11 +201,9 @@ TEST_F(Motors, ExhaustDummiesBindByNameAndShipKindDecidesTrails) {
 }
 
 TEST_F(Motors, GlowFadesInWithDistanceAndTrailsStartAfterATenthOfThrust) {
-  Car* ship = SampleShip();
-  ASSERT_EQ(ship->Motors().SetMotor(0, "E1", 1, 1, 1), 2);
-  VehicleMotorsEffects& fx = ship->Motors().Slot(0)->effects;
-  fx.SetFxClass(10);
-  CEngParticles& glow = ship->VehicleFX()->followSistPart;
+  const auto [slot, system] = GlowingSlot();
+  VehicleMotorsEffects& fx = *slot;
+  CEngParticles& glow = *system;
   ASSERT_TRUE(glow.IsAttached());
   int index = 0;
   fx.UpdateGlow(1, 1, 4000, &index, &glow);
@@ -239,11 +249,9 @@ TEST_F(Motors, GlowFadesInWithDistanceAndTrailsStartAfterATenthOfThrust) {
 }
 
 TEST_F(Motors, AGlowRunPastTheEndOfItsSystemPlacesWhatFits) {
-  Car* ship = SampleShip();
-  ASSERT_EQ(ship->Motors().SetMotor(0, "E1", 1, 1, 1), 2);
-  VehicleMotorsEffects& fx = ship->Motors().Slot(0)->effects;
-  fx.SetFxClass(10);
-  CEngParticles& glow = ship->VehicleFX()->followSistPart;
+  const auto [slot, system] = GlowingSlot();
+  VehicleMotorsEffects& fx = *slot;
+  CEngParticles& glow = *system;
   ASSERT_TRUE(glow.IsAttached());
   const int n = glow.GetNParticles();
   ASSERT_GE(n, 3);
