@@ -283,10 +283,7 @@ void VehicleMotorsEffects::SetEmission(bool on) {
   emission_ = on;
 }
 
-void VehicleMotorsEffects::UpdateGlow(float alpha, float thrust, float distance, int* glowIndex,
-                                      CEngParticles* system) {
-  if (fxClass_ == 0) return;
-  glowOn_ = true;
+VehicleMotorsEffects::GlowLook VehicleMotorsEffects::LookOfGlow(float alpha, float thrust, float distance) {
   const float mult = gvFXEngineGlowDistFadeMult;
   const float from = gvFXEngineGlowDistFadeFrom * mult, mid = gvFXEngineGlowDistFadeMid * mult,
               to = gvFXEngineGlowDistFadeTo * mult;
@@ -298,9 +295,15 @@ void VehicleMotorsEffects::UpdateGlow(float alpha, float thrust, float distance,
   float h = distance <= mid ? std::max(g * gvFXEngineGlowSize * q, 40.0f)
                             : (g * g * gvFXEngineGlowSizeAtt + 1) * gvFXEngineGlowSize * q;
   h = std::min(h, static_cast<float>(gvFXEngineGlowSizeMax));
-  const int t1 = std::min(static_cast<int>(q * alpha * thrust * 255), 245);
-  const int t2 = std::min(static_cast<int>(q * alpha * 255), 162);
-  const unsigned c1 = WithTransparency(color_, 255 - t1), c2 = WithTransparency(squared_, 255 - t2);
+  return GlowLook{h, std::min(static_cast<int>(q * alpha * thrust * 255), 245),
+                  std::min(static_cast<int>(q * alpha * 255), 162)};
+}
+
+void VehicleMotorsEffects::UpdateGlow(const GlowLook& look, int* glowIndex, CEngParticles* system) {
+  if (fxClass_ == 0) return;
+  glowOn_ = true;
+  const float h = look.size;
+  const unsigned c1 = WithTransparency(color_, 255 - look.coreFade), c2 = WithTransparency(squared_, 255 - look.haloFade);
   int i = glowIndex ? *glowIndex : 0;
   if (system) {
     // The slots and the sprites 2 and 5 are checked once for the whole run

@@ -22,6 +22,9 @@ struct VehicleMotors::Frame {
   bool placed;
   Vector3 centre;
   EulerTurn turn;
+  // The glow the motor sets share, worked out by the first that shows it.
+  bool glowLooked;
+  VehicleMotorsEffects::GlowLook glowLook;
 };
 
 namespace {
@@ -190,8 +193,13 @@ void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowInde
       } else {
         fx.SetEmission(false);
       }
-      if (f.G != 0 && f.visible && (!f.cam || f.split)) fx.UpdateGlow(f.A * level_, f.E, f.D, glowIndex, f.glow);
-      else if (fx.IsGlowOn()) fx.KillGlow(glowIndex, f.glow);
+      if (f.G != 0 && f.visible && (!f.cam || f.split)) {
+        if (!f.glowLooked) {
+          f.glowLook = VehicleMotorsEffects::LookOfGlow(f.A * level_, f.E, f.D);
+          f.glowLooked = true;
+        }
+        fx.UpdateGlow(f.glowLook, glowIndex, f.glow);
+      } else if (fx.IsGlowOn()) fx.KillGlow(glowIndex, f.glow);
     }
     if (f.G > 0 && f.hacked && f.smoke) fx.EmitSmoke(f.dt, f.smoke);
   }
