@@ -126,4 +126,8 @@ private:
   int list_[kMotors] = {};
   bool glowOn_ = false;
   float smokeTimer_ = 0;
+  // The turn of the motor angles the flames were last laid out by.
+  bool flameTurnKnown_ = false;
+  Vector3 flameTurnBy_{0, 0, 0};
+  EulerTurn flameTurn_;
 };
