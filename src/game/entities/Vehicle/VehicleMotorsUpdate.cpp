@@ -17,11 +17,12 @@ struct VehicleMotors::Frame {
   bool cam, hacked, visible, targeted, traffic, split;
   CEngParticles* glow;
   CEngParticles* smoke;
-  // The ship's centre and turn for the trails, worked out by the first
-  // motor set that lays them.
+  // The ship's centre, turn and target colour for the trails, worked out
+  // by the first motor set that lays them.
   bool placed;
   Vector3 centre;
   EulerTurn turn;
+  unsigned trailColour;
   // The glow the motor sets share, worked out by the first that shows it.
   bool glowLooked;
   VehicleMotorsEffects::GlowLook glowLook;
@@ -212,9 +213,10 @@ void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowInde
     ship.GetCenterPos(f.centre);
     ship.GetCenterAng(angles);
     f.turn = EulerTurn(angles);
+    f.trailColour = ship.Arrow().GetTgTypeColour();
     f.placed = true;
   }
-  fx.UpdateTrails(f.dt, f.centre, f.turn, ship.FxLocalVel, f.E * f.A, f.B, ship.Arrow().GetTgTypeColour());
+  fx.UpdateTrails(f.dt, f.centre, f.turn, ship.FxLocalVel, f.E * f.A, f.B, f.trailColour);
 }
 
 void VehicleMotors::EmitCalima(const Frame& f) {
