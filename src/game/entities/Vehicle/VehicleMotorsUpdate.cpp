@@ -159,13 +159,15 @@ void VehicleMotors::PlaceEngines(const Matrix4& shipMatrix) {
     for (int n = 0; n < 2 && slot.nodes[n] >= 0; ++n) {
       const Matrix4& dummy = slot.dummies[n];
       const bool sameTurn = turnedLike && SameTurnRows(*turnedLike, dummy);
-      if (!sameTurn && shipAffine && MotorMatrixIsAffine(dummy) && lastTurn_.Holds(dummy, shipMatrix)) {
+      const bool keptTurn =
+          !sameTurn && shipAffine && MotorMatrixIsAffine(dummy) && lastTurn_.Holds(dummy, shipMatrix);
+      if (keptTurn) {
         angles = lastTurn_.angles;
         turnedLike = &dummy;
         placeRowOnly = true;
       }
       Vector3 at;
-      if (turnedLike == &dummy || (sameTurn && placeRowOnly)) {
+      if (keptTurn || (sameTurn && placeRowOnly)) {
         at = AffinePlaceRow(dummy, shipMatrix);
       } else {
         Matrix4 m;
