@@ -136,6 +136,32 @@ TEST_F(FlameStyles, TheFlameSpritesFollowThrustEngineLevelAndBoost) {
   EXPECT_LT(shown, 140);
 }
 
+TEST_F(FlameStyles, TheFlameSpritesTurnWithTheirEngineFromCallToCall) {
+  const int N = System().GetNParticles();
+  effects->SetFxClass(50);
+  CEngModel& engine = ship->Motors().Slot(0)->models[0];
+  struct Turn {
+    float yaw;
+    Vector3 first; // class 50's first flame, (-50, -54, 10) along the unturned engine
+  };
+  const Turn turns[] = {
+      {0, {-50, -54, 10}},
+      {static_cast<float>(kPi / 2), {10, -54, 50}},
+      {0, {-50, -54, 10}},
+  };
+  for (const Turn& turn : turns) {
+    engine.SetAngles(Vector3{0, turn.yaw, 0});
+    effects->UpdateFlames(1, 0, 1, 1, false, 1);
+    Vector3 p, v;
+    float age, size;
+    unsigned colour;
+    ASSERT_TRUE(System().GetParticle(N - 8, &p, &v, &age, &colour, &size));
+    EXPECT_NEAR(p.x, turn.first.x, 1e-3) << "yaw " << turn.yaw;
+    EXPECT_NEAR(p.y, turn.first.y, 1e-3) << "yaw " << turn.yaw;
+    EXPECT_NEAR(p.z, turn.first.z, 1e-3) << "yaw " << turn.yaw;
+  }
+}
+
 TEST_F(FlameStyles, ClassZeroAndUnknownClassesLeaveTheSystemsAlone) {
   for (int fxClass : {0, 7, 99}) {
     effects->SetFxClass(fxClass);

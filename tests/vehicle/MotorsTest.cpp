@@ -2,10 +2,22 @@
 #include "vehicle/ShipLookFixture.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
-class Motors : public ShipLookTest {};
+class Motors : public ShipLookTest {
+protected:
+  // A sample ship's slot 0 with its two engines drawing class 10, and the
+  // ship's shared glow system.
+  std::pair<VehicleMotorsEffects*, CEngParticles*> GlowingSlot() {
+    Car* ship = SampleShip();
+    EXPECT_EQ(ship->Motors().SetMotor(0, "E1", 1, 1, 1), 2);
+    VehicleMotorsEffects& fx = ship->Motors().Slot(0)->effects;
+    fx.SetFxClass(10);
+    return {&fx, &ship->VehicleFX()->followSistPart};
+  }
+};
 
 TEST_F(Motors, SlotsPlaceEnginesAtTheirDummiesAndAnswerTheAttributes) {
   Car* ship = SampleShip("Ship");
@@ -51,6 +63,36 @@ TEST_F(Motors, SlotsPlaceEnginesAtTheirDummiesAndAnswerTheAttributes) {
   EXPECT_EQ(Int(ship, "NEng0"), 0);
   EXPECT_EQ(ship->Motors().SetMotor(0, "NoSuchEngine", 1, 1, 1), 0);
   EXPECT_STREQ(ship->Motors().GetMotor(0), "");
+}
+
+TEST_F(Motors, EnginesFollowTheShipFrameByFrameAsItMovesAndTurns) {
+  Car* ship = SampleShip();
+  ASSERT_EQ(ship->Motors().SetMotor(0, "E1", 1, 1, 1), 2);
+  CEngModel& engine = ship->Motors().Slot(0)->models[1];
+  Vector3 at, angles;
+  struct Pose {
+    Vector3 pos;
+    float yaw;
+    float x, z, engineYaw;
+  };
+  // The dummy DC_EngineA_02 sits at (100, 0, 40) of the hull.
+  const Pose poses[] = {
+      {{0, 0, 0}, 0, 100, 40, 0},
+      {{500, 0, 0}, 0, 600, 40, 0},
+      {{500, 0, 0}, static_cast<float>(kPi / 2), 540, -100, static_cast<float>(kPi / 2)},
+      {{0, 0, 0}, static_cast<float>(kPi / 2), 40, -100, static_cast<float>(kPi / 2)},
+      {{0, 0, 0}, 0, 100, 40, 0},
+  };
+  for (const Pose& pose : poses) {
+    ship->SetPos(pose.pos);
+    ship->SetAng(Vector3{0, pose.yaw, 0});
+    ship->Motors().Update();
+    engine.GetPos(at);
+    engine.GetAngles(angles);
+    EXPECT_NEAR(at.x, pose.x, 0.1) << "ship at x " << pose.pos.x << ", yaw " << pose.yaw;
+    EXPECT_NEAR(at.z, pose.z, 0.1) << "ship at x " << pose.pos.x << ", yaw " << pose.yaw;
+    EXPECT_NEAR(angles.y, pose.engineYaw, 1e-4) << "ship at x " << pose.pos.x << ", yaw " << pose.yaw;
+  }
 }
 
 TEST_F(Motors, EffectsClassesAndColoursComeFromTheScripts) {
@@ -159,11 +201,9 @@ TEST_F(Motors, ExhaustDummiesBindByNameAndShipKindDecidesTrails) {
 }
 
 TEST_F(Motors, GlowFadesInWithDistanceAndTrailsStartAfterATenthOfThrust) {
-  Car* ship = SampleShip();
-  ASSERT_EQ(ship->Motors().SetMotor(0, "E1", 1, 1, 1), 2);
-  VehicleMotorsEffects& fx = ship->Motors().Slot(0)->effects;
-  fx.SetFxClass(10);
-  CEngParticles& glow = ship->VehicleFX()->followSistPart;
+  const auto [slot, system] = GlowingSlot();
+  VehicleMotorsEffects& fx = *slot;
+  CEngParticles& glow = *system;
   ASSERT_TRUE(glow.IsAttached());
   int index = 0;
   fx.UpdateGlow(1, 1, 4000, &index, &glow);
@@ -206,6 +246,25 @@ TEST_F(Motors, GlowFadesInWithDistanceAndTrailsStartAfterATenthOfThrust) {
   }
   EXPECT_TRUE(trail->IsActive());
   EXPECT_GE(elapsed, 0.1f - 1e-4f) << "the level needs a tenth of a second of full thrust";
+}
+
+TEST_F(Motors, AGlowRunPastTheEndOfItsSystemPlacesWhatFits) {
+  const auto [slot, system] = GlowingSlot();
+  VehicleMotorsEffects& fx = *slot;
+  CEngParticles& glow = *system;
+  ASSERT_TRUE(glow.IsAttached());
+  const int n = glow.GetNParticles();
+  ASSERT_GE(n, 3);
+  int index = n - 3;
+  fx.UpdateGlow(1, 1, 4000, &index, &glow);
+  EXPECT_EQ(index, n + 1) << "the run keeps its length";
+  Vector3 p, v;
+  float age, size;
+  unsigned colour;
+  ASSERT_TRUE(glow.GetParticle(n - 2, &p, &v, &age, &colour, &size));
+  EXPECT_FLOAT_EQ(size, 60) << "the first motor's halo";
+  ASSERT_TRUE(glow.GetParticle(n - 1, &p, &v, &age, &colour, &size)) << "the second motor's core still fits";
+  EXPECT_FLOAT_EQ(size, 40);
 }
 
 TEST_F(Motors, ShipsWithoutRootOrGlowSystemSkipTheEffectsWithALoggedError) {

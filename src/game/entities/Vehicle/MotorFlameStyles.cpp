@@ -74,8 +74,6 @@ void VehicleMotorsEffects::UpdateFlames(float E, float B, float atm, float S, bo
   f.scale = scale_;
   f.offset = offset_;
   f.colour = color_;
-  Vector3 turnedBy{0, 0, 0};
-  bool turned = false;
   for (int i = 0; i < kMotors; ++i) {
     if (dummies_[i][0] == -1 || !systems_[i][0]) continue;
     CEngModel* model = GetMotorModel(i);
@@ -84,12 +82,14 @@ void VehicleMotorsEffects::UpdateFlames(float E, float B, float atm, float S, bo
     if (systems_[i][1]) systems_[i][1]->SetAlpha(fade);
     Vector3 angles{0, 0, 0};
     if (model && model->HasModel()) model->GetAngles(angles);
-    // A slot's two engines usually sit turned alike.
-    if (!turned || std::memcmp(&angles, &turnedBy, sizeof angles) != 0) {
-      f.turn = EulerTurn(angles);
-      turnedBy = angles;
-      turned = true;
+    // A slot's two engines usually sit turned alike, and a ship flying
+    // straight keeps them so from frame to frame.
+    if (!flameTurnKnown_ || std::memcmp(&angles, &flameTurnBy_, sizeof angles) != 0) {
+      flameTurn_ = EulerTurn(angles);
+      flameTurnBy_ = angles;
+      flameTurnKnown_ = true;
     }
+    f.turn = flameTurn_;
     f.off = (S <= 0 && !hacked) || (hacked && (Random15() & 3) != 3);
     RunFlameStyle(fxClass_, f, FlameSystems{systems_[i][0], systems_[i][1]});
   }

@@ -128,12 +128,10 @@ void MotorSlot::AdvanceLoopAnim(float step) {
 
 VehicleMotors::~VehicleMotors() {
   shipEffects_.Release();
-  for (MotorSlot*& slot : slots_) {
-    if (!slot) continue;
-    slot->effects.Reset();
-    slot->effects.Release();
-    delete slot;
-    slot = nullptr;
+  for (MotorSlot& slot : slots_) {
+    if (!slot.inUse) continue;
+    slot.effects.Reset();
+    slot.effects.Release();
   }
 }
 
@@ -152,8 +150,8 @@ void VehicleMotors::DummyName(int slot, int instance, char out[16]) {
 void VehicleMotors::ClearMotors() {
   idle_ = prevVisible_ = false;
   level_ = 0;
-  for (MotorSlot* slot : slots_)
-    if (slot) slot->Unload();
+  for (MotorSlot& slot : slots_)
+    if (slot.inUse) slot.Unload();
 }
 
 void VehicleMotors::AttachShipEffects() {
@@ -163,36 +161,36 @@ void VehicleMotors::AttachShipEffects() {
 
 void VehicleMotors::SetActive(bool active) {
   if (!active) level_ = 0;
-  for (MotorSlot* slot : slots_)
-    if (slot) slot->SetActive(active, active);
+  for (MotorSlot& slot : slots_)
+    if (slot.inUse) slot.SetActive(active, active);
   if (!active && shipEffects_.IsBound()) shipEffects_.Reset();
 }
 
 void VehicleMotors::SetRenderEffect(int effect) {
-  for (MotorSlot* slot : slots_)
-    if (slot)
-      for (CEngModel& m : slot->models)
+  for (MotorSlot& slot : slots_)
+    if (slot.inUse)
+      for (CEngModel& m : slot.models)
         if (m.HasModel()) m.SetRenderEffect(effect);
 }
 
 void VehicleMotors::SetRenderEffectParam(int index, float value) {
-  for (MotorSlot* slot : slots_)
-    if (slot)
-      for (CEngModel& m : slot->models)
+  for (MotorSlot& slot : slots_)
+    if (slot.inUse)
+      for (CEngModel& m : slot.models)
         if (m.HasModel()) m.SetRenderEffectParam(index, value);
 }
 
 void VehicleMotors::RenderNow() {
-  for (MotorSlot* slot : slots_)
-    if (slot)
+  for (MotorSlot& slot : slots_)
+    if (slot.inUse)
       for (int n = 0; n < 2; ++n)
-        if (slot->nodes[n] >= 0 && slot->models[n].HasModel()) slot->models[n].RenderNow(1);
+        if (slot.nodes[n] >= 0 && slot.models[n].HasModel()) slot.models[n].RenderNow(1);
 }
 
 int VehicleMotors::SetMotor(int slot, const char* name, float sx, float sy, float sz) {
   if (slot < 0 || slot >= kSlots || !owner_) return 0;
-  if (!slots_[slot]) slots_[slot] = new MotorSlot;
-  return slots_[slot]->Load(owner_, slot, name, Vector3{sx, sy, sz});
+  slots_[slot].inUse = true;
+  return slots_[slot].Load(owner_, slot, name, Vector3{sx, sy, sz});
 }
 
 const char* VehicleMotors::GetMotor(int slot, int* count) const {

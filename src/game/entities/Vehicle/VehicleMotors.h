@@ -24,6 +24,9 @@ struct MotorSlot {
   void AdvanceLoopAnim(float step);
   int Placed() const { return (nodes[0] >= 0) + (nodes[1] >= 0); }
 
+  // Set once a motor was asked for in the slot: until then the slot
+  // answers as absent.
+  bool inUse = false;
   CEngModel models[2];
   int nodes[2] = {-1, -1};
   // Where each placed instance sits in the ship model's space: its dummy's
@@ -76,7 +79,8 @@ public:
   bool GetSetString(const char* name, const char** value, bool set);
   bool GetSetVector(const char* name, double* x, double* y, double* z, bool set);
 
-  MotorSlot* Slot(int slot) const { return slot >= 0 && slot < kSlots ? slots_[slot] : nullptr; }
+  MotorSlot* Slot(int slot) { return SlotInUse(slot) ? &slots_[slot] : nullptr; }
+  const MotorSlot* Slot(int slot) const { return SlotInUse(slot) ? &slots_[slot] : nullptr; }
   VehicleMotorsEffects& ShipEffects() { return shipEffects_; }
   Car* Owner() const { return owner_; }
   bool IsIdle() const { return idle_; }
@@ -88,14 +92,30 @@ public:
 private:
   // The effect block of one motor set for this frame.
   struct Frame;
+  // The angles last taken out of an engine's matrix, with the turn rows of
+  // the dummy and of the ship's matrix they came from.
+  struct EngineTurn {
+    float dummyRows[3][4] = {};
+    float shipRows[3][4] = {};
+    Vector3 angles{0, 0, 0};
+    bool known = false;
+
+    bool Holds(const Matrix4& dummy, const Matrix4& shipMatrix) const;
+    void Keep(const Matrix4& dummy, const Matrix4& shipMatrix, const Vector3& turnAngles);
+  };
+  // Places every engine instance at its dummy under the ship's matrix.
+  void PlaceEngines(const Matrix4& shipMatrix);
   void RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowIndex);
   void EmitCalima(const Frame& f);
+  bool SlotInUse(int slot) const { return slot >= 0 && slot < kSlots && slots_[slot].inUse; }
 
   Car* owner_ = nullptr;
-  MotorSlot* slots_[kSlots] = {};
+  // Held in the set itself: the frame walks them without a pointer each.
+  MotorSlot slots_[kSlots];
   bool idle_ = false;
   bool prevVisible_ = false;
   float level_ = 0;
+  EngineTurn lastTurn_;
   VehicleMotorsEffects shipEffects_;
   // The heat haze's birth positions, which its particle system keeps using.
   Vector3 calimaPositions_[8] = {};

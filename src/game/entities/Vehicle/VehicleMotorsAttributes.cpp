@@ -41,8 +41,8 @@ bool VehicleMotors::GetSetInt(const char* name, int* value, bool set) {
     return true;
   }
   if ((slot = SlotOf(name, "EngFxClass")) >= 0) {
-    if (!set || !slots_[slot]) return false;
-    slots_[slot]->effects.SetFxClass(*value);
+    if (!set || !slots_[slot].inUse) return false;
+    slots_[slot].effects.SetFxClass(*value);
     return true;
   }
   if (std::strcmp(name, "FxClass") == 0) {

@@ -283,10 +283,7 @@ void VehicleMotorsEffects::SetEmission(bool on) {
   emission_ = on;
 }
 
-void VehicleMotorsEffects::UpdateGlow(float alpha, float thrust, float distance, int* glowIndex,
-                                      CEngParticles* system) {
-  if (fxClass_ == 0) return;
-  glowOn_ = true;
+VehicleMotorsEffects::GlowLook VehicleMotorsEffects::LookOfGlow(float alpha, float thrust, float distance) {
   const float mult = gvFXEngineGlowDistFadeMult;
   const float from = gvFXEngineGlowDistFadeFrom * mult, mid = gvFXEngineGlowDistFadeMid * mult,
               to = gvFXEngineGlowDistFadeTo * mult;
@@ -298,19 +295,36 @@ void VehicleMotorsEffects::UpdateGlow(float alpha, float thrust, float distance,
   float h = distance <= mid ? std::max(g * gvFXEngineGlowSize * q, 40.0f)
                             : (g * g * gvFXEngineGlowSizeAtt + 1) * gvFXEngineGlowSize * q;
   h = std::min(h, static_cast<float>(gvFXEngineGlowSizeMax));
-  const int t1 = std::min(static_cast<int>(q * alpha * thrust * 255), 245);
-  const int t2 = std::min(static_cast<int>(q * alpha * 255), 162);
-  const unsigned c1 = WithTransparency(color_, 255 - t1), c2 = WithTransparency(squared_, 255 - t2);
+  return GlowLook{h, std::min(static_cast<int>(q * alpha * thrust * 255), 245),
+                  std::min(static_cast<int>(q * alpha * 255), 162)};
+}
+
+void VehicleMotorsEffects::UpdateGlow(const GlowLook& look, int* glowIndex, CEngParticles* system) {
+  if (fxClass_ == 0) return;
+  glowOn_ = true;
+  const float h = look.size;
+  const unsigned c1 = WithTransparency(color_, 255 - look.coreFade), c2 = WithTransparency(squared_, 255 - look.haloFade);
   int i = glowIndex ? *glowIndex : 0;
-  for (int k = 0; k < count_; ++k) {
-    const Vector3& o = offsets_[list_[k]];
-    if (system) {
-      SetParticleChecked(*system, i, Vector3{o.x, o.y, o.z + scale_ * offset_}, h * scale_, c1, 2, 0);
-      SetParticleChecked(*system, i + 1, Vector3{o.x, o.y, o.z + (offset_ + 5) * scale_}, h * scale_ * 1.5f, c2, 5,
-                         0);
+  if (system) {
+    // The slots and the sprites 2 and 5 are checked once for the whole run
+    // when they all fit; only a system too small takes the logged path.
+    const int sprites = system->GetSpriteCount();
+    const bool fits = i >= 0 && i + 2 * count_ <= system->GetNParticles() && (sprites == 0 || sprites > 5);
+    for (int k = 0; k < count_; ++k) {
+      const Vector3& o = offsets_[list_[k]];
+      const Vector3 core{o.x, o.y, o.z + scale_ * offset_}, halo{o.x, o.y, o.z + (offset_ + 5) * scale_};
+      const float coreSize = h * scale_, haloSize = h * scale_ * 1.5f;
+      const int at = i + 2 * k;
+      if (fits) {
+        system->SetParticle(at, core.x, core.y, core.z, coreSize, c1, 2, 0);
+        system->SetParticle(at + 1, halo.x, halo.y, halo.z, haloSize, c2, 5, 0);
+      } else {
+        SetParticleChecked(*system, at, core, coreSize, c1, 2, 0);
+        SetParticleChecked(*system, at + 1, halo, haloSize, c2, 5, 0);
+      }
     }
-    i += 2;
   }
+  i += 2 * count_;
   if (glowIndex) *glowIndex = i;
 }
 

@@ -66,7 +66,17 @@ public:
   // The flame style of the class for this frame: thrust E, boost B,
   // atmosphere factor, smoothed engine level S, hacked engines, distance fade.
   void UpdateFlames(float E, float B, float atm, float S, bool hacked, float fade);
-  void UpdateGlow(float alpha, float thrust, float distance, int* glowIndex, CEngParticles* system);
+  // What every motor set of a ship shares of its glow in a frame: the
+  // sprite size before the set's scale and the two sprites' fades.
+  struct GlowLook {
+    float size;
+    int coreFade, haloFade;
+  };
+  static GlowLook LookOfGlow(float alpha, float thrust, float distance);
+  void UpdateGlow(float alpha, float thrust, float distance, int* glowIndex, CEngParticles* system) {
+    UpdateGlow(LookOfGlow(alpha, thrust, distance), glowIndex, system);
+  }
+  void UpdateGlow(const GlowLook& look, int* glowIndex, CEngParticles* system);
   void KillGlow(int* glowIndex, CEngParticles* system);
   void EmitSmoke(float dt, CEngParticles* system);
   static void EmitCalima(float E, float B, const Vector3* positions, int count, CEngParticles* system);
@@ -116,4 +126,8 @@ private:
   int list_[kMotors] = {};
   bool glowOn_ = false;
   float smokeTimer_ = 0;
+  // The turn of the motor angles the flames were last laid out by.
+  bool flameTurnKnown_ = false;
+  Vector3 flameTurnBy_{0, 0, 0};
+  EulerTurn flameTurn_;
 };

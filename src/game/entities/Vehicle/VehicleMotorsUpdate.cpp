@@ -17,11 +17,15 @@ struct VehicleMotors::Frame {
   bool cam, hacked, visible, targeted, traffic, split;
   CEngParticles* glow;
   CEngParticles* smoke;
-  // The ship's centre and turn for the trails, worked out by the first
-  // motor set that lays them.
+  // The ship's centre, turn and target colour for the trails, worked out
+  // by the first motor set that lays them.
   bool placed;
   Vector3 centre;
   EulerTurn turn;
+  unsigned trailColour;
+  // The glow the motor sets share, worked out by the first that shows it.
+  bool glowLooked;
+  VehicleMotorsEffects::GlowLook glowLook;
 };
 
 namespace {
@@ -46,6 +50,23 @@ bool SameTurnRows(const Matrix4& a, const Matrix4& b) {
   return std::memcmp(a.m, b.m, sizeof a.m[0] * 3) == 0 && a.m[3][3] == b.m[3][3];
 }
 
+// A matrix that only turns, scales and moves: its fourth column is (0, 0, 0, 1).
+bool MotorMatrixIsAffine(const Matrix4& m) {
+  return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
+}
+
+// The place row of a·b for two such matrices, summed in the order of their
+// full product, so the same numbers without the turn rows nobody reads.
+Vector3 AffinePlaceRow(const Matrix4& a, const Matrix4& b) {
+  const float* row = a.m[3];
+  float place[3];
+  for (int j = 0; j < 3; ++j) {
+    place[j] = row[0] * b.m[0][j] + row[1] * b.m[1][j] + row[2] * b.m[2][j];
+    place[j] += b.m[3][j];
+  }
+  return Vector3{place[0], place[1], place[2]};
+}
+
 } // namespace
 
 void VehicleMotors::Update() {
@@ -68,28 +89,11 @@ void VehicleMotors::Update() {
   if (shipModel->HasModel()) {
     Matrix4 shipMatrix;
     shipModel->GetModelMatrix(shipMatrix);
-    // Engine dummies usually lie parallel to each other: an instance whose
-    // dummy turns like the last one worked out gets the same angles without
-    // taking them out of its matrix again.
-    const Matrix4* turnedLike = nullptr;
-    Vector3 angles;
-    for (MotorSlot* slot : slots_) {
-      if (!slot) continue;
-      for (int n = 0; n < 2 && slot->nodes[n] >= 0; ++n) {
-        Matrix4 m;
-        matrix_multiply(m, slot->dummies[n], shipMatrix);
-        if (!turnedLike || !SameTurnRows(*turnedLike, slot->dummies[n])) {
-          angles = m.GetEulerAngles();
-          turnedLike = &slot->dummies[n];
-        }
-        slot->models[n].SetAngles(angles);
-        slot->models[n].SetPos(Vector3{m.m[3][0], m.m[3][1], m.m[3][2]});
-      }
-    }
-    for (MotorSlot* slot : slots_) {
-      if (!slot || slot->nodes[0] < 0) continue;
-      slot->PoseThrustAnim(thrustPose);
-      slot->AdvanceLoopAnim(loopStep);
+    PlaceEngines(shipMatrix);
+    for (MotorSlot& slot : slots_) {
+      if (!slot.inUse || slot.nodes[0] < 0) continue;
+      slot.PoseThrustAnim(thrustPose);
+      slot.AdvanceLoopAnim(loopStep);
     }
   }
   if (!fx) return;
@@ -116,8 +120,8 @@ void VehicleMotors::Update() {
     if (cFXParticles* holder = SharedHolder(gvFXMotorSmokeFile.Str(), 0.5f, -0.1f)) f.smoke = &holder->particles;
   int glowIndex = 0;
   if (!ship.RenderingFlag) {
-    for (MotorSlot* slot : slots_)
-      if (slot && slot->effects.IsBound()) RunEffects(slot->effects, f, &glowIndex);
+    for (MotorSlot& slot : slots_)
+      if (slot.inUse && slot.effects.IsBound()) RunEffects(slot.effects, f, &glowIndex);
     if (shipEffects_.IsBound()) RunEffects(shipEffects_, f, &glowIndex);
   }
   if (gvR_SceneDuDvRTarget.value && gvFXMotorCalima.value && f.cam && !idle_ && !f.traffic && !f.split)
@@ -125,6 +129,61 @@ void VehicleMotors::Update() {
   const float recharge = ship.BoostTime != 0 ? ship.BoostWait / ship.BoostTime : 0;
   idle_ = f.T == 0 && recharge == 0 && f.G == 0 && !f.hacked && prevVisible_;
   prevVisible_ = f.visible;
+}
+
+bool VehicleMotors::EngineTurn::Holds(const Matrix4& dummy, const Matrix4& shipMatrix) const {
+  return known && std::memcmp(dummyRows, dummy.m, sizeof dummyRows) == 0 &&
+         std::memcmp(shipRows, shipMatrix.m, sizeof shipRows) == 0;
+}
+
+void VehicleMotors::EngineTurn::Keep(const Matrix4& dummy, const Matrix4& shipMatrix, const Vector3& turnAngles) {
+  std::memcpy(dummyRows, dummy.m, sizeof dummyRows);
+  std::memcpy(shipRows, shipMatrix.m, sizeof shipRows);
+  angles = turnAngles;
+  known = true;
+}
+
+void VehicleMotors::PlaceEngines(const Matrix4& shipMatrix) {
+  // Engine dummies usually lie parallel to each other: an instance whose
+  // dummy turns like the last one worked out gets the same angles without
+  // taking them out of its matrix again, and of the product only its place.
+  // A ship that has not turned since the last frame keeps its engines'
+  // angles too. Both shortcuts hold for matrices that only turn, scale and
+  // move, whose product's turn rows do not depend on their place rows.
+  const bool shipAffine = MotorMatrixIsAffine(shipMatrix);
+  const Matrix4* turnedLike = nullptr;
+  bool placeRowOnly = false;
+  Vector3 angles;
+  for (MotorSlot& slot : slots_) {
+    if (!slot.inUse) continue;
+    for (int n = 0; n < 2 && slot.nodes[n] >= 0; ++n) {
+      const Matrix4& dummy = slot.dummies[n];
+      const bool sameTurn = turnedLike && SameTurnRows(*turnedLike, dummy);
+      const bool keptTurn =
+          !sameTurn && shipAffine && MotorMatrixIsAffine(dummy) && lastTurn_.Holds(dummy, shipMatrix);
+      if (keptTurn) {
+        angles = lastTurn_.angles;
+        turnedLike = &dummy;
+        placeRowOnly = true;
+      }
+      Vector3 at;
+      if (keptTurn || (sameTurn && placeRowOnly)) {
+        at = AffinePlaceRow(dummy, shipMatrix);
+      } else {
+        Matrix4 m;
+        matrix_multiply(m, dummy, shipMatrix);
+        if (!sameTurn) {
+          angles = m.GetEulerAngles();
+          turnedLike = &dummy;
+          placeRowOnly = shipAffine && MotorMatrixIsAffine(dummy);
+          if (placeRowOnly) lastTurn_.Keep(dummy, shipMatrix, angles);
+        }
+        at.Set(m.m[3][0], m.m[3][1], m.m[3][2]);
+      }
+      slot.models[n].SetAngles(angles);
+      slot.models[n].SetPos(at);
+    }
+  }
 }
 
 void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowIndex) {
@@ -137,8 +196,13 @@ void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowInde
       } else {
         fx.SetEmission(false);
       }
-      if (f.G != 0 && f.visible && (!f.cam || f.split)) fx.UpdateGlow(f.A * level_, f.E, f.D, glowIndex, f.glow);
-      else if (fx.IsGlowOn()) fx.KillGlow(glowIndex, f.glow);
+      if (f.G != 0 && f.visible && (!f.cam || f.split)) {
+        if (!f.glowLooked) {
+          f.glowLook = VehicleMotorsEffects::LookOfGlow(f.A * level_, f.E, f.D);
+          f.glowLooked = true;
+        }
+        fx.UpdateGlow(f.glowLook, glowIndex, f.glow);
+      } else if (fx.IsGlowOn()) fx.KillGlow(glowIndex, f.glow);
     }
     if (f.G > 0 && f.hacked && f.smoke) fx.EmitSmoke(f.dt, f.smoke);
   }
@@ -151,9 +215,10 @@ void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowInde
     ship.GetCenterPos(f.centre);
     ship.GetCenterAng(angles);
     f.turn = EulerTurn(angles);
+    f.trailColour = ship.Arrow().GetTgTypeColour();
     f.placed = true;
   }
-  fx.UpdateTrails(f.dt, f.centre, f.turn, ship.FxLocalVel, f.E * f.A, f.B, ship.Arrow().GetTgTypeColour());
+  fx.UpdateTrails(f.dt, f.centre, f.turn, ship.FxLocalVel, f.E * f.A, f.B, f.trailColour);
 }
 
 void VehicleMotors::EmitCalima(const Frame& f) {
@@ -161,10 +226,10 @@ void VehicleMotors::EmitCalima(const Frame& f) {
   if (!holder) return;
   CEngModel* shipModel = owner_->GetModel();
   int count = 0;
-  for (MotorSlot* slot : slots_) {
-    if (!slot || !slot->effects.IsBound()) continue;
-    for (int k = 0; k < slot->effects.GetCount() && count < 8; ++k) {
-      Vector3 p = slot->effects.GetMotorOffset(slot->effects.GetMotor(k));
+  for (MotorSlot& slot : slots_) {
+    if (!slot.inUse || !slot.effects.IsBound()) continue;
+    for (int k = 0; k < slot.effects.GetCount() && count < 8; ++k) {
+      Vector3 p = slot.effects.GetMotorOffset(slot.effects.GetMotor(k));
       p.z += gvFXMotorCalimaOffset;
       calimaPositions_[count++] = p;
     }
