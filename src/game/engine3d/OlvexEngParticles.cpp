@@ -142,6 +142,15 @@ void CEngParticles::SetParticle(int index, float x, float y, float z, float size
   HoldParticles(index, 1, &at, size, color, sprite, rotation);
 }
 
+bool CEngParticles::SetParticleIfFits(int index, const Vector3& at, float size, unsigned color, int sprite,
+                                      float rotation) {
+  if (!system_ || index < 0 || index >= system_->GetNParticles()) return false;
+  const CMultiSprite* atlas = system_->atlas;
+  if (atlas && atlas->Count() > 0 && (sprite < 0 || sprite >= atlas->Count())) return false;
+  HoldParticles(index, 1, &at, size, color, sprite, rotation);
+  return true;
+}
+
 void CEngParticles::SetParticles(int from, int count, const Vector3* positions, float size, unsigned color,
                                  int sprite) {
   if (!system_ || count <= 0) return;
