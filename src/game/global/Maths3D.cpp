@@ -32,9 +32,11 @@ bool IsFloatValid(float f) {
 }
 
 void MoveTowards(float& value, float target, float step) {
-  if (value - step > target) value -= step;
-  else if (value + step < target) value += step;
-  else value = target;
+  // Chosen, not branched on: values that chase a changing input every frame
+  // go either way unpredictably.
+  const float down = value - step, up = value + step;
+  const float notDown = up < target ? up : target;
+  value = down > target ? down : notDown;
 }
 
 float WrapAngle(float a) {
