@@ -88,9 +88,6 @@ class CEngParticles {
  private:
   // The system's own frame: its render node's matrix.
   const Matrix4& Frame() const;
-  // Holds particles [from, from + count) at the positions, all alike else.
-  void HoldParticles(int from, int count, const Vector3* positions, float size, unsigned color, int sprite,
-                     float rotation);
   static void ReleaseNodesOf(const CModelo* model);
 
   NodoR* node_ = nullptr;

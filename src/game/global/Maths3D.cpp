@@ -32,11 +32,9 @@ bool IsFloatValid(float f) {
 }
 
 void MoveTowards(float& value, float target, float step) {
-  // Chosen, not branched on: values that chase a changing input every frame
-  // go either way unpredictably.
-  const float down = value - step, up = value + step;
-  const float notDown = up < target ? up : target;
-  value = down > target ? down : notDown;
+  if (value - step > target) value -= step;
+  else if (value + step < target) value += step;
+  else value = target;
 }
 
 float WrapAngle(float a) {
