@@ -100,6 +100,11 @@ TEST(EngineMath, ProductsOfMovesAndOfProjectionsAgreeWithTheFullProduct) {
   Matrix4 want;
   want.Multiply(moved, moved);
   ExpectNear(inPlace, want, 1e-4f);
+  const Matrix4 turn = YawPitchRoll({-1.2f, 0.3f, 0.1f});
+  Matrix4 intoSecond = moved;
+  matrix_multiply(intoSecond, turn, intoSecond);
+  want.Multiply(turn, moved);
+  ExpectNear(intoSecond, want, 1e-4f);
 }
 
 TEST(EngineMath, MatrixGetAnglesInvertsTheEulerMatrix) {

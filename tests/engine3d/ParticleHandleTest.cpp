@@ -9,6 +9,7 @@
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
 #include "game/engine3d/scene/NodoR.h"
+#include "game/engine3d/texture/MultiSprite.h"
 
 #include <memory>
 
@@ -95,6 +96,41 @@ TEST_F(ParticleHandleTest, BindsToTheNodesSystemAndDrivesIt) {
   EXPECT_FALSE(fire.IsVisible());
   fire.Detach();
   EXPECT_EQ(brazier_->Model->tabNodoR->p[node].Refs, 0);
+}
+
+TEST_F(ParticleHandleTest, ParticlesArePlacedOnlyWhereTheyFitTheSystemAndItsAtlas) {
+  CEngParticles fire;
+  EXPECT_FALSE(fire.SetParticleIfFits(0, {1, 2, 3}, 5, 0x00FF0000, 0, 0)) << "an unbound handle places nothing";
+  const int node = brazier_->FindNode("Particles");
+  ASSERT_TRUE(fire.Attach(brazier_.get(), node));
+  // An atlas of four sprites on a 64 x 32 texture in place of the system's own.
+  SistPart* system = obj3D_cast<SistPart>(brazier_->Model->tabNodoR->p[node].obj3D);
+  CMultiSprite atlas;
+  atlas.Create(64, 32, 4);
+  atlas.SpriteInfo[3] = SpriteRect{16, 8, 16, 8};
+  CMultiSprite* const own = system->atlas;
+  system->atlas = &atlas;
+  const int n = fire.GetNParticles(), sprites = fire.GetSpriteCount();
+  ASSERT_EQ(sprites, 4);
+  const struct {
+    int index, sprite;
+    bool fits;
+  } cases[] = {{0, 0, true}, {n - 1, sprites - 1, true}, {-1, 0, false}, {n, 0, false},
+               {0, -1, false}, {0, sprites, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "index " << c.index << ", sprite " << c.sprite);
+    fire.KillAll();
+    EXPECT_EQ(fire.SetParticleIfFits(c.index, {1, 2, 3}, 5, 0x00FF0000, c.sprite, 0), c.fits);
+    EXPECT_EQ(fire.GetActiveCount(), c.fits ? 1 : 0);
+  }
+  // The particle placed with the last sprite took that sprite's part of the texture.
+  const CParticle& placed = *system->GetParticle(n - 1);
+  EXPECT_EQ(placed.rect[0], 0.25f);
+  EXPECT_EQ(placed.rect[1], 0.25f);
+  EXPECT_EQ(placed.rect[2], 0.5f);
+  EXPECT_EQ(placed.rect[3], 0.5f);
+  system->atlas = own;
+  fire.Detach();
 }
 
 TEST_F(ParticleHandleTest, NodesWithoutASystemAndModelsThatGoAreReported) {

@@ -264,3 +264,16 @@ TEST_F(TrailsTest, ThePassDrawsEachSlotAndBatchInOneCall) {
   EndScene();
   EXPECT_EQ(trails_last_pass().draws, 0);
 }
+
+TEST(TrailRing, PointsBehindTheNewestAreFoundAfterTheRingWraps) {
+  auto t = Trail(4, 3);
+  const CTrailSys& s = *t->trailsys;
+  for (int k = 0; k < 6; ++k) t->AddPoint(Vector3{100.0f + float(k), 0, 0}); // wraps the ring of four
+  ASSERT_EQ(s.count, 3);
+  for (int back = 0; back < s.count; ++back) {
+    const float width = 10.0f + float(back);
+    t->SetPoint(back, nullptr, &width, nullptr);
+    EXPECT_EQ(s.PointBack(back).width, width) << back;
+    EXPECT_EQ(s.PointBack(back).x, 105.0f - float(back)) << back;
+  }
+}

@@ -15,6 +15,35 @@ namespace {
 
 CEngParticles* gBound = nullptr;
 
+// Holds particles [from, from + count) of the system at the positions, all
+// alike else. Built into each caller: placing single particles is what game
+// code does most often in a frame.
+[[gnu::always_inline]] inline void HoldSystemParticles(SistPart& system, int from, int count, const Vector3* positions,
+                                                       float size, unsigned color, int sprite, float rotation) {
+  float rect[4];
+  const CMultiSprite* atlas = system.atlas;
+  if (atlas) {
+    CheckText(sprite >= 0 && sprite < atlas->Count(), "spriteIndex>=0 && spriteIndex<MultiSpr->GetSpriteCount()");
+    atlas->GetSpriteMinMax(sprite, &rect[0], &rect[2]);
+  }
+  for (int i = 0; i < count; ++i) {
+    CParticle* p = system.GetParticle(from + i);
+    CheckText(p, "Particle");
+    system.SetParticleActive(p, true);
+    p->position = positions[i];
+    p->size = size;
+    p->color = color;
+    p->rotation = rotation;
+    if (atlas) std::copy(rect, rect + 4, p->rect);
+    if (p->kind == PARTICLE_DYNAMIC) {
+      CParticleDynamic* d = static_cast<CParticleDynamic*>(p);
+      d->age = 0;
+      d->delay = 0;
+      d->held = 1;
+    }
+  }
+}
+
 } // namespace
 
 bool CEngParticles::Attach(CEngModel* model, int node) {
@@ -139,40 +168,23 @@ void CEngParticles::SetParticle(int index, float x, float y, float z, float size
   if (!system_) return;
   CheckText(index >= 0 && index < system_->GetNParticles(), "index<SistPart->GetNParticles()");
   const Vector3 at{x, y, z};
-  HoldParticles(index, 1, &at, size, color, sprite, rotation);
+  HoldSystemParticles(*system_, index, 1, &at, size, color, sprite, rotation);
+}
+
+bool CEngParticles::SetParticleIfFits(int index, const Vector3& at, float size, unsigned color, int sprite,
+                                      float rotation) {
+  if (!system_ || index < 0 || index >= system_->GetNParticles()) return false;
+  const CMultiSprite* atlas = system_->atlas;
+  if (atlas && atlas->Count() > 0 && (sprite < 0 || sprite >= atlas->Count())) return false;
+  HoldSystemParticles(*system_, index, 1, &at, size, color, sprite, rotation);
+  return true;
 }
 
 void CEngParticles::SetParticles(int from, int count, const Vector3* positions, float size, unsigned color,
                                  int sprite) {
   if (!system_ || count <= 0) return;
   CheckText(from >= 0 && from + count <= system_->GetNParticles(), "index<SistPart->GetNParticles()");
-  HoldParticles(from, count, positions, size, color, sprite, 0);
-}
-
-void CEngParticles::HoldParticles(int from, int count, const Vector3* positions, float size, unsigned color,
-                                  int sprite, float rotation) {
-  float rect[4];
-  const CMultiSprite* atlas = system_->atlas;
-  if (atlas) {
-    CheckText(sprite >= 0 && sprite < atlas->Count(), "spriteIndex>=0 && spriteIndex<MultiSpr->GetSpriteCount()");
-    atlas->GetSpriteMinMax(sprite, &rect[0], &rect[2]);
-  }
-  for (int i = 0; i < count; ++i) {
-    CParticle* p = system_->GetParticle(from + i);
-    CheckText(p, "Particle");
-    system_->SetParticleActive(p, true);
-    p->position = positions[i];
-    p->size = size;
-    p->color = color;
-    p->rotation = rotation;
-    if (atlas) std::copy(rect, rect + 4, p->rect);
-    if (p->kind == PARTICLE_DYNAMIC) {
-      CParticleDynamic* d = static_cast<CParticleDynamic*>(p);
-      d->age = 0;
-      d->delay = 0;
-      d->held = 1;
-    }
-  }
+  HoldSystemParticles(*system_, from, count, positions, size, color, sprite, 0);
 }
 
 void CEngParticles::KillParticle(int index) {

@@ -43,6 +43,9 @@ class CEngParticles {
   // Activates the particle at a place of game code's choosing (it is then
   // held there: not moved or aged); a moving one starts a new life.
   void SetParticle(int index, float x, float y, float z, float size, unsigned color, int sprite, float rotation);
+  // SetParticle when the index lies in the system and the sprite in its
+  // atlas (any sprite without one); false, with nothing done, otherwise.
+  bool SetParticleIfFits(int index, const Vector3& at, float size, unsigned color, int sprite, float rotation);
   // The same for `count` particles from `from` that differ only in place
   // (unturned): a row of sprites written in one go.
   void SetParticles(int from, int count, const Vector3* positions, float size, unsigned color, int sprite);
@@ -85,9 +88,6 @@ class CEngParticles {
  private:
   // The system's own frame: its render node's matrix.
   const Matrix4& Frame() const;
-  // Holds particles [from, from + count) at the positions, all alike else.
-  void HoldParticles(int from, int count, const Vector3* positions, float size, unsigned color, int sprite,
-                     float rotation);
   static void ReleaseNodesOf(const CModelo* model);
 
   NodoR* node_ = nullptr;

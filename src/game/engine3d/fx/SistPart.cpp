@@ -181,20 +181,6 @@ void SistPart::LayOutStatic() {
   }
 }
 
-CParticle* SistPart::GetParticle(int index) {
-  if (index < 0 || index >= nParticles) return nullptr;
-  return dynamic ? static_cast<CParticle*>(&dynamic[index]) : &still[index];
-}
-
-void SistPart::SetParticleActive(CParticle* p, bool on) {
-  CheckText(p, "Particula");
-  if (p->bActive == on) return;
-  p->bActive = on;
-  // The scratch particle of a static layout (a moving one beside a pool of
-  // still ones) is not counted.
-  if ((p->kind == PARTICLE_DYNAMIC) == (dynamic != nullptr)) activeCount += on ? 1 : -1;
-}
-
 void SistPart::SetEmitPositions(const Vector3* list, int count) {
   if (!list || count <= 0) {
     emitPositions = nullptr;

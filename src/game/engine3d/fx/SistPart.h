@@ -4,6 +4,7 @@
 #include "game/engine3d/fx/ParticleType.h"
 #include "game/engine3d/scene/Obj3D.h"
 #include "game/engine3d/util/EngineMath.h"
+#include "game/global/Check.h"
 
 #include <memory>
 
@@ -46,8 +47,19 @@ public:
   // (from 1) waits k x `step` seconds before it starts.
   void Emit(int count, bool steal, const Matrix4& frame);
   void EmitStaggered(int count, bool steal, float step, const Matrix4& frame);
-  void SetParticleActive(CParticle* particle, bool active);
-  CParticle* GetParticle(int index);
+  // Inline: game code places and switches particles one by one every frame.
+  void SetParticleActive(CParticle* particle, bool active) {
+    CheckText(particle, "Particula");
+    if (particle->bActive == active) return;
+    particle->bActive = active;
+    // The scratch particle of a static layout (a moving one beside a pool of
+    // still ones) is not counted.
+    if ((particle->kind == PARTICLE_DYNAMIC) == (dynamic != nullptr)) activeCount += active ? 1 : -1;
+  }
+  CParticle* GetParticle(int index) {
+    if (index < 0 || index >= nParticles) return nullptr;
+    return dynamic ? static_cast<CParticle*>(&dynamic[index]) : &still[index];
+  }
   int GetNParticles() const { return nParticles; }
   void SetAlpha(float a) { alpha = a; }
   // A nine-colour ramp used instead of the type's by particles born from now

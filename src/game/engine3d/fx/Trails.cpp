@@ -93,7 +93,7 @@ void CTrailSys::AddPointFull(float x, float y, float z, float width, uint32_t co
   CheckText(m_pTrails, "m_pTrails");
   m_pTrails[next] = {x, y, z, color, width};
   newest = next;
-  next = static_cast<unsigned char>((next + 1) % m_wMaxTrails);
+  next = static_cast<unsigned char>(next + 1 == m_wMaxTrails ? 0 : next + 1);
   if (count + 1 < m_wMaxTrails) ++count;
   if (!active) SetActive(true);
 }
@@ -117,7 +117,11 @@ void CTrailSys::SetHeadValues(const Vector3* position, const float* width, const
 void CTrailSys::SetPoint(int back, const Vector3* position, const float* width, const uint32_t* color) {
   CheckText(m_pTrails, "m_pTrails");
   if (back < 0 || back >= count) return;
-  TrailPoint& p = m_pTrails[(newest + m_wMaxTrails - back) % m_wMaxTrails];
+  // The ring never holds more than its capacity less one point: one
+  // subtraction brings the place back into it, where a division would wait.
+  int at = newest + m_wMaxTrails - back;
+  if (at >= m_wMaxTrails) at -= m_wMaxTrails;
+  TrailPoint& p = m_pTrails[at];
   if (position) {
     p.x = position->x;
     p.y = position->y;

@@ -210,7 +210,7 @@ bool CMultiSprite::BuildMultiSpriteTable(const char* texturePath) {
   return false;
 }
 
-bool CMultiSprite::GetSpriteMinMax(int index, float* texMin, float* texMax) const {
+bool CMultiSprite::WorkOutSpriteMinMax(int index, float* texMin, float* texMax) const {
   CheckText(texMin && texMax, "texMin && texMax");
   if (index == 0 || SpriteInfo.empty()) {
     texMin[0] = texMin[1] = 0.0f;

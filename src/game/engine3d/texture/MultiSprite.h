@@ -6,7 +6,9 @@
 // own palette index 1..255) and cached beside it as "<name>.mst"; later runs
 // read the cache unless the texture is newer.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class GVarInt;
@@ -23,8 +25,17 @@ public:
   // False (logged) when neither gives a table.
   bool BuildMultiSpriteTable(const char* texturePath);
   // Texture coordinates of a sprite; index 0 or an empty table: the whole
-  // texture and false.
-  bool GetSpriteMinMax(int index, float* texMin, float* texMax) const;
+  // texture and false. Particles ask it many times a frame: the coordinates
+  // kept for the sprite are read here, anything else is worked out aside.
+  bool GetSpriteMinMax(int index, float* texMin, float* texMax) const {
+    const SpriteCoords* kept = texMin && texMax ? KeptCoords(index) : nullptr;
+    if (!kept) return WorkOutSpriteMinMax(index, texMin, texMax);
+    texMin[0] = kept->min[0];
+    texMin[1] = kept->min[1];
+    texMax[0] = kept->max[0];
+    texMax[1] = kept->max[1];
+    return true;
+  }
   // Pixel size; index 0 or an empty table: the texture's size and false.
   bool GetSpriteSize(int index, int* cx, int* cy) const;
   // The cache file: false when it is missing, switched off (BuildMST 0) or
@@ -55,6 +66,17 @@ private:
     float min[2], max[2];
   };
   static SpriteCoords CoordsOf(const SpriteRect& r, int width, int height);
+  // The kept coordinates of a real sprite (not 0) while its entry and the
+  // texture size are still the ones they came from; null otherwise.
+  const SpriteCoords* KeptCoords(int index) const {
+    const size_t i = size_t(index);
+    if (index <= 0 || i >= SpriteInfo.size() || i >= coords_.size()) return nullptr;
+    const SpriteCoords& c = coords_[i];
+    return c.width == Width && c.height == Height && std::memcmp(&c.from, &SpriteInfo[i], sizeof c.from) == 0
+               ? &c
+               : nullptr;
+  }
+  bool WorkOutSpriteMinMax(int index, float* texMin, float* texMax) const;
   void KeepCoords();
   std::vector<SpriteCoords> coords_;
 };

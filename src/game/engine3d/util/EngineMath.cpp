@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -86,18 +87,32 @@ bool IsAffineMatrix(const Matrix4& m) {
   return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
 }
 
+// Four lanes of a matrix row, worked on at once, and their bits.
+typedef float MatrixRowLanes __attribute__((vector_size(16)));
+typedef int32_t MatrixRowBits __attribute__((vector_size(16)));
+
+MatrixRowLanes LoadMatrixRow(const float* row) {
+  MatrixRowLanes lanes;
+  std::memcpy(&lanes, row, sizeof lanes);
+  return lanes;
+}
+
 // a·b for two such matrices: the full product without its terms in 0 and 1,
-// so the same numbers in about half the work.
+// so the same numbers in about half the work. Each row of the product is
+// summed in the same order as the full product's, four columns at a time, and
+// kept in registers until all four are known (the output may be an input).
 void AffineProduct(Matrix4& out, const Matrix4& a, const Matrix4& b) {
-  Matrix4 product;
-  for (int i = 0; i < 4; ++i) {
-    const float* row = a.m[i];
-    for (int j = 0; j < 3; ++j) product.m[i][j] = row[0] * b.m[0][j] + row[1] * b.m[1][j] + row[2] * b.m[2][j];
-    product.m[i][3] = 0.0f;
-  }
-  for (int j = 0; j < 3; ++j) product.m[3][j] += b.m[3][j];
-  product.m[3][3] = 1.0f;
-  out = product;
+  const MatrixRowLanes b0 = LoadMatrixRow(b.m[0]), b1 = LoadMatrixRow(b.m[1]), b2 = LoadMatrixRow(b.m[2]),
+                       b3 = LoadMatrixRow(b.m[3]);
+  // The last column is set with masks: lanes written one by one would go
+  // through memory and stall the row read after them.
+  const MatrixRowBits firstThree = {-1, -1, -1, 0}, lastOne = std::bit_cast<MatrixRowBits>(MatrixRowLanes{0, 0, 0, 1});
+  MatrixRowLanes rows[4];
+  for (int i = 0; i < 4; ++i) rows[i] = a.m[i][0] * b0 + a.m[i][1] * b1 + a.m[i][2] * b2;
+  rows[3] += b3;
+  for (int i = 0; i < 3; ++i) rows[i] = std::bit_cast<MatrixRowLanes>(std::bit_cast<MatrixRowBits>(rows[i]) & firstThree);
+  rows[3] = std::bit_cast<MatrixRowLanes>((std::bit_cast<MatrixRowBits>(rows[3]) & firstThree) | lastOne);
+  std::memcpy(out.m, rows, sizeof rows);
 }
 
 // The turn by roll (z), then pitch (x), then yaw (y) as its 3 x 3 rows: the

@@ -73,14 +73,10 @@ Obj* HeldObj(EntityLink& link) { return static_cast<Obj*>(HeldEntity(link)); }
 
 void SetParticleChecked(CEngParticles& handle, int slot, const Vector3& at, float size, unsigned color, int sprite,
                         float rotation) {
-  const int sprites = handle.GetSpriteCount();
-  if (slot < 0 || slot >= handle.GetNParticles() || (sprites > 0 && (sprite < 0 || sprite >= sprites))) {
-    if (FirstNotice("particle-slot"))
-      LogWarning("WARN: Effect particle %d (sprite %d) lies outside its system of %d (atlas %d); skipped\n", slot,
-                 sprite, handle.GetNParticles(), sprites);
-    return;
-  }
-  handle.SetParticle(slot, at.x, at.y, at.z, size, color, sprite, rotation);
+  if (handle.SetParticleIfFits(slot, at, size, color, sprite, rotation)) return;
+  if (FirstNotice("particle-slot"))
+    LogWarning("WARN: Effect particle %d (sprite %d) lies outside its system of %d (atlas %d); skipped\n", slot, sprite,
+               handle.GetNParticles(), handle.GetSpriteCount());
 }
 
 void NoteForeignEffect(ObjPool* pool, const char* wanted) {
