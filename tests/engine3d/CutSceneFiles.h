@@ -27,7 +27,10 @@ inline std::string Table(const char* name, const std::vector<float>& v) {
   if (same) return s + "-" + std::to_string(v.size()) + " " + F(v[0]) + "\n";
   // Text tables break their lines every 20 values.
   s += std::to_string(v.size());
-  for (size_t j = 0; j < v.size(); ++j) s += (j % 20 == 19 ? "\n" : " ") + F(v[j]);
+  for (size_t j = 0; j < v.size(); ++j) {
+    s += j % 20 == 19 ? '\n' : ' ';
+    s += F(v[j]);
+  }
   return s + "\n";
 }
 
