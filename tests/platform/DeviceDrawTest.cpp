@@ -1,5 +1,6 @@
 #include "DeviceFixture.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -131,8 +132,8 @@ TEST_F(DeviceDrawTest, LinearFogBlendsTowardsTheFogColourWithDistance) {
   dev_->SetRenderState(D3DRS_FOGCOLOR, 0x00FFFFFF);
   dev_->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
   float start = 0, end = 20;
-  dev_->SetRenderState(D3DRS_FOGSTART, *reinterpret_cast<DWORD*>(&start));
-  dev_->SetRenderState(D3DRS_FOGEND, *reinterpret_cast<DWORD*>(&end));
+  dev_->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(start));
+  dev_->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(end));
   DrawSquare(10, 3, 0xFF000000);
   uint32_t half = Centre();
   EXPECT_NEAR(int(half & 255), 128, 3);
