@@ -82,11 +82,6 @@ Vector3 NormalizedOrZero(const Vector3& v) {
   return {v.x / length, v.y / length, v.z / length};
 }
 
-// The last column of a matrix that only turns, scales and moves.
-bool IsAffineMatrix(const Matrix4& m) {
-  return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
-}
-
 // Four lanes of a matrix row, worked on at once, and their bits.
 typedef float MatrixRowLanes __attribute__((vector_size(16)));
 typedef int32_t MatrixRowBits __attribute__((vector_size(16)));
@@ -156,6 +151,10 @@ void matrix_translate(Matrix4& m, const Vector3& v) {
   m.m[3][0] += v.x;
   m.m[3][1] += v.y;
   m.m[3][2] += v.z;
+}
+
+bool IsAffineMatrix(const Matrix4& m) {
+  return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
 }
 
 void matrix_multiply(Matrix4& out, const Matrix4& a, const Matrix4& b) {

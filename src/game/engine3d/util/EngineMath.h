@@ -34,6 +34,8 @@ struct EulerTurn {
 void transform_coord(Vector3& out, const Vector3& p, const Matrix4& m);
 void transform_normal(Vector3& out, const Vector3& dir, const Matrix4& m);
 void matrix_translate(Matrix4& m, const Vector3& v);
+// Whether a matrix only turns, scales and moves: its last column is (0, 0, 0, 1).
+bool IsAffineMatrix(const Matrix4& m);
 void matrix_multiply(Matrix4& out, const Matrix4& a, const Matrix4& b);
 bool IsIdentityMatrix(const Matrix4& m);
 void matrix_transpose(Matrix4& out, const Matrix4& m);

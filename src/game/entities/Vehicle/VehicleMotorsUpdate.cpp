@@ -50,11 +50,6 @@ bool SameTurnRows(const Matrix4& a, const Matrix4& b) {
   return std::memcmp(a.m, b.m, sizeof a.m[0] * 3) == 0 && a.m[3][3] == b.m[3][3];
 }
 
-// A matrix that only turns, scales and moves: its fourth column is (0, 0, 0, 1).
-bool MotorMatrixIsAffine(const Matrix4& m) {
-  return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
-}
-
 // The place row of a·b for two such matrices, summed in the order of their
 // full product, so the same numbers without the turn rows nobody reads.
 Vector3 AffinePlaceRow(const Matrix4& a, const Matrix4& b) {
@@ -150,7 +145,7 @@ void VehicleMotors::PlaceEngines(const Matrix4& shipMatrix) {
   // A ship that has not turned since the last frame keeps its engines'
   // angles too. Both shortcuts hold for matrices that only turn, scale and
   // move, whose product's turn rows do not depend on their place rows.
-  const bool shipAffine = MotorMatrixIsAffine(shipMatrix);
+  const bool shipAffine = IsAffineMatrix(shipMatrix);
   const Matrix4* turnedLike = nullptr;
   bool placeRowOnly = false;
   Vector3 angles;
@@ -160,7 +155,7 @@ void VehicleMotors::PlaceEngines(const Matrix4& shipMatrix) {
       const Matrix4& dummy = slot.dummies[n];
       const bool sameTurn = turnedLike && SameTurnRows(*turnedLike, dummy);
       const bool keptTurn =
-          !sameTurn && shipAffine && MotorMatrixIsAffine(dummy) && lastTurn_.Holds(dummy, shipMatrix);
+          !sameTurn && shipAffine && IsAffineMatrix(dummy) && lastTurn_.Holds(dummy, shipMatrix);
       if (keptTurn) {
         angles = lastTurn_.angles;
         turnedLike = &dummy;
@@ -175,7 +170,7 @@ void VehicleMotors::PlaceEngines(const Matrix4& shipMatrix) {
         if (!sameTurn) {
           angles = m.GetEulerAngles();
           turnedLike = &dummy;
-          placeRowOnly = shipAffine && MotorMatrixIsAffine(dummy);
+          placeRowOnly = shipAffine && IsAffineMatrix(dummy);
           if (placeRowOnly) lastTurn_.Keep(dummy, shipMatrix, angles);
         }
         at.Set(m.m[3][0], m.m[3][1], m.m[3][2]);
