@@ -1,8 +1,10 @@
 // 16 life boats of the sample, each with an engine pair in all four slots
 // drawing flame style 50, over 1,000 world frames of 1/60 s with changing
 // thrust and boost, against the same ships without motors in the same run
-// (goal: at most 2 times their time). The allocations made after the first
-// frame are counted too (the goal is none).
+// (goal: at most 2 times their time). The camera rides at the fleet's centre:
+// ships that flew off past the engine effects' range would show no flames,
+// and the figure would leave out the work they cost. The allocations made
+// after the first frame are counted too (the goal is none).
 #include "EffectData.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
@@ -33,7 +35,6 @@ Run Frames(bool motors) {
   g_World = new World();
   g_World->Grid().Init(Vector3{-200000, -20000, -200000}, Vector3{200000, 20000, 200000},
                        Vector3{20000, 20000, 20000});
-  g_World->SetPlayerCamPos(0, Vector3{0, 0, 0});
   Car* ships[kShips];
   for (int i = 0; i < kShips; ++i) {
     char name[16];
@@ -60,6 +61,9 @@ Run Frames(bool motors) {
         ships[i]->Control().Acc = float((frame + i * 37) % 200) / 100.0f - 0.5f;
         if ((frame + i * 50) % 400 == 0) ships[i]->BoostFxLevel = 1;
       }
+      Vector3 centre{0, 0, 0};
+      for (Car* ship : ships) centre.AddTo(ship->GetPosition());
+      g_World->SetPlayerCamPos(0, centre.Scale(centre, 1.0f / kShips));
       g_World->Clock().Update(kFrameStep);
       g_World->Update(kFrameStep);
     }
