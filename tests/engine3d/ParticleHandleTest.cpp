@@ -82,6 +82,16 @@ TEST_F(ParticleHandleTest, BindsToTheNodesSystemAndDrivesIt) {
   }
   EXPECT_FALSE(fire.GetParticle(23, nullptr, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(fire.GetActiveCount(), 7);
+  // Every second one: the slots between are left alone.
+  ASSERT_GE(fire.GetNParticles(), 27);
+  fire.SetParticles(24, 2, row, 9, 0x000000FF, 0, 2);
+  EXPECT_TRUE(fire.GetParticle(24, &position, nullptr, nullptr, &color, &size));
+  EXPECT_EQ(position.x, 1);
+  EXPECT_TRUE(fire.GetParticle(26, &position, nullptr, nullptr, &color, &size));
+  EXPECT_EQ(position.x, 2);
+  EXPECT_EQ(size, 9);
+  EXPECT_FALSE(fire.GetParticle(25, nullptr, nullptr, nullptr, nullptr, nullptr));
+  fire.KillParticles(24, 27);
   fire.KillParticles(20, 23);
   fire.KillParticles(5, 5);
   EXPECT_EQ(fire.GetActiveCount(), 4);

@@ -19,7 +19,8 @@ CEngParticles* gBound = nullptr;
 // alike else. Built into each caller: placing single particles is what game
 // code does most often in a frame.
 [[gnu::always_inline]] inline void HoldSystemParticles(SistPart& system, int from, int count, const Vector3* positions,
-                                                       float size, unsigned color, int sprite, float rotation) {
+                                                       float size, unsigned color, int sprite, float rotation,
+                                                       int stride = 1) {
   float rect[4];
   const CMultiSprite* atlas = system.atlas;
   if (atlas) {
@@ -27,7 +28,7 @@ CEngParticles* gBound = nullptr;
     atlas->GetSpriteMinMax(sprite, &rect[0], &rect[2]);
   }
   for (int i = 0; i < count; ++i) {
-    CParticle* p = system.GetParticle(from + i);
+    CParticle* p = system.GetParticle(from + i * stride);
     CheckText(p, "Particle");
     system.SetParticleActive(p, true);
     p->position = positions[i];
@@ -181,10 +182,11 @@ bool CEngParticles::SetParticleIfFits(int index, const Vector3& at, float size, 
 }
 
 void CEngParticles::SetParticles(int from, int count, const Vector3* positions, float size, unsigned color,
-                                 int sprite) {
+                                 int sprite, int stride) {
   if (!system_ || count <= 0) return;
-  CheckText(from >= 0 && from + count <= system_->GetNParticles(), "index<SistPart->GetNParticles()");
-  HoldSystemParticles(*system_, from, count, positions, size, color, sprite, 0);
+  CheckText(from >= 0 && stride > 0 && from + (count - 1) * stride < system_->GetNParticles(),
+            "index<SistPart->GetNParticles()");
+  HoldSystemParticles(*system_, from, count, positions, size, color, sprite, 0, stride);
 }
 
 void CEngParticles::KillParticle(int index) {

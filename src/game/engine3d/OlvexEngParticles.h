@@ -46,9 +46,10 @@ class CEngParticles {
   // SetParticle when the index lies in the system and the sprite in its
   // atlas (any sprite without one); false, with nothing done, otherwise.
   bool SetParticleIfFits(int index, const Vector3& at, float size, unsigned color, int sprite, float rotation);
-  // The same for `count` particles from `from` that differ only in place
-  // (unturned): a row of sprites written in one go.
-  void SetParticles(int from, int count, const Vector3* positions, float size, unsigned color, int sprite);
+  // The same for `count` particles from `from`, every `stride`-th, that
+  // differ only in place (unturned): a row of sprites written in one go.
+  void SetParticles(int from, int count, const Vector3* positions, float size, unsigned color, int sprite,
+                    int stride = 1);
   void KillParticle(int index);
   // Every index in [from, to).
   void KillParticles(int from, int to);

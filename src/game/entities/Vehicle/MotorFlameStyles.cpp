@@ -10,12 +10,6 @@
 #include <cmath>
 #include <cstring>
 
-Vector3 FlameFrame::Axis(float x, float y, float z) const {
-  Vector3 out;
-  turn.Apply(out, Vector3{x, y, z});
-  return out;
-}
-
 int FlameFrame::Hacked(int rate, float f) const {
   return hacked ? static_cast<int>(FlameU() * f * static_cast<float>(rate)) : rate;
 }

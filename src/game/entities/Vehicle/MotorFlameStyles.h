@@ -29,7 +29,11 @@ struct FlameFrame {
   unsigned colour;
 
   // (x, y, z) turned by the motor model's angles.
-  Vector3 Axis(float x, float y, float z) const;
+  Vector3 Axis(float x, float y, float z) const {
+    Vector3 out;
+    turn.Apply(out, Vector3{x, y, z});
+    return out;
+  }
   // The BirthRate f x rate when hacked (one draw), else rate.
   int Hacked(int rate, float f) const;
 };

@@ -310,17 +310,21 @@ void VehicleMotorsEffects::UpdateGlow(const GlowLook& look, int* glowIndex, CEng
     // when they all fit; only a system too small takes the logged path.
     const int sprites = system->GetSpriteCount();
     const bool fits = i >= 0 && i + 2 * count_ <= system->GetNParticles() && (sprites == 0 || sprites > 5);
+    const float coreSize = h * scale_, haloSize = h * scale_ * 1.5f;
+    Vector3 cores[kMotors], halos[kMotors];
     for (int k = 0; k < count_; ++k) {
       const Vector3& o = offsets_[list_[k]];
-      const Vector3 core{o.x, o.y, o.z + scale_ * offset_}, halo{o.x, o.y, o.z + (offset_ + 5) * scale_};
-      const float coreSize = h * scale_, haloSize = h * scale_ * 1.5f;
-      const int at = i + 2 * k;
-      if (fits) {
-        system->SetParticle(at, core.x, core.y, core.z, coreSize, c1, 2, 0);
-        system->SetParticle(at + 1, halo.x, halo.y, halo.z, haloSize, c2, 5, 0);
-      } else {
-        SetParticleChecked(*system, at, core, coreSize, c1, 2, 0);
-        SetParticleChecked(*system, at + 1, halo, haloSize, c2, 5, 0);
+      cores[k] = Vector3{o.x, o.y, o.z + scale_ * offset_};
+      halos[k] = Vector3{o.x, o.y, o.z + (offset_ + 5) * scale_};
+    }
+    if (fits && count_ > 0) {
+      // Cores and halos take turns in the system's slots.
+      system->SetParticles(i, count_, cores, coreSize, c1, 2, 2);
+      system->SetParticles(i + 1, count_, halos, haloSize, c2, 5, 2);
+    } else {
+      for (int k = 0; k < count_; ++k) {
+        SetParticleChecked(*system, i + 2 * k, cores[k], coreSize, c1, 2, 0);
+        SetParticleChecked(*system, i + 2 * k + 1, halos[k], haloSize, c2, 5, 0);
       }
     }
   }
