@@ -37,8 +37,8 @@ inline int ReadWhole(cAbstractFile* p) {
 // OnHit (missile, parent, entity[, flag]) and OnBeeDeath (missile, x, y, z).
 inline NativeCallback g_recordHit("TestMissileHit", [](cAbstractFile* p) {
   std::string call = "Hit";
-  for (int i = 0; i < 3; ++i) call += " " + ReadText(p);
-  if (p->GetPos() + 4 <= p->Size()) call += " " + std::to_string(ReadWhole(p));
+  for (int i = 0; i < 3; ++i) (call += ' ') += ReadText(p);
+  if (p->GetPos() + 4 <= p->Size()) (call += ' ') += std::to_string(ReadWhole(p));
   g_missileCalls.push_back(call);
 });
 inline NativeCallback g_recordBee("TestMissileBee", [](cAbstractFile* p) {
