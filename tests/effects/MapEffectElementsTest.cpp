@@ -319,6 +319,41 @@ TEST_F(MapFXTest, TheThirdMurderGlowsSteadily) {
   EXPECT_EQ(color >> 24, 77u) << "intensity 0.8: 255 - 222 x 0.8";
 }
 
+TEST_F(MapFXTest, ATripsDataParticleShowsOnlyNearItsEnds) {
+  SaveVarSet("GameAct", "3rdMurder");
+  ControllerDummies();
+  Build();
+  cFXMentalControllerMain* main = MentalControllerMainFX;
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(main->Ready()) << log.All();
+  auto check = [&](const char* when) {
+    int underWay = 0;
+    for (int k = 0; k < cFXMentalControllerMain::kData; ++k) {
+      const cFXMentalControllerMain::Data& d = main->trips[k];
+      // A trip started in the last update is not drawn yet.
+      if (!d.shown || d.u == 0) continue;
+      Vector3 p;
+      const bool lit = main->data.GetParticle(k, &p, nullptr, nullptr, nullptr, nullptr);
+      EXPECT_EQ(lit, d.u < 0.4f || d.u > 0.8f) << when << ": trip " << k << " at " << d.u;
+      underWay += !lit;
+    }
+    EXPECT_GT(underWay, 0) << when;
+  };
+  Run(40, 0.05f);
+  check("seen");
+  // Hidden and seen again: under way the particles stay hidden.
+  gvR_SplitScreen = 0;
+  g_World->SetPlayerCamPos(0, Vector3{1e6f, 0, 0});
+  Run(3, 0.05f);
+  EXPECT_EQ(main->data.GetActiveCount(), 0);
+  gvR_SplitScreen = 1;
+  g_World->SetPlayerCamPos(0, Vector3{0, 0, 0});
+  for (int f = 0; f < 30; ++f) {
+    Run(1, 0.05f);
+    check("seen again");
+  }
+}
+
 TEST_F(MapFXTest, TheEpilogueLeavesBrokenMachinesAndNoStreams) {
   SaveVarSet("GameAct", "Epilogue");
   SaveVarSet("Press.MentalControllerStatus", "1");

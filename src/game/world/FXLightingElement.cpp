@@ -146,11 +146,7 @@ void cFXLighting::Draw(Chain& chain, int c, float dt) {
   chain.points = m - 1;
   trail.SetVisibleSegments(m);
   trail.Clear();
-  const float steps[4] = {
-      static_cast<float>(ColorChannel(lb.pointColor, 16) - ColorChannel(la.pointColor, 16)) / m,
-      static_cast<float>(ColorChannel(lb.pointColor, 8) - ColorChannel(la.pointColor, 8)) / m,
-      static_cast<float>(ColorChannel(lb.pointColor, 0) - ColorChannel(la.pointColor, 0)) / m,
-      static_cast<float>(ColorChannel(lb.pointColor, 24) - ColorChannel(la.pointColor, 24)) / m};
+  if (chain.colorSteps != m) PointColors(chain, m);
   Vector3 weighted[kControlPoints];
   CEngTrails::BezierPrepare(kControlPoints, cp, weighted);
   trail.SetTexOffset(chain.texOffset + 16, 0);
@@ -177,12 +173,7 @@ void cFXLighting::Draw(Chain& chain, int c, float dt) {
     if (j == 0) w = chain.endWidth[0];
     else if (j == m - 2) w = chain.endWidth[1];
     else w = chain.width + Between(-chain.sizeVar, chain.sizeVar);
-    int rgba[4];
-    for (int k = 0; k < 4; ++k)
-      rgba[k] = static_cast<int>(ColorChannel(la.pointColor, k == 3 ? 24 : 16 - 8 * k) + j * steps[k]);
-    if (j <= 1 || j == m - 2) rgba[3] = std::min(255, rgba[3] + 32);
-    const unsigned color = ColorWord(rgba[3] & 0xFF, rgba[0] & 0xFF, rgba[1] & 0xFF, rgba[2] & 0xFF);
-    trail.AddPointFull(p, w, color);
+    trail.AddPointFull(p, w, chain.colors[j]);
   }
   const int g1 = static_cast<int>(f * 255), g2 = 128 + static_cast<int>(127 * f);
   const Link* ends[2] = {&la, &lb};
@@ -195,6 +186,21 @@ void cFXLighting::Draw(Chain& chain, int c, float dt) {
     particles.SetParticle(slot, p.x, p.y, p.z, size * 0.75f, WithTransparency(ends[e]->glowColor, g1), 1, 0);
     particles.SetParticle(slot + 1, p.x, p.y, p.z, size * 2, WithTransparency(ends[e]->glowColor, g2), 1, 0);
   }
+}
+
+void cFXLighting::PointColors(Chain& chain, int m) {
+  const unsigned from = chain.links[chain.a].pointColor, to = chain.links[chain.b].pointColor;
+  const float steps[4] = {static_cast<float>(ColorChannel(to, 16) - ColorChannel(from, 16)) / m,
+                          static_cast<float>(ColorChannel(to, 8) - ColorChannel(from, 8)) / m,
+                          static_cast<float>(ColorChannel(to, 0) - ColorChannel(from, 0)) / m,
+                          static_cast<float>(ColorChannel(to, 24) - ColorChannel(from, 24)) / m};
+  for (int j = 0; j <= m - 2; ++j) {
+    int rgba[4];
+    for (int k = 0; k < 4; ++k) rgba[k] = static_cast<int>(ColorChannel(from, k == 3 ? 24 : 16 - 8 * k) + j * steps[k]);
+    if (j <= 1 || j == m - 2) rgba[3] = std::min(255, rgba[3] + 32);
+    chain.colors[j] = ColorWord(rgba[3] & 0xFF, rgba[0] & 0xFF, rgba[1] & 0xFF, rgba[2] & 0xFF);
+  }
+  chain.colorSteps = m;
 }
 
 void cFXLighting::Start(Chain& chain) {
@@ -222,6 +228,7 @@ void cFXLighting::Start(Chain& chain) {
   chain.endWidth[1] = Between(lb.pointSizeMin, lb.pointSizeMax);
   chain.follow = Between(chain.followMin, chain.followMax);
   chain.texOffset = RandomFraction() * 8 - 4;
+  chain.colorSteps = 0;
   const Vector3 a = LinkPos(la, nullptr), b = LinkPos(lb, nullptr);
   Vector3 d;
   const float spread = d.Sub(b, a).Length() * 0.02f;

@@ -35,6 +35,10 @@ public:
     Vector3 control[kControlPoints] = {};
     // Trail points of the last drawing.
     int points = 0;
+    // The bolt's point colours, shaded from link a's to link b's over
+    // colorSteps steps (0: not yet worked out).
+    unsigned colors[kTrailPoints - 1] = {};
+    int colorSteps = 0;
   };
 
   cFXLighting(const char* kind, const Vector3& position, const Vector3& angles);
@@ -51,6 +55,7 @@ public:
 private:
   void ReadChain(int c);
   void Draw(Chain& chain, int c, float dt);
+  void PointColors(Chain& chain, int m);
   void Start(Chain& chain);
   Vector3 LinkPos(const Link& link, unsigned char* byte) const;
 };

@@ -127,6 +127,7 @@ void cFXMentalControllerMain::Deactivate() {
   for (CEngTrails& t : outer) t.Reset();
   for (CEngTrails& t : topTrails) t.Reset();
   data.KillAll();
+  for (Data& d : trips) d.lit = false;
   glow.KillAll();
   active = false;
 }
@@ -180,11 +181,19 @@ void cFXMentalControllerMain::Streams(float h) {
   TripParticles lists;
   for (int k = 0; k < kData; ++k)
     if (drawn[k]) DrawTubes(trips[k], k, lists);
-  for (int i = 0; i < lists.count[kTripUnseen]; ++i) data.KillParticle(lists.trips[kTripUnseen][i]);
+  for (int i = 0; i < lists.count[kTripUnseen]; ++i) {
+    // Under way the particle is hidden: by the first update of that stretch,
+    // the later ones find it so.
+    const int k = lists.trips[kTripUnseen][i];
+    Data& d = trips[k];
+    if (d.lit) data.KillParticle(k);
+    d.lit = false;
+  }
   for (int i = 0; i < lists.count[kTripLeaving]; ++i) {
     // The fraction of u over [0, 0.4]: the particle shrinks at the start.
     const int k = lists.trips[kTripLeaving][i];
-    const Data& d = trips[k];
+    Data& d = trips[k];
+    d.lit = true;
     const float g = std::max(0.0f, d.u / 0.4f);
     data.SetParticle(k, d.start.x, d.start.y, d.start.z, (1 - g) * d.width * 10,
                      WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
@@ -192,7 +201,8 @@ void cFXMentalControllerMain::Streams(float h) {
   for (int i = 0; i < lists.count[kTripArriving]; ++i) {
     // The fraction of u over [0.8, 1]: the particle grows at the end.
     const int k = lists.trips[kTripArriving][i];
-    const Data& d = trips[k];
+    Data& d = trips[k];
+    d.lit = true;
     const float g = std::min(1.0f, (d.u - 0.8f) / (1.0f - 0.8f));
     data.SetParticle(k, d.end.x, d.end.y, d.end.z, g * d.width * 10,
                      WithTransparency(d.color, static_cast<int>(ByteOfFraction(g))), 6, 0);
@@ -228,6 +238,7 @@ void cFXMentalControllerMain::NewTrip(Data& d, int k) {
   const bool ends = (source == kTop || controllers[source]) && controllers[destination];
   if (!d.shown || !ends) {
     d.shown = false;
+    d.lit = false;
     data.KillParticle(k);
     return;
   }
@@ -262,7 +273,9 @@ void cFXMentalControllerMain::NewTrip(Data& d, int k) {
   d.dir = length > 0 ? Scaled(d.vec, 1 / length) : d.vec;
 }
 
-void cFXMentalControllerMain::DrawTubes(const Data& d, int k, TripParticles& lists) {
+// Built into the loop over the trips: a call for each of them costs about as
+// much as the work around its four points.
+[[gnu::always_inline]] inline void cFXMentalControllerMain::DrawTubes(const Data& d, int k, TripParticles& lists) {
   // All that the four points need is worked out before the first is added:
   // the calls then need not wait on the divisions in between.
   const float u = d.u;

@@ -73,6 +73,8 @@ public:
     int stream = 0;
     unsigned color = 0;
     bool shown = false;
+    // Whether its particle is set, and not killed since.
+    bool lit = false;
     Vector3 start, end, dir, vec;
   };
   struct Rising {
