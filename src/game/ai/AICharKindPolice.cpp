@@ -1,5 +1,6 @@
 #include "game/ai/AICharKindTraits.h"
 #include "game/ai/AICharKinds.h"
+#include "game/entities/WalkChar.h"
 
 void cAICharPolice::SetDistanceBands() {
   const float own = CharCollisionRadius(character), other = CharCollisionRadius(objective.Get());

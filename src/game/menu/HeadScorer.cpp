@@ -7,6 +7,7 @@
 #include "game/menu/HudView.h"
 #include "game/menu/HeadView.h"
 #include "game/menu/Scorer.h"
+#include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
 
 #include <cmath>
