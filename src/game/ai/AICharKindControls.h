@@ -1,6 +1,7 @@
 #pragma once
 #include "game/ai/AICharControl2D.h"
 #include "game/ai/AICharControl3D.h"
+#include "game/entities/WalkCharControl.h"
 
 extern GVarFloat gvAngleStrafeUnderAttackBishopAI;   // "AngleStrafeUnderAttackBishopAI"
 extern GVarFloat gvTimeStrafeUnderAttackBishopAI;    // "TimeStrafeUnderAttackBishopAI"

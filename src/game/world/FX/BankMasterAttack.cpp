@@ -4,6 +4,7 @@
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
 #include "game/world/FX/CharModels.h"
+#include "game/world/FX/FXShared.h"
 #include "game/world/FX/MissileFXKit.h"
 
 #include <algorithm>
