@@ -2,6 +2,9 @@
 // capsule's arrival, the temple vapour, the fight, the overload of the
 // controller network, the last ride and the entry into the matrix.
 #include "effects/EffectFixture.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXCapsule.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXMoto.h"
+#include "game/entities/Obj.h"
 #include "game/entities/WithLife.h"
 #include "game/world/FX/SceneBeatPickus.h"
 #include "game/world/FX/SceneBillArrivesA.h"
@@ -13,7 +16,9 @@
 #include "game/world/SceneFX.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +28,7 @@ constexpr const char* kTemple = "Models/GFX/Scenes/Yakuzzi.M3D";
 constexpr const char* kFight = "Models/GFX/Scenes/BeatPickus.M3D";
 constexpr const char* kHumanCD = "Models/GFX/Scenes/HumanCD.M3D";
 constexpr const char* kMatrix = "Models/GFX/Scenes/EnterMatrix.M3D";
+constexpr const char* kTheEnd = "Models/GFX/Scenes/TheEndB.M3D";
 
 class SceneFXTest : public EffectTest {
 protected:
@@ -40,6 +46,26 @@ protected:
     SetSceneFX(Actor(), name);
     PoolObject* o = pool->FirstActive();
     return o ? dynamic_cast<T*>(o->effect) : nullptr;
+  }
+  // An object named `entity` on a model "Models/Objects/<model>/<model>.M3D"
+  // of dummies, each carrying a 16-particle system, given the object
+  // factory's effect for that model name.
+  Obj* Carrier(const char* entity, const std::string& model, const std::vector<std::string>& dummies) {
+    const std::string folder = "Models/Objects/" + model;
+    std::filesystem::create_directories(folder);
+    m3d::FileSpec file;
+    for (const std::string& dummy : dummies) {
+      m3d::NodeSpec node;
+      node.name = dummy;
+      node.userProps = {"[Particles]", "Type = CarriedFlame"};
+      file.nodes.push_back(m3d::Node(node));
+    }
+    WriteWholeFile(folder + "/" + model + ".M3D", m3d::File(file));
+    WriteWholeFile(folder + "/model_particles.ini", "[CarriedFlame]\nParticles = 16\nBirthRate = 10\nLifeTime = 0.2\n");
+    auto* o = static_cast<Obj*>(g_World->CreateEntity(entity, 0, 0, 20, "Obj"));
+    o->SetModel((folder + "/" + model + ".M3D").c_str(), 1, 1, 1, 0);
+    o->SetFX("");
+    return o;
   }
   // A frame that brings the effect's clock exactly to `to` from `from`
   // (the difference of two nearby floats is exact).
@@ -222,6 +248,101 @@ TEST_F(SceneFXTest, TheMatrixSwitchesPhasesAfterTwentySeconds) {
     EXPECT_NE(fx->lastQuad, before) << "no quad twice in a row";
   }
   EXPECT_GT(single, 5);
+}
+
+TEST_F(SceneFXTest, TheArrivalWritesTheCapsuleMotorsUntilItStopsThem) {
+  Obj* capsule = Carrier("BillArrives_ACapsule", "Capsule",
+                         {"DS_CapsulaBill_Motor_01", "DS_CapsulaBill_Motor_02", "DS_CapsulaBill_Motor_03"});
+  auto* motors = dynamic_cast<EmbeddedFXCapsule*>(capsule->GetEmbeddedFX());
+  ASSERT_NE(motors, nullptr) << log.All();
+  auto* fx = Start<cFXSceneBillArrives_A>(kArrival, 102, "BillArrives_A.m3d");
+  ASSERT_NE(fx, nullptr);
+  // Each motor: a core in slot 0 and a ring of flames in 1..15, a quarter
+  // larger from 10.7 s on.
+  const struct {
+    float at, k;
+  } kCases[] = {{0.5f, 1}, {5.0f, 1}, {11.0f, 1.25f}};
+  for (const auto& c : kCases) {
+    FrameTo(fx, c.at - 0.02f, c.at);
+    for (int m = 0; m < EmbeddedFXCapsule::kMotors; ++m) {
+      CEngParticles* p = motors->MotorParticles(m);
+      float size = 0;
+      unsigned color = 0;
+      ASSERT_TRUE(p->GetParticle(0, nullptr, nullptr, nullptr, &color, &size)) << c.at << " motor " << m;
+      EXPECT_GE(size, 170 * c.k) << c.at;
+      EXPECT_LE(size, 190 * c.k) << c.at;
+      EXPECT_EQ(color & 0xFFFFFF, 0xFF460Au);
+      for (int i = 1; i <= 15; ++i) {
+        ASSERT_TRUE(p->GetParticle(i, nullptr, nullptr, nullptr, &color, &size)) << c.at << " slot " << i;
+        EXPECT_FLOAT_EQ(size, 50 * c.k) << c.at << " slot " << i;
+        EXPECT_EQ(color & 0xFFFFFF, 0xFF2805u);
+      }
+    }
+  }
+  FrameTo(fx, 12.38f, 12.4f);
+  Frame(0.05f);
+  for (int m = 0; m < EmbeddedFXCapsule::kMotors; ++m) {
+    CEngParticles* p = motors->MotorParticles(m);
+    EXPECT_EQ(p->BirthRate, 0) << "motor " << m;
+    EXPECT_TRUE(p->GetParticle(0, nullptr, nullptr, nullptr, nullptr, nullptr)) << "the core is left as it was";
+    for (int i = 1; i <= 15; ++i)
+      EXPECT_FALSE(p->GetParticle(i, nullptr, nullptr, nullptr, nullptr, nullptr)) << "motor " << m << " slot " << i;
+  }
+}
+
+TEST_F(SceneFXTest, TheLastRideRunsTheMotorbikeEngineInItsWindows) {
+  std::vector<std::string> dummies;
+  for (int i = 1; i <= EmbeddedFXMoto::kEngines + EmbeddedFXMoto::kLowerEngines; ++i)
+    dummies.push_back("DF_MotorTrust_0" + std::to_string(i));
+  for (int i = 1; i <= EmbeddedFXMoto::kTubes; ++i) dummies.push_back("DF_EscapeTube_0" + std::to_string(i));
+  Obj* bike = Carrier("TheEndBMoto", "Moto", dummies);
+  auto* engine = dynamic_cast<EmbeddedFXMoto*>(bike->GetEmbeddedFX());
+  ASSERT_NE(engine, nullptr) << log.All();
+  auto* fx = Start<cFXSceneTheEndB>(kTheEnd, 107, "TheEndB.m3d");
+  ASSERT_NE(fx, nullptr);
+  FrameTo(fx, 12.98f, 13.0f);
+  EXPECT_FALSE(engine->IsEngineOn()) << "11 s to 15 s leave the engine as it is";
+  // The first engine's nearest flame, read through a handle of the test's
+  // own, grows with the power the scene sets.
+  CEngParticles flames;
+  ASSERT_TRUE(flames.Attach(bike->GetModel(), bike->GetModel()->FindNode("DF_MotorTrust_01")));
+  const struct {
+    float at, power;
+  } kCases[] = {{4.0f, 0.25f}, {24.0f, 1.0f}};
+  for (const auto& c : kCases) {
+    FrameTo(fx, c.at - 0.02f, c.at);
+    ASSERT_TRUE(engine->IsEngineOn()) << c.at;
+    engine->Update(0.01f);
+    float size = 0;
+    ASSERT_TRUE(flames.GetParticle(0, nullptr, nullptr, nullptr, nullptr, &size)) << c.at;
+    const float s = (c.power + 1) * 0.5f * 1.15f;
+    EXPECT_GE(size, 350 * s) << c.at;
+    EXPECT_LE(size, 370 * s) << c.at;
+  }
+}
+
+TEST_F(SceneFXTest, ACarrierWithoutItsEffectIsLoggedOnceAndTheSceneGoesOn) {
+  const struct {
+    const char *model, *scene, *actor, *carrier, *error;
+    unsigned type;
+  } kCases[] = {
+      {kArrival, "BillArrives_A.m3d", "Arrival", "BillArrives_ACapsule", "BillArrives_ACapsule carries no capsule effect",
+       102},
+      {kTheEnd, "TheEndB.m3d", "LastRide", "TheEndBMoto", "TheEndBMoto carries no motorbike effect", 107}};
+  for (const auto& c : kCases) {
+    auto* plain = static_cast<Obj*>(g_World->CreateEntity(c.carrier, 0, 0, 20, "Obj"));
+    plain->SetModel("Models/Misc/Crate.M3D", 1, 1, 1, 0);
+    ObjPool* pool = Pool(c.model, c.type);
+    Drive(c.model);
+    SetSceneFX(Actor(c.actor), c.scene);
+    ASSERT_EQ(ActiveCount(pool), 1) << c.scene;
+    for (int i = 0; i < 50; ++i) Frame(0.1f);
+    int errors = 0;
+    for (const LogCapture::Line& line : LogCapture::Lines()) errors += line.text.find(c.error) != std::string::npos;
+    EXPECT_EQ(errors, 1) << c.scene;
+    ASSERT_EQ(ActiveCount(pool), 1) << c.scene;
+    EXPECT_GT(pool->FirstActive()->life, 0) << c.scene;
+  }
 }
 
 } // namespace
