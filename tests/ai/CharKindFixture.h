@@ -2,6 +2,7 @@
 #include "ai/BoxWorldMap.h"
 #include "ai/GraphPoints.h"
 #include "game/ai/AIChar.h"
+#include "game/ai/AICharControl.h"
 #include "game/ai/AICharGroup.h"
 #include "game/ai/AICharKinds.h"
 #include "game/entities/WalkChar.h"
