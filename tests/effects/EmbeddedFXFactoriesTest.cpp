@@ -25,10 +25,13 @@ TEST_F(EmbeddedFXFactories, CharacterNamesAreWholeAndCaseBlind) {
   } cases[] = {{"SENTINEL.M3D", true}, {"sentinel.m3d", true}, {"Models/Sentinel.M3D", false},
                {"Sentinel.M3D2", false}, {"", false}};
   for (const Case& c : cases) {
-    EmbeddedFX* before = slot;
+    // The old effect goes before the new one is made, so the new one may
+    // well sit at the same address: the old one is told apart by its light,
+    // which a new effect starts with off.
+    As<EmbeddedFXSentinel>(slot)->Light().SetOn(true);
     CreateCharEmbeddedFX(sentinel, c.name, &slot);
-    EXPECT_EQ(slot != before, c.replaces) << c.name;
-    EXPECT_NE(As<EmbeddedFXSentinel>(slot), nullptr) << c.name;
+    ASSERT_NE(As<EmbeddedFXSentinel>(slot), nullptr) << c.name;
+    EXPECT_EQ(!As<EmbeddedFXSentinel>(slot)->Light().IsOn(), c.replaces) << c.name;
   }
   slot->Stop();
   delete slot;
