@@ -1,10 +1,12 @@
 // 16 life boats of the sample, each with an engine pair in all four slots
 // drawing flame style 50, over 1,000 world frames of 1/60 s with changing
 // thrust and boost, against the same ships without motors in the same run
-// (goal: at most 2 times their time). The camera rides at the fleet's centre:
-// ships that flew off past the engine effects' range would show no flames,
-// and the figure would leave out the work they cost. The allocations made
-// after the first frame are counted too (the goal is none).
+// (goal: at most 2 times their time). The motor built into the ship's own
+// model is left as it is in both runs: only the slots' engines differ. The
+// camera rides at the fleet's centre: ships that flew off past the engine
+// effects' range would show no flames, and the figure would leave out the
+// work they cost. The allocations made after the first frame are counted too
+// (the goal is none).
 #include "EffectData.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
@@ -49,7 +51,6 @@ Run Frames(bool motors) {
         ship->Motors().SetThrustAnim(slot, "Thrust");
         ship->Motors().Slot(slot)->effects.SetFxClass(50);
       }
-      ship->Motors().ShipEffects().SetFxClass(50);
     }
     ships[i] = ship;
   }
