@@ -2,6 +2,7 @@
 #include "actions/ActFixture.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/WorldGVars.h"
+#include "support/Numbered.h"
 #include "world/Walker.h"
 
 #include <string>
@@ -112,7 +113,7 @@ TEST_F(DoorsTest, WhoCountsAndOnWhichSide) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    Walker* w = NewWalker(("W" + std::to_string(n++)).c_str(), c.where, c.className);
+    Walker* w = NewWalker(Numbered("W", n++).c_str(), c.where, c.className);
     Slot(c.callback);
     EXPECT_EQ(Playing(), c.result) << c.callback << " at z " << c.where.z;
     w->SetPos(Vector3{9000, 0, 9000});

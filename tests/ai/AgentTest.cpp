@@ -1,5 +1,6 @@
 #include "game/ai/AIAgent.h"
 #include "game/ai/AIEntityGroup.h"
+#include "support/Numbered.h"
 #include "world/WorldFixture.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ TEST_F(AgentTest, TheGroupListHoldsTwentyAndTheGateOpensAfterItsTime) {
   cAIVehicleGroup* group = new cAIVehicleGroup;
   VehicleGroup = group;
   std::vector<Mover*> ships;
-  for (int i = 0; i < 21; ++i) ships.push_back(new Mover(("S" + std::to_string(i)).c_str(), Vector3{0, 0, 0}));
+  for (int i = 0; i < 21; ++i) ships.push_back(new Mover(Numbered("S", i).c_str(), Vector3{0, 0, 0}));
   for (int i = 0; i < 20; ++i) EXPECT_TRUE(group->AddEnemy(ships[size_t(i)]));
   EXPECT_FALSE(group->AddEnemy(ships[20]));
   EXPECT_EQ(group->GetEnemyCount(), 20);

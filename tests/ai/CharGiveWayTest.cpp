@@ -4,6 +4,7 @@
 #include "game/ai/AICharControl2D.h"
 #include "game/ai/AIGlobals.h"
 #include "game/ai/NodesWorld2D.h"
+#include "support/Numbered.h"
 
 #include <string>
 #include <utility>
@@ -79,8 +80,8 @@ protected:
   // Two touching walkers at those x, on the line z, each bound for the
   // other's side.
   std::pair<ControlWalker*, ControlWalker*> Meet(float xA, float xB, float z) {
-    auto* a = new ControlWalker(("A" + std::to_string(int(z))).c_str(), V(xA, 128, z));
-    auto* b = new ControlWalker(("B" + std::to_string(int(z))).c_str(), V(xB, 128, z));
+    auto* a = new ControlWalker(Numbered("A", int(z)).c_str(), V(xA, 128, z));
+    auto* b = new ControlWalker(Numbered("B", int(z)).c_str(), V(xB, 128, z));
     for (ControlWalker* w : {a, b}) {
       w->Sphere().SetRadius(40);
       w->SetPos(w->GetPosition());
@@ -179,7 +180,7 @@ TEST_F(CharGiveWayTest, ADestinationInAStandingWalkersWayIsWaitedForThenReported
 TEST_F(CharGiveWayTest, AQueryKeepsTwentyWalkersAndSkipsTheAsker) {
   auto* a = new ControlWalker("A", V(0, 128, 0));
   for (int i = 0; i < 21; ++i) {
-    const std::string name = "W" + std::to_string(i);
+    const std::string name = Numbered("W", i);
     auto* w = new AgentWalker(name.c_str(), V(float(i % 5) * 10, 128, float(i / 5) * 10));
     w->Sphere().SetRadius(kWalkerCollisionRadius);
     w->SetPos(w->GetPosition());

@@ -5,6 +5,7 @@
 #include "game/ai/AICharControl.h"
 #include "game/ai/AICharKindControls.h"
 #include "game/global/GVar.h"
+#include "support/Numbered.h"
 
 #include <cmath>
 #include <cstring>
@@ -50,7 +51,7 @@ TEST_F(CharKindTest, EachClassNameGetsItsAgentAndControl) {
   };
   int index = 0;
   for (const Row& row : rows) {
-    auto* walker = new KindWalker(("W" + std::to_string(index++)).c_str(), V(0, 128, 0));
+    auto* walker = new KindWalker(Numbered("W", index++).c_str(), V(0, 128, 0));
     walker->Take(CreateKindAI(walker, row.className, nullptr));
     cAIChar& agent = walker->Agent();
     EXPECT_EQ(typeid(agent), row.agent) << row.className;

@@ -12,6 +12,7 @@
 #include "game/world/FX/DTritusAttack.h"
 #include "game/world/FX/DTritusKill.h"
 #include "game/world/FX/ParticleSlots.h"
+#include "support/Numbered.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -121,7 +122,7 @@ TEST_F(KillerKindsTest, APressNeedsAFullBarAStandingBodyAndNothingOfHigherPriori
   int i = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.native) + " " + std::to_string(c.energy));
-    const std::string name = "K" + std::to_string(i++);
+    const std::string name = Numbered("K", i++);
     WalkChar* w = Walker(name.c_str(), c.kind);
     char_kinds::SetEnergy(w, c.energy);
     if (c.busy) w->GetActCtrl()->SetAction("Busy", true, 1.0f);
@@ -215,9 +216,9 @@ TEST_F(KillerKindsTest, DtritusHitsAheadOfItsMotion) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
     const float x = c.speed * 10;
-    WalkChar* d = Walker(("D" + std::to_string(c.speed)).c_str(), "Dtritus", x);
+    WalkChar* d = Walker(Numbered("D", c.speed).c_str(), "Dtritus", x);
     d->SetVel(Vector3{0, 0, c.speed});
-    WalkChar* v = Victim(("V" + std::to_string(c.speed)).c_str(), x, 0);
+    WalkChar* v = Victim(Numbered("V", c.speed).c_str(), x, 0);
     // Just out of reach of a dtritus standing still.
     v->SetPos(Vector3{x, 95, -110 - v->Sphere().GetRadius()});
     Call("DtritusHitEvent", {d->GetName(), "Hit"}, 0.3f);

@@ -51,7 +51,10 @@ TEST(CrashReportDeathTest, FaultEndsTheProgramWithTheReportInTheLog) {
       {
         OpenLogFile("log.html");
         SetCrashFilter(true);
-        volatile int* unmapped = reinterpret_cast<volatile int*>(uintptr_t(64));
+        // The address comes through a volatile: written as a constant, GCC
+        // takes the write for one past an array and warns.
+        volatile uintptr_t address = 64;
+        volatile int* unmapped = reinterpret_cast<volatile int*>(address);
         *unmapped = 1;
       },
       ::testing::ExitedWithCode(255), "Unhandled exception: ACCESS_VIOLATION");

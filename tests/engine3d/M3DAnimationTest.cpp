@@ -17,7 +17,10 @@ std::string Table(const char* name, const std::vector<float>& v) {
   for (float x : v) same &= x == v[0];
   if (same) return s + "-" + std::to_string(v.size()) + " " + m3d::F(v[0]) + "\n";
   s += std::to_string(v.size());
-  for (float x : v) s += " " + m3d::F(x);
+  for (float x : v) {
+    s += ' ';
+    s += m3d::F(x);
+  }
   return s + "\n";
 }
 

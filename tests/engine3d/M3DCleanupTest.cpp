@@ -3,6 +3,7 @@
 #include "M3DFixture.h"
 
 #include "game/engine3d/scene/MallaD3D.h"
+#include "support/Numbered.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(M3DCleanupTest, HiddenBonesAreShownAgain) {
 
 TEST_F(M3DCleanupTest, TableNumbersPutNodesWithoutEntryLast) {
   std::vector<std::string> nodes;
-  for (int i = 0; i < 300; ++i) nodes.push_back(i % 7 == 3 && i < 280 ? Dummy("DM_" + std::to_string(i)) : MeshNode("M" + std::to_string(i)));
+  for (int i = 0; i < 300; ++i) nodes.push_back(i % 7 == 3 && i < 280 ? Dummy(Numbered("DM_", i)) : MeshNode(Numbered("M", i)));
   CEscena* scene = ReadNodes(nodes);
   ASSERT_NE(scene, nullptr) << error_;
   int meshes = 0, dummies = 0;

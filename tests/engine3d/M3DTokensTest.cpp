@@ -141,7 +141,10 @@ TEST(M3DTokens, VectorsAndRotationsExchangeYAndZ) {
 
 TEST(M3DTokens, TablesFillEveryFrame) {
   std::string text = "Animacion: PosX\nTabla: 1\n45";
-  for (int i = 0; i < 45; ++i) text += (i % 20 == 19 ? "\n" : " ") + std::to_string(i);
+  for (int i = 0; i < 45; ++i) {
+    text += i % 20 == 19 ? '\n' : ' ';
+    text += std::to_string(i);
+  }
   text += "\nAnimacion: PosY\nTabla: 1\n-45 2.5\n";
   Tokens t(text, false, true);
   std::vector<float> values;

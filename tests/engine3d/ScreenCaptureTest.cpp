@@ -25,8 +25,12 @@ std::string PcxOf(const std::vector<uint8_t>& rgb, int width, int height) {
 }
 
 std::vector<uint8_t> Rgb(int width, uint8_t r, uint8_t g, uint8_t b) {
-  std::vector<uint8_t> line;
-  for (int i = 0; i < width; ++i) line.insert(line.end(), {r, g, b});
+  std::vector<uint8_t> line(size_t(width) * 3);
+  for (size_t i = 0; i < line.size(); i += 3) {
+    line[i] = r;
+    line[i + 1] = g;
+    line[i + 2] = b;
+  }
   return line;
 }
 

@@ -5,6 +5,7 @@
 #include "game/engine3d/collision/FloorHeight.h"
 #include "game/engine3d/collision/SectorRef.h"
 #include "game/engine3d/util/EngineLog.h"
+#include "support/Numbered.h"
 
 #include <algorithm>
 
@@ -177,9 +178,9 @@ TEST_F(TwoRoomsTest, ACameraOutsideEverySectorKeepsItsSectorUntilItCrossesAPorta
 
 TEST_F(SectorTest, SectorsBeyondTheLimitAreLeftOutWithAMessage) {
   std::vector<Nodo3D*> rooms;
-  for (int i = 0; i <= MAX_ZONAS; ++i) rooms.push_back(AddNode(scene_.get(), ("R" + std::to_string(i)).c_str()));
+  for (int i = 0; i <= MAX_ZONAS; ++i) rooms.push_back(AddNode(scene_.get(), Numbered("R", i).c_str()));
   for (int i = 0; i < MAX_ZONAS; ++i)
-    Door(("D" + std::to_string(i)).c_str(), {100.0f * (i + 1), 30, 50}, 40, 60, rooms[i], rooms[i + 1]);
+    Door(Numbered("D", i).c_str(), {100.0f * (i + 1), 30, 50}, 40, 60, rooms[i], rooms[i + 1]);
   BuildSectors(scene_.get());
   EXPECT_EQ(GetSectorCount(), MAX_ZONAS);
   EXPECT_EQ(LogLines::Count("ERROR: More than 128 sectors: sector R128 is left out"), 1);

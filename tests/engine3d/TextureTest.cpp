@@ -6,6 +6,7 @@
 #include "game/engine3d/texture/Bmp.h"
 #include "game/engine3d/texture/Textura.h"
 #include "support/LogCapture.h"
+#include "support/Numbered.h"
 #include "support/TempDir.h"
 
 #include <png.h>
@@ -169,7 +170,7 @@ TEST_F(TextureTest, CacheReleasesOneLongUnusedTexturePerFrame) {
   ScopedGVar<GVarInt, int> limit(gvCachedTex, 20);
   std::vector<CTextura*> all;
   for (int i = 0; i < 21; ++i) {
-    const std::string name = "p" + std::to_string(i) + ".png";
+    const std::string name = Numbered("p", i) + ".png";
     WritePng(name.c_str(), 0x102030);
     ASSERT_EQ(textures_register(name.c_str(), nullptr, 0), D3D_OK);
     all.push_back(textures_find(name.c_str(), nullptr));

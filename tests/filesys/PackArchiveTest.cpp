@@ -6,6 +6,7 @@
 #include "game/filesys/FilePack.h"
 #include "game/filesys/PackBuild.h"
 #include "game/filesys/PackDirectory.h"
+#include "support/Numbered.h"
 
 #include <gtest/gtest.h>
 
@@ -190,10 +191,10 @@ TEST_F(ArchiveTest, MisuseEndsWithTheCheckedExpression) {
 
 TEST_F(ArchiveTest, TheHundredAndTwentyNinthPackIsRefused) {
   const std::string pack = MakePackBytes({});
-  for (int i = 0; i < 129; ++i) WriteWholeFile("P" + std::to_string(i) + ".packed", pack);
+  for (int i = 0; i < 129; ++i) WriteWholeFile(Numbered("P", i) + ".packed", pack);
   EXPECT_EXIT(
       {
-        for (int i = 0; i < 129; ++i) OpenPackFile(("P" + std::to_string(i)).c_str(), "", 0);
+        for (int i = 0; i < 129; ++i) OpenPackFile(Numbered("P", i).c_str(), "", 0);
       },
       ::testing::ExitedWithCode(255), "Too many packs opened.");
 }

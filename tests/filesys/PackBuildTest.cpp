@@ -4,6 +4,7 @@
 #include "game/filesys/FilePack.h"
 #include "game/filesys/PackBuild.h"
 #include "game/filesys/PackNames.h"
+#include "support/Numbered.h"
 
 #include <gtest/gtest.h>
 
@@ -97,8 +98,8 @@ TEST_F(BuildTest, ProgressIsLoggedInTenthsForLargeLists) {
   for (const Case& c : cases) {
     std::string list;
     for (int i = 0; i < c.files; ++i) {
-      WriteWholeFile("f" + std::to_string(i), "x");
-      list += "f" + std::to_string(i) + "\n";
+      WriteWholeFile(Numbered("f", i), "x");
+      list += Numbered("f", i) + "\n";
     }
     WriteWholeFile("filelist.2Bpack", list);
     LogCapture log(3);

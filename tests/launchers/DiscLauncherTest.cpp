@@ -46,7 +46,19 @@ protected:
   // The launcher's message text for a kind and a detail, as a headless
   // message box prints it.
   static std::string Message(int text, const std::string& detail) {
-    return Cp1252ToUtf8(("[" + LoadResString(105) + "] " + LoadResString(text) + detail).c_str());
+    std::string message = "[";
+    message += LoadResString(105);
+    message += "] ";
+    message += LoadResString(text);
+    message += detail;
+    return Cp1252ToUtf8(message.c_str());
+  }
+  // A file of the test's folder in single quotes, as a command line names it.
+  std::string QuotedFile(const std::string& name) const {
+    std::string quoted = "'";
+    quoted += temp_.File(name);
+    quoted += '\'';
+    return quoted;
   }
 
   LauncherDialog dialog_;
@@ -126,7 +138,7 @@ TEST_F(DiscLauncherTest, PlayStartsTheInstalledLauncherAndCloses) {
 }
 
 TEST_F(DiscLauncherTest, FailedStartsSayWhatWasNotFoundAndKeepTheWindow) {
-  SetRegistry({{"UNINSTALL", "'" + temp_.File("un install") + "' $(touch " + temp_.File("pwned") + ")"}});
+  SetRegistry({{"UNINSTALL", QuotedFile("un install") + " $(touch " + temp_.File("pwned") + ")"}});
   ASSERT_TRUE(dialog_.Open());
   testing::internal::CaptureStderr();
   ClickOn(1001);
@@ -147,7 +159,7 @@ TEST_F(DiscLauncherTest, FailedStartsSayWhatWasNotFoundAndKeepTheWindow) {
 
 TEST_F(DiscLauncherTest, UninstallPassesTheCommandsWordsAndTheUninstallSwitch) {
   WriteStub(temp_.File("un install"));
-  SetRegistry({{"UNINSTALL", "'" + temp_.File("un install") + "' --keep \"a b\""}});
+  SetRegistry({{"UNINSTALL", QuotedFile("un install") + " --keep \"a b\""}});
   ASSERT_TRUE(dialog_.Open());
   ClickOn(1004);
   EXPECT_EQ(RecordedArgs(temp_.File("un install")), "--keep\na b\n-uninst\n");

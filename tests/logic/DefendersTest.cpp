@@ -2,6 +2,7 @@
 
 #include "game/global/SaveVars.h"
 #include "game/logic/OlvexyardLogic.h"
+#include "support/Numbered.h"
 
 #include <cmath>
 
@@ -36,7 +37,7 @@ TEST_F(DefendersTest, QuotasFollowTheSettings) {
 TEST_F(DefendersTest, IdleMosquitosShareOutBetweenIntruderAndNeighbours) {
   Car* player = PlayerInShip(Vector3{0, 0, 2000});
   for (int i = 0; i < 5; ++i) {
-    const std::string name = "M" + std::to_string(i);
+    const std::string name = Numbered("M", i);
     Defender(name.c_str(), "Mosquitos", Vector3{float(i) * 500, 0, 0}, Vector3{0, 0, 0});
   }
   for (int i = 0; i < 15; ++i) {

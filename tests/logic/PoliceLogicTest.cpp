@@ -3,6 +3,7 @@
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/global/Language.h"
 #include "game/logic/PoliceLogic.h"
+#include "support/Numbered.h"
 
 #include <string>
 
@@ -139,9 +140,9 @@ TEST_F(PoliceLogicTest, OnlyUsersOutsideThePoliceAreAskedForMoney) {
   int i = 0;
   for (const auto& c : cases) {
     MakeClass(c.className);
-    WalkChar* user = MakeWearing(("User" + std::to_string(i)).c_str(), c.className, Vector3{0, 0, -500});
+    WalkChar* user = MakeWearing(Numbered("User", i).c_str(), c.className, Vector3{0, 0, -500});
     world->SetPlayer(user);
-    cPoliceLogic* officer = Officer(("P" + std::to_string(i++)).c_str());
+    cPoliceLogic* officer = Officer(Numbered("P", i++).c_str());
     officer->SetIdle(true);
     officer->SetIdle(false);
     EXPECT_EQ(officer->ChooseAttackTarget() == user, c.asked) << c.className;

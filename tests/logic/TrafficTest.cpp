@@ -2,6 +2,7 @@
 
 #include "game/global/SaveVars.h"
 #include "game/logic/TrafficLogic.h"
+#include "support/Numbered.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
     ShipGroupTest::TearDown();
   }
   void Fill(const char* group, int count, const char* prefix) {
-    for (int i = 0; i < count; ++i) Bot((prefix + std::to_string(i)).c_str(), group, Vector3{float(i) * 1000, 0, 0});
+    for (int i = 0; i < count; ++i) Bot(Numbered(prefix, i).c_str(), group, Vector3{float(i) * 1000, 0, 0});
   }
 };
 

@@ -5,6 +5,7 @@
 // rooms and the two pictures differ.
 #include "main/SampleLevelRunFixture.h"
 #include "support/ImageFiles.h"
+#include "support/Numbered.h"
 #include "support/XServer.h"
 
 #include <cmath>
@@ -76,7 +77,7 @@ TEST_F(SampleWalkerRun, ForwardWalksThePlayerAndTheViewFollows) {
   }
   const float travelled = std::hypot(samples.back()[0] - samples.front()[0], samples.back()[2] - samples.front()[2]);
   std::string track;
-  for (const std::vector<float>& s : samples) track += " " + std::to_string(int(s[0])) + "," + std::to_string(int(s[2])) + "@" + std::to_string(s[3]);
+  for (const std::vector<float>& s : samples) track += Numbered(" ", int(s[0])) + "," + std::to_string(int(s[2])) + "@" + std::to_string(s[3]);
   EXPECT_GT(travelled, 150) << "the player walks:" << track;
   EXPECT_GT(samples.back()[0], samples.front()[0]) << "towards the doorway it faces";
   int width = 0, height = 0;

@@ -7,6 +7,7 @@
 #include "game/net/NetMessages.h"
 #include "game/world/World.h"
 #include "net/NetFixture.h"
+#include "support/Numbered.h"
 
 #include <cstdio>
 #include <string>
@@ -62,7 +63,7 @@ void NoteAdd(cAbstractFile* p) {
   char name[64];
   p->Read(&index, 4);
   p->ReadString(name, sizeof name);
-  g_resourceCalls += "+" + std::to_string(index) + name;
+  g_resourceCalls += Numbered("+", index) + name;
 }
 
 void NoteDel(cAbstractFile* p) {
@@ -70,7 +71,7 @@ void NoteDel(cAbstractFile* p) {
   char name[64];
   p->Read(&index, 4);
   p->ReadString(name, sizeof name);
-  g_resourceCalls += "-" + std::to_string(index) + name;
+  g_resourceCalls += Numbered("-", index) + name;
 }
 
 Bytes ResourcesMessage(int first, const std::vector<std::string>& names) {

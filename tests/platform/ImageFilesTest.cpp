@@ -3,6 +3,7 @@
 #include "platform/device/ImageFiles.h"
 #include "platform/device/SurfaceFormats.h"
 
+#include <algorithm>
 #include <cstring>
 #include <png.h>
 #include <vector>
@@ -18,7 +19,7 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
 // A DDS file: header, then the given level data.
 Bytes MakeDds(UINT width, UINT height, UINT mips, uint32_t fourCC, uint32_t bits, uint32_t alphaMask,
               const Bytes& payload) {
-  Bytes b(128, 0);
+  Bytes b(128 + payload.size(), 0);
   std::memcpy(b.data(), "DDS ", 4);
   Put32(b, 4, 124);
   Put32(b, 8, 0x1007 | (mips > 1 ? 0x20000 : 0));
@@ -37,7 +38,7 @@ Bytes MakeDds(UINT width, UINT height, UINT mips, uint32_t fourCC, uint32_t bits
     Put32(b, 100, 0xFF);
     Put32(b, 104, alphaMask);
   }
-  b.insert(b.end(), payload.begin(), payload.end());
+  std::copy(payload.begin(), payload.end(), b.begin() + 128);
   return b;
 }
 

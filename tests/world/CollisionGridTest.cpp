@@ -1,5 +1,7 @@
 #include "world/WorldFixture.h"
 
+#include "support/Numbered.h"
+
 #include <cfloat>
 
 namespace {
@@ -83,7 +85,7 @@ TEST_F(CollisionGridTest, CellsAndTheOutsideRing) {
 TEST_F(CollisionGridTest, SegmentWalkStepsOneCellAtATime) {
   // One entity in the middle of each cell along x; boxes of 10 units meet
   // only the cell their centre lies in.
-  for (int k = 0; k < 8; ++k) new Ball(("X" + std::to_string(k)).c_str(), Vector3{10000.0f + 20000 * k, 100, 100});
+  for (int k = 0; k < 8; ++k) new Ball(Numbered("X", k).c_str(), Vector3{10000.0f + 20000 * k, 100, 100});
   // 50000 units is 2.5 cells: four boxes, at 0, 20000, 40000 and 60000 along.
   EXPECT_EQ(OnSegment(Vector3{10000, 100, 100}, Vector3{60000, 100, 100}, 10), "X0 X1 X2 X3");
   EXPECT_EQ(OnSegment(Vector3{50000, 100, 100}, Vector3{50000, 100, 100}, 10), "X2") << "no length: the start only";

@@ -1,4 +1,5 @@
 #include "game/entities/CamPath.h"
+#include "support/Numbered.h"
 #include "world/WorldFixture.h"
 
 #include <string>
@@ -21,7 +22,7 @@ protected:
   CamPath* NewPath(const std::vector<Stop>& stops) {
     auto* path = static_cast<CamPath*>(world().CreateEntity("Path", 0, 0, 0, "CamPath"));
     for (size_t i = 0; i < stops.size(); ++i) {
-      const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+      const std::string n = Numbered(i < 10 ? "0" : "", i);
       SetVector(path, "Pos" + n, stops[i].x, 0, 0);
       SetVector(path, "Ang" + n, 0, stops[i].yawDegrees, 0);
       SetFloat(path, "Time" + n, stops[i].seconds);

@@ -1,6 +1,7 @@
 #include "game/entities/WithLife.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/world/NamedEntityList.h"
+#include "support/Numbered.h"
 #include "world/WorldFixture.h"
 
 #include <string>
@@ -19,7 +20,8 @@ void Record(const char* what, cAbstractFile* params, bool amount) {
   if (amount) {
     int n = 0;
     params->Read(&n, 4);
-    call += ":" + std::to_string(n);
+    call += ':';
+    call += std::to_string(n);
   }
   g_calls.push_back(call);
 }
@@ -95,7 +97,7 @@ TEST_F(WithLifeTest, DamageIsTheDropSinceTheLastStepAndDeathComesOnce) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    const std::string name = "W" + std::to_string(n++);
+    const std::string name = Numbered("W", n++);
     SCOPED_TRACE(name);
     auto* e = new WithLife(name.c_str(), 0, 0, 0);
     EXPECT_EQ(e->Life, 100);
@@ -145,7 +147,7 @@ TEST_F(WithLifeTest, FireTakesAPointEveryKTimesItsDelay) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attenuation);
-    auto* e = new WithLife(("W" + std::to_string(n++)).c_str(), 0, 0, 0);
+    auto* e = new WithLife(Numbered("W", n++).c_str(), 0, 0, 0);
     SetText(e, "Pyromaniac", "Pyro");
     SetNumber(e, "FireDelayTime", 0.5);
     SetNumber(e, "FireAtenuationFactor", c.attenuation);

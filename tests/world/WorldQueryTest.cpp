@@ -1,5 +1,6 @@
 #include "game/filesys/AbstractFile.h"
 #include "game/pyinterface/PyFunction.h"
+#include "support/Numbered.h"
 #include "world/WorldFixture.h"
 
 #include <set>
@@ -107,7 +108,7 @@ TEST_F(WorldQueryTest, SmallCellsFindWhatAScanFinds) {
     return int(seed >> 16) % range;
   };
   for (int i = 0; i < 200; ++i) {
-    const std::string name = "B" + std::to_string(i);
+    const std::string name = Numbered("B", i);
     // Mostly small balls, one wide one in twenty, some outside the cells.
     const float radius = i % 20 == 0 ? 1500.0f : float(5 + next(60));
     balls.push_back(new Ball(name.c_str(), Vector3{float(next(12000) - 6000), 0, float(next(12000) - 6000)}, radius));
