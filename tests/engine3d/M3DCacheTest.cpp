@@ -209,4 +209,24 @@ TEST_F(M3DCacheTest, AnimationCacheHeaderAndNoSourceDeletion) {
   EXPECT_EQ(LogLines::Count("WARN: Delete M3D refused: Models/Misc/Crate_walk.m3d"), 1);
 }
 
+TEST_F(M3DCacheTest, AnAnimationFromItsCacheKeepsTheNameOfItsSource) {
+  // Models find their animations by name: a second run, which reads the
+  // cache, must find the same name as the first, which read the source.
+  CopySample("Models");
+  constexpr char kLoop[] = "Models/Vehicles/Engines/E1/Loop.m3d";
+  CEscena* engine = ReadFile("Models/Vehicles/Engines/E1/E1.m3d");
+  ASSERT_NE(engine, nullptr) << error_;
+  lee_M3D_Estatica = engine;
+  CEscena* source = ReadFile(kLoop);
+  ASSERT_NE(source, nullptr) << error_;
+  ASSERT_EQ(Save_CM3(kLoop, source), 0);
+  CEscena* cached = Load_CM3(kLoop);
+  lee_M3D_Estatica = nullptr;
+  ASSERT_NE(cached, nullptr);
+  Keep(cached);
+  ASSERT_TRUE(source->animM3D && cached->animM3D);
+  EXPECT_STREQ(source->animM3D->Nombre.Get(), "Loop");
+  EXPECT_STREQ(cached->animM3D->Nombre.Get(), "Loop");
+}
+
 } // namespace

@@ -10,14 +10,33 @@
 #include "game/global/Check.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
 CEngParticles* gBound = nullptr;
 
+// One particle of a row: activated, placed and, when it moves, held there
+// with a new life.
+template <class Particle>
+[[gnu::always_inline]] inline void HoldParticle(SistPart& system, Particle* p, const Vector3& at, float size,
+                                                unsigned color, float rotation, const float* rect) {
+  system.SetParticleActive(p, true);
+  p->position = at;
+  p->size = size;
+  p->color = color;
+  p->rotation = rotation;
+  if (rect) std::copy(rect, rect + 4, p->rect);
+  if constexpr (std::is_same_v<Particle, CParticleDynamic>) {
+    p->age = 0;
+    p->delay = 0;
+    p->held = 1;
+  }
+}
+
 // Holds particles [from, from + count) of the system at the positions, all
 // alike else. Built into each caller: placing single particles is what game
-// code does most often in a frame.
+// code does most often in a frame. The caller has checked the indices.
 [[gnu::always_inline]] inline void HoldSystemParticles(SistPart& system, int from, int count, const Vector3* positions,
                                                        float size, unsigned color, int sprite, float rotation,
                                                        int stride = 1) {
@@ -27,21 +46,14 @@ CEngParticles* gBound = nullptr;
     CheckText(sprite >= 0 && sprite < atlas->Count(), "spriteIndex>=0 && spriteIndex<MultiSpr->GetSpriteCount()");
     atlas->GetSpriteMinMax(sprite, &rect[0], &rect[2]);
   }
-  for (int i = 0; i < count; ++i) {
-    CParticle* p = system.GetParticle(from + i * stride);
-    CheckText(p, "Particle");
-    system.SetParticleActive(p, true);
-    p->position = positions[i];
-    p->size = size;
-    p->color = color;
-    p->rotation = rotation;
-    if (atlas) std::copy(rect, rect + 4, p->rect);
-    if (p->kind == PARTICLE_DYNAMIC) {
-      CParticleDynamic* d = static_cast<CParticleDynamic*>(p);
-      d->age = 0;
-      d->delay = 0;
-      d->held = 1;
-    }
+  const float* r = atlas ? rect : nullptr;
+  // A pool holds one kind only: the kind is chosen once for the row.
+  if (system.dynamic) {
+    CParticleDynamic* p = &system.dynamic[from];
+    for (int i = 0; i < count; ++i, p += stride) HoldParticle(system, p, positions[i], size, color, rotation, r);
+  } else {
+    CParticle* p = &system.still[from];
+    for (int i = 0; i < count; ++i, p += stride) HoldParticle(system, p, positions[i], size, color, rotation, r);
   }
 }
 

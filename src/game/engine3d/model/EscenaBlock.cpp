@@ -192,7 +192,10 @@ bool CEscena::Read(CArchIO* f, bool animFile) {
   if (hasAnim) {
     BLOCK_CHECK(f, !animM3D, "!AnimM3D");
     animM3D = new AnimM3D;
-    animM3D->Nombre.Set(path_find_name(Name()));
+    // Named as the reader of the source names it (the file's name without
+    // its extension): models find their animations by that name.
+    char name[MAX_RUTA];
+    animM3D->Nombre.Set(path_extract(name, Name(), PATH_NAME));
     if (!animM3D->Read(f)) return false;
   }
   BLOCK_CHECK(f, animM3D || !animFile, "AnimM3D || !bAnimfile");
