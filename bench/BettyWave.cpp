@@ -13,12 +13,12 @@
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/OlvexEngTrails.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
-#include "game/entities/Chars/Betty.h"
-#include "game/entities/Chars/Dtritus.h"
-#include "game/entities/WalkChar.h"
-#include "game/world/FX/BettyAttack.h"
-#include "game/world/FX/DTritusAttack.h"
-#include "game/world/FX/DTritusKill.h"
+#include "game/entities/Char/Type/Betty.h"
+#include "game/entities/Char/Type/Dtritus.h"
+#include "game/entities/Char/WalkChar.h"
+#include "game/world/FX/Chars/BettyAttack.h"
+#include "game/world/FX/Chars/DTritusAttack.h"
+#include "game/world/FX/Chars/DTritusKill.h"
 #include "game/world/World.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 // of the world update measured in the same run (goal: 0.25 or less).
 #include "WalkerLogicWorld.h"
 
-#include "game/logic/MessengerGame.h"
+#include "game/logic/Chars/MessengerGame.h"
 
 #include <cstdio>
 #include <cstring>

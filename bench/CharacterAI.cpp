@@ -7,11 +7,11 @@
 // Prints "steps_vs_queries"; the goal is 1.5 or less.
 #include "WalkerMoves.h"
 
-#include "game/ai/AIChar.h"
+#include "game/ai/Char/AIChar.h"
 #include "game/ai/AIGlobals.h"
-#include "game/ai/GraphMap.h"
+#include "game/ai/Paths/GraphMap.h"
 #include "game/engine3d/model/ModelRegistry.h"
-#include "game/pyinterface/OAICharPy.h"
+#include "game/pyinterface/Modules/OAICharPy.h"
 #include "game/world/WorldGVars.h"
 
 #include <algorithm>

@@ -11,11 +11,11 @@
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/fx/ParticleDefinitions.h"
 #include "game/engine3d/model/ModelRegistry.h"
-#include "game/entities/WalkChar.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/filesys/Packs.h"
 #include "game/global/Random.h"
-#include "game/world/FX/CharacterBursts.h"
-#include "game/world/FX/StealFX.h"
+#include "game/world/FX/Chars/CharacterBursts.h"
+#include "game/world/FX/Chars/StealFX.h"
 #include "game/world/World.h"
 
 #include <algorithm>

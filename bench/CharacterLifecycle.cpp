@@ -9,8 +9,8 @@
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/OlvexEngTrails.h"
-#include "game/entities/WalkChar.h"
-#include "game/world/FX/CharFXDispatch.h"
+#include "game/entities/Char/WalkChar.h"
+#include "game/world/FX/Chars/CharFXDispatch.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 

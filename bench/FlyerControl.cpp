@@ -11,12 +11,12 @@
 #include "LatticeLevel.h"
 #include "Timing.h"
 
-#include "game/ai/AIChar.h"
-#include "game/ai/AICharControl.h"
-#include "game/ai/AICharGroup.h"
-#include "game/ai/AStar.h"
-#include "game/ai/NodesWorld.h"
-#include "game/entities/WalkChar.h"
+#include "game/ai/Char/AIChar.h"
+#include "game/ai/Char/AICharControl.h"
+#include "game/ai/Char/AICharGroup.h"
+#include "game/ai/Paths/AStar.h"
+#include "game/ai/Paths/NodesWorld.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/global/Random.h"
 #include "game/world/World.h"
 

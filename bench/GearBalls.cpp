@@ -10,13 +10,13 @@
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/OlvexEngTrails.h"
-#include "game/entities/Vehicle/Missile.h"
-#include "game/entities/Vehicle/MissileEffects.h"
+#include "game/entities/Vehicle/Weaps/Missile.h"
+#include "game/entities/Vehicle/Weaps/MissileEffects.h"
 #include "game/global/Memory.h"
 #include "game/global/Random.h"
-#include "game/world/FX/CharActionRamps.h"
-#include "game/world/FX/FXShared.h"
-#include "game/world/FX/GearMissileFX.h"
+#include "game/world/FX/Chars/CharActionRamps.h"
+#include "game/world/FX/Frame/FXShared.h"
+#include "game/world/FX/Chars/GearMissileFX.h"
 #include "game/world/World.h"
 
 #include <benchmark/benchmark.h>

@@ -10,9 +10,9 @@
 #include "game/engine3d/fx/ParticleDefinitions.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/Vulcan.h"
+#include "game/entities/Vehicle/Weaps/Vulcan.h"
 #include "game/pyinterface/PyFunction.h"
-#include "game/world/FX/ParticleHolder.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 

@@ -3,11 +3,11 @@
 // each point linked to its neighbours, over an open map whose line tests
 // may be counted, and the world of AI ships over it.
 #include "game/ai/AIEntityGroup.h"
-#include "game/ai/AIVehicle.h"
-#include "game/ai/AStar.h"
-#include "game/ai/GraphMap.h"
-#include "game/ai/NodesWorld.h"
-#include "game/ai/PathGraphFile.h"
+#include "game/ai/Vehicle/AIVehicle.h"
+#include "game/ai/Paths/AStar.h"
+#include "game/ai/Paths/GraphMap.h"
+#include "game/ai/Paths/NodesWorld.h"
+#include "game/ai/Paths/PathGraphFile.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"

@@ -4,7 +4,7 @@
 #include "Timing.h"
 
 #include "game/logic/LogicManager.h"
-#include "game/logic/ShipOrders.h"
+#include "game/logic/Ships/ShipOrders.h"
 #include "game/world/World.h"
 
 #include <algorithm>

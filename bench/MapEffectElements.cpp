@@ -18,8 +18,8 @@
 #include "game/filesys/Packs.h"
 #include "game/global/Random.h"
 #include "game/global/SaveVars.h"
-#include "game/world/FXLightingElement.h"
-#include "game/world/MentalControllers.h"
+#include "game/world/FX/Elements/FXLightingElement.h"
+#include "game/world/FX/Elements/MentalControllers.h"
 #include "game/world/World.h"
 
 #include <algorithm>

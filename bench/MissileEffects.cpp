@@ -14,11 +14,11 @@
 #include "game/engine3d/fx/ParticleDefinitions.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
-#include "game/entities/Vehicle/Inferno.h"
-#include "game/world/FX/InfernoExplosionFX.h"
-#include "game/world/FX/ParticleHolder.h"
-#include "game/world/FX/DebrisChunks.h"
-#include "game/world/FX/SwarmExplosions.h"
+#include "game/entities/Vehicle/Weaps/Inferno.h"
+#include "game/world/FX/Weapons/InfernoExplosionFX.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
+#include "game/world/FX/Ships/DebrisChunks.h"
+#include "game/world/FX/Weapons/SwarmExplosions.h"
 #include "game/world/World.h"
 
 #include <algorithm>

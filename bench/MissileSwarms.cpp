@@ -5,7 +5,7 @@
 // less): what the swarm adds to placing its bees.
 #include "GameRoot.h"
 #include "Timing.h"
-#include "game/entities/Vehicle/Missile.h"
+#include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/filesys/Packs.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"

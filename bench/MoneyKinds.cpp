@@ -9,10 +9,10 @@
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/OlvexEngTrails.h"
-#include "game/entities/WalkChar.h"
-#include "game/world/FX/BankMasterSuction.h"
-#include "game/world/FX/MercenaryDrink.h"
-#include "game/world/FX/FXBase.h"
+#include "game/entities/Char/WalkChar.h"
+#include "game/world/FX/Chars/BankMasterSuction.h"
+#include "game/world/FX/Chars/MercenaryDrink.h"
+#include "game/world/FX/Frame/FXBase.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 

@@ -14,8 +14,8 @@
 #include "game/engine3d/world/Mundo.h"
 #include "game/engine3d/world/WorldDummy.h"
 #include "game/input/ActionSet.h"
-#include "game/logic/BossLogic.h"
-#include "game/logic/FunctionaryLogic.h"
+#include "game/logic/Chars/BossLogic.h"
+#include "game/logic/Chars/FunctionaryLogic.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

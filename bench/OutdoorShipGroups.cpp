@@ -8,11 +8,11 @@
 // is 0.2 or less); "orders_per_tick" shows the work.
 #include "LogicShare.h"
 
-#include "game/ai/AIVehicle.h"
+#include "game/ai/Vehicle/AIVehicle.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Random.h"
 #include "game/input/ActionSet.h"
-#include "game/logic/ShipOrders.h"
+#include "game/logic/Ships/ShipOrders.h"
 #include "game/world/World.h"
 
 #include <benchmark/benchmark.h>

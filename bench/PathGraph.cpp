@@ -6,11 +6,11 @@
 // build of the graph of a room of the sample map against the one collision
 // test per node that any build makes.
 #include "BenchMapFloor.h"
-#include "game/ai/AStar.h"
-#include "game/ai/GraphMap.h"
-#include "game/ai/NodesWorld.h"
-#include "game/ai/NodesWorld2D.h"
-#include "game/ai/PathGraphFile.h"
+#include "game/ai/Paths/AStar.h"
+#include "game/ai/Paths/GraphMap.h"
+#include "game/ai/Paths/NodesWorld.h"
+#include "game/ai/Paths/NodesWorld2D.h"
+#include "game/ai/Paths/PathGraphFile.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/world/WorldGVars.h"
 

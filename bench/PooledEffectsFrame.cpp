@@ -15,8 +15,8 @@
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/filesys/Packs.h"
-#include "game/world/FX/LaserBeam.h"
-#include "game/world/FX/Sparks.h"
+#include "game/world/FX/Weapons/LaserBeam.h"
+#include "game/world/FX/Generic/Sparks.h"
 #include "game/world/World.h"
 
 #include <algorithm>

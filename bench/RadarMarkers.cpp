@@ -11,7 +11,7 @@
 #include "Timing.h"
 
 #include "game/engine3d/render/ScreenFunctions.h"
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/filesys/Packs.h"
 #include "game/menu/Hud2D.h"

@@ -17,11 +17,11 @@
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/filesys/Packs.h"
 #include "game/global/Random.h"
-#include "game/world/FX/DebrisChunks.h"
-#include "game/world/FX/ParticleHolder.h"
-#include "game/world/FX/ShipExplosion.h"
-#include "game/world/FX/ShipFXShared.h"
-#include "game/world/FX/VehicleEMI.h"
+#include "game/world/FX/Ships/DebrisChunks.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
+#include "game/world/FX/Ships/ShipExplosion.h"
+#include "game/world/FX/Ships/ShipFXShared.h"
+#include "game/world/FX/Ships/VehicleEMI.h"
 #include "game/world/World.h"
 
 #include <algorithm>

@@ -8,13 +8,13 @@
 #include "LogicShare.h"
 
 #include "game/ai/AIEntityGroup.h"
-#include "game/ai/AIVehicle.h"
-#include "game/ai/AStar.h"
-#include "game/ai/NodesWorld.h"
+#include "game/ai/Vehicle/AIVehicle.h"
+#include "game/ai/Paths/AStar.h"
+#include "game/ai/Paths/NodesWorld.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Random.h"
-#include "game/logic/DominationZones.h"
-#include "game/logic/ShipOrders.h"
+#include "game/logic/Ships/DominationZones.h"
+#include "game/logic/Ships/ShipOrders.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 

@@ -8,7 +8,7 @@
 // the same run.
 #include "WalkerLogicWorld.h"
 
-#include "game/logic/AlarmStatus.h"
+#include "game/logic/Police/AlarmStatus.h"
 
 #include <cstdio>
 

@@ -12,12 +12,12 @@
 #include "WalkerMoves.h"
 
 #include "Timing.h"
-#include "game/ai/AIChar.h"
-#include "game/ai/AICharControl.h"
+#include "game/ai/Char/AIChar.h"
+#include "game/ai/Char/AICharControl.h"
 #include "game/ai/AIGlobals.h"
-#include "game/ai/NodesWorld.h"
+#include "game/ai/Paths/NodesWorld.h"
 #include "game/engine3d/model/ModelRegistry.h"
-#include "game/pyinterface/OAICharPy.h"
+#include "game/pyinterface/Modules/OAICharPy.h"
 #include "game/world/WorldGVars.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // ratio to the rest of the world update measured in the same run.
 #include "Timing.h"
 
-#include "game/entities/WalkChar.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/input/ActionSet.h"
 #include "game/world/World.h"
 

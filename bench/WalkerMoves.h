@@ -6,7 +6,7 @@
 
 #include "game/actions/ActClass.h"
 #include "game/actions/ActClassList.h"
-#include "game/entities/WalkChar.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 

@@ -7,7 +7,7 @@
 #include "FuzzTarget.h"
 
 #include "game/engine3d/util/ArchINI.h"
-#include "game/world/ElementParts.h"
+#include "game/world/FX/Elements/ElementParts.h"
 
 #include <cmath>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "FuzzPeerWorld.h"
 #include "FuzzTarget.h"
 
-#include "game/entities/Item.h"
+#include "game/entities/Game/Item.h"
 #include "game/entities/MissileNetRecord.h"
 #include "game/entities/ObjNetState.h"
 #include "game/entities/Vehicle/Car.h"

@@ -5,8 +5,8 @@
 
 #include "FuzzTarget.h"
 
-#include "game/ai/NodesWorld2D.h"
-#include "game/ai/PathGraphFile.h"
+#include "game/ai/Paths/NodesWorld2D.h"
+#include "game/ai/Paths/PathGraphFile.h"
 
 #include <cstdlib>
 #include <string>

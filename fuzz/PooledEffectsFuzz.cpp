@@ -8,12 +8,12 @@
 #include "FuzzTarget.h"
 
 #include "game/entities/Obj.h"
-#include "game/world/FX/FXShared.h"
-#include "game/world/FX/ItemFade.h"
-#include "game/world/FX/ItemTake.h"
-#include "game/world/FX/LaserBeam.h"
-#include "game/world/FX/MiscFX.h"
-#include "game/world/FX/Sparks.h"
+#include "game/world/FX/Frame/FXShared.h"
+#include "game/world/FX/Generic/ItemFade.h"
+#include "game/world/FX/Generic/ItemTake.h"
+#include "game/world/FX/Weapons/LaserBeam.h"
+#include "game/world/FX/Generic/MiscFX.h"
+#include "game/world/FX/Generic/Sparks.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 

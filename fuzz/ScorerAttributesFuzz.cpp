@@ -6,11 +6,11 @@
 #include "FuzzByteReader.h"
 #include "FuzzTarget.h"
 
-#include "game/menu/HeadMonitorRequest.h"
+#include "game/menu/CharHud/HeadMonitorRequest.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/Scorers.h"
-#include "game/menu/SpeechText.h"
+#include "game/menu/CharHud/SpeechText.h"
 
 #include <cmath>
 #include <cstdlib>

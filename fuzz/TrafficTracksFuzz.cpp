@@ -10,8 +10,8 @@
 #include "FuzzTarget.h"
 
 #include "ai/NamedDummyMap.h"
-#include "game/ai/NodesTraffic.h"
-#include "game/ai/NodesTrafficInDoor.h"
+#include "game/ai/Vehicle/NodesTraffic.h"
+#include "game/ai/Vehicle/NodesTrafficInDoor.h"
 #include "game/world/WorldGVars.h"
 
 #include <cstdlib>

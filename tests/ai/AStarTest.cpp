@@ -1,5 +1,5 @@
 #include "ai/GraphPoints.h"
-#include "game/ai/AStar.h"
+#include "game/ai/Paths/AStar.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/ai/GraphMap.h"
+#include "game/ai/Paths/GraphMap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 // map of boxes with the character group of an indoor level.
 #include "ai/BoxWorldMap.h"
 #include "ai/GraphPoints.h"
-#include "game/ai/AIChar.h"
-#include "game/ai/AICharGroup.h"
+#include "game/ai/Char/AIChar.h"
+#include "game/ai/Char/AICharGroup.h"
 #include "game/ai/AIEntityGroup.h"
-#include "game/entities/WalkChar.h"
+#include "game/entities/Char/WalkChar.h"
 #include "world/WorldFixture.h"
 
 // A walker whose agent is made by the test.

@@ -1,7 +1,7 @@
 // The character agent: its requests through the group's gate, its control
 // states and events, and the turn law and arrival events of its control.
 #include "ai/CharAgentFixture.h"
-#include "game/ai/AICharControl2D.h"
+#include "game/ai/Char/AICharControl2D.h"
 
 #include <cmath>
 #include <cstring>

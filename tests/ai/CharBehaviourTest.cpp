@@ -1,9 +1,9 @@
 // The character agent's frame: the action button, the lost-path give-up,
 // pausing far from the camera and the start of a conversation.
 #include "ai/CharAgentFixture.h"
-#include "game/ai/AICharControl.h"
+#include "game/ai/Char/AICharControl.h"
 #include "game/engine3d/world/Mundo.h"
-#include "game/entities/Cam.h"
+#include "game/entities/Camera/Cam.h"
 #include "game/global/Random.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // circling to the objective's back, and a start without an objective; the
 // kinds that never strafe or circle while attacking.
 #include "ai/OpenCharControl.h"
-#include "game/ai/AICharKindControls.h"
+#include "game/ai/Char/Kinds/AICharKindControls.h"
 
 #include <cmath>
 

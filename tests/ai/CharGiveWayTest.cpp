@@ -1,9 +1,9 @@
 // Giving way between walkers: who steps aside, who waits, when the agent
 // hears of a blocked way, and how many walkers a query keeps.
 #include "ai/OpenCharControl.h"
-#include "game/ai/AICharControl2D.h"
+#include "game/ai/Char/AICharControl2D.h"
 #include "game/ai/AIGlobals.h"
-#include "game/ai/NodesWorld2D.h"
+#include "game/ai/Paths/NodesWorld2D.h"
 #include "support/Numbered.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // The kinds' own controls: their turn rates, their distance bands and the
 // side strafe while attacked.
 #include "ai/FlyerFixture.h"
-#include "game/ai/AICharControl.h"
+#include "game/ai/Char/AICharControl.h"
 
 #include <cmath>
 

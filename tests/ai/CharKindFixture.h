@@ -1,11 +1,11 @@
 #pragma once
 #include "ai/BoxWorldMap.h"
 #include "ai/GraphPoints.h"
-#include "game/ai/AIChar.h"
-#include "game/ai/AICharControl.h"
-#include "game/ai/AICharGroup.h"
-#include "game/ai/AICharKinds.h"
-#include "game/entities/WalkChar.h"
+#include "game/ai/Char/AIChar.h"
+#include "game/ai/Char/AICharControl.h"
+#include "game/ai/Char/AICharGroup.h"
+#include "game/ai/Char/Kinds/AICharKinds.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/global/Random.h"
 #include "world/WorldFixture.h"
 

@@ -2,8 +2,8 @@
 // gets, their distance bands, tuning and state requests, and the action
 // button decisions that need no animation.
 #include "ai/CharKindFixture.h"
-#include "game/ai/AICharControl.h"
-#include "game/ai/AICharKindControls.h"
+#include "game/ai/Char/AICharControl.h"
+#include "game/ai/Char/Kinds/AICharKindControls.h"
 #include "game/global/GVar.h"
 #include "support/Numbered.h"
 

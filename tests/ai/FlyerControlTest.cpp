@@ -2,7 +2,7 @@
 // order, passage tests around the body in 3D, arrival and distance bands
 // over height, and refusals that must not end the program.
 #include "ai/FlyerFixture.h"
-#include "game/ai/AICharControl.h"
+#include "game/ai/Char/AICharControl.h"
 #include "game/engine3d/DebugUtils.h"
 
 #include <cmath>

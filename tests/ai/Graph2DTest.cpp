@@ -4,7 +4,7 @@
 #include "ai/GraphFixture.h"
 #include "ai/GraphPoints.h"
 #include "game/ai/AI.h"
-#include "game/ai/NodesWorld2D.h"
+#include "game/ai/Paths/NodesWorld2D.h"
 
 #include <algorithm>
 #include <cmath>

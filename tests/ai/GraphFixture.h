@@ -1,5 +1,5 @@
 #pragma once
-#include "game/ai/NodesWorld.h"
+#include "game/ai/Paths/NodesWorld.h"
 #include "game/world/WorldGVars.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/ai/PathGraphFile.h"
+#include "game/ai/Paths/PathGraphFile.h"
 
 #include <vector>
 

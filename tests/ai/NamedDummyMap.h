@@ -1,5 +1,5 @@
 #pragma once
-#include "game/ai/NodesTraffic.h"
+#include "game/ai/Vehicle/NodesTraffic.h"
 
 #include <map>
 #include <string>

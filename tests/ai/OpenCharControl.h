@@ -1,6 +1,6 @@
 #pragma once
-#include "game/ai/AIChar.h"
-#include "game/ai/AICharControl2D.h"
+#include "game/ai/Char/AIChar.h"
+#include "game/ai/Char/AICharControl2D.h"
 
 #include <vector>
 

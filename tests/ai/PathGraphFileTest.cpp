@@ -1,5 +1,5 @@
 #include "ai/GraphPoints.h"
-#include "game/ai/PathGraphFile.h"
+#include "game/ai/Paths/PathGraphFile.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 // pane; the walkers' graph joins the rooms through the doorway on links a
 // sample walker can go.
 #include "ai/GraphPoints.h"
-#include "game/ai/AStar.h"
-#include "game/ai/GraphMap.h"
-#include "game/ai/NodesWorld.h"
-#include "game/ai/NodesWorld2D.h"
+#include "game/ai/Paths/AStar.h"
+#include "game/ai/Paths/GraphMap.h"
+#include "game/ai/Paths/NodesWorld.h"
+#include "game/ai/Paths/NodesWorld2D.h"
 #include "game/engine3d/DebugUtils.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/collision/Sectors.h"

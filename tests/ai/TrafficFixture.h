@@ -1,8 +1,8 @@
 #pragma once
 #include "ai/NamedDummyMap.h"
 #include "ai/VehicleAIFixture.h"
-#include "game/ai/NodesTrafficInDoor.h"
-#include "game/entities/Cam.h"
+#include "game/ai/Vehicle/NodesTrafficInDoor.h"
+#include "game/entities/Camera/Cam.h"
 #include "game/global/Random.h"
 #include "game/world/WorldGVars.h"
 

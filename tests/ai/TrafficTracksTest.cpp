@@ -1,5 +1,5 @@
 #include "ai/NamedDummyMap.h"
-#include "game/ai/NodesTraffic.h"
+#include "game/ai/Vehicle/NodesTraffic.h"
 #include "game/world/WorldGVars.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "ai/VehicleAIFixture.h"
 #include "game/ai/AI.h"
-#include "game/entities/Vehicle/Laser.h"
+#include "game/entities/Vehicle/Weaps/Laser.h"
 
 #include <cmath>
 

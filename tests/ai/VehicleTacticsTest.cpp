@@ -2,7 +2,7 @@
 // from damage (straight, or after a hook manoeuvre), the trip to a life
 // item and the race hook at a rival ahead.
 #include "ai/TrafficFixture.h"
-#include "game/entities/Item.h"
+#include "game/entities/Game/Item.h"
 
 namespace {
 

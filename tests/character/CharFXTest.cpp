@@ -1,9 +1,9 @@
 #include "character/KindFixture.h"
 
-#include "game/world/FX/CharFXDispatch.h"
-#include "game/world/FX/CharacterBursts.h"
-#include "game/world/FX/HammerHit.h"
-#include "game/world/FX/ParticleHolder.h"
+#include "game/world/FX/Chars/CharFXDispatch.h"
+#include "game/world/FX/Chars/CharacterBursts.h"
+#include "game/world/FX/Chars/HammerHit.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // listeners and sleepers.
 #include "character/KindFixture.h"
 
-#include "game/entities/Chars/Desktop.h"
-#include "game/entities/Chars/Mayor.h"
-#include "game/logic/MayorLogic.h"
-#include "game/world/FX/ParticleHolder.h"
+#include "game/entities/Char/Type/Desktop.h"
+#include "game/entities/Char/Type/Mayor.h"
+#include "game/logic/Chars/MayorLogic.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
 
 #include <cmath>
 #include <cstdlib>

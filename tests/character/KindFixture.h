@@ -4,7 +4,7 @@
 #include "game/actions/ActClass.h"
 #include "game/actions/ActClassList.h"
 #include "game/actions/ActCtrl.h"
-#include "game/entities/WalkChar.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/global/SaveVars.h"
 #include "game/input/ActionSet.h"
 #include "game/logic/BaseLogic.h"

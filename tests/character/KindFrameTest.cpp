@@ -1,8 +1,8 @@
 #include "character/KindFixture.h"
 
-#include "game/entities/Chars/Flash.h"
-#include "game/entities/Chars/KindFrame.h"
-#include "game/entities/Chars/Robbery.h"
+#include "game/entities/Char/Type/Flash.h"
+#include "game/entities/Char/Type/KindFrame.h"
+#include "game/entities/Char/Type/Robbery.h"
 #include "game/filesys/AbstractFile.h"
 
 #include <vector>

@@ -1,10 +1,10 @@
 #include "character/KindFixture.h"
 
-#include "game/ai/AIChar.h"
-#include "game/entities/Chars/Nurse.h"
+#include "game/ai/Char/AIChar.h"
+#include "game/entities/Char/Type/Nurse.h"
 #include "game/logic/LogicManager.h"
-#include "game/logic/SentinelLogic.h"
-#include "game/world/FX/HammerHit.h"
+#include "game/logic/Police/SentinelLogic.h"
+#include "game/world/FX/Chars/HammerHit.h"
 
 namespace {
 

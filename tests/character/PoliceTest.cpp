@@ -1,13 +1,13 @@
 #include "character/KindFixture.h"
 
 #include "game/engine3d/render/RenderTargetGVars.h"
-#include "game/entities/Chars/Police.h"
-#include "game/entities/Chars/PoliceBoss.h"
+#include "game/entities/Char/Type/Police.h"
+#include "game/entities/Char/Type/PoliceBoss.h"
 #include "game/global/Random.h"
-#include "game/world/FX/BossDebris.h"
-#include "game/world/FX/ModelFade.h"
-#include "game/world/FX/PoliceGearConversion.h"
-#include "game/world/FX/StealFX.h"
+#include "game/world/FX/Chars/BossDebris.h"
+#include "game/world/FX/Generic/ModelFade.h"
+#include "game/world/FX/Chars/PoliceGearConversion.h"
+#include "game/world/FX/Chars/StealFX.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "character/WalkFixture.h"
 
-#include "game/logic/GenCharGVars.h"
+#include "game/logic/Chars/GenCharGVars.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "game/actions/ActClassList.h"
 #include "game/actions/ActCtrl.h"
 #include "game/engine3d/model/ModelRegistry.h"
-#include "game/entities/WalkChar.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/filesys/Packs.h"
 #include "game/input/ActionSet.h"

@@ -3,7 +3,7 @@
 #include "game/engine3d/fx/ParticleDefinitions.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/global/Random.h"
-#include "game/world/FX/FXBase.h"
+#include "game/world/FX/Frame/FXBase.h"
 #include "game/world/World.h"
 #include "support/LogCapture.h"
 

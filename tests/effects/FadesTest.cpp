@@ -3,11 +3,11 @@
 #include "game/entities/Obj.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/Scorers.h"
-#include "game/world/FX/EntityFade.h"
-#include "game/world/FX/ItemFade.h"
-#include "game/world/FX/ItemTake.h"
-#include "game/world/FX/MiscFX.h"
-#include "game/world/FX/ModelFade.h"
+#include "game/world/FX/Generic/EntityFade.h"
+#include "game/world/FX/Generic/ItemFade.h"
+#include "game/world/FX/Generic/ItemTake.h"
+#include "game/world/FX/Generic/MiscFX.h"
+#include "game/world/FX/Generic/ModelFade.h"
 #include "game/world/WorldGVars.h"
 
 namespace {

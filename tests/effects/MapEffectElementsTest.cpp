@@ -6,13 +6,13 @@
 #include "game/engine3d/world/Mundo.h"
 #include "game/engine3d/world/WorldDummy.h"
 #include "game/global/SaveVars.h"
-#include "game/world/ABFakeLimit.h"
-#include "game/world/ABFakeMeteors.h"
-#include "game/world/FXFireDropElement.h"
-#include "game/world/FXLensFlareElement.h"
-#include "game/world/FXLightingElement.h"
-#include "game/world/MentalControllers.h"
-#include "game/world/OrbitBoya.h"
+#include "game/world/FX/Elements/ABFakeLimit.h"
+#include "game/world/FX/Elements/ABFakeMeteors.h"
+#include "game/world/FX/Elements/FXFireDropElement.h"
+#include "game/world/FX/Elements/FXLensFlareElement.h"
+#include "game/world/FX/Elements/FXLightingElement.h"
+#include "game/world/FX/Elements/MentalControllers.h"
+#include "game/world/FX/Elements/OrbitBoya.h"
 
 #include <filesystem>
 #include <fstream>

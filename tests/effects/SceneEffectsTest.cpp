@@ -6,14 +6,14 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXMoto.h"
 #include "game/entities/Obj.h"
 #include "game/entities/WithLife.h"
-#include "game/world/FX/SceneBeatPickus.h"
-#include "game/world/FX/SceneBillArrivesA.h"
-#include "game/world/FX/SceneDecontamination.h"
-#include "game/world/FX/SceneEnterMatrix.h"
-#include "game/world/FX/SceneHumanCD.h"
-#include "game/world/FX/SceneTheEndB.h"
-#include "game/world/FX/SceneYakuzzi.h"
-#include "game/world/SceneFX.h"
+#include "game/world/FX/Scenes/SceneBeatPickus.h"
+#include "game/world/FX/Scenes/SceneBillArrivesA.h"
+#include "game/world/FX/Scenes/SceneDecontamination.h"
+#include "game/world/FX/Scenes/SceneEnterMatrix.h"
+#include "game/world/FX/Scenes/SceneHumanCD.h"
+#include "game/world/FX/Scenes/SceneTheEndB.h"
+#include "game/world/FX/Scenes/SceneYakuzzi.h"
+#include "game/world/FX/Scenes/SceneFX.h"
 
 #include <cstring>
 #include <filesystem>

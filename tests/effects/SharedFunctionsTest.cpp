@@ -1,7 +1,7 @@
 // The functions every effect shares, and the factory's table of ids.
 #include "game/engine3d/world/EngCamera.h"
 #include "game/global/Random.h"
-#include "game/world/FX/FXShared.h"
+#include "game/world/FX/Frame/FXShared.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"

@@ -3,17 +3,17 @@
 // trails, on the sample's ship and effect models.
 #include "effects/EffectFixture.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/world/FX/DebrisChunks.h"
-#include "game/world/FX/FadeTrail.h"
-#include "game/world/FX/ParticleHolder.h"
-#include "game/world/FX/ShipExplosion.h"
-#include "game/world/FX/VehicleAccelerator.h"
-#include "game/world/FX/VehicleDamage.h"
-#include "game/world/FX/VehicleEMI.h"
-#include "game/world/FX/VehicleFire.h"
-#include "game/world/FX/VehicleSputnik.h"
+#include "game/world/FX/Ships/DebrisChunks.h"
+#include "game/world/FX/Generic/FadeTrail.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
+#include "game/world/FX/Ships/ShipExplosion.h"
+#include "game/world/FX/Ships/VehicleAccelerator.h"
+#include "game/world/FX/Ships/VehicleDamage.h"
+#include "game/world/FX/Ships/VehicleEMI.h"
+#include "game/world/FX/Ships/VehicleFire.h"
+#include "game/world/FX/Ships/VehicleSputnik.h"
 
 #include <algorithm>
 #include <iterator>

@@ -3,16 +3,16 @@
 // Sebastian's flash.
 #include "effects/EffectFixture.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/Missile.h"
-#include "game/entities/Vehicle/MissileEffects.h"
-#include "game/entities/WalkChar.h"
-#include "game/world/FX/BertoFlash.h"
-#include "game/world/FX/BishopAttack.h"
-#include "game/world/FX/BishopSellLife.h"
-#include "game/world/FX/GearMissileFX.h"
-#include "game/world/FX/MessengerAttack.h"
-#include "game/world/FX/MessengerTakeDataPack.h"
-#include "game/world/FX/SebastianFlash.h"
+#include "game/entities/Vehicle/Weaps/Missile.h"
+#include "game/entities/Vehicle/Weaps/MissileEffects.h"
+#include "game/entities/Char/WalkChar.h"
+#include "game/world/FX/Chars/BertoFlash.h"
+#include "game/world/FX/Chars/BishopAttack.h"
+#include "game/world/FX/Chars/BishopSellLife.h"
+#include "game/world/FX/Chars/GearMissileFX.h"
+#include "game/world/FX/Chars/MessengerAttack.h"
+#include "game/world/FX/Chars/MessengerTakeDataPack.h"
+#include "game/world/FX/Chars/SebastianFlash.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 #include "effects/EffectFixture.h"
 #include "game/engine3d/fx/Trails.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
-#include "game/world/FX/FadeTrail.h"
-#include "game/world/FX/LaserBeam.h"
-#include "game/world/FX/MissileMotor.h"
-#include "game/world/FX/ParticleHolder.h"
+#include "game/world/FX/Generic/FadeTrail.h"
+#include "game/world/FX/Weapons/LaserBeam.h"
+#include "game/world/FX/Weapons/MissileMotor.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
 
 #include <cmath>
 #include <limits>

@@ -1,9 +1,9 @@
 // Sparks, the path trail and the generic particle holder.
 #include "effects/EffectFixture.h"
 #include "game/engine3d/fx/Trails.h"
-#include "game/world/FX/ParticleHolder.h"
-#include "game/world/FX/PathTrail.h"
-#include "game/world/FX/Sparks.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
+#include "game/world/FX/Generic/PathTrail.h"
+#include "game/world/FX/Generic/Sparks.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "EngineFixture.h"
 #include "game/engine3d/collision/Sectors.h"
 #include "game/engine3d/world/Mundo.h"
-#include "game/entities/Cam.h"
+#include "game/entities/Camera/Cam.h"
 #include "game/world/World.h"
 
 #include <cmath>

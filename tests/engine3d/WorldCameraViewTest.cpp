@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 #include "game/engine3d/render/Render.h"
-#include "game/entities/Cam.h"
+#include "game/entities/Camera/Cam.h"
 #include "game/world/World.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "logic/ShipGroupFixture.h"
 
-#include "game/entities/Item.h"
+#include "game/entities/Game/Item.h"
 
 #include <string>
 

@@ -5,11 +5,11 @@
 #include "game/actions/ActClassList.h"
 #include "game/actions/ActCtrl.h"
 #include "game/actions/ActVar.h"
-#include "game/ai/AIChar.h"
+#include "game/ai/Char/AIChar.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/filesys/Packs.h"
-#include "game/logic/GenCharGroup.h"
-#include "game/logic/GenCharLogic.h"
+#include "game/logic/Chars/GenCharGroup.h"
+#include "game/logic/Chars/GenCharLogic.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>

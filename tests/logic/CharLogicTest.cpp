@@ -3,7 +3,7 @@
 #include "game/logic/BaseLogic.h"
 #include "game/logic/CharView.h"
 #include "game/logic/Logic.h"
-#include "game/logic/SentinelLogic.h"
+#include "game/logic/Police/SentinelLogic.h"
 #include "game/world/NamedEntityList.h"
 
 #include <cmath>

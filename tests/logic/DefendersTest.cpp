@@ -1,7 +1,7 @@
 #include "logic/ShipGroupFixture.h"
 
 #include "game/global/SaveVars.h"
-#include "game/logic/OlvexyardLogic.h"
+#include "game/logic/Ships/OlvexyardLogic.h"
 #include "support/Numbered.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "logic/ShipGroupFixture.h"
 
 #include "ai/BoxWorldMap.h"
-#include "game/ai/AIVehicleControl.h"
-#include "game/ai/AIVehicleShootControl.h"
+#include "game/ai/Vehicle/AIVehicleControl.h"
+#include "game/ai/Vehicle/AIVehicleShootControl.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "logic/CharActFixture.h"
 
-#include "game/logic/GateKeeperGroup.h"
-#include "game/logic/GateKeeperLogic.h"
+#include "game/logic/Chars/GateKeeperGroup.h"
+#include "game/logic/Chars/GateKeeperLogic.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "logic/CharActFixture.h"
 
-#include "game/logic/GenCharFactory.h"
+#include "game/logic/Chars/GenCharFactory.h"
 
 #include <cstring>
 #include <string>

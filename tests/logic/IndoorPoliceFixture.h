@@ -3,9 +3,9 @@
 
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/global/Random.h"
-#include "game/logic/GearLogic.h"
-#include "game/logic/IntPoliceLogic.h"
-#include "game/logic/SentinelLogic.h"
+#include "game/logic/Police/GearLogic.h"
+#include "game/logic/Police/IntPoliceLogic.h"
+#include "game/logic/Police/SentinelLogic.h"
 
 // The indoor police with sentinels, Gears and a player wearing sample
 // action classes, so that their models can count as seen. The characters

@@ -1,7 +1,7 @@
 #include "logic/IndoorPoliceFixture.h"
 
 #include "game/filesys/FileMem.h"
-#include "game/logic/GenCharLogic.h"
+#include "game/logic/Chars/GenCharLogic.h"
 #include "game/world/NamedEntityList.h"
 
 #include <cmath>

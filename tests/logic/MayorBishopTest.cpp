@@ -1,8 +1,8 @@
 #include "logic/CharActFixture.h"
 
-#include "game/entities/WalkChar.h"
-#include "game/logic/BishopLogic.h"
-#include "game/logic/MayorLogic.h"
+#include "game/entities/Char/WalkChar.h"
+#include "game/logic/Chars/BishopLogic.h"
+#include "game/logic/Chars/MayorLogic.h"
 #include "game/world/NamedEntityList.h"
 
 #include <string>

@@ -1,14 +1,14 @@
 #include "character/KindFixture.h"
 
-#include "game/ai/AIChar.h"
-#include "game/ai/AIChar.h"
-#include "game/entities/Item.h"
+#include "game/ai/Char/AIChar.h"
+#include "game/ai/Char/AIChar.h"
+#include "game/entities/Game/Item.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXGVars.h"
 #include "game/filesys/AbstractFile.h"
-#include "game/logic/GenCharGroup.h"
-#include "game/logic/GenCharLogic.h"
+#include "game/logic/Chars/GenCharGroup.h"
+#include "game/logic/Chars/GenCharLogic.h"
 #include "game/logic/LogicManager.h"
-#include "game/logic/MessengerGame.h"
+#include "game/logic/Chars/MessengerGame.h"
 
 #include <string>
 #include <vector>

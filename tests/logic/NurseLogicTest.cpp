@@ -1,7 +1,7 @@
 #include "logic/CharActFixture.h"
 
-#include "game/logic/NurseGroup.h"
-#include "game/logic/NurseLogic.h"
+#include "game/logic/Chars/NurseGroup.h"
+#include "game/logic/Chars/NurseLogic.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "logic/ShipGroupFixture.h"
 
 #include "game/global/SaveVars.h"
-#include "game/logic/ExtPoliceLogic.h"
-#include "game/menu/SpeechText.h"
+#include "game/logic/Ships/ExtPoliceLogic.h"
+#include "game/menu/CharHud/SpeechText.h"
 #include "support/RecordingSound.h"
 
 namespace {

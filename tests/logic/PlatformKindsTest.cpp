@@ -1,9 +1,9 @@
 #include "logic/LogicFixture.h"
 
-#include "game/logic/GenCharGroup.h"
-#include "game/logic/MaintenanceLogic.h"
-#include "game/logic/RustyLogic.h"
-#include "game/logic/SputnikJunkyardLogic.h"
+#include "game/logic/Chars/GenCharGroup.h"
+#include "game/logic/Chars/MaintenanceLogic.h"
+#include "game/logic/Chars/RustyLogic.h"
+#include "game/logic/Chars/SputnikJunkyardLogic.h"
 #include "game/world/NamedEntityList.h"
 
 #include <algorithm>

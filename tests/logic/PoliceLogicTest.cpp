@@ -2,7 +2,7 @@
 
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/global/Language.h"
-#include "game/logic/PoliceLogic.h"
+#include "game/logic/Police/PoliceLogic.h"
 #include "support/Numbered.h"
 
 #include <string>

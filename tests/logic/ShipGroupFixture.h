@@ -1,12 +1,12 @@
 #pragma once
 #include "logic/LogicFixture.h"
 
-#include "game/ai/AIVehicle.h"
-#include "game/ai/NodesWorld.h"
-#include "game/logic/CTFLogic.h"
-#include "game/logic/DominationSides.h"
-#include "game/logic/DominationZones.h"
-#include "game/logic/ShipOrders.h"
+#include "game/ai/Vehicle/AIVehicle.h"
+#include "game/ai/Paths/NodesWorld.h"
+#include "game/logic/Ships/CTFLogic.h"
+#include "game/logic/Ships/DominationSides.h"
+#include "game/logic/Ships/DominationZones.h"
+#include "game/logic/Ships/ShipOrders.h"
 #include "game/world/NamedEntityList.h"
 
 #include <string>

@@ -1,11 +1,11 @@
 #include "logic/ShipGroupFixture.h"
 
-#include "game/ai/AIVehicleControl.h"
-#include "game/ai/AIVehicleShootControl.h"
+#include "game/ai/Vehicle/AIVehicleControl.h"
+#include "game/ai/Vehicle/AIVehicleShootControl.h"
 #include "game/filesys/FileMem.h"
 #include "game/global/Random.h"
-#include "game/logic/ShipGroupLogic.h"
-#include "game/logic/ShipGroupParams.h"
+#include "game/logic/Ships/ShipGroupLogic.h"
+#include "game/logic/Ships/ShipGroupParams.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "logic/ShipGroupFixture.h"
 
 #include "game/global/SaveVars.h"
-#include "game/logic/TrafficLogic.h"
+#include "game/logic/Ships/TrafficLogic.h"
 #include "support/Numbered.h"
 
 namespace {

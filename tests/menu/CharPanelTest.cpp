@@ -1,10 +1,10 @@
 #include "HudFixture.h"
-#include "game/entities/Chars/SpecialAction.h"
-#include "game/entities/WalkChar.h"
-#include "game/entities/WalkCharControl.h"
+#include "game/entities/Char/Type/SpecialAction.h"
+#include "game/entities/Char/WalkChar.h"
+#include "game/entities/Char/WalkCharControl.h"
 #include "game/logic/CharView.h"
-#include "game/menu/GearAim.h"
-#include "game/menu/SpecialActionScorer.h"
+#include "game/menu/CharHud/GearAim.h"
+#include "game/menu/CharHud/SpecialActionScorer.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 
 #include "MenuFixture.h"
 #include "game/engine3d/screen/Sprite2D.h"
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/menu/Hud2D.h"
 #include "game/sound/SoundInstance.h"

@@ -1,6 +1,6 @@
 #include "HudFixture.h"
 #include "game/input/ActionSet.h"
-#include "game/menu/SpeechText.h"
+#include "game/menu/CharHud/SpeechText.h"
 
 #include <cstring>
 

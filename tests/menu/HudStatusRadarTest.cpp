@@ -1,5 +1,5 @@
 #include "HudFixture.h"
-#include "game/menu/RadarScorer.h"
+#include "game/menu/FlightHud/RadarScorer.h"
 #include "game/sound/SoundParams.h"
 
 namespace {

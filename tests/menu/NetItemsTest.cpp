@@ -1,4 +1,4 @@
-#include "game/menu/ChatHistory.h"
+#include "game/menu/Widgets/ChatHistory.h"
 #include "game/net/NetTransport.h"
 #include "menu/MenuFixture.h"
 

@@ -1,7 +1,7 @@
 #include "MenuFixture.h"
 #include "game/engine3d/DebugUtils.h"
 #include "game/engine3d/render/Render.h"
-#include "game/entities/Cam.h"
+#include "game/entities/Camera/Cam.h"
 #include "game/global/StrUtil.h"
 #include "game/menu/ScorerDebugOverlay.h"
 #include "game/menu/ScorerTexts.h"

@@ -1,6 +1,6 @@
 #include "HudFixture.h"
 #include "game/engine3d/world/EngCamera.h"
-#include "game/menu/HangarShipScorer.h"
+#include "game/menu/FlightHud/HangarShipScorer.h"
 #include "game/sound/SoundParams.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "game/ai/AIGlobals.h"
-#include "game/ai/PathGraphFile.h"
-#include "game/ai/NodesTraffic.h"
+#include "game/ai/Paths/PathGraphFile.h"
+#include "game/ai/Vehicle/NodesTraffic.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/world/WorldGVars.h"
 #include "pyinterface/ScriptFixture.h"

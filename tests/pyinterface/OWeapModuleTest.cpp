@@ -1,4 +1,4 @@
-#include "game/entities/Vehicle/Missile.h"
+#include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/WorldGVars.h"
 #include "pyinterface/ScriptFixture.h"

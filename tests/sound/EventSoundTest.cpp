@@ -1,7 +1,7 @@
 #include "sound/LevelSoundFixture.h"
 
 #include "actions/EventCall.h"
-#include "game/actions/ActEventFunctions.h"
+#include "game/actions/Events/ActEventFunctions.h"
 #include "game/sound/EntitySound.h"
 
 namespace {

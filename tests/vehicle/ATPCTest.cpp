@@ -1,6 +1,6 @@
-#include "game/entities/Vehicle/ATPC.h"
-#include "game/entities/Vehicle/CrosshairMarks.h"
-#include "game/world/FX/ATPCShoot.h"
+#include "game/entities/Vehicle/Weaps/ATPC.h"
+#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
+#include "game/world/FX/Weapons/ATPCShoot.h"
 #include "vehicle/GunFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/AimedVehicle.h"
 #include "game/entities/Vehicle/VehicleControl.h"
 #include "game/input/ActionSet.h"

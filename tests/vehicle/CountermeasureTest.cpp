@@ -1,4 +1,4 @@
-#include "game/entities/Vehicle/Countermeasures.h"
+#include "game/entities/Vehicle/Weaps/Countermeasures.h"
 #include "vehicle/MissileFixture.h"
 
 namespace {

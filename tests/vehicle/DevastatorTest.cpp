@@ -1,6 +1,6 @@
 #include "game/engine3d/OlvexEngCollision.h"
-#include "game/entities/Vehicle/Devastator.h"
-#include "game/world/FX/FadeTrail.h"
+#include "game/entities/Vehicle/Weaps/Devastator.h"
+#include "game/world/FX/Generic/FadeTrail.h"
 #include "game/world/WorldGVars.h"
 #include "vehicle/GunFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/entities/Vehicle/Inferno.h"
+#include "game/entities/Vehicle/Weaps/Inferno.h"
 #include "vehicle/MissileFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "engine3d/M3DFixture.h"
-#include "game/entities/Item.h"
+#include "game/entities/Game/Item.h"
 #include "game/filesys/AbstractFile.h"
-#include "game/entities/Vehicle/ItemRewards.h"
+#include "game/entities/Vehicle/Misc/ItemRewards.h"
 #include "vehicle/ShipFixture.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "game/entities/Vehicle/Laser.h"
+#include "game/entities/Vehicle/Weaps/Laser.h"
 #include "game/world/ObjPool.h"
 #include "vehicle/WeaponCalls.h"
 #include "vehicle/WeaponFixture.h"

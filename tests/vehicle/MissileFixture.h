@@ -1,6 +1,6 @@
 #pragma once
 #include "engine3d/M3DFixture.h"
-#include "game/entities/Vehicle/Missile.h"
+#include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/global/Random.h"
 #include "game/pyinterface/PyFunction.h"

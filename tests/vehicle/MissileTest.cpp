@@ -1,6 +1,6 @@
-#include "game/entities/Vehicle/Countermeasures.h"
+#include "game/entities/Vehicle/Weaps/Countermeasures.h"
 #include "game/net/Net.h"
-#include "game/world/FX/EMIField.h"
+#include "game/world/FX/Weapons/EMIField.h"
 #include "game/world/WorldGVars.h"
 #include "support/NetPacket.h"
 #include "support/NetRole.h"

@@ -1,4 +1,4 @@
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "vehicle/ShipLookFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/world/FX/ShipExplosion.h"
+#include "game/world/FX/Ships/ShipExplosion.h"
 #include "game/world/WorldGVars.h"
 #include "vehicle/GunFixture.h"
 

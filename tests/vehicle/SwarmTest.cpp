@@ -1,5 +1,5 @@
 #include "game/ai/AI.h"
-#include "game/entities/Vehicle/Swarm.h"
+#include "game/entities/Vehicle/Weaps/Swarm.h"
 #include "game/world/WorldGVars.h"
 #include "vehicle/MissileFixture.h"
 

@@ -1,6 +1,6 @@
-#include "game/entities/Vehicle/Tesla.h"
+#include "game/entities/Vehicle/Weaps/Tesla.h"
 #include "game/entities/Vehicle/VehicleControl.h"
-#include "game/world/FX/TeslaLightning.h"
+#include "game/world/FX/Weapons/TeslaLightning.h"
 #include "vehicle/GunFixture.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "game/engine3d/OlvexEngCollision.h"
-#include "game/entities/Vehicle/Vulcan.h"
+#include "game/entities/Vehicle/Weaps/Vulcan.h"
 #include "game/entities/Vehicle/VehicleControl.h"
-#include "game/world/FX/ParticleHolder.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/WorldGVars.h"
 #include "vehicle/GunFixture.h"
 

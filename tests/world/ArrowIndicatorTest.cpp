@@ -1,6 +1,6 @@
 #include "engine3d/M3DFixture.h"
 #include "game/engine3d/model/ModelRegistry.h"
-#include "game/entities/ArrowIndicator.h"
+#include "game/entities/More/ArrowIndicator.h"
 #include "game/entities/WithLife.h"
 #include "game/filesys/AbstractFile.h"
 #include "world/WorldFixture.h"

@@ -1,7 +1,7 @@
 #include "game/engine3d/frame/Motor.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/world/Mundo.h"
-#include "game/entities/Cam.h"
+#include "game/entities/Camera/Cam.h"
 #include "game/entities/Obj.h"
 #include "world/WorldFixture.h"
 

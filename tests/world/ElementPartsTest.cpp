@@ -1,7 +1,7 @@
 // The reading of element dummy names and of the user sections of element
 // model nodes, which come from map and model files.
 #include "game/engine3d/util/ArchINI.h"
-#include "game/world/ElementParts.h"
+#include "game/world/FX/Elements/ElementParts.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // up to y = 200.
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/world/Mundo.h"
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Obj.h"
 #include "game/filesys/Packs.h"
 #include "support/TempDir.h"

@@ -1,5 +1,5 @@
 #include "game/engine3d/frame/Motor.h"
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Obj.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/input/ActionSet.h"

@@ -1,4 +1,4 @@
-#include "game/entities/CamPath.h"
+#include "game/entities/Camera/CamPath.h"
 #include "support/Numbered.h"
 #include "world/WorldFixture.h"
 

@@ -1,7 +1,7 @@
 #include "game/actions/ActClassList.h"
 
 #include "game/actions/ActClass.h"
-#include "game/actions/ActEventFunctions.h"
+#include "game/actions/Events/ActEventFunctions.h"
 #include "game/global/Log.h"
 
 cActClassList* ActClassList = nullptr;

@@ -2,10 +2,10 @@
 
 #include "game/ai/AI.h"
 #include "game/ai/AIEntityGroup.h"
-#include "game/ai/AStar.h"
-#include "game/ai/NodesTraffic.h"
-#include "game/ai/NodesWorld.h"
-#include "game/ai/NodesWorld2D.h"
+#include "game/ai/Paths/AStar.h"
+#include "game/ai/Vehicle/NodesTraffic.h"
+#include "game/ai/Paths/NodesWorld.h"
+#include "game/ai/Paths/NodesWorld2D.h"
 #include "game/entities/Entity.h"
 #include "game/world/World.h"
 

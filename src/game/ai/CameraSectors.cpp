@@ -3,8 +3,8 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/OlvexEngWorld.h"
 #include "game/engine3d/util/EngineMath.h"
-#include "game/entities/Cam.h"
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/Cam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Obj.h"
 #include "game/world/World.h"
 

@@ -11,7 +11,7 @@
 #include "game/global/StrUtil.h"
 #include "game/main/App.h"
 #include "game/world/NamedEntityList.h"
-#include "game/world/SceneFX.h"
+#include "game/world/FX/Scenes/SceneFX.h"
 #include "game/world/World.h"
 
 #include <climits>

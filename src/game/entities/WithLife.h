@@ -1,6 +1,6 @@
 #pragma once
 #include "game/actions/ShipPartsAnim.h"
-#include "game/entities/ArrowIndicator.h"
+#include "game/entities/More/ArrowIndicator.h"
 #include "game/entities/Obj.h"
 #include "game/entities/Primitive.h"
 #include "game/entities/WeaponHitQueue.h"

@@ -1,10 +1,10 @@
 #include "game/logic/BaseLogic.h"
 
 #include "game/actions/ActCtrl.h"
-#include "game/ai/AIChar.h"
-#include "game/entities/WalkChar.h"
+#include "game/ai/Char/AIChar.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/global/Random.h"
-#include "game/logic/KindSteps.h"
+#include "game/logic/Chars/KindSteps.h"
 #include "game/logic/LogicManager.h"
 #include "game/logic/WalkerReadings.h"
 #include "game/world/World.h"

@@ -1,12 +1,12 @@
 #include "game/logic/LogicManager.h"
 
-#include "game/ai/AIChar.h"
+#include "game/ai/Char/AIChar.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/logic/BaseLogic.h"
 #include "game/logic/LogicDebugOverlay.h"
-#include "game/logic/TauntLogic.h"
+#include "game/logic/Ships/TauntLogic.h"
 #include "game/menu/ScorerDebugOverlay.h"
-#include "game/menu/SpeechText.h"
+#include "game/menu/CharHud/SpeechText.h"
 #include "game/world/World.h"
 
 #include <algorithm>

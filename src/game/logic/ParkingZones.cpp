@@ -2,7 +2,7 @@
 
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/WalkChar.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"

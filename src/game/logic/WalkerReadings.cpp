@@ -2,7 +2,7 @@
 
 #include "game/actions/ActClass.h"
 #include "game/actions/ActCtrl.h"
-#include "game/entities/WalkChar.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/global/Maths3D.h"
 
 float GetWalkerFloat(Entity* walker, const char* name) {

@@ -3,7 +3,7 @@
 #include "game/actions/ActClassList.h"
 #include "game/ai/AIGlobals.h"
 #include "game/engine3d/OlvexEngine.h"
-#include "game/entities/Chars/CharKinds.h"
+#include "game/entities/Char/Type/CharKinds.h"
 #include "game/filesys/Packs.h"
 #include "game/global/Check.h"
 #include "game/global/Config.h"

@@ -1,7 +1,7 @@
 #include "game/menu/HudView.h"
 
 #include "game/engine3d/screen/Sprite2D.h"
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/main/App.h"
 #include "game/menu/Hud2D.h"

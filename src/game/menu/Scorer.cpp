@@ -1,6 +1,6 @@
 #include "game/menu/Scorer.h"
-#include "game/menu/HeadMonitorRequest.h"
-#include "game/menu/NewsPanel.h"
+#include "game/menu/CharHud/HeadMonitorRequest.h"
+#include "game/menu/Widgets/NewsPanel.h"
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/screen/Sprite2D.h"
@@ -8,16 +8,16 @@
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/menu/FullScreenConsole.h"
-#include "game/menu/HeadEmbeddedFX.h"
-#include "game/menu/MissionState.h"
+#include "game/menu/CharHud/HeadEmbeddedFX.h"
+#include "game/menu/FlightHud/MissionState.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerItemEffects.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/menu/ScorerTexts.h"
 #include "game/menu/Scorers.h"
-#include "game/menu/RadarScorer.h"
-#include "game/menu/SpeechText.h"
-#include "game/menu/WaypointNames.h"
+#include "game/menu/FlightHud/RadarScorer.h"
+#include "game/menu/CharHud/SpeechText.h"
+#include "game/menu/FlightHud/WaypointNames.h"
 
 #include <cstdio>
 #include <cstring>

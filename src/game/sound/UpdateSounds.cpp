@@ -1,5 +1,5 @@
 // The world's per-frame sound work.
-#include "game/menu/SpeechText.h"
+#include "game/menu/CharHud/SpeechText.h"
 #include "game/sound/MusicSwitch.h"
 #include "game/sound/PositionalSounds.h"
 #include "game/sound/StreamModule.h"

@@ -1,14 +1,14 @@
 #include "game/world/EntityFactory.h"
 
-#include "game/entities/Cam.h"
-#include "game/entities/CamPath.h"
+#include "game/entities/Camera/Cam.h"
+#include "game/entities/Camera/CamPath.h"
 #include "game/entities/Entity.h"
-#include "game/entities/FCam.h"
-#include "game/entities/Item.h"
+#include "game/entities/Camera/FCam.h"
+#include "game/entities/Game/Item.h"
 #include "game/entities/Obj.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/Missile.h"
-#include "game/entities/WalkChar.h"
+#include "game/entities/Vehicle/Weaps/Missile.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/entities/WithLife.h"
 
 #include <strings.h>

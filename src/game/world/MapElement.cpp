@@ -4,8 +4,8 @@
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
 #include "game/pyinterface/PyFunction.h"
-#include "game/world/ElementParts.h"
-#include "game/world/MapElementKinds.h"
+#include "game/world/FX/Elements/ElementParts.h"
+#include "game/world/FX/Elements/MapElementKinds.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 

@@ -10,7 +10,7 @@
 #include "game/entities/WithLife.h"
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/global/Log.h"
-#include "game/menu/HeadEmbeddedFX.h"
+#include "game/menu/CharHud/HeadEmbeddedFX.h"
 
 namespace {
 

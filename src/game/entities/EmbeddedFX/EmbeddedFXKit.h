@@ -2,8 +2,8 @@
 #include "game/engine3d/OlvexEngParticles.h"
 #include "game/engine3d/OlvexEngTrails.h"
 #include "game/global/Maths3D.h"
-#include "game/world/FX/FXShared.h"
-#include "game/world/FX/MissileFXKit.h"
+#include "game/world/FX/Frame/FXShared.h"
+#include "game/world/FX/Weapons/MissileFXKit.h"
 
 class CEngModel;
 

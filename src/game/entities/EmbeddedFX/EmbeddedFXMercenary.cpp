@@ -4,7 +4,7 @@
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/entities/WithLife.h"
 #include "game/global/GVar.h"
-#include "game/world/FX/CharFXShared.h"
+#include "game/world/FX/Chars/CharFXShared.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
 
-#include "game/ai/AIVehicle.h"
+#include "game/ai/Vehicle/AIVehicle.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXInstall.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXShipSecond.h"
 #include "game/entities/EmbeddedFX/PoliceSiren.h"
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/GVar.h"
 #include "game/global/Log.h"
-#include "game/world/FX/VehicleDamage.h"
+#include "game/world/FX/Ships/VehicleDamage.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 

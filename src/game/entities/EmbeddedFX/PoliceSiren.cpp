@@ -1,7 +1,7 @@
 #include "game/entities/EmbeddedFX/PoliceSiren.h"
 
 #include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/GVar.h"
 #include "game/global/Log.h"

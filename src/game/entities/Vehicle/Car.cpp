@@ -1,12 +1,12 @@
 #include "game/entities/Vehicle/Car.h"
 
-#include "game/ai/AIVehicle.h"
+#include "game/ai/Vehicle/AIVehicle.h"
 #include "game/entities/EmbeddedFX.h"
 #include "game/entities/Vehicle/VehicleNetState.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
-#include "game/world/FX/MiscFX.h"
+#include "game/world/FX/Generic/MiscFX.h"
 #include "game/world/World.h"
 
 #include <cmath>

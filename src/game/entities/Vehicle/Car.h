@@ -6,7 +6,7 @@
 #include "game/entities/Vehicle/VehicleMotors.h"
 #include "game/entities/Vehicle/VehicleTargetList.h"
 #include "game/entities/Vehicle/VehicleTraffic.h"
-#include "game/entities/Vehicle/WeaponManager.h"
+#include "game/entities/Vehicle/Weaps/WeaponManager.h"
 #include "game/entities/WithLife.h"
 
 #include <memory>

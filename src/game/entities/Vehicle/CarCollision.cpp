@@ -1,7 +1,7 @@
 // A ship's step against the map and other ships: the slide, the elastic
 // contact between two ships, and the crash measure with its sounds and
 // camera quake.
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"
 #include "game/world/World.h"

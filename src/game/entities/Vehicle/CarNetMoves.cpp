@@ -4,7 +4,7 @@
 // received state; on the server a client's ship follows its client's
 // reports, with dead reckoning between them.
 #include "game/engine3d/util/EngineMath.h"
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/VehicleNetState.h"
 #include "game/global/Log.h"

@@ -1,6 +1,6 @@
 // The ship as shown: the smoothing of its presentation values, the float,
 // tilt and tumble of its model, and its user's camera feel.
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
 #include "game/global/Random.h"

@@ -1,6 +1,6 @@
 // The entities a local player controls: ships and walking characters.
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/WalkChar.h"
+#include "game/entities/Char/WalkChar.h"
 #include "game/world/World.h"
 
 int PlayerUserIndex(Entity* entity) {

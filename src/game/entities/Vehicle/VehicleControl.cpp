@@ -1,7 +1,7 @@
 #include "game/entities/Vehicle/VehicleControl.h"
 
 #include "game/entities/AttributeAccess.h"
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/input/ActionSet.h"
 #include "game/input/Rumble.h"

@@ -1,10 +1,10 @@
 #include "game/entities/Vehicle/VehicleEffects.h"
 
 #include "game/entities/Vehicle/Car.h"
-#include "game/world/FX/VehicleDamage.h"
-#include "game/world/FX/VehicleEMI.h"
-#include "game/world/FX/VehicleFire.h"
-#include "game/world/FX/VehicleSputnik.h"
+#include "game/world/FX/Ships/VehicleDamage.h"
+#include "game/world/FX/Ships/VehicleEMI.h"
+#include "game/world/FX/Ships/VehicleFire.h"
+#include "game/world/FX/Ships/VehicleSputnik.h"
 
 #include <cstring>
 

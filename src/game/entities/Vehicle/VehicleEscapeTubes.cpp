@@ -4,7 +4,7 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
 #include "game/entities/Vehicle/VehicleEffects.h"
 #include "game/global/Random.h"
-#include "game/world/FX/FXShared.h"
+#include "game/world/FX/Frame/FXShared.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // engine, a new point is laid each time the ship has moved one segment.
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/VehicleMotorsEffects.h"
-#include "game/world/FX/FXShared.h"
+#include "game/world/FX/Frame/FXShared.h"
 #include "game/world/WorldGVars.h"
 
 #include <algorithm>

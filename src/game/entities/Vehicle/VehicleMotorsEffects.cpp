@@ -6,9 +6,9 @@
 #include "game/entities/Vehicle/VehicleMotors.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
-#include "game/world/FX/FXBase.h"
-#include "game/world/FX/FXShared.h"
-#include "game/world/FX/FadeTrail.h"
+#include "game/world/FX/Frame/FXBase.h"
+#include "game/world/FX/Frame/FXShared.h"
+#include "game/world/FX/Generic/FadeTrail.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
 #include "game/entities/Vehicle/VehicleMotors.h"
-#include "game/world/FX/FXBase.h"
-#include "game/world/FX/ParticleHolder.h"
+#include "game/world/FX/Frame/FXBase.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/World.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "game/entities/Vehicle/VehicleNetState.h"
 
-#include "game/entities/FCam.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/NetStream.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"

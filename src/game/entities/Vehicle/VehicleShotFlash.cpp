@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include "game/global/Log.h"
-#include "game/world/FX/FXBase.h"
-#include "game/world/FX/FXShared.h"
+#include "game/world/FX/Frame/FXBase.h"
+#include "game/world/FX/Frame/FXShared.h"
 #include "game/world/World.h"
 
 GVarFloat gvFXVulcanFireScale("FXVulcanFireScale", 0, 1.3f, "Vulcan Fire Scale");

@@ -6,8 +6,8 @@
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/VehicleEffects.h"
 #include "game/global/Random.h"
-#include "game/world/FX/FXShared.h"
-#include "game/world/FX/ParticleHolder.h"
+#include "game/world/FX/Frame/FXShared.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/World.h"
 
 #include <cmath>

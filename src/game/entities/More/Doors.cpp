@@ -1,0 +1,179 @@
+// Doors: life-bearing entities whose action class has the actions "Open",
+// "Opened", "Close" and "Closed". Bound as a door's OnObjSlot, a callback
+// looks at who is near at every fixed step and opens or closes the door.
+#include "game/entities/More/Doors.h"
+
+#include "game/actions/ActClass.h"
+#include "game/actions/ActCtrl.h"
+#include "game/entities/WithLife.h"
+#include "game/filesys/AbstractFile.h"
+#include "game/global/Check.h"
+#include "game/global/Log.h"
+#include "game/pyinterface/PyFunction.h"
+#include "game/world/World.h"
+
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+enum DoorMode { kCloseWhenClear = 1, kOpenInFront = 2, kOpenBehind = 4, kOpenForPlayer0 = 8 };
+
+// Who the query of one door pass found; valid within one UpdateDoor.
+struct DoorPass {
+  Vector3 position{0, 0, 0};
+  float yaw = 0;
+  bool front = false, back = false, playerFront = false, playerBack = false;
+  Entity* player0 = nullptr;
+};
+DoorPass pass;
+
+struct DoorArgs {
+  char name[128] = "";
+  float step = 0;
+};
+
+DoorArgs ReadDoorArgs(cAbstractFile* params) {
+  DoorArgs a;
+  params->ReadString(a.name, sizeof a.name);
+  params->Read(&a.step, 4);
+  return a;
+}
+
+Entity* Player0() {
+  Entity* player = g_World ? g_World->GetPlayer(0) : nullptr;
+  if (player) CheckText(player->IsType("WithLife"), "UsrEntities[i]->IsType(\"WithLife\")");
+  return player;
+}
+
+// A door is a life-bearing entity with an action controller; anything else
+// named as one is passed over quietly.
+cActCtrl* DoorControl(Entity* door) {
+  if (!door || !door->IsType("WithLife")) return nullptr;
+  return static_cast<WithLife*>(door)->GetActCtrl();
+}
+
+float DoorRadius(cActCtrl& ctrl) { return ctrl.GetClass() ? ctrl.GetClass()->settings.wRadius : 60.0f; }
+
+bool PlayingAny(cActCtrl& ctrl, const char* a, const char* b, const char* c = nullptr) {
+  return ctrl.IsPlaying(a) || ctrl.IsPlaying(b) || (c && ctrl.IsPlaying(c));
+}
+
+void Play(cActCtrl& ctrl, const char* action, const char* loop) {
+  ctrl.SetAction(action, false, 1.0f);
+  ctrl.SetDefLoop(loop, false);
+}
+
+// Walking characters (but a "GateKeeper"), player 0's entity and ships with
+// an AI count; other entities pass unseen.
+bool Counts(Entity* e, bool isPlayer0) {
+  if (isPlayer0) return true;
+  if (e->IsType("WalkChar")) {
+    cActCtrl* ctrl = static_cast<WithLife*>(e)->GetActCtrl();
+    const char* className = ctrl && ctrl->GetClass() ? ctrl->GetClass()->GetName() : "";
+    return strcmp(className, "GateKeeper") != 0;
+  }
+  return e->IsType("Car") && e->GetAI() != nullptr;
+}
+
+void DoorQueryVisitor(cAbstractFile* params) {
+  char name[128] = "";
+  params->ReadString(name, sizeof name);
+  Entity* e = *name && g_World ? g_World->FindEntity(name) : nullptr;
+  if (!e) return;
+  const bool isPlayer0 = e == pass.player0;
+  if (!Counts(e, isPlayer0)) return;
+  Vector3 p;
+  e->GetPos(p);
+  const float a = WrapAngle(std::atan2(p.x - pass.position.x, p.z - pass.position.z) - kPi / 2 + pass.yaw);
+  if (a > 0) {
+    pass.front = true;
+    pass.playerFront |= isPlayer0;
+  } else {
+    pass.back = true;
+    pass.playerBack |= isPlayer0;
+  }
+}
+
+void UpdateDoor(cAbstractFile* params, int mode) {
+  const DoorArgs args = ReadDoorArgs(params);
+  if (!g_World) return;
+  Entity* player = Player0();
+  if (gvIsMapOutDoor.value != 0 && !player) return;
+  Entity* door = g_World->FindEntity(args.name);
+  cActCtrl* ctrl = DoorControl(door);
+  if (!ctrl) return;
+  pass = DoorPass();
+  pass.player0 = player;
+  door->GetPos(pass.position);
+  Vector3 angles;
+  static_cast<Obj*>(door)->GetAng(angles);
+  pass.yaw = angles.y;
+  SharedCallback.SetNative(DoorQueryVisitor);
+  g_World->SphereQuery(CMASK_VEHICLE | CMASK_WALKER, pass.position, DoorRadius(*ctrl), SharedCallback, true);
+  const bool open = ((mode & kOpenInFront) && pass.front) || ((mode & kOpenForPlayer0) && pass.playerFront) ||
+                    ((mode & kOpenForPlayer0) && pass.playerBack) || ((mode & kOpenBehind) && pass.back);
+  if (open && !PlayingAny(*ctrl, "Open", "Opened", "Close")) {
+    Play(*ctrl, "Open", "Opened");
+    return;
+  }
+  if ((mode & kCloseWhenClear) && !pass.front && !pass.back && !PlayingAny(*ctrl, "Open", "Close", "Closed"))
+    Play(*ctrl, "Close", "Closed");
+}
+
+void AutoDoorSlot(cAbstractFile* params) { UpdateDoor(params, kCloseWhenClear | kOpenInFront | kOpenBehind); }
+void AutoDoorUsrSlot(cAbstractFile* params) { UpdateDoor(params, kCloseWhenClear | kOpenForPlayer0); }
+void CloseDoorSlot(cAbstractFile* params) { UpdateDoor(params, kCloseWhenClear); }
+void FrontDoorSlot(cAbstractFile* params) { UpdateDoor(params, kCloseWhenClear | kOpenInFront); }
+void BackDoorSlot(cAbstractFile* params) { UpdateDoor(params, kCloseWhenClear | kOpenBehind); }
+
+// Opens by player 0's distance alone; once it has closed the door it lets go
+// of it until a script binds it again.
+void Usr0AutoDoorSlot(cAbstractFile* params) {
+  const DoorArgs args = ReadDoorArgs(params);
+  Entity* player = Player0();
+  if (!player) return;
+  Entity* door = g_World->FindEntity(args.name);
+  cActCtrl* ctrl = DoorControl(door);
+  if (!ctrl) return;
+  const float r = static_cast<WithLife*>(player)->Sphere().GetRadius() + DoorRadius(*ctrl);
+  Vector3 d, p;
+  door->GetPos(d);
+  player->GetPos(p);
+  d.Sub(d, p);
+  if (r * r > d.LengthSq()) {
+    if (!PlayingAny(*ctrl, "Open", "Opened")) Play(*ctrl, "Open", "Opened");
+  } else if (!PlayingAny(*ctrl, "Close", "Closed")) {
+    Play(*ctrl, "Close", "Closed");
+    static_cast<Obj*>(door)->ObjSlot().SetNative(nullptr);
+  }
+}
+
+void ChangeDoorState(cAbstractFile* params) {
+  char name[128] = "", state[128] = "";
+  float number = 0;
+  params->ReadString(name, sizeof name);
+  params->ReadString(state, sizeof state);
+  params->Read(&number, 4);
+  Entity* door = *name && g_World ? g_World->FindEntity(name) : nullptr;
+  if (!door || !door->IsType("Obj")) {
+    LogError("ERROR : ChangeDoorState('%s','%s',%f): no such door\n", name, state, number);
+    return;
+  }
+  if (strcasecmp(state, "off") == 0) static_cast<Obj*>(door)->SetStaticMapCollision(false);
+  else if (strcasecmp(state, "on") == 0) static_cast<Obj*>(door)->SetStaticMapCollision(true);
+  else LogWarning("ChangeDoorState('%s','%s',%f): unknow state.\n", name, state, number);
+}
+
+} // namespace
+
+void RegisterDoorCallbacks() {
+  static NativeCallback callbacks[] = {
+      {"AutoDoorSlot", AutoDoorSlot},         {"AutoDoorUsrSlot", AutoDoorUsrSlot},
+      {"CloseDoorSlot", CloseDoorSlot},       {"FrontDoorSlot", FrontDoorSlot},
+      {"BackDoorSlot", BackDoorSlot},         {"Usr0AutoDoorSlot", Usr0AutoDoorSlot},
+      {"ChangeDoorState", ChangeDoorState},
+  };
+  (void)callbacks;
+}

@@ -1,5 +1,0 @@
-#include "game/logic/BankDirectorLogic.h"
-
-GVarInt gvBankDirectorAgressive("BankDirectorAgressive", 0, 0, "The bank director becomes more agressive (indoors)");
-
-Entity* cBankDirectorLogic::ChooseAttackTarget() { return SearchTarget(gvBankDirectorAgressive.value != 0); }

@@ -1,0 +1,89 @@
+#pragma once
+#include "game/global/HeapString.h"
+#include "game/logic/BaseLogic.h"
+#include "game/logic/Chars/GenCharGVars.h"
+
+class cAIChar;
+
+enum GenCharState {
+  GENCHAR_RELAX = 0,
+  GENCHAR_ALERT = 1,
+  GENCHAR_ACUSE = 2,
+  GENCHAR_ESCAPE = 3,
+  GENCHAR_ATTACK = 4,
+  GENCHAR_CHASE = 5,
+  GENCHAR_STAY = 6,
+  GENCHAR_SPECIAL_BEHAVIOUR_1 = 7,
+  GENCHAR_SPECIAL_BEHAVIOUR_2 = 8,
+  GENCHAR_SPECIAL_BEHAVIOUR_3 = 9,
+  GENCHAR_GET_IT = 10,
+};
+
+// The logic of the ordinary inhabitants: relax or stay at their place, turn
+// alert while the alarm is on, accuse the player they recognise, escape or
+// strike back when provoked, attack at random and fetch things. The kinds
+// choose whom to attack, when an attack is done, and add special behaviours.
+class cGenCharLogic : public cBaseLogic {
+public:
+  // With `skipDefault` the kind sets its first state itself.
+  cGenCharLogic(WalkChar* parent, bool skipDefault);
+
+  bool GetSetInt(const char* name, int* value, bool set) override;
+  bool GetSetString(const char* name, const char** value, bool set) override;
+  bool CanListen(Entity*) override { return true; }
+  void OnAttacked(Entity* attacker) override;
+  void OnPointed(Entity* accuser) override;
+  void OnRobbed(Entity* thief, float amount) override;
+  void OnNurseAction(Entity*) override {}
+  bool PaysPolice(Entity* police) override;
+  void OnPoliceChase(Entity* police) override;
+  void Update(float dt) override;
+  bool SetState(int state, Entity* target) override;
+  void ApplyDefaultState() override;
+
+  virtual bool CanStartAttack(Entity* self);
+  virtual void UpdateArrowState();
+  virtual void OrderRelax(cAIChar* ai);
+  virtual void OrderAlert(cAIChar* ai);
+  virtual void Accuse(Entity* target) { SetState(GENCHAR_ACUSE, target); }
+  virtual Entity* ChooseAttackTarget() = 0;
+  virtual bool IsAttackDone() = 0;
+  virtual void SpecialStep(float) {}
+  virtual void CancelSpecial(bool) {}
+  virtual void OrderGetIt(cAIChar* ai, Entity* target);
+  virtual void UpdateGetIt(cAIChar* ai, float dt);
+
+  int GetDefaultState() const { return defaultState_; }
+  float GetStateTimer() const { return StateTimer; }
+
+protected:
+  void RedrawSpecialTimer();
+  // The own character may discover the player.
+  bool CanDiscover();
+  void PlayDiscover();
+  // The special classes the player can take the place of.
+  bool IsUniqueClass() const;
+  bool IsAlarmed() const;
+
+  float StateTimer = 0;
+  float AcuseAgainTimer = 0;
+  int defaultState_ = GENCHAR_RELAX;
+  HeapString defaultTarget_;
+  bool CanAttack = true;
+  bool RandomAttack = false;
+  bool IgnoresAlarm = false;
+  float SpecialTime = 0;
+  float SpecialTimer = 0;
+  int ReactionState = GENCHAR_ESCAPE;
+
+private:
+  void StepState(float dt, Entity* player, bool alarmed, bool sees);
+};
+
+// A uniform draw in [0, 1] from the game's random generator.
+float RandomUnit();
+// An int setting of another area, found by name (null: not registered);
+// `def` when missing.
+int IntSetting(const GVar* var, int def);
+// The energy bar and the special-action button are both enabled.
+bool CharActionSwitchesOn();

@@ -1,8 +1,0 @@
-#pragma once
-#include "game/logic/PassiveCharLogic.h"
-
-// Every mercenary class: the generic states, no attack of his own.
-class cMercenaryLogic : public cPassiveCharLogic {
-public:
-  using cPassiveCharLogic::cPassiveCharLogic;
-};

@@ -1,0 +1,9 @@
+#include "game/world/FX/Elements/ABFakeLimit.h"
+#include "game/world/FX/Elements/ABFakeMeteors.h"
+#include "game/world/FX/Elements/ElementFamilies.h"
+#include "game/world/FX/Elements/MapElementKinds.h"
+
+void CreateABElements(MapElements& list) {
+  CreateNamedElements<cFXABFakeMeteors>(list, "DM_Element_ABFakeMeteors");
+  CreateNamedElements<cFXABFakeLimit>(list, "DM_Element_ABFakeLimit");
+}

@@ -1,5 +1,0 @@
-#include "game/world/FX/ParticleHolder.h"
-
-void cFXParticles::Update(PoolObject* object, float t) {
-  if (follow) object->Move(t);
-}

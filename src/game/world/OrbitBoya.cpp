@@ -1,8 +1,0 @@
-#include "game/world/OrbitBoya.h"
-
-cFXOrbitBoya::~cFXOrbitBoya() { light.Detach(); }
-
-bool cFXOrbitBoya::Init() {
-  ready_ = NeedRoot() && NeedSystem(light, "DF_Light", 2, 6);
-  return true;
-}
