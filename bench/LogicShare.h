@@ -3,7 +3,7 @@
 #include "LatticeLevel.h"
 #include "Timing.h"
 
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Ships/ShipOrders.h"
 #include "game/world/World.h"
 

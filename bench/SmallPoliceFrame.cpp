@@ -8,7 +8,7 @@
 // the same run.
 #include "WalkerLogicWorld.h"
 
-#include "game/logic/Police/AlarmStatus.h"
+#include "game/world/AlarmStatus.h"
 
 #include <cstdio>
 

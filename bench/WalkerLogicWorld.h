@@ -6,6 +6,7 @@
 
 #include "game/entities/Char/WalkChar.h"
 #include "game/input/ActionSet.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/world/World.h"
 
 #include <algorithm>

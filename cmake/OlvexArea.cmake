@@ -1,8 +1,13 @@
-# One static library per source folder: every .cpp directly inside the folder
-# belongs to it, so adding a file needs no edit here.
-function(olvex_area target dir)
+# One static library per area: every .cpp directly inside each of its folders
+# (an area is one folder, or a folder and the sub-folders that share its
+# place in the layer order), so adding a file needs no edit here.
+function(olvex_area target)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  set(srcs)
+  foreach(dir ${A_UNPARSED_ARGUMENTS})
+    file(GLOB dir_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
   if(NOT srcs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()

@@ -12,7 +12,7 @@
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/entities/EmbeddedFX.h"
 #include "game/entities/WithLife.h"
-#include "game/menu/CharHud/HeadEmbeddedFX.h"
+#include "game/entities/EmbeddedFX/HeadEmbeddedFX.h"
 #include "game/world/World.h"
 
 #include <string>

@@ -10,7 +10,7 @@
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/Scorers.h"
-#include "game/menu/CharHud/SpeechText.h"
+#include "game/world/SpeechText.h"
 
 #include <cmath>
 #include <cstdlib>

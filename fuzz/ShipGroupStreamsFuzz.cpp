@@ -12,6 +12,7 @@
 
 #include "game/entities/Vehicle/Car.h"
 #include "game/filesys/FileMem.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Ships/DominationZones.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/NamedEntityList.h"

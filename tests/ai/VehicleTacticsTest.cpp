@@ -3,6 +3,7 @@
 // item and the race hook at a rival ahead.
 #include "ai/TrafficFixture.h"
 #include "game/entities/Game/Item.h"
+#include "game/logic/Manager/LogicManager.h"
 
 namespace {
 

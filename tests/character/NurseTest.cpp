@@ -2,7 +2,7 @@
 
 #include "game/ai/Char/AIChar.h"
 #include "game/entities/Char/Type/Nurse.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Police/SentinelLogic.h"
 #include "game/world/FX/Chars/HammerHit.h"
 

@@ -2,7 +2,8 @@
 // it aims at nobody, or may not point, and four red ones at a character.
 #include "character/KindFixture.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
-#include "game/logic/Police/AlarmStatus.h"
+#include "game/logic/Manager/LogicManager.h"
+#include "game/world/AlarmStatus.h"
 #include "game/logic/Police/IntPoliceLogic.h"
 #include "game/world/World.h"
 

@@ -9,6 +9,7 @@
 #include "game/entities/Char/Type/Rusty.h"
 #include "game/entities/Char/Type/Sebastian.h"
 #include "game/entities/Char/Type/Sentinel.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Police/GearLogic.h"
 #include "game/entities/Char/Type/Flash.h"
 #include "game/engine3d/world/EngCamera.h"

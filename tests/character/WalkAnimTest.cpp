@@ -1,6 +1,7 @@
 #include "character/WalkFixture.h"
 
 #include "game/logic/Chars/GenCharGVars.h"
+#include "game/world/AlarmStatus.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXMercenary.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMessenger.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXRusty.h"
-#include "game/logic/Police/AlarmStatus.h"
+#include "game/world/AlarmStatus.h"
 
 #include <cstring>
 #include <vector>

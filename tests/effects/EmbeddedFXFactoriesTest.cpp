@@ -8,7 +8,7 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXGlow.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMatrix.h"
-#include "game/menu/CharHud/HeadEmbeddedFX.h"
+#include "game/entities/EmbeddedFX/HeadEmbeddedFX.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXDataPack.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXGlow.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMissionObjects.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXShipSecond.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
-#include "game/entities/EmbeddedFX/PoliceSiren.h"
+#include "game/entities/Vehicle/EmbeddedFXShipSecond.h"
+#include "game/entities/Vehicle/EmbeddedFXVehicle.h"
+#include "game/entities/Vehicle/PoliceSiren.h"
 #include "game/entities/Vehicle/Car.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "game/world/FX/Weapons/HookCable.h"
 #include "game/world/FX/Weapons/InfernoExplosionFX.h"
 #include "game/world/FX/Weapons/InfernoMissileFX.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 #include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/FX/Weapons/SonicXplde.h"
 #include "game/world/FX/Generic/Sparks.h"

@@ -4,7 +4,7 @@
 #include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/ScreenCapture.h"
 #include "game/engine3d/screen/Sprite2D.h"
-#include "game/main/LoadingScreens.h"
+#include "game/menu/LoadingScreens.h"
 #include "game/pyinterface/ScriptHost.h"
 #include "support/ImageFiles.h"
 

@@ -2,6 +2,7 @@
 
 #include "game/global/SaveVars.h"
 #include "game/main/App.h"
+#include "game/world/AlarmStatus.h"
 
 #include <cmath>
 

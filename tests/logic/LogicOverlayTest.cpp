@@ -1,7 +1,7 @@
 #include "logic/IndoorPoliceFixture.h"
 
 #include "game/engine3d/DebugUtils.h"
-#include "game/logic/LogicDebugOverlay.h"
+#include "game/logic/Manager/LogicDebugOverlay.h"
 #include "game/menu/ScorerDebugOverlay.h"
 
 #include <vector>

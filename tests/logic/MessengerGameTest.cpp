@@ -7,7 +7,7 @@
 #include "game/filesys/AbstractFile.h"
 #include "game/logic/Chars/GenCharGroup.h"
 #include "game/logic/Chars/GenCharLogic.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Chars/MessengerGame.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "game/global/SaveVars.h"
 #include "game/logic/Ships/ExtPoliceLogic.h"
-#include "game/menu/CharHud/SpeechText.h"
+#include "game/world/SpeechText.h"
 #include "support/RecordingSound.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "game/global/Language.h"
 #include "game/main/App.h"
 #include "game/main/AppGVars.h"
-#include "game/main/LoadingScreens.h"
+#include "game/menu/LoadingScreens.h"
 #include "game/world/World.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

@@ -4,7 +4,7 @@
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/global/Language.h"
 #include "game/main/AppGVars.h"
-#include "game/main/LoadingScreens.h"
+#include "game/menu/LoadingScreens.h"
 
 namespace {
 

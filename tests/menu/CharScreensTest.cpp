@@ -2,14 +2,14 @@
 #include "game/global/Language.h"
 #include "game/global/SaveVars.h"
 #include "game/menu/CharHud/HeadMonitorRequest.h"
-#include "game/menu/FlightHud/MissionState.h"
-#include "game/menu/Widgets/NewsPanel.h"
+#include "game/menu/MissionState.h"
+#include "game/menu/NewsPanel.h"
 #include "game/engine3d/OlvexEngine.h"
 #include "game/engine3d/core/EngineState.h"
 #include "game/engine3d/frame/D3DApp.h"
 #include "game/engine3d/render/ScreenFunctions.h"
 #include "game/engine3d/texture/NewsPanelTarget.h"
-#include "game/menu/CharHud/SpeechText.h"
+#include "game/world/SpeechText.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "HudFixture.h"
 #include "game/input/ActionSet.h"
-#include "game/menu/CharHud/SpeechText.h"
+#include "game/world/SpeechText.h"
 
 #include <cstring>
 

@@ -1,7 +1,6 @@
 #include "HudFixture.h"
 #include "game/engine3d/screen/Fonts.h"
 #include "game/entities/Vehicle/VehicleControl.h"
-#include "game/menu/FlightHud/WaypointNames.h"
 #include "game/sound/SoundParams.h"
 #include "game/world/WorldGVars.h"
 

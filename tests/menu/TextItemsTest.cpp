@@ -1,7 +1,7 @@
 #include "MenuFixture.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/main/AppGVars.h"
-#include "game/menu/FlightHud/MissionState.h"
+#include "game/menu/MissionState.h"
 #include "game/menu/ScorerTexts.h"
 
 namespace {

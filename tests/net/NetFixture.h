@@ -72,5 +72,5 @@ public:
   uint32_t ms = 1000;
 
 private:
-  CApp* saved_;
+  CAppState* saved_;
 };

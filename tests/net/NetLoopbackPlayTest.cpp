@@ -45,7 +45,7 @@ public:
   void ConsolePrint(const char*, unsigned) override {}
 
 private:
-  CApp* saved_;
+  CAppState* saved_;
   uint32_t start_;
 };
 

@@ -3,7 +3,7 @@
 #include "game/input/ActionSet.h"
 #include "game/logic/BaseLogic.h"
 #include "game/logic/Ships/DominationZones.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Police/SentinelLogic.h"
 #include "game/world/FX/Chars/CharacterConversion.h"
 #include "game/world/FX/Chars/CharacterConversor.h"

@@ -1,7 +1,7 @@
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/Scorers.h"
-#include "game/menu/CharHud/SpeechText.h"
+#include "game/world/SpeechText.h"
 #include "pyinterface/ScriptFixture.h"
 
 namespace {

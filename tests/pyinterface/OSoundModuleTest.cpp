@@ -1,5 +1,5 @@
 #include "game/filesys/Packs.h"
-#include "game/sound/PositionalSounds.h"
+#include "game/sound/Ambient/PositionalSounds.h"
 #include "game/sound/SoundDX8.h"
 #include "pyinterface/ScriptFixture.h"
 #include "sound/SoundFixture.h"

@@ -1,6 +1,6 @@
 #include "game/entities/Entity.h"
 #include "game/global/GVar.h"
-#include "game/main/CommandLine.h"
+#include "game/pyinterface/ConsoleLines.h"
 #include "game/pyinterface/PyFunction.h"
 #include "pyinterface/ScriptFixture.h"
 

@@ -3,9 +3,9 @@
 #include "world/Walker.h"
 
 #include "game/global/SaveVars.h"
-#include "game/sound/MusicSwitch.h"
-#include "game/sound/PositionalSounds.h"
-#include "game/sound/VoiceLines.h"
+#include "game/sound/Ambient/MusicSwitch.h"
+#include "game/sound/Ambient/PositionalSounds.h"
+#include "game/sound/Ambient/VoiceLines.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 

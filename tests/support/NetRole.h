@@ -21,5 +21,5 @@ private:
     void ConsolePrint(const char*, unsigned) override {}
   };
   RoleApp app_;
-  CApp* saved_;
+  CAppState* saved_;
 };

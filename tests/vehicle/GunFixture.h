@@ -5,7 +5,7 @@
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/world/Mundo.h"
 #include "game/entities/Camera/FCam.h"
-#include "game/entities/Vehicle/Weaps/WeaponManager.h"
+#include "game/entities/Vehicle/WeaponManager.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/main/App.h"
 #include "game/pyinterface/PyFunction.h"

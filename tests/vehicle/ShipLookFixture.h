@@ -1,6 +1,6 @@
 #pragma once
 #include "engine3d/M3DFixture.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
+#include "game/entities/Vehicle/EmbeddedFXVehicle.h"
 #include "support/TempDir.h"
 #include "vehicle/ShipFixture.h"
 

@@ -1,5 +1,5 @@
 #include "game/filesys/AbstractFile.h"
-#include "game/menu/CharHud/SpeechText.h"
+#include "game/world/SpeechText.h"
 #include "input/InputFixture.h"
 #include "world/WorldFixture.h"
 

@@ -19,6 +19,7 @@ Use a build without batched sources (no CMAKE_UNITY_BUILD), e.g.
 """
 import argparse
 import collections
+import json
 import os
 import re
 import subprocess
@@ -28,18 +29,21 @@ STRONG = set("TDBRGSC")  # text, data, bss, read-only, small data, common
 
 
 def objects(build):
-    root = os.path.join(build, "src", "CMakeFiles")
-    for lib in sorted(os.listdir(root)):
-        if not lib.endswith(".dir"):
+    """(library, source, object) of every game source the build compiles; stale
+    objects of moved sources are left out by going by the compile database."""
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        commands = json.load(f)
+    for c in commands:
+        m = re.search(r"-o (\S+)", c["command"])
+        if not m:
             continue
-        name = lib[:-4]
-        for dirpath, _, files in os.walk(os.path.join(root, lib)):
-            for f in files:
-                if f.endswith(".cpp.o") or f.endswith(".c.o"):
-                    path = os.path.join(dirpath, f)
-                    rel = os.path.relpath(path, os.path.join(root, lib))
-                    src = "src/" + rel[: -len(".o")]
-                    yield name, src, path
+        obj = m.group(1)
+        lm = re.match(r"src/CMakeFiles/([^/]+)\.dir/(.+)\.o$", obj)
+        if not lm:
+            continue
+        path = os.path.join(c["directory"], obj)
+        if os.path.exists(path):
+            yield lm.group(1), "src/" + lm.group(2), path
 
 
 def read_symbols(paths):

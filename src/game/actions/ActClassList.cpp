@@ -1,7 +1,6 @@
 #include "game/actions/ActClassList.h"
 
 #include "game/actions/ActClass.h"
-#include "game/actions/Events/ActEventFunctions.h"
 #include "game/global/Log.h"
 
 cActClassList* ActClassList = nullptr;
@@ -53,7 +52,6 @@ void InitActClassList() {
     LogWarning("WARNING at InitActClassList(): ActClassList can\xB4t be created because already exists.\n");
     return;
   }
-  RegisterActEventFunctions();
   ActClassList = new cActClassList;
   AuxActClass = nullptr;
   AuxAction = nullptr;

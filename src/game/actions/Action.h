@@ -1,5 +1,5 @@
 #pragma once
-#include "game/actions/Events/ActEvent.h"
+#include "game/actions/ActEvent.h"
 #include "game/global/GVar.h"
 #include "game/global/HeapString.h"
 

@@ -25,6 +25,8 @@ public:
   // Whether the entity may be seen from player 0's camera (true when it
   // cannot be told).
   virtual bool InViewSector();
+  // Whether it drives its entity as background traffic.
+  virtual bool IsInTraffic() const { return false; }
   virtual bool GetSetInt(const char*, int*, bool) { return false; }
   virtual bool GetSetFloat(const char*, double*, bool) { return false; }
   virtual bool GetSetString(const char*, const char**, bool) { return false; }

@@ -5,6 +5,7 @@
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/world/NamedEntityList.h"
+#include "game/world/WorldLogic.h"
 #include "game/world/World.h"
 
 GVarFloat gvTimeBetwChangeStateAI("TimeBetwChangeStateAI", 4, 0.05f, "Time between change state");
@@ -74,3 +75,7 @@ void AdvanceAIGroupTimers(float step) {
   if (auto* group = dynamic_cast<cAIEntityGroup*>(VehicleGroup)) group->AddTime(step);
   if (auto* group = dynamic_cast<cAIEntityGroup*>(CharGroup)) group->AddTime(step);
 }
+
+namespace {
+const bool g_groupTimersHooked = (StepAIGroupTimers.Set(AdvanceAIGroupTimers), true);
+} // namespace

@@ -1,8 +1,5 @@
 #pragma once
-
-class Car;
-class Obj;
-class WithLife;
+#include "game/entities/EntityEffects.h"
 
 // The effect an entity owns, bound to the nodes of its model and chosen by
 // the model's file name. Its owner starts it, binds it, drives it every
@@ -21,12 +18,4 @@ public:
   virtual void Enable(bool active) = 0;
 };
 
-// The effect of an object or pick-up chosen by its model's file name: `slot`
-// gets a new, started and bound effect when the name has one; otherwise it
-// keeps what it holds.
-void CreateObjEmbeddedFX(Obj* entity, const char* modelFile, EmbeddedFX** slot);
-// The same for a life-bearing entity by a model file name.
-void CreateCharEmbeddedFX(WithLife* entity, const char* name, EmbeddedFX** slot);
-// The embedded effect of a ship, made, started and bound; `out` gets it, or
-// null when its model or follow model lacks what it needs (logged).
-void CreateVehicleEmbeddedFX(Car* ship, bool traffic, EmbeddedFX** out);
+// Its factories by kind of owner are the hooks of game/entities/EntityEffects.h.

@@ -7,6 +7,7 @@
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/logic/Logic.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 
@@ -239,3 +240,7 @@ void EntityLink::SetByName(const char* entityName) {
 void EntityLink::Assign(const EntityLink& other) { Set(other.Get()); }
 
 const char* EntityLink::GetName() const { return Get() ? Get()->GetName() : ""; }
+
+namespace {
+const EntityType g_entityType("Entity", MakeEntity<Entity>);
+} // namespace

@@ -56,6 +56,9 @@ public:
   virtual bool GetSetString(const char* name, const char** value, bool set);
   virtual bool GetSetVector(const char* name, double* x, double* y, double* z, bool set);
   virtual cAI* GetAI() { return ai; }
+  // The local player (0..3) who controls it; -1 for none (only ships and
+  // walking characters have users).
+  virtual int GetUserIndex() const { return -1; }
 
   // Queues the entity for deletion at the end of the world update; false when
   // it is queued already.

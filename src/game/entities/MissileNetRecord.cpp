@@ -2,7 +2,7 @@
 
 #include "game/entities/NetStream.h"
 #include "game/global/StrUtil.h"
-#include "game/net/Net.h"
+#include "game/world/NetSession.h"
 
 #include <cstdio>
 

@@ -1,20 +1,20 @@
-#include "game/global/Maths3D.h"
 #include "game/entities/Obj.h"
+#include "game/global/Maths3D.h"
 
 #include "game/ai/AI.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/util/EngineMath.h"
-#include "game/entities/Camera/Cam.h"
 #include "game/entities/AttributeAccess.h"
-#include "game/entities/EmbeddedFX.h"
+#include "game/entities/Camera/Cam.h"
 #include "game/entities/Camera/FCam.h"
+#include "game/entities/EmbeddedFX.h"
 #include "game/entities/ObjNetState.h"
-#include "game/entities/TypeName.h"
-#include "game/main/App.h"
 #include "game/entities/ScriptNumbers.h"
+#include "game/entities/TypeName.h"
+#include "game/global/AppState.h"
 #include "game/global/Log.h"
-#include "game/net/Net.h"
-#include "game/world/FX/Generic/MiscFX.h"
+#include "game/world/EntityFactory.h"
+#include "game/world/NetSession.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -487,3 +487,7 @@ bool Obj::GetSetVector(const char* attr, double* x, double* y, double* z, bool s
   if (sounds.GetSetVector(attr, x, y, z, set)) return true;
   return Entity::GetSetVector(attr, x, y, z, set);
 }
+
+namespace {
+const EntityType g_objType("Obj", MakeEntity<Obj>);
+} // namespace

@@ -1,10 +1,10 @@
 #include "game/entities/WeaponHitQueue.h"
 
 #include "game/entities/WithLife.h"
+#include "game/global/AppState.h"
 #include "game/global/Log.h"
-#include "game/main/App.h"
-#include "game/net/Net.h"
 #include "game/pyinterface/PyFunction.h"
+#include "game/world/NetSession.h"
 #include "game/world/World.h"
 
 #include <algorithm>

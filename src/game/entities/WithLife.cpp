@@ -7,11 +7,11 @@
 #include "game/entities/AttributeAccess.h"
 #include "game/entities/EmbeddedFX.h"
 #include "game/entities/TypeName.h"
+#include "game/global/AppState.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
-#include "game/main/App.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/NamedEntityList.h"
-#include "game/world/FX/Scenes/SceneFX.h"
 #include "game/world/World.h"
 
 #include <climits>
@@ -375,3 +375,7 @@ bool WithLife::GetSetVector(const char* attr, double* x, double* y, double* z, b
   if (damageSounds_.GetSetVector(attr, x, y, z, set) || loopSounds_.GetSetVector(attr, x, y, z, set)) return true;
   return Obj::GetSetVector(attr, x, y, z, set);
 }
+
+namespace {
+const EntityType g_withLifeType("WithLife", MakeEntity<WithLife>);
+} // namespace

@@ -125,3 +125,27 @@ int CountCrazyDeals() {
 }
 
 int GetNewBluePrints() { return SaveVarNumber(SaveVarGet("NewBluePrintAvaliable")); }
+
+namespace {
+
+SaveVarProgressHook g_progressHook = nullptr;
+
+int AddHeld(int value, int amount) {
+  long long sum = static_cast<long long>(value) + amount;
+  return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
+} // namespace
+
+void SetSaveVarProgressHook(SaveVarProgressHook hook) { g_progressHook = hook; }
+
+int SaveVarInc(const char* name, int amount) {
+  const int dealsBefore = CountCrazyDeals();
+  const int blueprintsBefore = GetNewBluePrints();
+  const int value = AddHeld(SaveVarNumber(SaveVarGet(name)), amount);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  SaveVarSet(name, text);
+  if (g_progressHook) g_progressHook(dealsBefore, blueprintsBefore);
+  return value;
+}

@@ -54,11 +54,14 @@ bool SaveVarCreate(const char* name, const char* value);
 // Sets the value, creating the variable when missing; answers true.
 bool SaveVarSet(const char* name, const char* value);
 // Adds the amount to the decimal value (a missing variable starts at "0") and
-// answers the new value. Reaching crazy-deal targets runs OnCrazyDealTarget
-// (and OnCrazyDealFinished once all three are reached); a new blueprint makes
-// the HUD's mission item blink. Defined with those reactions in
-// game/menu/SaveVarInc.cpp.
+// answers the new value; the progress hook then hears what the count did to
+// the story (crazy-deal targets reached, a new blueprint).
 int SaveVarInc(const char* name, int amount);
+// What a count's change made of the story's progress, with the crazy deals
+// reached and the new blueprints before it. The menus register their reactions
+// when the program starts (game/menu/SaveVarProgress.cpp).
+using SaveVarProgressHook = void (*)(int dealsBefore, int blueprintsBefore);
+void SetSaveVarProgressHook(SaveVarProgressHook hook);
 // Deletes every variable whose name begins with the prefix ("" = all).
 void SaveVarDelPrefix(const char* prefix);
 

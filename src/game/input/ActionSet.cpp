@@ -4,9 +4,11 @@
 #include "game/input/IDevice.h"
 #include "game/input/InputSystem.h"
 #include "game/input/Rumble.h"
-#include "game/menu/Scorers.h"
 
 #include <iterator>
+
+Hook<void()> CloseFullScreenConsole;
+Hook<void(int)> DelayMenuInput;
 
 namespace {
 
@@ -184,7 +186,7 @@ void InitActionSets() {
 }
 
 void SetCurrentActionSet(int v) {
-  ShowFullScreenConsole(false);
+  CloseFullScreenConsole();
   Check(NUM_SETS>v);
   ActionSetTable& table = Table();
   GetActionSet(table.current).Reset();

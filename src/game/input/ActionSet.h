@@ -1,5 +1,6 @@
 #pragma once
 #include "game/global/HeapString.h"
+#include "game/global/Hook.h"
 #include "game/global/Table.h"
 #include "game/pyinterface/PyFunction.h"
 
@@ -83,3 +84,9 @@ void LatchInputActions();
 // 0 bound; 2 no set of that name; 3 no action of that name in the set;
 // 1 a player outside 0..3.
 int SetActionCallback(int player, const char* setName, const char* actionName, const char* function);
+
+// What the menus do when input changes hands, registered when the program
+// starts: a new action set closes the full-screen console, and while a
+// control is being chosen the menus ignore input for some frames.
+extern Hook<void()> CloseFullScreenConsole;
+extern Hook<void(int frames)> DelayMenuInput;

@@ -6,7 +6,6 @@
 #include "game/global/Log.h"
 #include "game/global/Memory.h"
 #include "game/global/StrUtil.h"
-#include "game/menu/Scorers.h"
 #include "platform/input/InputDevices.h"
 
 #include <cstdlib>
@@ -165,7 +164,7 @@ void IDevice::SetEntryValue(int idx, float value) {
   if (ToDefineAction != -1) {
     // The user is choosing a control: menus must not react meanwhile, and the
     // first press of a bindable entry becomes the binding.
-    SetScorerInputDelay(2);
+    DelayMenuInput(2);
     CheckDefineTarget();
     if (!(entry.previous <= 0.5f && entry.current >= 0.5f)) return;
     if (Bind(idx, ToDefineSet, ToDefinePlayer, ToDefineAction, true)) {

@@ -1,9 +1,9 @@
 #include "game/input/InputString.h"
 
+#include "game/global/AppState.h"
 #include "game/global/Check.h"
 #include "game/global/StrUtil.h"
 #include "game/input/PcKeyboard.h"
-#include "game/main/AppGVars.h"
 
 #include <cstring>
 #include <strings.h>

@@ -1,5 +1,6 @@
 #include "game/input/InputSystem.h"
 
+#include "game/global/AppState.h"
 #include "game/global/Log.h"
 #include "game/input/ActionSet.h"
 #include "game/input/InputString.h"
@@ -7,7 +8,6 @@
 #include "game/input/PcMouse.h"
 #include "game/input/PcPad.h"
 #include "game/input/Rumble.h"
-#include "game/main/App.h"
 #include "platform/input/InputDevices.h"
 
 GVarFloat gvCheckInactivityTime("CheckInactivityTime", 0, 120.0f, "Inactivity time in seconds to launch the Function.");

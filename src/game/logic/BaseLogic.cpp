@@ -5,7 +5,7 @@
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Random.h"
 #include "game/logic/Chars/KindSteps.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/WalkerReadings.h"
 #include "game/world/World.h"
 

@@ -1,11 +1,10 @@
 #include "game/logic/Regeneration.h"
 
 #include "game/entities/Vehicle/Car.h"
+#include "game/global/AppState.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
-#include "game/main/App.h"
-#include "game/menu/Scorer.h"
-#include "game/menu/ScorerItem.h"
+#include "game/world/HudAccess.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -112,9 +111,6 @@ void cRegeneration::UpdateShip(float step) {
     }
     if (car->Life > car->MaxLife && !car->Invulnerable) car->Life = car->MaxLife;
   }
-  Scorer* scorer = GetScorer(0);
-  ScorerItem* bar = scorer ? scorer->FindItem(gvRegenerationItem.Str()) : nullptr;
-  if (!bar) return;
   double value = RegenerationProgress(car->Life, car->MaxLife, threshold);
-  bar->GetSetVar("Value", true, nullptr, &value, nullptr);
+  HudItemNumber(gvRegenerationItem.Str(), "Value", &value, true);
 }

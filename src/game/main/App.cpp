@@ -15,14 +15,14 @@
 #include "game/global/SaveVars.h"
 #include "game/input/InputSystem.h"
 #include "game/main/AppGVars.h"
-#include "game/main/LoadingScreens.h"
+#include "game/menu/LoadingScreens.h"
 #include "game/main/ViewerControls.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/Scorers.h"
 #include "game/net/Net.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/pyinterface/ScriptHost.h"
-#include "game/sound/PositionalSounds.h"
+#include "game/sound/Ambient/PositionalSounds.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/World.h"
 #include "platform/Window.h"
@@ -30,8 +30,6 @@
 #include <cstring>
 #include <ctime>
 #include <strings.h>
-
-CApp* MainApp = nullptr;
 
 CApp::CApp(const char* cmd) {
   SeedRandom(static_cast<unsigned>(std::time(nullptr)));

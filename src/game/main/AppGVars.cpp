@@ -5,7 +5,6 @@
 GVarString gvModFileName("ModFileName", GVF_CMDLINE, "", "Modification file name.");
 GVarString gvModPathName("ModPathName", GVF_CMDLINE, "", "Modification path name.");
 GVarString gvIMap("iMap", GVF_CMDLINE, "Levels/Menu", "The first map that will be loaded");
-GVarInt gvViewer("Viewer", GVF_CMDLINE, 0, " 0(default) : Normal game,  1 : Init Viewer");
 GVarInt gvDisableSkipSlot("DisableSkipSlot", 0, 0, "Don't skip slots in low framerates (0/1)");
 GVarInt gvForceReload("ForceReload", 0, 0, " if set to 1, the nex level will be fully reloaded.");
 GVarInt gvDrawNextFrame("DrawNextFrame", 0, 0, "If the next frame will be drawed....");
@@ -16,8 +15,4 @@ GVarString gvDefaultServerAddress("DefaultServerAddress", GVF_SAVE | GVF_CMDLINE
 GVarInt gvDefaultMaxPlayersOnServer("DefaultMaxPlayersOnServer", GVF_SAVE | GVF_CMDLINE, 10,
                                     "Max number of clients conected to a server.\n");
 GVarInt gvJoinServerOnStartup("JoinServerOnStartup", GVF_CMDLINE, 0, "if 1 automaticaly joins in a server.");
-GVarInt gvILoadMsgString("iLoadMsgString", GVF_8, 0, "Loading Message Counter\n");
-GVarString gvLoadMsgString("LoadMsgString", 0, "", "Message that is show while loading");
-GVarInt gvIsXboxDebug("isXboxDebug", 0, 0, "true if can be acessed the debug info.");
-GVarInt gvIsXbox("isXbox", 0, 0, "true if console case");
 GVarInt gvIsDemo("isDemo", GVF_READONLY, 0, "Retail version");

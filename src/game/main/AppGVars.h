@@ -1,4 +1,5 @@
 #pragma once
+#include "game/global/AppState.h"
 #include "game/global/GVar.h"
 
 class GVarCallback;
@@ -6,7 +7,6 @@ class GVarCallback;
 extern GVarString gvModFileName;
 extern GVarString gvModPathName;
 extern GVarString gvIMap;
-extern GVarInt gvViewer;
 extern GVarInt gvDisableSkipSlot;
 extern GVarInt gvForceReload;
 extern GVarInt gvDrawNextFrame;
@@ -15,8 +15,4 @@ extern GVarInt gvDefaultServerPort;
 extern GVarString gvDefaultServerAddress;
 extern GVarInt gvDefaultMaxPlayersOnServer;
 extern GVarInt gvJoinServerOnStartup;
-extern GVarInt gvILoadMsgString;
-extern GVarString gvLoadMsgString;
-extern GVarInt gvIsXboxDebug;
-extern GVarInt gvIsXbox;
 extern GVarInt gvIsDemo;

@@ -7,6 +7,7 @@
 #include "game/input/IDevice.h"
 #include "game/main/App.h"
 #include "game/main/AppGVars.h"
+#include "game/menu/LoadingScreens.h"
 #include "game/world/World.h"
 
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "game/global/StrUtil.h"
 #include "game/input/InputSystem.h"
 #include "game/main/AppGVars.h"
-#include "game/main/CommandLine.h"
+#include "game/pyinterface/ConsoleLines.h"
 #include "game/main/ConsoleWindow.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"

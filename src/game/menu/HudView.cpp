@@ -3,7 +3,7 @@
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/main/App.h"
+#include "game/global/AppState.h"
 #include "game/menu/Hud2D.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/SpriteDrawing.h"

@@ -1,23 +1,22 @@
 #include "game/menu/Scorer.h"
-#include "game/menu/CharHud/HeadMonitorRequest.h"
-#include "game/menu/Widgets/NewsPanel.h"
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/entities/EmbeddedFX.h"
+#include "game/entities/EmbeddedFX/HeadEmbeddedFX.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
+#include "game/input/ActionSet.h"
 #include "game/menu/FullScreenConsole.h"
-#include "game/menu/CharHud/HeadEmbeddedFX.h"
-#include "game/menu/FlightHud/MissionState.h"
+#include "game/menu/MissionState.h"
+#include "game/menu/NewsPanel.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerItemEffects.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/menu/ScorerTexts.h"
 #include "game/menu/Scorers.h"
-#include "game/menu/FlightHud/RadarScorer.h"
-#include "game/menu/CharHud/SpeechText.h"
-#include "game/menu/FlightHud/WaypointNames.h"
+#include "game/world/SpeechText.h"
+#include "game/world/WorldGVars.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,8 +24,6 @@
 #include <vector>
 
 GVarInt gvSuperDealAvaliable("SuperDealAvaliable", 0, 0, "1 if superdeal is avaliable");
-GVarString gvCurrentWaypointName("CurrentWaypointName", 0, "", "Name of the entity that is the next waypoint");
-GVarString gvCurrentWaypointName2("CurrentWaypointName2", 0, "", "Name of the next waypoint of player 1");
 
 namespace {
 
@@ -42,46 +39,6 @@ CSprite2D* g_noiseSprite = nullptr;
 CSprite2D* g_markerSprite = nullptr;
 CSprite2D* g_tabSprite = nullptr;
 
-struct ScorerItemKind {
-  const char* name;
-  ScorerItem* (*make)();
-};
-
-// In the order the kinds are matched; the first match wins.
-constexpr ScorerItemKind kItemKinds[] = {
-    {"Hint", MakeHintScorer},
-    {"Label", MakeLabelScorer},
-    {"Msg", MakeMsgScorer},
-    {"Timer", MakeTimerScorer},
-    {"Talk", MakeTalkScorer},
-    {"Chat", MakeChatScorer},
-    {"WindFx", MakeWindFxScorer},
-    {"Bar", MakeBarScorer},
-    {"Cannon", MakeCannonScorer},
-    {"Monitor", MakeMonitorScorer},
-    {"Target", MakeTargetScorer},
-    {"Waypoint", MakeWaypointScorer},
-    {"Radar", MakeRadarScorer},
-    {"Sprite", MakeSpriteScorer},
-    {"Text", MakeTextScorer},
-    {"NetStats", MakeNetStatsScorer},
-    {"Weapon", MakeWeaponScorer},
-    {"Status", MakeStatusScorer},
-    {"CopMeter", MakeCopMeterScorer},
-    {"Button", MakeButtonScorer},
-    {"SpecialAction", MakeSpecialActionScorer},
-    {"HangarShip", MakeHangarShipScorer},
-    {"Circuit", MakeCircuitScorer},
-    {"Tab", MakeTabScorer},
-    {"Slider", MakeSliderScorer},
-    {"Head", MakeHeadScorer},
-    {"Mission", MakeMissionScorer},
-    {"Credits", MakeCreditsScorer},
-    {"TextTyping", MakeTextTypingScorer},
-    {"TarnveldeMainMenu", MakeTarnveldeMainMenuScorer},
-    {"TarnveldeSubMenu", MakeTarnveldeSubMenuScorer},
-};
-
 struct RegisteredKind {
   const char* name;
   ScorerItemFactory make;
@@ -94,9 +51,7 @@ std::vector<RegisteredKind>& RegisteredKinds() {
 ScorerItemFactory FindItemKind(const char* kind) {
   for (const RegisteredKind& k : RegisteredKinds())
     if (!strcasecmp(k.name, kind)) return k.make;
-  for (const ScorerItemKind& k : kItemKinds)
-    if (!strcasecmp(k.name, kind)) return k.make;
-  return nullptr;
+  return FindOwnScorerKind(kind);
 }
 
 void ReleaseSprite(CSprite2D*& sprite) {
@@ -107,7 +62,6 @@ void ReleaseSprite(CSprite2D*& sprite) {
 } // namespace
 
 Scorer::Scorer(int player) : player_(player) {
-  ResetBarGVars();
   // Each level's scripts bind the console's listener anew.
   gvFullScreenConsoleCallback.value.Clear();
   gvCinemaBlackBandHeight = gvCinemaBlackBandHeight.def;
@@ -291,13 +245,12 @@ void InitScorers() {
   for (int i = 0; i < kPlayerScorers; ++i) g_playerScorers[i] = new Scorer(i);
   g_scorersExist = true;
   DismissSpeechText();
-  gvFileNameMap2D.value.Assign(gvFileNameMap2D.def.Str());
+  StartScorerKindsForLevel();
   gvCurrentWaypointName.value.Assign("");
   gvCurrentWaypointName2.value.Assign("");
   ResetCameraClouds();
   SetScorerMsgText("", 0, "Horatio");
   SetScorerLabelText("", 0);
-  SetScorerHeadMonitor("", "", 0);
   CreateNewsPanel();
 }
 
@@ -320,3 +273,8 @@ void SetScorerInputDelay(int frames) {
   for (Scorer* scorer : g_playerScorers)
     if (scorer) scorer->inputDelay = frames;
 }
+
+namespace {
+const bool g_inputHooked = (DelayMenuInput.Set(SetScorerInputDelay),
+                            CloseFullScreenConsole.Set([] { ShowFullScreenConsole(false); }), true);
+} // namespace

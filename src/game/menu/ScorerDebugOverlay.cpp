@@ -9,8 +9,6 @@
 GVarInt gvCShow("CShow", 4, 0,
                 "Debug overlay (1: the collision grid, 3: positional sounds, 4 and 6: logic states of all or the "
                 "visible characters, 5: memory statistics, 7: the ships' AI states)");
-LogicStatesDrawer LogicStatesDrawHook = nullptr;
-ShipAIStatesDrawer ShipAIStatesDrawHook = nullptr;
 
 void PrintMemoryStats() {
   if (!fntHoratioSmall) return;

@@ -1,39 +1,24 @@
 #pragma once
 
-// The factories of the item kinds, one per kind file; the scorer's kind table
-// lists them by name.
+// The item kinds. Each kind's file files it with the scorers when the program
+// starts, by a `ScorerKind` object of its own: its name (matched ignoring
+// case), its factory and, for a kind that keeps state beside its items, what
+// it resets when a level's scorers are made.
 class ScorerItem;
 
-ScorerItem* MakeHintScorer();
-ScorerItem* MakeLabelScorer();
-ScorerItem* MakeMsgScorer();
-ScorerItem* MakeSpriteScorer();
-ScorerItem* MakeButtonScorer();
-ScorerItem* MakeCreditsScorer();
-ScorerItem* MakeTalkScorer();
-ScorerItem* MakeCannonScorer();
-ScorerItem* MakeTargetScorer();
-ScorerItem* MakeWaypointScorer();
-ScorerItem* MakeRadarScorer();
-ScorerItem* MakeWeaponScorer();
-ScorerItem* MakeStatusScorer();
-ScorerItem* MakeTextScorer();
-ScorerItem* MakeTextTypingScorer();
-ScorerItem* MakeTimerScorer();
-ScorerItem* MakeBarScorer();
-ScorerItem* MakeSliderScorer();
-ScorerItem* MakeTabScorer();
-ScorerItem* MakeTarnveldeMainMenuScorer();
-ScorerItem* MakeTarnveldeSubMenuScorer();
-ScorerItem* MakeWindFxScorer();
-ScorerItem* MakeCircuitScorer();
-ScorerItem* MakeHangarShipScorer();
-// Each scorer starts a level without a running bar.
-void ResetBarGVars();
-ScorerItem* MakeChatScorer();
-ScorerItem* MakeNetStatsScorer();
-ScorerItem* MakeCopMeterScorer();
-ScorerItem* MakeSpecialActionScorer();
-ScorerItem* MakeMissionScorer();
-ScorerItem* MakeHeadScorer();
-ScorerItem* MakeMonitorScorer();
+class ScorerKind {
+public:
+  using Make = ScorerItem* (*)();
+  using LevelStart = void (*)();
+  ScorerKind(const char* name, Make make, LevelStart levelStart = nullptr);
+};
+
+template <class Item>
+ScorerItem* MakeScorerItem() {
+  return new Item;
+}
+
+// The factory of a kind's own (null for a name that is no kind).
+ScorerKind::Make FindOwnScorerKind(const char* name);
+// Runs the level-start reset of every kind that has one.
+void StartScorerKindsForLevel();

@@ -5,6 +5,8 @@
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/menu/Scorer.h"
+#include "game/menu/ScorerItem.h"
+#include "game/world/HudAccess.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -15,11 +17,6 @@ GVarInt gvNoiseFactorBegin("NoiseFactorBegin", 0, 0, "Noise alpha at the start o
 GVarInt gvNoiseFactor("NoiseFactor", 0, 0, "Noise alpha at the end of a noise change");
 GVarFloat gvNoiseTime("NoiseTime", 0, 0.0f, "Time into the noise change");
 GVarFloat gvNoiseEndTime("NoiseEndTime", 0, 0.0f, "Length of the noise change; 0 none");
-GVarFloat gvMotionBlurFactorBegin("MotionBlurFactorBegin", 0, 0.0f, "Motion blur at the start of a blur change");
-GVarFloat gvMotionBlurFactorEnd("MotionBlurFactorEnd", 0, 0.0f, "Motion blur at the end of a blur change");
-GVarFloat gvMotionBlurTime("MotionBlurTime", 0, 0.0f, "Time into the blur change");
-GVarFloat gvMotionBlurEndTime("MotionBlurEndTime", 0, 0.0f, "Length of the blur change; 0 none");
-GVarFloat gvMotionBlurOffVar("MotionBlurOffVar", 0, 0.0f, "Amplitude factor of the motion blur offset");
 
 namespace {
 
@@ -166,3 +163,16 @@ unsigned LerpColor(unsigned a, unsigned b, float t) {
   }
   return out;
 }
+
+namespace {
+bool Player0ItemNumber(const char* item, const char* var, double* value, bool set) {
+  Scorer* scorer = GetScorer(0);
+  ScorerItem* found = scorer ? scorer->FindItem(item) : nullptr;
+  return found && found->GetSetVar(var, set, nullptr, value, nullptr);
+}
+
+const bool g_hudHooked = (FadePlayerView.Set([](int player, unsigned from, unsigned to, float time) {
+                            if (Scorer* scorer = GetScorer(player)) scorer->fade.Start(from, to, time);
+                          }),
+                          HudItemNumber.Set(Player0ItemNumber), true);
+} // namespace

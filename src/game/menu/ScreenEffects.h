@@ -1,5 +1,6 @@
 #pragma once
 #include "game/global/GVar.h"
+#include "game/world/WorldGVars.h"
 
 // Full-screen effects each scorer draws under its items: a colour fade, the
 // cinema bands, noise and the scene's motion-blur strength; and the cloud
@@ -50,7 +51,5 @@ unsigned LerpColor(unsigned a, unsigned b, float t);
 extern GVarFloat gvCinemaBlackBandHeight;
 extern GVarInt gvNoiseFactor, gvNoiseFactorBegin;
 extern GVarFloat gvNoiseTime, gvNoiseEndTime;
-extern GVarFloat gvMotionBlurFactorBegin, gvMotionBlurFactorEnd, gvMotionBlurTime, gvMotionBlurEndTime,
-    gvMotionBlurOffVar;
 extern GVarFloat gvCameraCloudDistance, gvCameraCloudPlaneSize, gvCameraCloudThickness;
 extern GVarInt gvCameraCloudAlpha, gvCameraCloudRed, gvCameraCloudGreen, gvCameraCloudBlue;

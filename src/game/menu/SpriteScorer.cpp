@@ -149,4 +149,6 @@ int SpriteScorer::GetSetVar(const char* varName, bool set, const char** text, do
   return ScorerItem::GetSetVar(varName, set, text, number, integer);
 }
 
-ScorerItem* MakeSpriteScorer() { return new SpriteScorer; }
+namespace {
+const ScorerKind g_spriteKind("Sprite", MakeScorerItem<SpriteScorer>);
+} // namespace

@@ -4,13 +4,12 @@
 #include "game/engine3d/screen/Font.h"
 #include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/Fuente3.h"
-#include "game/main/App.h"
-#include "game/main/AppGVars.h"
-#include "game/menu/Widgets/ClientChannelState.h"
-#include "game/menu/FlightHud/MissionState.h"
+#include "game/global/AppState.h"
+#include "game/menu/MissionState.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/menu/ScorerTexts.h"
+#include "game/menu/ClientChannelState.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -162,6 +161,8 @@ const char* ClientChannelStateText(int state) {
 int ScorerMsgLineCount() { return g_msgLineCount; }
 const char* ScorerMsgLine(int line) { return line >= 0 && line < g_msgLineCount ? g_msgLines[line] : ""; }
 
-ScorerItem* MakeMsgScorer() { return new MsgScorer; }
-ScorerItem* MakeLabelScorer() { return new LabelScorer; }
-ScorerItem* MakeHintScorer() { return new HintScorer; }
+namespace {
+const ScorerKind g_hintKind("Hint", MakeScorerItem<HintScorer>);
+const ScorerKind g_labelKind("Label", MakeScorerItem<LabelScorer>);
+const ScorerKind g_msgKind("Msg", MakeScorerItem<MsgScorer>);
+} // namespace

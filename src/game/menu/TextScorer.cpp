@@ -294,4 +294,6 @@ void TextScorer::DrawEdit(int player) {
   if (GetActionSet(SET_MENU).Set[MENU_CANCEL].Pressed(player)) FinishTextEdit(player, false);
 }
 
-ScorerItem* MakeTextScorer() { return new TextScorer; }
+namespace {
+const ScorerKind g_textKind("Text", MakeScorerItem<TextScorer>);
+} // namespace

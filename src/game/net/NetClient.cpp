@@ -1,8 +1,8 @@
 // Client control: joining a server, polling the channel each frame, leaving.
+#include "game/global/AppState.h"
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
 #include "game/global/StrUtil.h"
-#include "game/main/App.h"
 #include "game/net/ManClient.h"
 #include "game/net/MsgChannel.h"
 #include "game/net/Net.h"
@@ -36,7 +36,7 @@ void NetClientResetCallbacks() {
     NetUnbindCallback(*c);
 }
 
-bool NetIsClient() { return Client().host[0] != 0; }
+bool NetClientRunning() { return Client().host[0] != 0; }
 MsgChannel* GetClientChannel() { return Client().channel; }
 const char* NetGetRemoteHost() { return Client().host; }
 int NetGetRemotePort() { return Client().port; }

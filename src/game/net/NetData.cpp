@@ -5,16 +5,18 @@
 #include "game/actions/ActCtrl.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/filesys/PackNames.h"
+#include "game/global/AppState.h"
 #include "game/global/Check.h"
 #include "game/global/HeapString.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
-#include "game/main/App.h"
 #include "game/net/MsgChannel.h"
 #include "game/net/Net.h"
+#include "game/net/NetClientControl.h"
 #include "game/net/NetGVars.h"
 #include "game/net/NetMaster.h"
 #include "game/net/NetMessages.h"
+#include "game/net/NetTransport.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
@@ -23,26 +25,11 @@
 
 namespace {
 
-HeapString g_resources[kNetResources];
-int g_objectCounter = kFirstObjectId;
-int g_playerCounter = kFirstPlayerId;
-
-bool InNetPlay() { return AppNetFlags() != 0; }
-
 void RunMasterCommand(const char* text) {
   cPy_Function& f = gvMasterCommandFunc.value;
   if (!f.IsSet()) return;
   f.AddParamString(text);
   f.Execute();
-}
-
-void NextFreeName(char* out, int size, int& counter, int first, int last) {
-  for (int tries = 0; tries <= last - first; ++tries) {
-    if (counter > last) counter = first;
-    StrFormat(out, size, "net%d", counter);
-    ++counter;
-    if (!g_World || !g_World->FindEntity(out)) return;
-  }
 }
 
 Car* NetShip(int id) {
@@ -52,56 +39,46 @@ Car* NetShip(int id) {
   return e && e->IsType("Car") ? static_cast<Car*>(e) : nullptr;
 }
 
+// A name the resource table took while this program serves: every client
+// gets it at once.
+void SendNewResource(int index) {
+  if (!NetIsServer()) return;
+  unsigned char message[64];
+  NetMessageWriter out(message, sizeof message);
+  out.U8(NET_MSG_RESOURCES);
+  NetWriteResources(out, index, 1);
+  NetSendToAll(message, out.Length());
+  LogDetail("Send resource (%d)'%s' to all.\n", index, NetResourceSlot(index));
+}
+
+const bool g_sessionAnswers = [] {
+  NetSessionAnswers answers;
+  answers.isServer = NetServerRunning;
+  answers.isClient = NetClientRunning;
+  answers.numConnected = NetConnectedPeers;
+  answers.resourceAdded = SendNewResource;
+  SetNetSessionAnswers(answers);
+  return true;
+}();
+
 } // namespace
 
 void NetDataReset() {
-  for (HeapString& r : g_resources) r.Assign("");
-  g_objectCounter = kFirstObjectId;
-  g_playerCounter = kFirstPlayerId;
+  ClearNetResources();
+  ResetNetNames();
   gvServerType.SetFlag(GVF_READONLY, NetIsServer() || NetIsClient());
   NetSetMasterTextHandler(RunMasterCommand);
 }
 
 void NetDataFree() {
-  for (HeapString& r : g_resources) r.Assign("");
+  ClearNetResources();
   gvServerType.SetFlag(GVF_READONLY, false);
-}
-
-int NetResourceIndex(const char* name) {
-  if (!InNetPlay()) return 0;
-  if (std::strlen(name) > kNetResourceNameMax) {
-    LogError("ERROR: '%s',\n           is too long to be used as resource name\n", name);
-    CheckText(false, "0");
-  }
-  int index = 0;
-  for (; index < kNetResources && *g_resources[index].Str(); ++index)
-    if (strcasecmp(g_resources[index].Str(), name) == 0) return index;
-  if (index >= kNetResources) {
-    LogWarning("WARNING resource (%d)'%s' cannot be created.\n", kNetResources, name);
-    return -1;
-  }
-  g_resources[index].Assign(name);
-  if (NetIsServer()) {
-    unsigned char message[64];
-    NetMessageWriter out(message, sizeof message);
-    out.U8(NET_MSG_RESOURCES);
-    NetWriteResources(out, index, 1);
-    NetSendToAll(message, out.Length());
-    LogDetail("Send resource (%d)'%s' to all.\n", index, name);
-  }
-  return index;
-}
-
-const char* NetResourceName(int index) {
-  if (!InNetPlay()) return "Offline";
-  if (index < 0 || index >= kNetResources || !*g_resources[index].Str()) return nullptr;
-  return g_resources[index].Str();
 }
 
 void NetWriteResources(NetMessageWriter& out, int first, int count) {
   out.U16(first);
   out.U8(count);
-  for (int i = first; i < first + count; ++i) out.LongString(g_resources[i].Str(), kNetResourceNameMax);
+  for (int i = first; i < first + count; ++i) out.LongString(NetResourceSlot(i), kNetResourceNameMax);
 }
 
 bool NetReadResources(NetMessageReader& in) {
@@ -112,17 +89,17 @@ bool NetReadResources(NetMessageReader& in) {
     char name[kNetResourceNameMax + 1];
     in.LongString(name, kNetResourceNameMax);
     if (!in.Ok()) return false;
-    if (*g_resources[i].Str()) {
+    if (*NetResourceSlot(i)) {
       cPy_Function& del = gvClientDelRes.value;
       if (del.IsSet()) {
         del.AddParamInt(i);
-        del.AddParamString(g_resources[i].Str());
+        del.AddParamString(NetResourceSlot(i));
         del.Execute();
       }
-      g_resources[i].Assign("");
+      SetNetResourceSlot(i, "");
     }
     if (!*name) continue;
-    g_resources[i].Assign(name);
+    SetNetResourceSlot(i, name);
     cPy_Function& add = gvClientAddRes.value;
     if (add.IsSet()) {
       add.AddParamInt(i);
@@ -138,11 +115,11 @@ void NetSendResourceTable(MsgChannel& channel) {
   int position = 0;
   while (position < kNetResources) {
     int first = position;
-    while (first < kNetResources && !*g_resources[first].Str()) ++first;
+    while (first < kNetResources && !*NetResourceSlot(first)) ++first;
     if (first >= kNetResources) break;
     int last = first, index = first + 1, empties = 0;
     for (; index < kNetResources && last - first < most && empties <= 16; ++index) {
-      if (*g_resources[index].Str()) {
+      if (*NetResourceSlot(index)) {
         last = index;
         empties = 0;
       } else {
@@ -276,40 +253,4 @@ void NetSendUsrDescriptor(int id, bool toAll) {
   NetWriteUsrDescriptorOf(out, id);
   if (toAll) NetSendToAll(message, out.Length());
   else NetSendToAllExcept(message, out.Length(), id);
-}
-
-void NewNetEntityName(char* out, int size) {
-  NextFreeName(out, size, g_objectCounter, kFirstObjectId, kLastObjectId);
-}
-
-void NewNetClientName(char* out, int size) {
-  NextFreeName(out, size, g_playerCounter, kFirstPlayerId, kLastPlayerId);
-}
-
-bool IsNetEntity(const char* name) {
-  return (AppNetFlags() & kNetClient) && name && std::strlen(name) > 3 && std::strncmp(name, "net", 3) == 0;
-}
-
-int NetIdFromName(const char* name) {
-  // Read by hand: the server reads every entity's name at every update.
-  if (!name || name[0] != 'n' || name[1] != 'e' || name[2] != 't' || !name[3]) return -1;
-  const char* p = name + 3;
-  const bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  long id = 0;
-  for (; *p >= '0' && *p <= '9' && id < 100000000; ++p) id = id * 10 + (*p - '0');
-  return static_cast<int>(negative ? -id : id);
-}
-
-void NetEntityName(char* out, int id) {
-  char digits[8];
-  int n = 0;
-  unsigned v = static_cast<unsigned>(id) & 0xFFFF;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  out[0] = 'n', out[1] = 'e', out[2] = 't';
-  for (int i = 0; i < n; ++i) out[3 + i] = digits[n - 1 - i];
-  out[3 + n] = 0;
 }

@@ -1,16 +1,12 @@
 #pragma once
 // The data server and clients share beside the entity state: the resource
 // table and the user descriptors of the ships.
+#include "game/world/NetSession.h"
+
 class Car;
 class MsgChannel;
 class NetMessageReader;
 class NetMessageWriter;
-
-constexpr int kNetResources = 256;
-constexpr int kFirstObjectId = 513;
-constexpr int kLastObjectId = 32000;
-constexpr int kFirstPlayerId = 256;
-constexpr int kLastPlayerId = 512;
 
 void NetWriteResources(NetMessageWriter& out, int first, int count);
 // False for a message that is malformed (nothing past the bad field taken).
@@ -28,5 +24,3 @@ bool NetReadUsrDescriptors(NetMessageReader& in);
 void NetSendUsrDescriptor(int id, bool toAll);
 // True for a name a peer may give as a model or level: a path inside the data root.
 bool NetIsSafeDataName(const char* name);
-// Writes "net" and the id (0 to 65535) into `out` (16 bytes at least).
-void NetEntityName(char* out, int id);

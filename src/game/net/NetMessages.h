@@ -2,6 +2,8 @@
 // The reliable messages of the game protocol and the bounded reader and
 // writer of their fields (little-endian; a short string is a length byte and
 // the bytes, a long string a signed 32-bit length and the bytes).
+#include "game/world/NetSession.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -22,7 +24,6 @@ enum NetMessageKind : unsigned char {
 // The longest texts a peer may send: chat, user strings and the fields of a
 // configuration; resource names; player names in a descriptor.
 constexpr int kNetTextMax = 127;
-constexpr int kNetResourceNameMax = 31;
 constexpr int kNetPlayerNameMax = 191;
 // The largest message and body each side builds.
 constexpr int kClientBufferSize = 8000;

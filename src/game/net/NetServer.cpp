@@ -1,11 +1,12 @@
 // Server control: opening the slots, admitting peers, answering each
 // client under the rate limit, heartbeats, level changes and closing.
+#include "game/global/AppState.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/SaveVars.h"
+#include "game/global/StaticBuffer.h"
 #include "game/global/StrUtil.h"
-#include "game/main/App.h"
 #include "game/net/ManServer.h"
 #include "game/net/MsgChannel.h"
 #include "game/net/Net.h"
@@ -19,7 +20,6 @@
 #include "game/net/NetTransport.h"
 #include "game/net/NetTransportState.h"
 #include "game/net/ServerList.h"
-#include "game/global/StaticBuffer.h"
 #include "platform/Clock.h"
 
 #include <memory>
@@ -124,7 +124,7 @@ void NetServerResetCallbacks() {
     NetUnbindCallback(*c);
 }
 
-bool NetIsServer() { return Server().port != 0; }
+bool NetServerRunning() { return Server().port != 0; }
 const char* NetGetLocalHost() { return Server().host; }
 const char* NetGetLocalAddress() { return Server().address; }
 int NetGetLocalPort() { return Server().port; }

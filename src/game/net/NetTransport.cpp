@@ -1,8 +1,8 @@
 #include "game/net/NetTransport.h"
 
+#include "game/global/AppState.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
-#include "game/main/App.h"
 #include "game/net/NetFloodGuard.h"
 #include "game/net/NetGVars.h"
 #include "game/net/NetTransportState.h"
@@ -90,7 +90,7 @@ void NetTransportStopClient() {
   NetCloseSocket();
 }
 
-int NetNumConnected() { return NetState().connected; }
+int NetConnectedPeers() { return NetState().connected; }
 int NetMaxClients() { return static_cast<int>(NetState().peers.size()); }
 int NetGetBoundPort() { return NetState().boundPort; }
 

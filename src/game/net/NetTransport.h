@@ -38,7 +38,7 @@ int NetFindPeerSlot(const UdpAddress& sender);
 bool NetDropPeer(int slot);
 // The address of a server's peer slot; on a client (slot -1 or 0) the server's.
 UdpAddress NetPeerAddress(int slot);
-int NetNumConnected();
+int NetConnectedPeers();
 int NetMaxClients();
 int NetGetBoundPort();
 void NetWaitForSocket(int milliseconds);

@@ -3,17 +3,15 @@
 #include "game/filesys/FilePack.h"
 #include "game/filesys/PackPath.h"
 #include "game/filesys/Packs.h"
+#include "game/global/AppState.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/StaticBuffer.h"
 #include "game/global/StrUtil.h"
-#include "game/main/App.h"
-#include "game/main/AppGVars.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/pyinterface/PyMemPool.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/pyinterface/ScriptPython.h"
-#include "game/world/World.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 
@@ -23,6 +21,8 @@
 #include <string>
 
 GVarString gvPythonExecute("PythonExecute", GVF_CMDLINE, "print('No PythonExecute')", "This will run a pyhon command.");
+
+Hook<void()> ScriptsStopping;
 
 namespace {
 
@@ -274,7 +274,7 @@ void StopScripts() {
   ClosePackLeftOpen("at the level's end");
   // Game objects give back the script objects they hold before the
   // interpreter goes; none may outlive it.
-  if (g_World) g_World->Scheduled().Clear();
+  ScriptsStopping();
   ClearAllFunctions();
   Py_CLEAR(g_ImportWarning);
   ReleaseScriptModuleState();

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/global/GVar.h"
+#include "game/global/Hook.h"
 
 // The embedded interpreter lives for one level: StartScripts (from the level
 // start) starts it and runs the level's init script; StopScripts (from the
@@ -7,6 +8,9 @@
 // holds and finalises it.
 void StartScripts();
 void StopScripts();
+// Heard as the interpreter stops: game objects give back the script objects
+// they hold before it goes (the world drops its scheduled calls).
+extern Hook<void()> ScriptsStopping;
 bool isPython();
 // Runs one statement in __main__; 0 when it ran (or was empty or too long),
 // -1 on a syntax or run error (which is printed to the console).

@@ -1,19 +1,36 @@
 #include "game/pyinterface/ScriptModules.h"
 
-#include "game/pyinterface/PyEntity.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct ModuleEntry {
+  const char* name;
+  ScriptModule::Init init;
+  ScriptModule::Release release;
+};
+
+std::vector<ModuleEntry>& Modules() {
+  static std::vector<ModuleEntry> modules;
+  return modules;
+}
+
+// The order the interpreter's built-in table lists them in.
+constexpr const char* kModuleOrder[] = {"Olvex", "OInput", "ONet",  "OWeap",  "OScorer", "OVec",
+                                        "OSound", "OAI",    "OAct", "OLogic", "OFX"};
+
+} // namespace
+
+ScriptModule::ScriptModule(const char* name, Init init, Release release) {
+  Modules().push_back({name, init, release});
+}
 
 void AppendScriptModules() {
-  struct Entry {
-    const char* name;
-    PyObject* (*init)();
-  };
-  static const Entry modules[] = {
-      {"Olvex", InitOlvexModule}, {"OInput", InitOInputModule}, {"ONet", InitONetModule},
-      {"OWeap", InitOWeapModule}, {"OScorer", InitOScorerModule}, {"OVec", InitOVecModule},
-      {"OSound", InitOSoundModule}, {"OAI", InitOAIModule},     {"OAct", InitOActModule},
-      {"OLogic", InitOLogicModule}, {"OFX", InitOFXModule},
-  };
-  for (const Entry& m : modules) PyImport_AppendInittab(m.name, m.init);
+  for (const char* name : kModuleOrder)
+    for (const ModuleEntry& m : Modules())
+      if (std::strcmp(m.name, name) == 0) PyImport_AppendInittab(m.name, m.init);
 }
 
 PyModuleDef MakeModuleDef(const char* name, PyMethodDef* methods) {
@@ -30,4 +47,7 @@ bool AddModuleFunctions(PyObject* module, PyMethodDef* functions) {
   return module && PyModule_AddFunctions(module, functions) == 0;
 }
 
-void ReleaseScriptModuleState() { ReleasePyEntityType(); }
+void ReleaseScriptModuleState() {
+  for (const ModuleEntry& m : Modules())
+    if (m.release) m.release();
+}

@@ -1,34 +1,18 @@
 #pragma once
 #include "game/pyinterface/ScriptPython.h"
 
-// The eleven built-in script modules. Each module's file holds its method
-// table and its initialiser; a function joins its table when the subsystem it
-// forwards to exists.
-PyObject* InitOlvexModule();
-PyObject* InitOInputModule();
-PyObject* InitONetModule();
-PyObject* InitOWeapModule();
-PyObject* InitOScorerModule();
-PyObject* InitOVecModule();
-PyObject* InitOSoundModule();
-PyObject* InitOAIModule();
-PyObject* InitOActModule();
-PyObject* InitOLogicModule();
-PyObject* InitOFXModule();
+// The built-in script modules. Each module's file holds its method table and
+// its initialiser and files the module with the interpreter host when the
+// program starts (OLVEX_SCRIPT_MODULE, or a `ScriptModule` object of its own);
+// a function joins its table when the subsystem it forwards to exists.
+class ScriptModule {
+public:
+  using Init = PyObject* (*)();
+  using Release = void (*)();
+  // `release` drops what the module keeps of an interpreter that is about to end.
+  ScriptModule(const char* name, Init init, Release release = nullptr);
+};
 
-// Further functions of the Olvex module, kept in files of their own and added
-// to the module as it is created.
-extern PyMethodDef OlvexMediaFunctions[];
-extern PyMethodDef OlvexWorldFunctions[];
-extern PyMethodDef OlvexNativeCallFunctions[];
-extern PyMethodDef OlvexSaveFunctions[];
-extern PyMethodDef OlvexToolsFunctions[];
-extern PyMethodDef OlvexScreenFunctions[];
-extern PyMethodDef OlvexDebrisFunctions[];
-extern PyMethodDef OlvexLogicFunctions[];
-// The OLogic and OFX modules' tables.
-extern PyMethodDef OLogicFunctions[];
-extern PyMethodDef OFXFunctions[];
 bool AddModuleFunctions(PyObject* module, PyMethodDef* functions);
 
 // Adds the modules to the interpreter's built-in table, once, before its first
@@ -39,11 +23,13 @@ void AppendScriptModules();
 PyObject* CreateScriptModule(PyModuleDef& definition);
 // A definition with no documentation and no per-module state.
 PyModuleDef MakeModuleDef(const char* name, PyMethodDef* methods);
-// A module's definition and initialiser, made from its method table.
+// A module's definition and initialiser, made from its method table, filed
+// with the host.
 #define OLVEX_SCRIPT_MODULE(Name, Methods)                                                                             \
   namespace {                                                                                                          \
   PyModuleDef Name##Module = MakeModuleDef(#Name, Methods);                                                            \
-  }                                                                                                                    \
-  PyObject* Init##Name##Module() { return CreateScriptModule(Name##Module); }
+  PyObject* Init##Name##Module() { return CreateScriptModule(Name##Module); }                                         \
+  const ScriptModule g_##Name##Registration(#Name, Init##Name##Module);                                                \
+  }
 // Drops what the modules keep of the interpreter that is about to end.
 void ReleaseScriptModuleState();

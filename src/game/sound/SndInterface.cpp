@@ -3,11 +3,12 @@
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/Memory.h"
-#include "game/sound/PositionalSounds.h"
 
 #include <cstring>
 
 SndInterface* SndInterface::first = nullptr;
+
+Hook<void()> StopLevelSounds;
 
 namespace {
 
@@ -192,7 +193,7 @@ void SilenceAllSounds() {
       slot->sound.Update();
     }
   }
-  StopPositionalSounds();
+  StopLevelSounds();
   if (SoundSys)
     for (int channel = 0; channel < 3; ++channel) SoundSys->StopVoice(channel);
 }

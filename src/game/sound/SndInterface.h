@@ -1,4 +1,5 @@
 #pragma once
+#include "game/global/Hook.h"
 #include "game/sound/EntitySound.h"
 
 // An entity's table of numbered sound slots, known to scripts by a
@@ -58,3 +59,6 @@ private:
 // restarts by itself at its next normal update), looping positional sounds
 // stop and voice channels 0 to 2 stop. One-shot sounds play out.
 void SilenceAllSounds();
+// The looping positional sounds of the level, which SilenceAllSounds stops;
+// they register it when the program starts.
+extern Hook<void()> StopLevelSounds;

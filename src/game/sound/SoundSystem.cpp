@@ -215,3 +215,15 @@ bool SoundSystem::GetVoiceUserString(int channel, char* out, int size) {
   return voice_get_user_string(channel, out, size);
 }
 bool SoundSystem::IsVoiceBusy(int channel) { return voice_is_busy(channel); }
+
+void PlaySoundAt(const char* name, const Vector3& point, float gain, float attIni, float attEnd) {
+  if (!SoundSys || !name || !*name) return;
+  SoundParams params;
+  params.Init();
+  params.doppler = 0;
+  params.attenIni = attIni;
+  params.attenEnd = attEnd;
+  params.SetPosition(point);
+  params.volume += GainToMillibel(gain);
+  SoundSys->PlayParams(name, params, nullptr);
+}

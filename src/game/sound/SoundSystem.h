@@ -83,6 +83,10 @@ protected:
 
 extern SoundSystem* SoundSys;
 
+// A one-shot sound at a point of the world at `gain`, heard between the two
+// attenuation distances; an empty name plays nothing.
+void PlaySoundAt(const char* name, const Vector3& point, float gain, float attIni, float attEnd);
+
 void StartSoundSystem();
 void StopSoundSystem();
 

@@ -4,12 +4,12 @@
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
 #include "game/pyinterface/PyFunction.h"
-#include "game/world/FX/Elements/ElementParts.h"
-#include "game/world/FX/Elements/MapElementKinds.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 GVarString gvElementModelPath("ElementModelPath", 0, "Models/Elements/", "Path for the element list\n", 64);
 
@@ -18,8 +18,25 @@ namespace {
 constexpr int kPathSize = 128;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-// The element kinds that read dummies of their own after the main pass.
-enum Family { kMental, kOrbit, kAsteroidBelt, kFamilies };
+const char kElementPrefix[] = "DM_Element_";
+constexpr int kPrefixLength = sizeof kElementPrefix - 1;
+
+struct KindEntry {
+  const char* word;
+  MapElementKind::MakeOne make;
+  MapElementKind::MakeFamily makeFamily;
+};
+
+std::vector<KindEntry>& Kinds() {
+  static std::vector<KindEntry> kinds;
+  return kinds;
+}
+
+const KindEntry* KindOfWord(const char* kind) {
+  for (const KindEntry& k : Kinds())
+    if (std::strstr(kind, k.word)) return &k;
+  return nullptr;
+}
 
 } // namespace
 
@@ -64,12 +81,26 @@ void MapElement::GetAngles(Vector3& out) const {
   else out = angles_;
 }
 
+bool ElementKindOf(const char* dummy, char* kind, int size) {
+  if (std::strncmp(dummy, kElementPrefix, kPrefixLength) != 0) return false;
+  const char* rest = dummy + kPrefixLength;
+  const size_t length = std::strcspn(rest, "_");
+  if (length == 0 || length >= static_cast<size_t>(size)) return false;
+  std::memcpy(kind, rest, length);
+  kind[length] = 0;
+  return true;
+}
+
+MapElementKind::MapElementKind(const char* word, MakeOne make) { Kinds().push_back({word, make, nullptr}); }
+MapElementKind::MapElementKind(const char* word, MakeFamily makeFamily) { Kinds().push_back({word, nullptr, makeFamily}); }
+
 bool MapElements::CreateElements() {
   if (root_) {
     LogError("ERROR : CreateElements: the map elements of this level exist already\n");
     return false;
   }
-  bool families[kFamilies] = {};
+  // The families found, each made once after the main pass.
+  std::vector<MapElementKind::MakeFamily> families;
   StartDummySearch("DM_Element_*", true);
   char name[256];
   Vector3 position, angles;
@@ -80,20 +111,16 @@ bool MapElements::CreateElements() {
       continue;
     }
     MapElement* element = nullptr;
-    if (strstr(kind, "FXLensFlare")) element = NewLensFlareElement(position, angles);
-    else if (strstr(kind, "FXLighting")) element = NewLightningElement(kind, position, angles);
-    else if (strstr(kind, "FXFireDrop")) element = NewFireDropElement(kind, position, angles);
-    else if (strstr(kind, "MentalController")) families[kMental] = true;
-    else if (strstr(kind, "OrbitBoya")) families[kOrbit] = true;
-    else if (strstr(kind, "ABFakeMeteors") || strstr(kind, "ABFakeLimit")) families[kAsteroidBelt] = true;
-    else element = new MapElement(kind, position, angles);
+    const KindEntry* effect = KindOfWord(kind);
+    if (!effect) element = new MapElement(kind, position, angles);
+    else if (effect->make) element = effect->make(kind, position, angles);
+    else if (std::find(families.begin(), families.end(), effect->makeFamily) == families.end())
+      families.push_back(effect->makeFamily);
     if (!element) continue;
     element->Init();
     Push(element);
   }
-  if (families[kMental]) CreateMentalControllerElements(*this);
-  if (families[kOrbit]) CreateOrbitElements(*this);
-  if (families[kAsteroidBelt]) CreateABElements(*this);
+  for (MapElementKind::MakeFamily make : families) make(*this);
   return true;
 }
 

@@ -71,5 +71,21 @@ private:
   MapElement* root_ = nullptr;
 };
 
+// The kind of an element dummy: the text after "DM_Element_" up to the next
+// underscore; false when there is none or it does not fit.
+bool ElementKindOf(const char* dummy, char* kind, int size);
+
+// An effect kind of map element files itself by a word of its kind when the
+// program starts (a `MapElementKind` in its own source): a dummy whose kind
+// holds the word makes one element of it, or, for a family that reads its own
+// dummies after the main pass, has the family make its elements once.
+class MapElementKind {
+public:
+  using MakeOne = MapElement* (*)(const char* kind, const Vector3& position, const Vector3& angles);
+  using MakeFamily = void (*)(MapElements& list);
+  MapElementKind(const char* word, MakeOne make);
+  MapElementKind(const char* word, MakeFamily makeFamily);
+};
+
 // Files the native callback "MapElementsActivate" (kind, x, y, z, radius, show).
 void RegisterMapElementCallbacks();

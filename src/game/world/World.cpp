@@ -1,32 +1,31 @@
 #include "game/world/World.h"
 
-#include "game/ai/AI.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/OlvexEngWorld.h"
 #include "game/engine3d/frame/Motor.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/world/EngCamera.h"
-#include "game/entities/More/ArrowIndicator.h"
 #include "game/entities/Camera/Cam.h"
-#include "game/entities/More/Doors.h"
-#include "game/entities/Entity.h"
 #include "game/entities/Camera/FCam.h"
+#include "game/entities/Entity.h"
+#include "game/entities/More/ArrowIndicator.h"
+#include "game/entities/More/Doors.h"
 #include "game/entities/Obj.h"
-#include "game/entities/More/Accelerator.h"
+#include "game/global/AppState.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
 #include "game/global/StrUtil.h"
 #include "game/input/ActionSet.h"
-#include "game/main/App.h"
-#include "game/menu/CharHud/SpeechText.h"
+#include "game/world/SpeechText.h"
 #include "game/pyinterface/PyFunction.h"
-#include "game/sound/PositionalSounds.h"
+#include "game/pyinterface/ScriptHost.h"
 #include "game/sound/SndInterface.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/ObjPool.h"
+#include "game/world/HudAccess.h"
 
 #include <cfloat>
 #include <cmath>
@@ -70,13 +69,18 @@ void RunPlayerEvent(GVarCallback& event, int player) {
 
 } // namespace
 
-World::World() {
+Hook<WorldLogic*()> MakeWorldLogic;
+Hook<void(int, unsigned, unsigned, float)> FadePlayerView;
+Hook<bool(const char*, const char*, double*, bool)> HudItemNumber;
+Hook<void(float)> StepWorldSounds;
+Hook<void(float)> StepAIGroupTimers;
+
+World::World() : logic_(MakeWorldLogic()) {
   entityList_.InitHead(this);
   deletionQueue_.InitHead(this);
   floors_.Init();
   RegisterMapElementCallbacks();
   RegisterDoorCallbacks();
-  RegisterAcceleratorCallback();
   float box[6];
   GetWorldFloorBox(box);
   const Vector3 lo{box[0], box[1], box[2]}, hi{box[3], box[4], box[5]};
@@ -108,7 +112,9 @@ void World::ResetLevelSettings() {
   SaveVarCreate("Player.NumLives", "99");
 }
 
-void World::BindGroupLogics() { logic_.BindGroupLogics(*this); }
+void World::BindGroupLogics() {
+  if (logic_) logic_->BindGroupLogics(*this);
+}
 
 void World::Clear() {
   scheduled_.Clear();
@@ -139,12 +145,12 @@ void World::Update(float dt) {
     grid_.ResetWalk();
     DeleteQueued();
     RebuildPlayers();
-    UpdateSounds(step);
+    StepWorldSounds(step);
     UpdateListeners(step);
     alarm_.Update(step);
     money_.Update(step);
-    AdvanceAIGroupTimers(step);
-    logic_.Update(step);
+    StepAIGroupTimers(step);
+    if (logic_) logic_->Update(step);
     elements_.Update(step);
   } else {
     SilenceAllSounds();
@@ -464,3 +470,12 @@ static bool OffLineSingleView() { return (!MainApp || MainApp->GetNetFlags() == 
 bool IsEasyMode() { return gvGameSkill.value == 0 && OffLineSingleView(); }
 
 bool IsHardMode() { return gvGameSkill.value == 2 && OffLineSingleView(); }
+
+namespace {
+const bool g_scriptsStoppingHooked = (ScriptsStopping.Set([] {
+                                         if (g_World) g_World->Scheduled().Clear();
+                                       }),
+                                       true);
+} // namespace
+
+int PlayerUserIndex(Entity* entity) { return entity ? entity->GetUserIndex() : -1; }

@@ -2,20 +2,25 @@
 #include "game/global/HashTable.h"
 #include "game/global/Nto1Links.h"
 #include "game/global/Timer.h"
-#include "game/logic/LogicManager.h"
+#include "game/world/AlarmStatus.h"
 #include "game/world/CollisionGrid.h"
+#include "game/world/InfItem.h"
 #include "game/world/MapElement.h"
 #include "game/world/MapFloors.h"
+#include "game/world/MoneyCounter.h"
 #include "game/world/ScheduledFunctions.h"
 #include "game/world/WeaponTables.h"
 #include "game/world/WorldGVars.h"
+#include "game/world/WorldLogic.h"
 
+#include <memory>
 #include <vector>
 
 class Entity;
 class HeapString;
 class NamedEntityList;
 class ObjPool;
+class cLogicManager;
 class cPy_Function;
 
 // The world of the running level. It owns every entity (by unique name, in
@@ -45,7 +50,10 @@ public:
   ScheduledFunctions& Scheduled() { return scheduled_; }
   cAlarmStatus& Alarm() { return alarm_; }
   cMoneyCounter& Money() { return money_; }
-  cLogicManager& Logic() { return logic_; }
+  // The level's game logic (defined with it, in game/logic/Manager).
+  cLogicManager& Logic();
+  // The pick-ups the AI may fetch, as the scripts list them.
+  cInfItem& InfoItems() { return infoItems_; }
   CollisionGrid& Grid() { return grid_; }
   const MapFloors& Floors() const { return floors_; }
   MapElements& Elements() { return elements_; }
@@ -154,7 +162,8 @@ private:
   CollisionGrid grid_;
   cAlarmStatus alarm_;
   cMoneyCounter money_;
-  cLogicManager logic_;
+  cInfItem infoItems_;
+  std::unique_ptr<WorldLogic> logic_;
   // Entities found by a query whose callbacks run after the walk; a stack, so
   // that a callback may start a query of its own.
   std::vector<Entity*> found_;

@@ -49,4 +49,15 @@ GVarFloat gvMaxRadObj("Max_Rad_Obj", 0, 10000.0f, "Min radius of the obj scale\n
 GVarInt gvIsMapOutDoor("IsMapOutDoor", 4, 1, "Is map outdoor?");
 GVarInt gvIsSecondMission("IsSecondMission", 0, 0, "Is active any secondary mission?");
 GVarInt gvShowCredits("ShowCredits", 4, 0, "Show credits on main menu?");
-GVarInt gvSplitScreen("SplitScreen", 0, 0, "Is split Screen");
+
+// What the HUD and the game hand each other: the ship's motion blur, the
+// enemies on the radar, the next waypoints, the gear reticle's target.
+GVarFloat gvMotionBlurFactorBegin("MotionBlurFactorBegin", 0, 0.0f, "Motion blur at the start of a blur change");
+GVarFloat gvMotionBlurFactorEnd("MotionBlurFactorEnd", 0, 0.0f, "Motion blur at the end of a blur change");
+GVarFloat gvMotionBlurTime("MotionBlurTime", 0, 0.0f, "Time into the blur change");
+GVarFloat gvMotionBlurEndTime("MotionBlurEndTime", 0, 0.0f, "Length of the blur change; 0 none");
+GVarFloat gvMotionBlurOffVar("MotionBlurOffVar", 0, 0.0f, "Amplitude factor of the motion blur offset");
+GVarInt gvNumEnemiesInRadar("NumEnemiesInRadar", 1, 0, "Number of enemies in the radar");
+GVarString gvCurrentWaypointName("CurrentWaypointName", 0, "", "Name of the entity that is the next waypoint");
+GVarString gvCurrentWaypointName2("CurrentWaypointName2", 0, "", "Name of the next waypoint of player 1");
+GVarString gvGearTargetName("GearTargetName", 1, "", "Gear target entity name");

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/global/AppState.h"
 #include "game/global/GVar.h"
 #include "game/pyinterface/PyFunction.h"
 
@@ -18,4 +19,16 @@ extern GVarInt gvGameSkill;            // "GameSkill"
 extern GVarFloat gvMaxRadObj;          // "Max_Rad_Obj"
 extern GVarInt gvIsMapOutDoor;         // "IsMapOutDoor"
 extern GVarInt gvIsSecondMission;      // "IsSecondMission"
-extern GVarInt gvSplitScreen;          // "SplitScreen"
+
+// What the HUD and the game hand each other: the ship's motion blur, the
+// enemies on the radar, the next waypoint of players 0 and 1, the name of the
+// target the gear's reticle settled on (empty without one).
+extern GVarFloat gvMotionBlurFactorBegin; // "MotionBlurFactorBegin"
+extern GVarFloat gvMotionBlurFactorEnd;   // "MotionBlurFactorEnd"
+extern GVarFloat gvMotionBlurTime;        // "MotionBlurTime"
+extern GVarFloat gvMotionBlurEndTime;     // "MotionBlurEndTime"
+extern GVarFloat gvMotionBlurOffVar;      // "MotionBlurOffVar"
+extern GVarInt gvNumEnemiesInRadar;       // "NumEnemiesInRadar"
+extern GVarString gvCurrentWaypointName;  // "CurrentWaypointName"
+extern GVarString gvCurrentWaypointName2; // "CurrentWaypointName2"
+extern GVarString gvGearTargetName;       // "GearTargetName"

@@ -13,7 +13,7 @@
 #include "game/pyinterface/PyFunction.h"
 #include "game/sound/EntitySound.h"
 #include "game/sound/SoundSystem.h"
-#include "game/sound/VoiceLines.h"
+#include "game/sound/Ambient/VoiceLines.h"
 #include "game/world/World.h"
 
 #include <cstdlib>
@@ -207,3 +207,7 @@ void RegisterActEventFunctions() {
   };
   (void)functions;
 }
+
+namespace {
+const bool g_eventFunctionsFiled = (RegisterActEventFunctions(), true);
+} // namespace

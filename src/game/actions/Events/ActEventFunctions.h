@@ -3,6 +3,5 @@
 // Files the twelve native callbacks that let the timed events of actions
 // animate and sound their entity ("!AnmSetAction", "!AnmSoundEvent", ...):
 // the animation functions, the one-shot and loop sound events and the voice
-// lines. The action class list does it when it is first made; later calls
-// change nothing.
+// lines. It runs when the program starts; later calls change nothing.
 void RegisterActEventFunctions();

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/ai/AIAgent.h"
+#include "game/entities/EntityEffects.h"
 #include "game/global/GVar.h"
 
 #include <cstdarg>
@@ -264,6 +265,5 @@ protected:
   int lastTalkAnim = -1;
 };
 
-// The AI of a walking character of the action class named `className`,
-// constructed with the character and its behaviour record.
-cAIChar* CreateKindAI(WalkChar* character, const char* className, int* parameters);
+// The agent of a character kind is made through the hook CreateKindAI of
+// game/entities/EntityEffects.h.

@@ -7,6 +7,7 @@
 #include "game/ai/Vehicle/AIVehicleShootControl.h"
 #include "game/ai/Vehicle/NodesTrafficInDoor.h"
 #include "game/ai/Paths/NodesWorld.h"
+#include "game/entities/EntityEffects.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"
 #include "game/world/World.h"
@@ -434,7 +435,21 @@ const char* cAIVehicle::InternalStateName(int s) {
   return s >= 0 && s <= STATE_INTERN_NONE ? kInternalNames[s] : nullptr;
 }
 
-int cAIVehicle::GetState() {
+int cAIVehicle::GetState() const {
   const int value = state == LOST_PATH ? saved.state : state;
   return value == GET_AWAY ? FIGHTING : state;
 }
+
+bool cAIVehicle::IsInTraffic() const {
+  const int shown = GetState();
+  return shown == 4 || shown == 11;
+}
+
+namespace {
+const bool g_vehicleAIHooked =
+    (CreateVehicleAI.Set([](Car* ship, const VehicleBehaviour* behaviour, const VehicleControlBehaviour* control,
+                            const VehicleShootBehaviour* shoot) -> cAI* {
+       return new cAIVehicle(ship, behaviour, control, shoot);
+     }),
+     true);
+} // namespace

@@ -86,7 +86,9 @@ public:
   static const char* InternalStateName(int internalState);
   // The state a script sees: GET_AWAY (also when lost from it) shows as
   // FIGHTING.
-  int GetState();
+  int GetState() const;
+  // States 4 and 11 as a script sees them: the traffic states.
+  bool IsInTraffic() const override;
   int GetCurrentState() const { return state; }
   int GetPrevState() const { return prevState; }
   int GetInternalState() const { return internalState; }

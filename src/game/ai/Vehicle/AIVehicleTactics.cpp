@@ -78,7 +78,7 @@ Entity* NearestListedItem(const Vector3& from, Entity* exclude, float* distance,
   float best = FLT_MAX;
   Entity* found = nullptr;
   cInfItem::Iterator it = nullptr;
-  cInfItem* items = g_World ? &g_World->Logic().Items() : nullptr;
+  cInfItem* items = g_World ? &g_World->InfoItems() : nullptr;
   for (const InfItemRecord* r = items ? first(*items, &it) : nullptr; r; r = next(*items, &it)) {
     Entity* e = ItemEntityNamed(r->name.Get());
     if (!e || e == exclude || !ItemAvailable(e)) continue;

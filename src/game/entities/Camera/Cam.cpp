@@ -6,6 +6,7 @@
 #include "game/entities/ScriptNumbers.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/World.h"
 
 #include <cstring>
@@ -118,3 +119,7 @@ bool Cam::GetSetVector(const char* attr, double* x, double* y, double* z, bool s
   }
   return Entity::GetSetVector(attr, x, y, z, set);
 }
+
+namespace {
+const EntityType g_camType("Cam", MakeEntity<Cam>);
+} // namespace

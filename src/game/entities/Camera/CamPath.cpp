@@ -5,6 +5,7 @@
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/World.h"
 
 #include <cctype>
@@ -183,3 +184,7 @@ bool CamPath::GetSetVector(const char* attr, double* x, double* y, double* z, bo
   AccessVector(attr, *field, x, y, z, set, scale);
   return true;
 }
+
+namespace {
+const EntityType g_camPathType("CamPath", MakeEntity<CamPath>);
+} // namespace

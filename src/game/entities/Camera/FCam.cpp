@@ -4,6 +4,7 @@
 #include "game/entities/ScriptNumbers.h"
 #include "game/global/StrUtil.h"
 #include "game/input/ActionSet.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/World.h"
 
 #include <cstring>
@@ -179,3 +180,7 @@ bool FCam::GetSetString(const char* attr, const char** value, bool set) {
   }
   return Cam::GetSetString(attr, value, set);
 }
+
+namespace {
+const EntityType g_fCamType("FCam", MakeEntity<FCam>);
+} // namespace

@@ -12,6 +12,10 @@ extern GVarInt gvFreeCameraCollide;    // "FreeCameraCollide"
 extern GVarFloat gvVehicleCamNear;     // "VehicleCamNear"
 extern GVarFloat gvVehicleCamFar;      // "VehicleCamFar"
 extern GVarFloat gvWalkCamNear;        // "WalkCamNear"
+// 0 none, else the time the walk camera takes back to the standard view.
+extern GVarFloat gvWalkCameraCenter;   // "WalkCameraCenter"
+// 0 none, else the time the walk camera takes back to the standard view.
+extern GVarFloat gvWalkCameraCenter;   // "WalkCameraCenter"
 extern GVarFloat gvWalkCamFar;         // "WalkCamFar"
 extern GVarFloat gvOutWalkCamNear;     // "OutWalkCamNear"
 extern GVarFloat gvOutWalkCamFar;      // "OutWalkCamFar"

@@ -4,13 +4,15 @@
 
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Obj.h"
-#include "game/entities/Char/WalkCharControl.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/world/World.h"
 
 #include <algorithm>
 #include <cmath>
+
+GVarFloat gvWalkCameraCenter("WalkCameraCenter", 2, 0.0f,
+                             "0 is none else is the time to back to the standard view.\n");
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Obj.h"
 #include "game/input/ActionSet.h"
-#include "game/net/Net.h"
+#include "game/world/NetSession.h"
 #include "game/world/World.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include "game/entities/TypeName.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -313,3 +314,13 @@ bool WalkChar::CanPossess(bool checkClass) {
   cActCtrl* other = static_cast<WalkChar*>(target)->GetActCtrl();
   return other && other->GetClass()->settings.canBePossessed;
 }
+
+int BodyPriority(WalkChar* character) {
+  cActCtrl* ctrl = character ? character->GetActCtrl() : nullptr;
+  const cAction* action = ctrl ? ctrl->GetChannel(0).action : nullptr;
+  return action && ctrl->GetChannel(0).active ? action->priority : 0;
+}
+
+namespace {
+const EntityType g_walkCharType("WalkChar", MakeEntity<WalkChar>);
+} // namespace

@@ -16,9 +16,6 @@ extern GVarFloat gvSndLoopCharNPCMul;     // "SndLoopCharNPCMul"
 extern GVarFloat gvAbortSelectDistance;   // "AbortSelectDistance"
 extern GVarFloat gvTimeToAbortSelectChar; // "TimeToAbortSelectChar"
 
-// Hands a walking character's effect name to the character effects.
-void SetCharFX(class WalkChar* character, const char* name);
-
 // The walking character: the player's body when a user drives it, every
 // other character otherwise. Its kind is the action class it acts as; it
 // turns its view from its control, stands on the floor or falls, walks by
@@ -75,7 +72,7 @@ public:
   virtual void SetYModelDisp(float value);
 
   // Users.
-  int GetUserIndex() const { return userIndex; }
+  int GetUserIndex() const override { return userIndex; }
   void SetUserIndex(int index);
   bool IsUser() const { return userIndex >= 0 && userIndex < 4; }
   float GetStepPeriod() const { return stepClock ? stepClock->period : kAIStep; }
@@ -181,3 +178,6 @@ protected:
   float loopSoundBlend = 0;
   bool floorDistLogged = false;
 };
+
+// The priority of the action on the body channel (0 without one).
+int BodyPriority(WalkChar* character);

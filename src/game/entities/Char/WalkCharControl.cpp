@@ -10,8 +10,6 @@
 #include <cstring>
 
 GVarFloat gvPadTurnSpeed("PadTurnSpeed", 2, 1.0f, "Aditional rotation for pad controllers.\n");
-GVarFloat gvWalkCameraCenter("WalkCameraCenter", 2, 0.0f,
-                             "0 is none else is the time to back to the standard view.\n");
 GVarInt gvAlwaysRun("AlwaysRun", 2, 1, "1 allways run, 0 allways walk.");
 
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Entity.h"
 #include "game/global/GVar.h"
 
 class WalkChar;
 
 extern GVarFloat gvPadTurnSpeed;      // "PadTurnSpeed"
-extern GVarFloat gvWalkCameraCenter;  // "WalkCameraCenter"
 extern GVarInt gvAlwaysRun;           // "AlwaysRun"
 
 // What drives a walking character: turn and look rates, the walk, strafe and

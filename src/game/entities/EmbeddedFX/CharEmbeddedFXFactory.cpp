@@ -2,15 +2,16 @@
 // chosen by its model's file name.
 #include "game/entities/EmbeddedFX/EmbeddedFXCharGlows.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXCrazyGambler.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXInstall.h"
+#include "game/entities/EmbeddedFXInstall.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMercenary.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMessenger.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXRusty.h"
+#include "game/entities/EntityEffects.h"
 #include "game/entities/WithLife.h"
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/global/Log.h"
-#include "game/menu/CharHud/HeadEmbeddedFX.h"
+#include "game/entities/EmbeddedFX/HeadEmbeddedFX.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ EmbeddedFXMaker CharEffectFor(WithLife* owner, const char* name) {
 
 } // namespace
 
-void CreateCharEmbeddedFX(WithLife* owner, const char* name, EmbeddedFX** slot) {
+static void MakeCharEmbeddedFX(WithLife* owner, const char* name, EmbeddedFX** slot) {
   if (!owner || !owner->IsType("WithLife") || !slot) {
     LogError("ERROR : CreateCharEmbeddedFX: no life-bearing entity or slot given\n");
     return;
@@ -55,3 +56,7 @@ EmbeddedFX* CreateHeadEmbeddedFX(CEngModel* model) {
   fx->Start();
   return fx->Bind(model, glow) ? fx : DiscardEffect(fx);
 }
+
+namespace {
+const bool g_charEmbeddedFXHooked = (CreateCharEmbeddedFX.Set(MakeCharEmbeddedFX), true);
+} // namespace

@@ -1,11 +1,10 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXMissionObjects.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXScriptArgs.h"
 #include "game/entities/Obj.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
-#include "game/pyinterface/PyFunction.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/GVar.h"
-#include "game/menu/Scorer.h"
-#include "game/menu/ScorerItem.h"
+#include "game/pyinterface/PyFunction.h"
+#include "game/world/HudAccess.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -133,11 +132,9 @@ void EmbeddedFXBossShield::UpdateRings(float dt, float strength, float posFactor
 
 void EmbeddedFXBossShield::ReadRegeneration() {
   Entity* boss = g_World->FindEntity("Boss");
-  Scorer* scorer = GetScorer(0);
-  if (!boss || std::strcmp(boss->GetName(), "Boss") != 0 || !boss->IsType("Car") || !scorer) return;
-  ScorerItem* bar = scorer->FindItem("RegenerationBar");
+  if (!boss || std::strcmp(boss->GetName(), "Boss") != 0 || !boss->IsType("Car")) return;
   double value = 0;
-  if (bar && bar->GetSetVar("Value", false, nullptr, &value, nullptr)) regeneration_ = static_cast<float>(value);
+  if (HudItemNumber("RegenerationBar", "Value", &value, false)) regeneration_ = static_cast<float>(value);
 }
 
 bool BossShieldSet(const char* entity, int mode) {

@@ -1,6 +1,6 @@
 #pragma once
 #include "game/entities/EmbeddedFX.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXKit.h"
+#include "game/entities/EmbeddedFXKit.h"
 
 // The arrival capsule's three motors ("DS_CapsulaBill_Motor_01" to "_03"):
 // bound only; their own settings make them burn and the arrival scene writes

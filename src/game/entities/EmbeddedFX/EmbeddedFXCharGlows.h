@@ -1,6 +1,6 @@
 #pragma once
 #include "game/entities/EmbeddedFX.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXKit.h"
+#include "game/entities/EmbeddedFXKit.h"
 
 // A glow at "DF_Glow" lit only while the camera sees its owner from a
 // suitable direction and height (the bank director's and bank master's).

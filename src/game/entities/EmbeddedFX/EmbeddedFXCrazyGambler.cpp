@@ -3,7 +3,7 @@
 #include "game/actions/ActCtrl.h"
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXScriptArgs.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/WithLife.h"
 #include "game/pyinterface/PyFunction.h"
 

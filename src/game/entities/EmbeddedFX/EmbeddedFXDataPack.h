@@ -1,6 +1,6 @@
 #pragma once
 #include "game/entities/EmbeddedFX.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXKit.h"
+#include "game/entities/EmbeddedFXKit.h"
 
 class GVarFloat;
 extern GVarFloat gvDataPackLaserSize;  // "DataPackLaserSize"

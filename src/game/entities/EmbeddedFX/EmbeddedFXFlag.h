@@ -1,6 +1,6 @@
 #pragma once
 #include "game/entities/EmbeddedFX.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXKit.h"
+#include "game/entities/EmbeddedFXKit.h"
 
 // A capture-the-flag flag: three glows around its foot and a pulse at its top
 // and foot twice a second, in the colours of its team.

@@ -1,5 +1,5 @@
 #pragma once
 #include "game/global/GVar.h"
+#include "game/logic/Chars/MessengerGame.h"
 
 // Game-logic settings the embedded effects read.
-extern GVarInt gvMessengerTubeState;  // "MessengerTubeState": the data pack starts filled when not 0

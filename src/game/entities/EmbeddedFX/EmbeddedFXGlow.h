@@ -1,6 +1,6 @@
 #pragma once
 #include "game/entities/EmbeddedFX.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXKit.h"
+#include "game/entities/EmbeddedFXKit.h"
 
 // The glow of a coin: four flickering particles at a named node of its
 // model, in the effect's colour and scale.

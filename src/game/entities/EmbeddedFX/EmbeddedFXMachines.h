@@ -1,6 +1,6 @@
 #pragma once
 #include "game/entities/EmbeddedFX.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXKit.h"
+#include "game/entities/EmbeddedFXKit.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXObjectTrail.h"
 
 // The data cube wrapped in light: its glow and flares are placed once, when

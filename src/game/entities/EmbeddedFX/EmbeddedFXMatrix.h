@@ -1,6 +1,6 @@
 #pragma once
 #include "game/entities/EmbeddedFX.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXKit.h"
+#include "game/entities/EmbeddedFXKit.h"
 
 // The matrix: three flickering beams between two glows and twinkling flares.
 // The model "Matrix.m3d" shows it only while its "Matrix_Visible"

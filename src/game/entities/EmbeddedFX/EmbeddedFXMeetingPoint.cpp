@@ -1,7 +1,7 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXMissionObjects.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXScriptArgs.h"
 #include "game/entities/Obj.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/pyinterface/PyFunction.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 #include "game/entities/EmbeddedFX.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXKit.h"
+#include "game/entities/EmbeddedFXKit.h"
 
 // The motorbike of the final cut-scene: three engines with flames and trains
 // of exhaust puffs, two glowing lower engines; idle until the scene turns

@@ -3,12 +3,13 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXDataPack.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXFlag.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXGlow.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXInstall.h"
+#include "game/entities/EmbeddedFXInstall.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMachines.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMatrix.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMissionObjects.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMoto.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXPrizes.h"
+#include "game/entities/EntityEffects.h"
 #include "game/entities/Obj.h"
 #include "game/global/Log.h"
 
@@ -130,10 +131,14 @@ EmbeddedFXMaker ObjEffectFor(Obj* owner, const char* name) {
 
 } // namespace
 
-void CreateObjEmbeddedFX(Obj* owner, const char* name, EmbeddedFX** slot) {
+static void MakeObjEmbeddedFX(Obj* owner, const char* name, EmbeddedFX** slot) {
   if (!owner || !name || !slot) {
     LogError("ERROR : CreateObjEmbeddedFX: no object, name or slot given\n");
     return;
   }
   InstallEmbeddedFX(slot, ObjEffectFor(owner, name));
 }
+
+namespace {
+const bool g_objEmbeddedFXHooked = (CreateObjEmbeddedFX.Set(MakeObjEmbeddedFX), true);
+} // namespace

@@ -2,7 +2,7 @@
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
 #include "game/pyinterface/PyFunction.h"

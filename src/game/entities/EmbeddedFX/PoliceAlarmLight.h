@@ -1,5 +1,5 @@
 #pragma once
-#include "game/entities/EmbeddedFX/EmbeddedFXKit.h"
+#include "game/entities/EmbeddedFXKit.h"
 
 class CEngModel;
 

@@ -1,14 +1,15 @@
 #include "game/entities/Game/Item.h"
 
 #include "game/engine3d/OlvexEngCollision.h"
+#include "game/entities/EntityEffects.h"
 #include "game/entities/ObjNetState.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
-#include "game/net/Net.h"
 #include "game/sound/SoundSystem.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Generic/ItemFade.h"
+#include "game/world/NetSession.h"
 #include "game/world/World.h"
 
 #include <cctype>
@@ -238,3 +239,7 @@ void item::Update() {
   }
   UpdateBlink();
 }
+
+namespace {
+const EntityType g_itemType("item", MakeEntity<item>);
+} // namespace

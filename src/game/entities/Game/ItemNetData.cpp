@@ -4,8 +4,8 @@
 // the network a few times per connected client.
 #include "game/entities/Game/Item.h"
 #include "game/entities/ObjNetState.h"
+#include "game/global/AppState.h"
 #include "game/global/Log.h"
-#include "game/main/App.h"
 
 GVarFloat gvNetItemDistAct("NetItemDistAct", 0, 8000.0f, "Distance in cm to actualize the item data.");
 

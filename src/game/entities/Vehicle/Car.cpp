@@ -1,12 +1,12 @@
 #include "game/entities/Vehicle/Car.h"
 
-#include "game/ai/Vehicle/AIVehicle.h"
+#include "game/ai/AI.h"
 #include "game/entities/EmbeddedFX.h"
 #include "game/entities/Vehicle/VehicleNetState.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
-#include "game/world/FX/Generic/MiscFX.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -65,7 +65,7 @@ void Car::SetUserIndex(int index) {
 void Car::EnableAI(bool enable, const VehicleBehaviour* behaviour, const VehicleControlBehaviour* control,
                    const VehicleShootBehaviour* shoot) {
   if (!enable) SetAI(nullptr);
-  else if (!ai) SetAI(new cAIVehicle(this, behaviour, control, shoot));
+  else if (!ai) SetAI(CreateVehicleAI(this, behaviour, control, shoot));
 }
 
 void Car::Update() {
@@ -192,3 +192,7 @@ void Car::SetFX(const char* name) {
   // The ship keeps its own embedded effect: only the named effects follow.
   SetMiscFX(this, name);
 }
+
+namespace {
+const EntityType g_carType("Car", MakeEntity<Car>);
+} // namespace

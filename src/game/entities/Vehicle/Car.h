@@ -6,7 +6,7 @@
 #include "game/entities/Vehicle/VehicleMotors.h"
 #include "game/entities/Vehicle/VehicleTargetList.h"
 #include "game/entities/Vehicle/VehicleTraffic.h"
-#include "game/entities/Vehicle/Weaps/WeaponManager.h"
+#include "game/entities/Vehicle/WeaponManager.h"
 #include "game/entities/WithLife.h"
 
 #include <memory>
@@ -72,7 +72,7 @@ public:
   bool IsUnderEMI() override { return EMICounter > 0; }
 
   void SetUserIndex(int index);
-  int GetUserIndex() const { return UsrControl; }
+  int GetUserIndex() const override { return UsrControl; }
   // Creates the ship's AI agent from the three behaviour records (nothing
   // when it has one), or with false deletes it.
   void EnableAI(bool enable, const VehicleBehaviour* behaviour, const VehicleControlBehaviour* control,

@@ -2,10 +2,10 @@
 // tilt and tumble of its model, and its user's camera feel.
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
+#include "game/entities/Vehicle/EmbeddedFXVehicle.h"
 #include "game/global/Random.h"
 #include "game/menu/ScreenEffects.h"
-#include "game/net/Net.h"
+#include "game/world/NetSession.h"
 #include "game/world/World.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The smoke of a life boat's escape tubes, denser as it flies faster.
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
+#include "game/entities/Vehicle/EmbeddedFXVehicle.h"
 #include "game/entities/Vehicle/VehicleEffects.h"
 #include "game/global/Random.h"
 #include "game/world/FX/Frame/FXShared.h"

@@ -3,7 +3,7 @@
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
+#include "game/entities/Vehicle/EmbeddedFXVehicle.h"
 #include "game/entities/Vehicle/VehicleMotors.h"
 #include "game/world/FX/Frame/FXBase.h"
 #include "game/world/FX/Generic/ParticleHolder.h"

@@ -3,9 +3,9 @@
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/NetStream.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/global/AppState.h"
 #include "game/global/Log.h"
-#include "game/main/App.h"
-#include "game/net/Net.h"
+#include "game/world/NetSession.h"
 #include "game/world/World.h"
 
 #include <cmath>

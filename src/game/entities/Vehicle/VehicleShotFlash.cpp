@@ -2,7 +2,7 @@
 // second follow particle system at the firing mount.
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
+#include "game/entities/Vehicle/EmbeddedFXVehicle.h"
 #include "game/entities/Vehicle/VehicleEffects.h"
 #include "game/global/Random.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/entities/Char/WalkChar.h"
 #include "game/logic/CharView.h"
-#include "game/logic/MoneyCounter.h"
+#include "game/world/MoneyCounter.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 

@@ -1,6 +1,5 @@
 #include "game/logic/Chars/GenCharGVars.h"
 
-GVarInt gvGenCharAttackActive("GenCharAttackActive", 0, 1, "1 allows the characters' random attacks (0/1).");
 GVarFloat gvGenCharRelaxSpeed("GenCharRelaxSpeed", 0, 0.4f, "Speed of the relaxed patrol.");
 GVarFloat gvGenCharAlertSpeed("GenCharAlertSpeed", 0, 1.0f, "Speed of the alert patrol.");
 GVarFloat gvGenCharEscapeSpeed("GenCharEscapeSpeed", 0, 0.85f, "Speed of escaping.");

@@ -3,7 +3,6 @@
 #include "game/pyinterface/PyFunction.h"
 
 // Settings of the generic characters' logic.
-extern GVarInt gvGenCharAttackActive;           // "GenCharAttackActive"
 extern GVarFloat gvGenCharRelaxSpeed;           // "GenCharRelaxSpeed"
 extern GVarFloat gvGenCharAlertSpeed;           // "GenCharAlertSpeed"
 extern GVarFloat gvGenCharEscapeSpeed;          // "GenCharEscapeSpeed"

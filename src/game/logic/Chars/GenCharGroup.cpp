@@ -1,7 +1,8 @@
+#include "game/world/AlarmStatus.h"
 #include "game/logic/Chars/GenCharGroup.h"
 
-#include "game/logic/Chars/BankDirectorLogic.h"
 #include "game/logic/BaseLogic.h"
+#include "game/logic/Chars/BankDirectorLogic.h"
 #include "game/logic/Chars/BishopLogic.h"
 #include "game/logic/Chars/GenCharFactory.h"
 #include "game/logic/Chars/GenCharGVars.h"

@@ -1,3 +1,4 @@
+#include "game/world/AlarmStatus.h"
 #include "game/logic/Chars/GenCharLogic.h"
 
 #include "game/actions/ActClass.h"
@@ -7,7 +8,7 @@
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/logic/CharView.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/WalkerReadings.h"
 #include "game/world/World.h"
 

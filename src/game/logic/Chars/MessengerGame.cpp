@@ -11,7 +11,7 @@
 #include "game/logic/BaseLogic.h"
 #include "game/logic/Chars/GenCharGroup.h"
 #include "game/logic/Chars/GenCharLogic.h"
-#include "game/logic/MoneyCounter.h"
+#include "game/world/MoneyCounter.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 
@@ -28,6 +28,8 @@ GVarInt gvMessengerDropPrice("MessengerDropPrice", 0, 500, "The price if a messa
 GVarFloat gvMessengerGotoSpeed("MessengerGotoSpeed", 0, 1.0f, "Messenger speed when carry a tube or go for it.");
 GVarCallback gvMessengerDropCallback("MessengerDropCallback", 0, "", "Called if a messager drop a datapack");
 GVarCallback gvMessengerTakenCallback("MessengerTakenCallback", 0, "", "Called if a messager takes a datapack");
+
+GVarInt gvMessengerTubeState("MessengerTubeState", 0, 1, "State of the tube : 0:Empty or 1:filled");
 
 namespace {
 

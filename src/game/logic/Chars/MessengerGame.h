@@ -16,6 +16,7 @@ extern GVarInt gvMessengerDropPrice;                  // "MessengerDropPrice"
 extern GVarFloat gvMessengerGotoSpeed;                // "MessengerGotoSpeed"
 extern GVarCallback gvMessengerDropCallback;          // "MessengerDropCallback"
 extern GVarCallback gvMessengerTakenCallback;         // "MessengerTakenCallback"
+extern GVarInt gvMessengerTubeState;  // "MessengerTubeState": the data pack starts filled when not 0
 
 // Where a container (a data maker or a bureaucracy desk) holds the pack:
 // the world position of its model's "DC_DataPack" node; false without one.

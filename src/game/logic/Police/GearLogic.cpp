@@ -7,7 +7,7 @@
 #include "game/logic/CharView.h"
 #include "game/logic/Chars/GenCharLogic.h"
 #include "game/logic/Police/IntPoliceLogic.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Police/PoliceReadings.h"
 
 #include <cstring>

@@ -4,13 +4,14 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/global/Log.h"
-#include "game/logic/Police/GearLogic.h"
 #include "game/logic/Chars/GenCharLogic.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
+#include "game/logic/Police/GearLogic.h"
 #include "game/logic/Police/PoliceReadings.h"
 #include "game/logic/Police/SentinelLogic.h"
-#include "game/menu/CharHud/SpecialActionPlayer.h"
-#include "game/sound/VoiceLines.h"
+#include "game/logic/Chars/BishopLogic.h"
+#include "game/sound/Ambient/VoiceLines.h"
+#include "game/world/AlarmStatus.h"
 #include "game/world/NamedEntityList.h"
 
 #include <cmath>
@@ -243,7 +244,7 @@ void cIntPoliceLogic::GearAttack(Entity* entity, bool clearLineRequired) {
 }
 
 void cIntPoliceLogic::SendBishop(Entity* entity) {
-  if (!BishopAttackOnAlarm() || entity != police_readings::Player0()) return;
+  if (gvBishopAttackOnAlarm.value == 0 || entity != police_readings::Player0()) return;
   float distance = kNoGear;
   Entity* bishop = NearestOf("Bishop", entity->GetPosition(), entity, &distance);
   cBaseLogic* logic = GetCharLogic(bishop);
@@ -299,3 +300,24 @@ void cIntPoliceLogic::StagedFight() {
   GearLogicOf(first)->SetState(GEAR_ATTACK, last);
   GearLogicOf(last)->SetState(GEAR_ATTACK, first);
 }
+
+namespace {
+
+// The character type the alarm reads off the player: a walking character's
+// active class.
+const char* PlayerCharacterType(Entity* player) {
+  return player && player->IsType("WalkChar") ? static_cast<WalkChar*>(player)->GetActiveClassName() : nullptr;
+}
+
+// While the alarm is on indoors: a Gear with a clear line goes after the
+// player, else a sentinel to accuse him, else one to watch where he is.
+void SendIndoorPoliceAfter(Entity* player) {
+  cIntPoliceLogic& police = g_World->Logic().IntPolice();
+  police.GearAttack(player, true);
+  if (!police.SendSentinelToAccuse(true)) police.SendSentinelToWatch(player->GetPosition());
+}
+
+const bool g_alarmHooked =
+    (AlarmPlayerCharacter.Set(PlayerCharacterType), SendPoliceAfterPlayer.Set(SendIndoorPoliceAfter), true);
+
+} // namespace

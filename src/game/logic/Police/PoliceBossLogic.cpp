@@ -1,7 +1,7 @@
 #include "game/logic/Police/PoliceBossLogic.h"
 
+#include "game/actions/ActCtrl.h"
 #include "game/ai/Char/AIChar.h"
-#include "game/entities/Char/Type/PoliceBoss.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
@@ -41,4 +41,10 @@ void cPoliceBossLogic::OrderRelax(cAIChar* ai) {
 
 void cPoliceBossLogic::OrderAlert(cAIChar* ai) {
   ai->SetState(IN_ROUTE_CHAR, static_cast<double>(gvGenCharAlertSpeed.value), 0);
+}
+
+unsigned char PoliceBossStartAction(WalkChar* boss) {
+  if (boss->IsFalling()) return 1;
+  if (const int priority = BodyPriority(boss); priority > 0) return static_cast<unsigned char>(priority);
+  return boss->GetActCtrl()->SetAction("Action", false, 1.0f) ? 1 : 0;
 }

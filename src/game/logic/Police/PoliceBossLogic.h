@@ -15,3 +15,8 @@ public:
   void OrderRelax(cAIChar* ai) override;
   void OrderAlert(cAIChar* ai) override;
 };
+
+// Starts the boss's special action: true (1) while he falls, the priority
+// of the action that holds his body when above 0, else whether "Action"
+// started.
+unsigned char PoliceBossStartAction(WalkChar* boss);

@@ -6,7 +6,7 @@
 #include "game/global/Language.h"
 #include "game/global/StrUtil.h"
 #include "game/logic/CharView.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 

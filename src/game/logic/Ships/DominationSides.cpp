@@ -3,7 +3,7 @@
 #include "game/ai/Vehicle/AIVehicle.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/logic/Ships/DominationZones.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Ships/ShipOrders.h"
 #include "game/world/World.h"
 

@@ -5,7 +5,7 @@
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"
 #include "game/input/ActionSet.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Ships/ShipOrders.h"
 #include "game/world/World.h"
 

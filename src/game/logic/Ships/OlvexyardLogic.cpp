@@ -6,7 +6,7 @@
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/SaveVars.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Ships/ShipGroupParams.h"
 #include "game/logic/Ships/ShipOrders.h"
 #include "game/world/World.h"

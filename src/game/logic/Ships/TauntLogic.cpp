@@ -4,9 +4,10 @@
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Random.h"
 #include "game/global/SaveVars.h"
-#include "game/logic/LogicManager.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Ships/ShipGroupLogic.h"
-#include "game/menu/CharHud/SpeechText.h"
+#include "game/world/SpeechText.h"
+#include "game/world/AlarmStatus.h"
 #include "game/world/World.h"
 
 #include <cstring>
@@ -179,3 +180,8 @@ bool LaunchWarning(float) {
   }
   return false;
 }
+
+namespace {
+const bool g_alarmTauntHooked =
+    (LaunchAlarmTaunt.Set([](const char* race, int variant) { LaunchTaunt("", race, variant); }), true);
+} // namespace

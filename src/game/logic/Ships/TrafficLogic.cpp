@@ -1,20 +1,20 @@
 #include "game/logic/Ships/TrafficLogic.h"
 
+#include "game/ai/CameraSectors.h"
 #include "game/ai/Vehicle/AIVehicle.h"
 #include "game/engine3d/OlvexEngCollision.h"
-#include "game/ai/CameraSectors.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/SaveVars.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Ships/ExtPoliceLogic.h"
-#include "game/logic/LogicManager.h"
 #include "game/logic/Ships/ShipGroupParams.h"
 #include "game/logic/Ships/ShipOrders.h"
 #include "game/logic/Ships/TauntLogic.h"
 #include "game/menu/FlightHud/RadarScorer.h"
-#include "game/menu/FlightHud/WaypointNames.h"
 #include "game/world/World.h"
+#include "game/world/WorldGVars.h"
 
 #include <algorithm>
 #include <cstring>

@@ -142,4 +142,6 @@ int CopMeterScorer::GetSetVar(const char* varName, bool set, const char** text, 
 
 } // namespace
 
-ScorerItem* MakeCopMeterScorer() { return new CopMeterScorer; }
+namespace {
+const ScorerKind g_copMeterKind("CopMeter", MakeScorerItem<CopMeterScorer>);
+} // namespace

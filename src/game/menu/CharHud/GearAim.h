@@ -1,13 +1,12 @@
 #pragma once
 #include "game/global/GVar.h"
+#include "game/world/WorldGVars.h"
 
 class Entity;
 class WalkChar;
 
 extern GVarFloat gvGearTargetCrossBlinkTime; // "GearTargetCrossBlinkTime"
 extern GVarFloat gvGearTargetSphereRadius;   // "GearTargetSphereRadius"
-// The name of the target the gear's reticle settled on; empty without one.
-extern GVarString gvGearTargetName;          // "GearTargetName"
 
 // The gear's aiming state, one for the whole program: the reticle starts
 // each aim where the last one left it.

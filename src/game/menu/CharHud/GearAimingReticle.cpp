@@ -27,7 +27,6 @@
 
 GVarFloat gvGearTargetCrossBlinkTime("GearTargetCrossBlinkTime", 0, 0.1f, "Gear target cross blink time");
 GVarFloat gvGearTargetSphereRadius("GearTargetSphereRadius", 0, 3000, "Gear target sphere radius");
-GVarString gvGearTargetName("GearTargetName", 1, "", "Gear target entity name");
 
 namespace {
 

@@ -69,4 +69,6 @@ int HeadScorer::GetSetVar(const char* varName, bool set, const char** text, doub
 
 } // namespace
 
-ScorerItem* MakeHeadScorer() { return new HeadScorer; }
+namespace {
+const ScorerKind g_headKind("Head", MakeScorerItem<HeadScorer>);
+} // namespace

@@ -14,7 +14,7 @@
 #include "game/menu/HudView.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerKinds.h"
-#include "game/menu/CharHud/SpeechText.h"
+#include "game/world/SpeechText.h"
 #include "game/world/World.h"
 
 #include <climits>
@@ -312,4 +312,9 @@ int MonitorScorer::GetSetVar(const char* varName, bool set, const char** text, d
   return answer >= 0 ? answer : ScorerItem::GetSetVar(varName, set, text, number, integer);
 }
 
-ScorerItem* MakeMonitorScorer() { return new MonitorScorer; }
+// Each level starts with no head asked for.
+static void ResetHeadMonitor() { SetScorerHeadMonitor("", "", 0); }
+
+namespace {
+const ScorerKind g_monitorKind("Monitor", MakeScorerItem<MonitorScorer>, ResetHeadMonitor);
+} // namespace

@@ -237,4 +237,6 @@ int SpecialActionScorer::GetSetVar(const char* varName, bool set, const char** t
   return answer >= 0 ? answer : ScorerItem::GetSetVar(varName, set, text, number, integer);
 }
 
-ScorerItem* MakeSpecialActionScorer() { return new SpecialActionScorer; }
+namespace {
+const ScorerKind g_specialActionKind("SpecialAction", MakeScorerItem<SpecialActionScorer>);
+} // namespace

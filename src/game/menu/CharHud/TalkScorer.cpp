@@ -14,7 +14,7 @@
 #include "game/menu/HudView.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
-#include "game/menu/CharHud/SpeechText.h"
+#include "game/world/SpeechText.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -171,4 +171,6 @@ int TalkScorer::GetSetVar(const char* varName, bool set, const char** text, doub
 
 } // namespace
 
-ScorerItem* MakeTalkScorer() { return new TalkScorer; }
+namespace {
+const ScorerKind g_talkKind("Talk", MakeScorerItem<TalkScorer>);
+} // namespace

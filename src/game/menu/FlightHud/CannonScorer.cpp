@@ -116,4 +116,6 @@ int CannonScorer::GetSetVar(const char* varName, bool set, const char** text, do
   return answer >= 0 ? answer : ScorerItem::GetSetVar(varName, set, text, number, integer);
 }
 
-ScorerItem* MakeCannonScorer() { return new CannonScorer; }
+namespace {
+const ScorerKind g_cannonKind("Cannon", MakeScorerItem<CannonScorer>);
+} // namespace

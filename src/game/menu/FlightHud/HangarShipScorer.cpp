@@ -103,4 +103,6 @@ void HangarShipScorer::RenderShip(int player) {
   SetActiveCamera(active);
 }
 
-ScorerItem* MakeHangarShipScorer() { return new HangarShipScorer; }
+namespace {
+const ScorerKind g_hangarShipKind("HangarShip", MakeScorerItem<HangarShipScorer>);
+} // namespace

@@ -4,12 +4,12 @@
 #include "game/engine3d/screen/Font.h"
 #include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/Sprite2D.h"
+#include "game/global/AppState.h"
 #include "game/global/Language.h"
-#include "game/main/AppGVars.h"
+#include "game/menu/MissionState.h"
 #include "game/menu/Hud2D.h"
 #include "game/menu/HudAttrs.h"
 #include "game/menu/HudView.h"
-#include "game/menu/FlightHud/MissionState.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/menu/SpriteScorer.h"
@@ -166,4 +166,6 @@ int MissionScorer::GetSetVar(const char* varName, bool set, const char** text, d
 
 } // namespace
 
-ScorerItem* MakeMissionScorer() { return new MissionScorer; }
+namespace {
+const ScorerKind g_missionKind("Mission", MakeScorerItem<MissionScorer>);
+} // namespace

@@ -15,7 +15,6 @@
 
 GVarInt gvRadarShowAll("RadarShowAll", 0, 0, "Show all the vehicles and chars at the radar");
 GVarInt gvRadarMMSelect("RadarMMSelect", 0, 1, "1 if Show only one main mission target (nearest)");
-GVarInt gvNumEnemiesInRadar("NumEnemiesInRadar", 1, 0, "Number of enemies in the radar");
 
 namespace {
 

@@ -312,4 +312,9 @@ int RadarScorer::GetSetVar(const char* varName, bool set, const char** text, dou
   return answer >= 0 ? answer : ScorerItem::GetSetVar(varName, set, text, number, integer);
 }
 
-ScorerItem* MakeRadarScorer() { return new RadarScorer; }
+// Each level starts with the default map picture.
+static void ResetRadarMap() { gvFileNameMap2D.value.Assign(gvFileNameMap2D.def.Str()); }
+
+namespace {
+const ScorerKind g_radarKind("Radar", MakeScorerItem<RadarScorer>, ResetRadarMap);
+} // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/global/GVar.h"
+#include "game/world/WorldGVars.h"
 #include "game/global/Maths3D.h"
 #include "game/menu/ScorerItem.h"
 
@@ -10,7 +11,6 @@ class Obj;
 class WithLife;
 
 extern GVarString gvFileNameMap2D;    // "FileNameMap2D"
-extern GVarInt gvNumEnemiesInRadar;   // "NumEnemiesInRadar"
 
 // Flags of a radar marker beyond the rim.
 enum RadarMarkerFlag {

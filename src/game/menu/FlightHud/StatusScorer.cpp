@@ -5,9 +5,10 @@
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/global/AppState.h"
 #include "game/global/SaveVars.h"
 #include "game/global/StrUtil.h"
-#include "game/main/App.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/menu/Hud2D.h"
 #include "game/menu/HudAttrs.h"
 #include "game/menu/HudView.h"
@@ -335,4 +336,6 @@ int StatusScorer::GetSetVar(const char* varName, bool set, const char** text, do
 
 } // namespace
 
-ScorerItem* MakeStatusScorer() { return new StatusScorer; }
+namespace {
+const ScorerKind g_statusKind("Status", MakeScorerItem<StatusScorer>);
+} // namespace

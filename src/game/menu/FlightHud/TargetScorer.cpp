@@ -181,4 +181,6 @@ void TargetScorer::DrawPointers(int player, Car& ship) {
 
 } // namespace
 
-ScorerItem* MakeTargetScorer() { return new TargetScorer; }
+namespace {
+const ScorerKind g_targetKind("Target", MakeScorerItem<TargetScorer>);
+} // namespace

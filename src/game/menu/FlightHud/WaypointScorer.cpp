@@ -11,7 +11,6 @@
 #include "game/menu/HudView.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
-#include "game/menu/FlightHud/WaypointNames.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
@@ -121,4 +120,6 @@ void WaypointScorer::DrawWaypoint(int player, Obj* t, bool named) {
 
 } // namespace
 
-ScorerItem* MakeWaypointScorer() { return new WaypointScorer; }
+namespace {
+const ScorerKind g_waypointKind("Waypoint", MakeScorerItem<WaypointScorer>);
+} // namespace

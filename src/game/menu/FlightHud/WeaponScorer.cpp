@@ -304,4 +304,6 @@ int WeaponScorer::GetSetVar(const char* varName, bool set, const char** text, do
 
 } // namespace
 
-ScorerItem* MakeWeaponScorer() { return new WeaponScorer; }
+namespace {
+const ScorerKind g_weaponKind("Weapon", MakeScorerItem<WeaponScorer>);
+} // namespace

@@ -111,4 +111,6 @@ private:
 
 } // namespace
 
-ScorerItem* MakeWindFxScorer() { return new WindFxScorer; }
+namespace {
+const ScorerKind g_windFxKind("WindFx", MakeScorerItem<WindFxScorer>);
+} // namespace

@@ -130,11 +130,15 @@ private:
 
 } // namespace
 
-ScorerItem* MakeBarScorer() { return new BarScorer; }
 
-void ResetBarGVars() {
+// Each level's scorers start without a running bar.
+static void ResetBarGVars() {
   gvBarValue.value = 0;
   gvAutoUpdateStopValue.value = 0;
   gvAutoUpdateSpeedFactor.value = 1.0f;
   gvIsAutoUpdatable.value = 0;
 }
+
+namespace {
+const ScorerKind g_barKind("Bar", MakeScorerItem<BarScorer>, ResetBarGVars);
+} // namespace

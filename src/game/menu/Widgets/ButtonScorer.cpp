@@ -451,4 +451,6 @@ void ButtonScorer::Draw(int player) {
 
 } // namespace
 
-ScorerItem* MakeButtonScorer() { return new ButtonScorer; }
+namespace {
+const ScorerKind g_buttonKind("Button", MakeScorerItem<ButtonScorer>);
+} // namespace

@@ -56,4 +56,6 @@ private:
 
 } // namespace
 
-ScorerItem* MakeChatScorer() { return new ChatScorer; }
+namespace {
+const ScorerKind g_chatKind("Chat", MakeScorerItem<ChatScorer>);
+} // namespace

@@ -191,4 +191,6 @@ private:
 
 } // namespace
 
-ScorerItem* MakeCircuitScorer() { return new CircuitScorer; }
+namespace {
+const ScorerKind g_circuitKind("Circuit", MakeScorerItem<CircuitScorer>);
+} // namespace

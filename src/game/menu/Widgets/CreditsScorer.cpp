@@ -114,4 +114,6 @@ private:
 
 } // namespace
 
-ScorerItem* MakeCreditsScorer() { return new CreditsScorer; }
+namespace {
+const ScorerKind g_creditsKind("Credits", MakeScorerItem<CreditsScorer>);
+} // namespace

@@ -3,8 +3,8 @@
 #include "game/engine3d/screen/Font.h"
 #include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/Sprite2D.h"
+#include "game/global/AppState.h"
 #include "game/global/GVar.h"
-#include "game/main/App.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerKinds.h"
@@ -100,4 +100,6 @@ private:
 
 } // namespace
 
-ScorerItem* MakeNetStatsScorer() { return new NetStatsScorer; }
+namespace {
+const ScorerKind g_netStatsKind("NetStats", MakeScorerItem<NetStatsScorer>);
+} // namespace

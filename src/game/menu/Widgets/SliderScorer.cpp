@@ -116,4 +116,6 @@ private:
 
 } // namespace
 
-ScorerItem* MakeSliderScorer() { return new SliderScorer; }
+namespace {
+const ScorerKind g_sliderKind("Slider", MakeScorerItem<SliderScorer>);
+} // namespace

@@ -4,8 +4,8 @@
 #include "game/engine3d/screen/Font.h"
 #include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/Sprite2D.h"
+#include "game/global/AppState.h"
 #include "game/global/Language.h"
-#include "game/main/AppGVars.h"
 #include "game/menu/Hud2D.h"
 #include "game/menu/HudAttrs.h"
 #include "game/menu/HudView.h"
@@ -204,4 +204,6 @@ private:
 
 } // namespace
 
-ScorerItem* MakeTabScorer() { return new TabScorer; }
+namespace {
+const ScorerKind g_tabKind("Tab", MakeScorerItem<TabScorer>);
+} // namespace

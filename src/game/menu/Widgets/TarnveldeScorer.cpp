@@ -346,5 +346,7 @@ private:
 
 } // namespace
 
-ScorerItem* MakeTarnveldeMainMenuScorer() { return new TarnveldeMainMenuScorer; }
-ScorerItem* MakeTarnveldeSubMenuScorer() { return new TarnveldeSubMenuScorer; }
+namespace {
+const ScorerKind g_tarnveldeMainMenuKind("TarnveldeMainMenu", MakeScorerItem<TarnveldeMainMenuScorer>);
+const ScorerKind g_tarnveldeSubMenuKind("TarnveldeSubMenu", MakeScorerItem<TarnveldeSubMenuScorer>);
+} // namespace

@@ -100,4 +100,6 @@ private:
 
 } // namespace
 
-ScorerItem* MakeTextTypingScorer() { return new TextTypingScorer; }
+namespace {
+const ScorerKind g_textTypingKind("TextTyping", MakeScorerItem<TextTypingScorer>);
+} // namespace

@@ -82,4 +82,6 @@ private:
 
 } // namespace
 
-ScorerItem* MakeTimerScorer() { return new TimerScorer; }
+namespace {
+const ScorerKind g_timerKind("Timer", MakeScorerItem<TimerScorer>);
+} // namespace

@@ -6,7 +6,7 @@
 #include "game/ai/Paths/NodesWorld2D.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/world/World.h"
 
 #include <cmath>

@@ -3,14 +3,14 @@
 // log an error and answer None.
 #include "game/ai/AIEntityGroup.h"
 #include "game/ai/Paths/AStar.h"
-#include "game/ai/Vehicle/NodesTrafficInDoor.h"
 #include "game/ai/Paths/NodesWorld.h"
-#include "game/entities/Entity.h"
+#include "game/ai/Vehicle/NodesTrafficInDoor.h"
 #include "game/entities/Char/WalkChar.h"
+#include "game/entities/Entity.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/pyinterface/Modules/OAICharPy.h"
-#include "game/pyinterface/ScriptModules.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 

@@ -1,13 +1,13 @@
 // The OAI functions of the ship agents and the traffic tracks.
+#include "game/ai/Paths/AStar.h"
+#include "game/ai/Paths/NodesWorld.h"
 #include "game/ai/Vehicle/AIVehicle.h"
 #include "game/ai/Vehicle/AIVehicleControl.h"
-#include "game/ai/Paths/AStar.h"
 #include "game/ai/Vehicle/NodesTraffic.h"
-#include "game/ai/Paths/NodesWorld.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/pyinterface/Modules/OAICharPy.h"
-#include "game/pyinterface/ScriptModules.h"
 #include "game/world/World.h"
 
 

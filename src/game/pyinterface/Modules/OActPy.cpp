@@ -6,7 +6,7 @@
 #include "game/actions/ActClassList.h"
 #include "game/actions/ActVar.h"
 #include "game/global/Log.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 
 #include <climits>
 

@@ -2,7 +2,7 @@
 // explosion, character and money effects join the table as they are built.
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/world/FX/Chars/BishopSellLife.h"
 #include "game/world/FX/Chars/CharacterConversion.h"
 #include "game/world/FX/Chars/CharacterConversor.h"

@@ -5,7 +5,7 @@
 #include "game/input/IDevice.h"
 #include "game/input/InputString.h"
 #include "game/input/Rumble.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 #include "game/entities/Entity.h"
 #include "game/global/Log.h"
 #include "game/logic/BaseLogic.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Ships/DominationZones.h"
-#include "game/logic/LogicManager.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 

@@ -2,7 +2,7 @@
 // from the scripts; everything forwards to the network subsystem.
 #include "game/net/Net.h"
 #include "game/net/NetMaster.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include "game/engine3d/screen/Font.h"
 #include "game/engine3d/screen/Fonts.h"
 #include "game/input/ActionSet.h"
-#include "game/menu/Widgets/ChatHistory.h"
 #include "game/menu/CharHud/HeadMonitorRequest.h"
 #include "game/menu/Scorer.h"
-#include "game/menu/Scorers.h"
 #include "game/menu/ScorerItem.h"
 #include "game/menu/ScorerTexts.h"
-#include "game/menu/CharHud/SpeechText.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/menu/Scorers.h"
+#include "game/menu/Widgets/ChatHistory.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
+#include "game/world/SpeechText.h"
 
 namespace {
 

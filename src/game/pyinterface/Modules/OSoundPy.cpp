@@ -1,13 +1,13 @@
 // The OSound script module: loading and playing sound samples, plainly or at
 // a position, stopping or unloading all of them; the positional ambient
 // sounds; the music and the voice channels.
-#include "game/pyinterface/ScriptModules.h"
 #include "game/engine3d/util/ArchFile.h"
 #include "game/global/Check.h"
-#include "game/pyinterface/ScriptPython.h"
-#include "game/sound/MusicStreams.h"
-#include "game/sound/PositionalSounds.h"
 #include "game/global/Log.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
+#include "game/pyinterface/ScriptPython.h"
+#include "game/sound/Ambient/PositionalSounds.h"
+#include "game/sound/MusicStreams.h"
 #include "game/sound/SoundSystem.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // radians inside the program.
 #include "game/engine3d/util/EngineMath.h"
 #include "game/global/Maths3D.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "game/entities/Vehicle/Weaps/Inferno.h"
 #include "game/entities/Vehicle/Weaps/Swarm.h"
 #include "game/global/Log.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/world/World.h"
 
 #include <cstring>

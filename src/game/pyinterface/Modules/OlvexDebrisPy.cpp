@@ -2,7 +2,7 @@
 // debris vectors and the drop of one debris object.
 #include "game/global/Check.h"
 #include "game/global/Log.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"

@@ -2,7 +2,8 @@
 // AI's item lists and the parking zones. Without a world they answer None.
 #include "game/entities/Entity.h"
 #include "game/global/Log.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/logic/Manager/LogicManager.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/world/World.h"
 
 #include <cstring>

@@ -2,8 +2,8 @@
 // input box, the model listings and preloads, and the video and music players.
 #include "game/engine3d/frame/EngineInspector.h"
 #include "game/engine3d/frame/Video.h"
-#include "game/main/App.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/global/AppState.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/sound/Music.h"
 #include "game/world/ModelPreload.h"
 

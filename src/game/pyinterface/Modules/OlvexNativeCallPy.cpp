@@ -1,8 +1,8 @@
 // The Olvex functions that call any registered native callback (or script
 // function) with parameters: bind, add parameters, execute.
 #include "game/global/Log.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/pyinterface/PyFunction.h"
-#include "game/pyinterface/ScriptModules.h"
 
 namespace {
 

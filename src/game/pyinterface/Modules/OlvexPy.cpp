@@ -7,16 +7,16 @@
 #include "game/entities/Entity.h"
 #include "game/filesys/PackPath.h"
 #include "game/filesys/Packs.h"
+#include "game/global/AppState.h"
 #include "game/global/GVar.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
-#include "game/main/App.h"
-#include "game/main/CommandLine.h"
-#include "game/pyinterface/PyEntity.h"
+#include "game/pyinterface/ConsoleLines.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
+#include "game/pyinterface/Modules/PyEntity.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/pyinterface/ScriptHost.h"
-#include "game/pyinterface/ScriptModules.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -396,7 +396,6 @@ PyMethodDef OlvexMethods[] = {
 
 PyModuleDef OlvexModule = MakeModuleDef("Olvex", OlvexMethods);
 
-} // namespace
 
 PyObject* InitOlvexModule() {
   if (!CreatePyEntityType()) return nullptr;
@@ -411,3 +410,8 @@ PyObject* InitOlvexModule() {
   if (!AddModuleFunctions(module, OlvexLogicFunctions)) Py_CLEAR(module);
   return module;
 }
+
+// The Olvex module makes the script entity type, which goes with the interpreter.
+const ScriptModule g_olvexRegistration("Olvex", InitOlvexModule, ReleasePyEntityType);
+
+} // namespace

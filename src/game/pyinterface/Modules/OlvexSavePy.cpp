@@ -7,7 +7,7 @@
 #include "game/global/Language.h"
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 
 #include <cstring>
 

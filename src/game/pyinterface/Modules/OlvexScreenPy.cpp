@@ -2,7 +2,7 @@
 // screenshots and recordings.
 #include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/ScreenCapture.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 
 namespace {
 

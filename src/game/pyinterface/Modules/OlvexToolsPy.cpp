@@ -6,8 +6,8 @@
 #include "game/filesys/FilePack.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
-#include "game/main/LoadingScreens.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/menu/LoadingScreens.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 
 namespace {
 

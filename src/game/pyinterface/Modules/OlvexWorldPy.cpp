@@ -1,14 +1,14 @@
 // The Olvex functions of the world: players, named entity lists, cameras,
 // the collision grid, floors, the map's dummies and the line and sphere
 // tests against map and entities.
-#include "game/global/Maths3D.h"
 #include "game/engine3d/OlvexEngCollision.h"
-#include "game/entities/More/ArrowIndicator.h"
 #include "game/entities/Entity.h"
+#include "game/entities/More/ArrowIndicator.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
-#include "game/pyinterface/PyEntity.h"
-#include "game/pyinterface/ScriptModules.h"
+#include "game/global/Maths3D.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
+#include "game/pyinterface/Modules/PyEntity.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 

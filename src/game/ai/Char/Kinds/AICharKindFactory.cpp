@@ -3,6 +3,7 @@
 // character agent.
 #include "game/ai/Char/Kinds/AICharKinds.h"
 #include "game/entities/Char/WalkChar.h"
+#include "game/entities/EntityEffects.h"
 
 #include <cstring>
 
@@ -28,8 +29,12 @@ const CharKindEntry kCharKinds[] = {
 
 } // namespace
 
-cAIChar* CreateKindAI(WalkChar* character, const char* className, int* parameters) {
+static cAIChar* MakeKindAI(WalkChar* character, const char* className, int* parameters) {
   for (const CharKindEntry& kind : kCharKinds)
     if (className && std::strcmp(className, kind.className) == 0) return kind.make(character, parameters);
   return new cAIChar(character, parameters);
 }
+
+namespace {
+const bool g_kindAIHooked = (CreateKindAI.Set(MakeKindAI), true);
+} // namespace

@@ -2,15 +2,15 @@
 
 #include "game/actions/ActCtrl.h"
 #include "game/engine3d/util/EngineMath.h"
+#include "game/entities/Camera/FCam.h"
 #include "game/entities/Char/Type/Killer.h"
 #include "game/entities/Char/Type/KindFrame.h"
-#include "game/entities/Camera/FCam.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
-#include "game/menu/Scorer.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/Chars/BettyAttack.h"
 #include "game/world/FX/Chars/BettyKill.h"
+#include "game/world/HudAccess.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -102,7 +102,7 @@ void FXBettyAttack(cAbstractFile* params) {
   if (FCam* cam = b->followCam) {
     cam->QuakeFactor = 1.4f * kBettyDeg;
     cam->QuakeTime = 0.15f;
-    if (Scorer* scorer = GetScorer(0)) scorer->fade.Start(0xFFFFFFFFu, 0x00FFFFFFu, 0.5f);
+    FadePlayerView(0, 0xFFFFFFFFu, 0x00FFFFFFu, 0.5f);
   }
   if (auto* fx = StartPooled<cFXBettyAttack>(gvFXBettyAttackFile.Str(), kBettyAttackLife, [](PoolObject&) {})) {
     fx->SetBetty(b);

@@ -26,7 +26,6 @@
 namespace {
 volatile const void* g_kinds[] = {reinterpret_cast<const void*>(&NurseStrike),
                                   reinterpret_cast<const void*>(&PoliceCanListen),
-                                  reinterpret_cast<const void*>(&PoliceBossStartAction),
                                   reinterpret_cast<const void*>(&SpecialActionPress),
                                   reinterpret_cast<const void*>(&FlashCharacters),
                                   reinterpret_cast<const void*>(&FXCharacterDazed),

@@ -7,7 +7,7 @@
 #include "game/global/SaveVars.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/Chars/CharFXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 #include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/World.h"
 

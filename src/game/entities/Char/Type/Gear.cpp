@@ -13,6 +13,7 @@
 #include "game/global/SaveVars.h"
 #include "game/global/StrUtil.h"
 #include "game/logic/BaseLogic.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/menu/CharHud/GearAim.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/Chars/CharFXShared.h"

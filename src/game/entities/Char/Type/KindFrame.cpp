@@ -30,12 +30,6 @@ bool BodyActionBegins(WalkChar* character, const char* prefix) {
   return std::strncmp(BodyAction(character), prefix, std::strlen(prefix)) == 0;
 }
 
-int BodyPriority(WalkChar* character) {
-  cActCtrl* ctrl = character ? character->GetActCtrl() : nullptr;
-  const cAction* action = ctrl ? ctrl->GetChannel(0).action : nullptr;
-  return action && ctrl->GetChannel(0).active ? action->priority : 0;
-}
-
 void RumbleIfViewed(Obj* object, float left, float right, float seconds) {
   if (object && object->followCam) GetRumble(0).Set(left, right, seconds);
 }

@@ -20,8 +20,6 @@ bool ClassIs(WalkChar* character, const char* className);
 // The action on the character's body channel ("" without one).
 const char* BodyAction(WalkChar* character);
 bool BodyActionBegins(WalkChar* character, const char* prefix);
-// The priority of the action on the body channel (0 without one).
-int BodyPriority(WalkChar* character);
 
 // Shakes player 0's pad when a camera follows the object.
 void RumbleIfViewed(Obj* object, float left, float right, float seconds);

@@ -9,6 +9,7 @@
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/SaveVars.h"
 #include "game/logic/BaseLogic.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/Chars/HammerHit.h"
 #include "game/world/World.h"

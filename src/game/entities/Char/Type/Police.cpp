@@ -6,6 +6,7 @@
 #include "game/entities/Char/Type/Robbery.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Police/PoliceLogic.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/Frame/FXShared.h"

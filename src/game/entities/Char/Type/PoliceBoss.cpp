@@ -5,6 +5,7 @@
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
 #include "game/logic/BaseLogic.h"
+#include "game/logic/Police/PoliceBossLogic.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/Chars/BossDebris.h"
 #include "game/world/World.h"
@@ -69,8 +70,3 @@ NativeCallback g_policeBossCallbacks[] = {{"PoliceBossAction", PoliceBossAction}
 
 } // namespace
 
-unsigned char PoliceBossStartAction(WalkChar* boss) {
-  if (boss->IsFalling()) return 1;
-  if (const int priority = BodyPriority(boss); priority > 0) return static_cast<unsigned char>(priority);
-  return boss->GetActCtrl()->SetAction("Action", false, 1.0f) ? 1 : 0;
-}

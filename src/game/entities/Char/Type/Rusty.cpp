@@ -4,7 +4,7 @@
 #include "game/entities/Char/WalkChar.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/Chars/CharFXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 #include "game/world/FX/Generic/ParticleHolder.h"
 
 using namespace char_kinds;

@@ -4,6 +4,7 @@
 #include "game/entities/Char/Type/KindFrame.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/logic/BaseLogic.h"
+#include "game/logic/Manager/LogicManager.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/World.h"
 

@@ -5,7 +5,7 @@
 #include "game/entities/Game/Item.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Misc/ItemRewards.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/Log.h"
 #include "game/world/World.h"
 

@@ -8,7 +8,7 @@
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Vehicle/Weaps/WeaponShots.h"
 #include "game/global/Check.h"
 #include "game/global/Random.h"
@@ -22,7 +22,6 @@
 using namespace weapon_callbacks;
 using namespace weapon_shots;
 
-GVarInt gvATPCIDAmmo("ATPCIDAmmo", 0, 0, "ammo type of the ATPC");
 GVarString gvATPCShootFile("ATPCShootFile", 0, "Models/Weapons/ATPC/Shoot.M3D", "effect pool of the ATPC shot");
 GVarFloat gvATPCHitForce("ATPCHitForce", 0, 10000.0f, "push of a full ATPC hit");
 GVarFloat gvATPCRange("ATPCRange", 0, 100000.0f, "ATPC aiming range");
@@ -49,8 +48,6 @@ GVarFloat gvATPCCapsuleExtendedSoundAttIni("ATPCCapsuleExtendedSoundAttIni", 0, 
                                            "ATPC passing sound att ini (UPGRADE)");
 GVarFloat gvATPCCapsuleExtendedSoundAttEnd("ATPCCapsuleExtendedSoundAttEnd", 0, 0.0f,
                                            "ATPC passing sound att end (UPGRADE)");
-GVarFloat gvATPCTrailTime("ATPCTrailTime", 0, 0.8f, "ATPC trail fade-out time");
-GVarFloat gvATPCShootSize("ATPCShootSize", 0, 950.0f, "ATPC largest shot particle size");
 
 namespace {
 

@@ -3,12 +3,9 @@
 
 struct CrosshairMarks;
 
-extern GVarInt gvATPCIDAmmo;        // "ATPCIDAmmo"
 extern GVarString gvATPCShootFile;  // "ATPCShootFile"
 extern GVarFloat gvATPCRange;       // "ATPCRange"
 extern GVarFloat gvATPCConvDist;    // "ATPCConvDist"
-extern GVarFloat gvATPCTrailTime;   // "ATPCTrailTime"
-extern GVarFloat gvATPCShootSize;   // "ATPCShootSize"
 
 // The sight while the shot recharges (fire clock below -0.25: shrinking and
 // turning back), is about to be ready (growing, bluer, opaquer) and ready.

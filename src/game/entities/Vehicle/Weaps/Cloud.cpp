@@ -3,7 +3,7 @@
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/Countermeasures.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/world/World.h"
 
@@ -12,7 +12,6 @@ using namespace weapon_callbacks;
 GVarCallback gvCreateCloudFunc("CreateCloudFunc", 0, "", "Function to be called to create the cloud");
 GVarCallback gvSetUpCloudFunc("SetUpCloudFunc", 0, "", "Function to be called to set up the cloud properties");
 GVarInt gvCloudAmmoNeed("CloudAmmoNeed", 0, 20, "Cloud Ammo Need");
-GVarInt gvCloudIDAmmo("CloudIDAmmo", 0, 0, "Cloud Ammo ID");
 GVarFloat gvCloudRechargeTime("CloudRechargeTime", 0, 0.0f, "Cloud Recharge Time");
 GVarFloat gvCloudLifeTime("CloudLifeTime", 0, 0.0f, "Cloud Life Time");
 GVarString gvCloudFile("CloudFile", 0, "Models/Weapons/Cloud/Cloud.M3D", "default model for the Cloud");

@@ -3,9 +3,9 @@
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/entities/Vehicle/Weaps/MissileWeapons.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/Log.h"
-#include "game/net/Net.h"
+#include "game/world/NetSession.h"
 #include "game/world/World.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/GVar.h"
 #include "game/pyinterface/PyFunction.h"
 

@@ -8,7 +8,7 @@
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Vehicle/Weaps/WeaponShots.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/global/Random.h"
@@ -24,7 +24,6 @@
 using namespace weapon_callbacks;
 using namespace weapon_shots;
 
-GVarInt gvDevastatorIDAmmo("DevastatorIDAmmo", 0, 0, "ammo type of the Devastator");
 GVarString gvDevastatorBulletFile("DevastatorBulletFile", 0, "Models/Weapons/Debris/Bullet/Bullet.M3D",
                                   "Devastator shell case model");
 GVarString gvDevastatorHitFile("DevastatorHitFile", 0, "Models/Weapons/Devastator/Hit.M3D",

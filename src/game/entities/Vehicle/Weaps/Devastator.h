@@ -3,7 +3,6 @@
 
 class Car;
 
-extern GVarInt gvDevastatorIDAmmo;          // "DevastatorIDAmmo"
 extern GVarString gvDevastatorBulletFile;   // "DevastatorBulletFile"
 extern GVarString gvDevastatorHitFile;      // "DevastatorHitFile"
 extern GVarString gvDevastatorShootFile;    // "DevastatorShootFile"

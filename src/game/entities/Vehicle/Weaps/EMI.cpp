@@ -4,7 +4,7 @@
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/Countermeasures.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/Random.h"
 #include "game/world/World.h"
 
@@ -12,21 +12,11 @@ using namespace weapon_callbacks;
 
 GVarCallback gvCreateEMIFunc("CreateEMIFunc", 0, "", "Function to be called to create the EMI");
 GVarCallback gvSetUpEMIFunc("SetUpEMIFunc", 0, "", "Function to be called to set up the EMI properties");
-GVarInt gvEMIIDAmmo("EMIIDAmmo", 0, 0, "EMI Ammo ID");
 GVarInt gvEMIAmmoNeed("EMIAmmoNeed", 0, 5, "EMI Ammo Need");
 GVarFloat gvEMIRechargeTime("EMIRechargeTime", 0, 1.5f, "EMI Recharge Time");
 GVarFloat gvEMILifeTime("EMILifeTime", 0, 10.0f, "EMI Life Time");
 GVarString gvEMIFile("EMIFile", 0, "Models/Weapons/EMI/EMI.M3D", "default model for the EMI");
 GVarFloat gvEMIRadius("EMIRadius", 0, 1250.0f, "EMI Radius");
-GVarFloat gvEMILowRadiusFactor("EMILowRadiusFactor", 0, 0.2f, "EMI Low Radius Factor");
-GVarFloat gvFXEMIFollowTime("FXEMIFollowTime", 0, 0.025f, "EMI lightning follow time");
-GVarFloat gvFXEMIStepTime("FXEMIStepTime", 0, 0.04f, "EMI lightning step time");
-GVarFloat gvFXEMIRandRadius("FXEMIRandRadius", 0, 850.0f, "EMI lightning random radius");
-GVarString gvEMIThunder1Sound("EMIThunder1Sound", 0, "EMIThunder1Sound", "EMI first thunder sound");
-GVarString gvEMIThunder2Sound("EMIThunder2Sound", 0, "EMIThunder2Sound", "EMI second thunder sound");
-GVarFloat gvEMIThunderSoundVol("EMIThunderSoundVol", 0, 1.0f, "EMI thunder sound volume");
-GVarFloat gvEMIThunderSoundAttIni("EMIThunderSoundAttIni", 0, 0.0f, "EMI thunder sound attenuation ini");
-GVarFloat gvEMIThunderSoundAttEnd("EMIThunderSoundAttEnd", 0, 0.0f, "EMI thunder sound attenuation end");
 
 namespace {
 

@@ -5,7 +5,6 @@
 class Car;
 class Missile;
 
-extern GVarInt gvInfernoIDAmmo;              // "InfernoIDAmmo"
 extern GVarFloat gvInfernoLifeTime;          // "InfernoLifeTime"
 extern GVarInt gvInfernoArmor;               // "InfernoArmor"
 extern GVarString gvInfernoMissileFile;      // "InfernoMissileFile"
@@ -17,15 +16,12 @@ extern GVarFloat gvInfernoTurnSpeed;         // "InfernoTurnSpeed"
 extern GVarFloat gvInfernoTimeDelay;         // "InfernoTimeDelay"
 extern GVarFloat gvInfernoHitForce;          // "InfernoHitForce"
 extern GVarFloat gvInfernoDistLimit;         // "InfernoDistLimit"
-extern GVarFloat gvInfernoRangeMin;          // "InfernoRangeMin"
-extern GVarFloat gvInfernoRangeBay;          // "InfernoRangeBay"
 extern GVarInt gvInfernoAmmoCost;            // "InfernoAmmoCost"
 extern GVarFloat gvInfernoMinDamage;         // "InfernoMinDamage"
 extern GVarFloat gvInfernoMaxDamage;         // "InfernoMaxDamage"
 extern GVarFloat gvInfernoUpgFireTime;       // "InfernoUpgFireTime"
 extern GVarFloat gvInfernoUpgFireFactor;     // "InfernoUpgFireFactor"
 extern GVarFloat gvInfernoInvUpgExtraDamage; // "InfernoInvUpgExtraDamage"
-extern GVarFloat gvFXInfernoExplosionTime;   // "FXInfernoExplosionTime"
 extern GVarFloat gvFXInfernoExplosionMaxDist; // "FXInfernoExplosionMaxDist"
 
 // The Inferno: one heavy homing missile with a bee per fitted mount, slowed

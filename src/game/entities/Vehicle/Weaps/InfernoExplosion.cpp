@@ -1,18 +1,18 @@
 // The Inferno's explosion: its look, shake and sound where it can be seen,
 // and on the server the damage and push of everything in sight of the
 // centre, with the hydrogen and napalm warheads.
+#include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/Inferno.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/entities/Vehicle/Weaps/MissileWeapons.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
-#include "game/engine3d/OlvexEngCollision.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/Log.h"
-#include "game/menu/Scorer.h"
 #include "game/world/FX/Frame/FXShared.h"
 #include "game/world/FX/Weapons/InfernoExplosionFX.h"
 #include "game/world/ObjPool.h"
+#include "game/world/HudAccess.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -33,17 +33,6 @@ GVarFloat gvInfernoMaxDamage("InfernoMaxDamage", 0, 225.0f, "Inferno maximum dam
 GVarFloat gvInfernoUpgFireTime("InfernoUpgFireTime", 0, 20.0f, "Inferno napalm burning time");
 GVarFloat gvInfernoUpgFireFactor("InfernoUpgFireFactor", 0, 4.0f, "Inferno napalm burning step divisor");
 GVarFloat gvInfernoInvUpgExtraDamage("InfernoInvUpgExtraDamage", 0, 0.9f, "Inferno hydrogen full damage fall-off");
-GVarFloat gvFXInfernoRayRadius("FXInfernoRayRadius", 0, 0.3f, "Inferno explosion ray radius");
-GVarFloat gvFXInfernoRayMinSize("FXInfernoRayMinSize", 0, 150.0f, "Inferno explosion ray min size");
-GVarFloat gvFXInfernoRaySpeedMin("FXInfernoRaySpeedMin", 0, 14000.0f, "Inferno explosion ray min speed");
-GVarFloat gvFXInfernoRaySpeedMax("FXInfernoRaySpeedMax", 0, 19000.0f, "Inferno explosion ray max speed");
-GVarFloat gvFXInfernoRayAccMin("FXInfernoRayAccMin", 0, 450.0f, "Inferno explosion ray min acceleration");
-GVarFloat gvFXInfernoRayAccMax("FXInfernoRayAccMax", 0, 950.0f, "Inferno explosion ray max acceleration");
-GVarFloat gvFXInfernoRayInitSizeMin("FXInfernoRayInitSizeMin", 0, 20.0f, "Inferno explosion ray min initial size");
-GVarFloat gvFXInfernoRayInitSizeMax("FXInfernoRayInitSizeMax", 0, 250.0f, "Inferno explosion ray max initial size");
-GVarFloat gvFXInfernoCoreSize("FXInfernoCoreSize", 0, 1250.0f, "Inferno explosion core size");
-GVarFloat gvFXInfernoExplosionTime("FXInfernoExplosionTime", 0, 2.5f, "Inferno explosion time");
-GVarFloat gvFXInfernoExplosionFadeTime("FXInfernoExplosionFadeTime", 0, 1.0f, "Inferno explosion fade time");
 GVarFloat gvFXInfernoExplosionMaxDist("FXInfernoExplosionMaxDist", 0, 400000.0f, "Inferno explosion visibility");
 
 namespace {
@@ -153,14 +142,14 @@ const char* VariantName(int variant) {
   }
 }
 
-// The scorer that shows player i's fade: player 0's outside split screen,
-// else the one whose camera is the entity's camera.
-Scorer* FadeScorer(int player, Obj* body) {
-  if (!gvSplitScreen.value) return player == 0 ? GetScorer(0) : nullptr;
+// The view that shows player i's fade: player 0's outside split screen,
+// else the one whose camera is the entity's camera; -1 for none.
+int FadeView(int player, Obj* body) {
+  if (!gvSplitScreen.value) return player == 0 ? 0 : -1;
   const char* camera = body->followCam ? body->followCam->GetName() : "";
   for (int i = 0; i < World::kPlayers; ++i)
-    if (*camera && std::strcmp(g_World->GetCamName(i), camera) == 0) return GetScorer(i);
-  return nullptr;
+    if (*camera && std::strcmp(g_World->GetCamName(i), camera) == 0) return i;
+  return -1;
 }
 
 void ShakePlayer(int player, const Vector3& centre, float r) {
@@ -174,9 +163,10 @@ void ShakePlayer(int player, const Vector3& centre, float r) {
   const float q = std::max(1.0f, std::max(1.0f, d.Sub(at, centre).Length()) - body->GetRadius());
   if (q > r) return;
   const float k = (r - q) / r, s = k * k * (2 - k);
-  if (Scorer* scorer = FadeScorer(player, body)) {
+  const int view = FadeView(player, body);
+  if (view >= 0) {
     const unsigned alpha = 192 + static_cast<unsigned>(63 * s);
-    scorer->fade.Start(alpha << 24 | 0xFFBE3Cu, 0x00FFFFFFu, s * gvInfernoLifeTime.value * 0.5f);
+    FadePlayerView(view, alpha << 24 | 0xFFBE3Cu, 0x00FFFFFFu, s * gvInfernoLifeTime.value * 0.5f);
   }
   body->followCam->QuakeFactor = s * kQuake;
   body->followCam->QuakeTime = s * gvInfernoLifeTime.value * 0.25f;
@@ -218,8 +208,8 @@ void ShowInfernoExplosion(const char* name) {
   }
   ShakePlayer(0, centre, r);
   if (gvSplitScreen.value) ShakePlayer(1, centre, r);
-  PlayPointSound(gvInfernoHitSound.Str(), centre, r * gvInfernoHitSoundAttIniRadius.value,
-                 r * gvInfernoHitSoundAttEndRadius.value, gvInfernoHitSoundVol.value);
+  PlaySoundAt(gvInfernoHitSound.Str(), centre, gvInfernoHitSoundVol.value, r * gvInfernoHitSoundAttIniRadius.value,
+              r * gvInfernoHitSoundAttEndRadius.value);
 }
 
 void InfernoServerExplosion(const char* name) {

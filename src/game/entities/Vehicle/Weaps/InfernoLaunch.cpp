@@ -4,17 +4,16 @@
 #include "game/entities/Vehicle/Weaps/Inferno.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/entities/Vehicle/Weaps/MissileWeapons.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/Log.h"
-#include "game/net/Net.h"
 #include "game/world/FX/Weapons/InfernoMissileFX.h"
+#include "game/world/NetSession.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 
 using namespace weapon_callbacks;
 using namespace missile_weapons;
 
-GVarInt gvInfernoIDAmmo("InfernoIDAmmo", 0, 1, "The default ammo idx for the inferno");
 GVarFloat gvInfernoLifeTime("InfernoLifeTime", 0, 6.5f, "The maximun lifetime that have the inferno");
 GVarInt gvInfernoArmor("InfernoArmor", 0, 4, "The default armor for one inferno missile");
 GVarString gvInfernoMissileFile("InfernoMissileFile", 0, "Models/Weapons/Inferno/Inferno.M3D",
@@ -29,8 +28,6 @@ GVarFloat gvInfernoTurnSpeed("InfernoTurnSpeed", 0, 20.0f, "The Turn Speed that 
 GVarFloat gvInfernoTimeDelay("InfernoTimeDelay", 0, 3.0f, "Time in seconds between the inferno shoots");
 GVarFloat gvInfernoHitForce("InfernoHitForce", 0, 75000.0f, "The Hit Force Energy that have the inferno");
 GVarFloat gvInfernoDistLimit("InfernoDistLimit", 0, 40000.0f, "Distance limit shoots");
-GVarFloat gvInfernoRangeMin("InfernoRangeMin", 0, 10000.0f, "The explosion radius of the inferno without bees");
-GVarFloat gvInfernoRangeBay("InfernoRangeBay", 0, 10000.0f, "The explosion radius added per inferno bee");
 GVarInt gvInfernoAmmoCost("InfernoAmmoCost", 0, 125, "Ammo per inferno bee");
 GVarString gvInfernoEngineSound("InfernoEngineSound", 0, "InfernoEngine", "Inferno Engine sound name");
 GVarFloat gvInfernoEngineSoundVol("InfernoEngineSoundVol", 0, 0.75f, "Inferno Engine sound volume");

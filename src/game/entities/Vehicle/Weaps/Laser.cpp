@@ -5,13 +5,12 @@
 #include "game/entities/Vehicle/Weaps/Laser.h"
 
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Vehicle/Weaps/WeaponShots.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
-#include "game/net/Net.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
@@ -19,6 +18,7 @@
 #include "game/world/FX/Weapons/HookCable.h"
 #include "game/world/FX/Weapons/LaserBeam.h"
 #include "game/world/FX/Generic/ParticleHolder.h"
+#include "game/world/NetSession.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 
@@ -28,12 +28,9 @@
 using namespace weapon_callbacks;
 using namespace weapon_shots;
 
-GVarInt gvLaserIDAmmo("LaserIDAmmo", 0, 0, "The default weapon idx for the laser");
 GVarString gvLaserHitFile("LaserHitFile", 0, "Models/Weapons/Laser/Hit.M3D", "default hit model for the laser");
 GVarString gvLaserShootFile("LaserShootFile", 0, "Models/Weapons/Laser/Shoot.M3D", "default shoot model for the laser");
 GVarString gvLaserHookFile("LaserHookFile", 0, "Models/Weapons/Laser/Hook.M3D", "default model for the hook");
-GVarString gvLaserHookSparksFile("LaserHookSparksFile", 0, "Models/Weapons/Laser/HookSparks.M3D",
-                                 "default model for the hook sparks");
 GVarFloat gvLaserHitForce("LaserHitForce", 0, 2000000.0f, "The force that have a single laser shoot");
 GVarFloat gvLaserRange("LaserRange", 0, 30000.0f, "The maximun range that have the laser");
 GVarFloat gvLaserAmmoCost("LaserAmmoCost", 0, 10.0f, "Cost Per hit at laser");
@@ -44,13 +41,9 @@ GVarFloat gvLaserMinSpeed("LaserMinSpeed", 0, 50000.0f, "The minimun Speed of th
 GVarString gvLaserRicSound("LaserRicSound", 0, "VulcanRic0", "First Laser puchuing sound name");
 GVarFloat gvLaserRicSoundVol("LaserRicSoundVol", 0, 1.0f, "First Laser puchuing sound volume");
 GVarFloat gvHookEMITime("HookEMITime", 0, 3.0f, "Time of electromagetic interference of the Hook");
-GVarFloat gvHookRange("HookRange", 0, 20000.0f, "The maximun range that have the Hook");
 GVarFloat gvHookAccel("HookAccel", 0, 20000.0f, "Acceleration when the hook is plugged at the world.");
-GVarFloat gvFXHookFadeTime("FXHookFadeTime", 0, 0.2f, "Time of Hook Release Fade");
 // The described range "(0...1)" would clamp the default of 7 to 1 on the
 // first read-back of a saved value, so the description states none.
-GVarFloat gvFXHookTensor("FXHookTensor", 0, 7.0f, "Tensor Power of Hook");
-GVarFloat gvFXHookSize("FXHookSize", 0, 40.0f, "Size of Hook");
 
 namespace {
 
@@ -338,7 +331,7 @@ void HookFire(cAbstractFile* params) {
   const bool first = !SlotPlays(ship, kHookLoopSlot);
   if (weapons.GetAmmo(gvLaserIDAmmo.value) < gvLaserAmmoCost.value) {
     HookRelease(ship);
-    StopHookLoopSound(ship);
+    EndHookLoopSound(ship);
     return;
   }
   StartHookSounds(ship);
@@ -363,7 +356,7 @@ void HookDeActivate(cAbstractFile* params) {
   ReadName(params, name);
   if (Car* ship = ShipOrNull(name)) {
     HookRelease(ship);
-    StopHookLoopSound(ship);
+    EndHookLoopSound(ship);
   }
 }
 
@@ -391,7 +384,7 @@ NativeCallback g_laserCallbacks[] = {
 
 } // namespace
 
-void StopHookLoopSound(Car* ship) {
+void EndHookLoopSound(Car* ship) {
   EntitySound* s = ship->GetSndInterface().GetSound(kHookLoopSlot);
   if (s && s->playing) s->volume = s->pitch = 0;
 }
@@ -416,3 +409,7 @@ Vector3 LaserBeamVelocity(const Vector3& from, const Vector3& to, float* flight)
 void LaserPush(Car* shooter, Entity* target, int n) {
   if (WithLife* body = Pushable(target)) PushAway(shooter, body, gvLaserHitForce.value / body->Mass * n);
 }
+
+namespace {
+const bool g_hookSoundHooked = (StopHookLoopSound.Set(EndHookLoopSound), true);
+} // namespace

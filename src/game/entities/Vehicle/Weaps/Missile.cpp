@@ -4,8 +4,9 @@
 #include "game/entities/Vehicle/Weaps/MissileShared.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
-#include "game/net/Net.h"
 #include "game/entities/Vehicle/Weaps/MissileEffects.h"
+#include "game/world/EntityFactory.h"
+#include "game/world/NetSession.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 
@@ -188,3 +189,7 @@ Missile* MissileNamed(const char* name, const char* who) {
   }
   return static_cast<Missile*>(e);
 }
+
+namespace {
+const EntityType g_missileType("Missile", MakeEntity<Missile>);
+} // namespace

@@ -4,7 +4,7 @@
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/entities/Vehicle/Weaps/MissileShared.h"
 #include "game/global/Random.h"
-#include "game/net/Net.h"
+#include "game/world/NetSession.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 

@@ -34,18 +34,6 @@ bool MountWorldPosition(Car* ship, int ammo, int n, Vector3& out) {
   return true;
 }
 
-void PlayPointSound(const char* name, const Vector3& at, float attIni, float attEnd, float gain) {
-  if (!SoundSys || !name || !*name) return;
-  SoundParams params;
-  params.Init();
-  params.doppler = 0;
-  params.attenIni = attIni;
-  params.attenEnd = attEnd;
-  params.SetPosition(at);
-  params.volume += GainToMillibel(gain);
-  SoundSys->PlayParams(name, params, nullptr);
-}
-
 void SpendUpgradeTime(Car* ship, int weapon, float amount) {
   cWeaponManager& weapons = ship->Weapons();
   const int level = weapons.GetUpgrade(weapon);

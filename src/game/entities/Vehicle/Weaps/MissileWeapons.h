@@ -18,9 +18,6 @@ void StartShipSlotAs(Car* ship, int slot, int settings);
 // The world position of mount n of an ammo type; false (the ship's centre)
 // when the model has no such mount.
 bool MountWorldPosition(Car* ship, int ammo, int n, Vector3& out);
-// A one-shot at a point, heard from the nearest listener between the two
-// attenuation distances, `gain` louder or softer.
-void PlayPointSound(const char* name, const Vector3& at, float attIni, float attEnd, float gain);
 // Spends upgrade time of weapon i; when it runs out the upgrade ends and the
 // scripts' restore function runs with the old level.
 void SpendUpgradeTime(Car* ship, int weapon, float amount);

@@ -4,7 +4,7 @@
 #include "game/entities/Vehicle/Weaps/Countermeasures.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/entities/Vehicle/Weaps/MissileWeapons.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/global/Log.h"
 #include "game/world/FX/Frame/FXBase.h"
@@ -17,14 +17,12 @@ using namespace weapon_callbacks;
 
 GVarCallback gvCreateSonicFunc("CreateSonicFunc", 0, "", "Function to be called to create the mine");
 GVarCallback gvSetUpSonicFunc("SetUpSonicFunc", 0, "", "Function to be called to set up the mine properties");
-GVarInt gvSonicIDAmmo("SonicIDAmmo", 0, 0, "Sonic Ammo ID");
 GVarInt gvSonicAmmoNeed("SonicAmmoNeed", 0, 0, "Sonic Ammo Need");
 GVarInt gvSonicArmor("SonicArmor", 0, 0, "Sonic Armor");
 GVarFloat gvSonicRechargeTime("SonicRechargeTime", 0, 0.0f, "Sonic Recharge Time");
 GVarFloat gvSonicLifeTime("SonicLifeTime", 0, 0.0f, "Sonic Life Time");
 GVarString gvFXSonicXpldeFile("FXSonicXpldeFile", 0, "Models/Weapons/Sonic/Xplde.M3D",
                               "default Xplode model for the Sonic");
-GVarFloat gvFXSonicRadius("FXSonicRadius", 0, 15000.0f, "Radius of Sonic Mine Explosion Effect");
 
 namespace {
 

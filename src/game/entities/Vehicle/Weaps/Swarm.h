@@ -5,7 +5,6 @@
 class Car;
 class Missile;
 
-extern GVarInt gvSwarmIDAmmo;           // "SwarmIDAmmo"
 extern GVarFloat gvSwarmLifeTime;       // "SwarmLifeTime"
 extern GVarFloat gvSwarmDeathTime;      // "SwarmDeathTime"
 extern GVarInt gvSwarmArmor;            // "SwarmArmor"

@@ -4,7 +4,7 @@
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/entities/Vehicle/Weaps/MissileWeapons.h"
 #include "game/entities/Vehicle/Weaps/Swarm.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
@@ -159,8 +159,8 @@ void SwarmBeeExplode(Missile* missile, const Vector3& point, bool withSound) {
   const float time = 0.65f + 0.15f * u;
   StartSwarmBeeExplosion(at, Vector3{0, 0, 0}, size, time, SwarmBeePasses(distance));
   if (withSound)
-    PlayPointSound(gvSwarmBeeSound.Str(), point, gvSwarmBeeSoundAttIni.value, gvSwarmBeeSoundAttEnd.value,
-                   gvSwarmBeeSoundVol.value);
+    PlaySoundAt(gvSwarmBeeSound.Str(), point, gvSwarmBeeSoundVol.value, gvSwarmBeeSoundAttIni.value,
+                gvSwarmBeeSoundAttEnd.value);
 }
 
 Missile* SwarmExplode(const char* name) {
@@ -173,8 +173,8 @@ Missile* SwarmExplode(const char* name) {
   u = SwarmFraction();
   StartSwarmExplosion(at, Vector3{0, 0, 0}, SwarmExplosionScale(missile->GetSwarmNumber(), u), 0.9f + 0.1f * u,
                       UnitOrSelf(missile->GetVelocityVector()));
-  PlayPointSound(gvSwarmHitSound.Str(), centre, gvSwarmHitSoundAttIni.value, gvSwarmHitSoundAttEnd.value,
-                 gvSwarmHitSoundVol.value);
+  PlaySoundAt(gvSwarmHitSound.Str(), centre, gvSwarmHitSoundVol.value, gvSwarmHitSoundAttIni.value,
+              gvSwarmHitSoundAttEnd.value);
   return missile;
 }
 

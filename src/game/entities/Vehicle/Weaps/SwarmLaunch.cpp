@@ -4,16 +4,15 @@
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/entities/Vehicle/Weaps/MissileWeapons.h"
 #include "game/entities/Vehicle/Weaps/Swarm.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/Log.h"
-#include "game/net/Net.h"
+#include "game/world/NetSession.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 
 using namespace weapon_callbacks;
 using namespace missile_weapons;
 
-GVarInt gvSwarmIDAmmo("SwarmIDAmmo", 0, 1, "The default ammo idx for the swarm");
 GVarFloat gvSwarmLifeTime("SwarmLifeTime", 0, 4.5f, "The maximun lifetime that have the swarm");
 GVarFloat gvSwarmDeathTime("SwarmDeathTime", 0, 0.5f, "The time for bee death that have the swarm");
 GVarInt gvSwarmArmor("SwarmArmor", 0, 2, "The default armor for one swarm missile");

@@ -7,7 +7,7 @@
 
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Vehicle/Weaps/WeaponShots.h"
 #include "game/world/FX/Weapons/TeslaLightning.h"
 #include "game/world/World.h"
@@ -17,9 +17,7 @@
 using namespace weapon_callbacks;
 using namespace weapon_shots;
 
-GVarInt gvTeslaIDAmmo("TeslaIDAmmo", 0, 2, "The default weapon idx for the tesla");
 GVarFloat gvTeslaHitForce("TeslaHitForce", 0, 500000.0f, "The force that have a single tesla shoot");
-GVarFloat gvTeslaRange("TeslaRange", 0, 15000.0f, "The maximun range that have the tesla");
 GVarFloat gvTeslaMinAngRange("TeslaMinAngRange", 0, 3.0f, "The minimun angle range (no hit case at tesla)");
 GVarFloat gvTeslaMinAngRangePad("TeslaMinAngRangePad", 0, 10.0f,
                                 "The minimun angle range (no hit case at tesla)  Pad Controller");
@@ -39,10 +37,6 @@ GVarFloat gvTeslaMinAngRangeUpgPad("TeslaMinAngRangeUpgPad", 0, 17.0f,
 GVarFloat gvTeslaTrackForce("TeslaTrackForce", 0, 10000.0f,
                             "Traking force that have a single tesla shoot with upgrade (TN/Seg)");
 GVarFloat gvTeslaDistLimit("TeslaDistLimit", 0, 15000.0f, "Distance limit shoots");
-GVarFloat gvFXTeslaFadeOutTime("FXTeslaFadeOutTime", 0, 0.1f, "Time that use the Tesla to fade out");
-GVarFloat gvFXTeslaFollowTime("FXTeslaFollowTime", 0, 0.025f, "Time that use the Tesla to follow the curve");
-GVarFloat gvFXTeslaStepTime("FXTeslaStepTime", 0, 0.06f, "Time step to change the follow curve for the Tesla");
-GVarFloat gvFXTeslaRandRadius("FXTeslaRandRadius", 0, 500.0f, "Random Radius that have the Tesla");
 
 namespace {
 

@@ -3,14 +3,8 @@
 
 class VehicleCannon;
 
-extern GVarInt gvTeslaIDAmmo;            // "TeslaIDAmmo"
-extern GVarFloat gvTeslaRange;           // "TeslaRange"
 extern GVarString gvTeslaShootFile;      // "TeslaShootFile"
 extern GVarFloat gvTeslaDistLimit;       // "TeslaDistLimit"
-extern GVarFloat gvFXTeslaFadeOutTime;   // "FXTeslaFadeOutTime"
-extern GVarFloat gvFXTeslaFollowTime;    // "FXTeslaFollowTime"
-extern GVarFloat gvFXTeslaStepTime;      // "FXTeslaStepTime"
-extern GVarFloat gvFXTeslaRandRadius;    // "FXTeslaRandRadius"
 
 // How wide the breathing cone stands between its least and its widest
 // (0..1), as the sight shows it: 0 while the cone does not move or has no

@@ -9,7 +9,7 @@
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Vehicle/Weaps/WeaponShots.h"
 #include "game/global/Random.h"
 #include "game/world/FX/Frame/FXShared.h"
@@ -21,7 +21,6 @@
 using namespace weapon_callbacks;
 using namespace weapon_shots;
 
-GVarInt gvVulcanIDAmmo("VulcanIDAmmo", 0, 0, "The default weapon idx for the vulcan");
 GVarString gvVulcanBulletFile("VulcanBulletFile", 0, "Models/Weapons/Debris/Bullet/Bullet.M3D",
                               "default bullet model for the vulcan");
 GVarString gvVulcanHitFile("VulcanHitFile", 0, "Models/Weapons/Vulcan/Hit.M3D", "default hit model for the vulcan");

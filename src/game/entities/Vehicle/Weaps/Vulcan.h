@@ -1,7 +1,6 @@
 #pragma once
 #include "game/global/GVar.h"
 
-extern GVarInt gvVulcanIDAmmo;            // "VulcanIDAmmo"
 extern GVarString gvVulcanBulletFile;     // "VulcanBulletFile"
 extern GVarString gvVulcanHitFile;        // "VulcanHitFile"
 extern GVarFloat gvVulcanRange;           // "VulcanRange"

@@ -3,7 +3,7 @@
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/sound/SoundParams.h"
@@ -23,17 +23,6 @@ void StartSound(SndInterface& sounds, Obj* owner, int n) {
   s->volume = s->vols[0];
   s->pitch = s->pitches[0];
   s->PlayAt(owner);
-}
-
-void MountPosition(Car* ship, int ammo, int n, Vector3& out) {
-  const int node = ship->Weapons().Mount(ammo, n);
-  if (node < 0 || !ship->GetModel()->HasModel()) {
-    ship->GetCenterPos(out);
-    return;
-  }
-  Matrix4 m;
-  ship->GetModel()->GetNodeMatrix(m, node, true, nullptr, 0);
-  out.Set(m.m[3][0], m.m[3][1], m.m[3][2]);
 }
 
 Entity* AimRay(Car* ship, Vector3 angles, float range, Vector3& end, Entity* suggested, float* distance) {
@@ -91,20 +80,6 @@ void PushAway(Entity* shooter, Obj* target, float k) {
   target->GetVel(v);
   target->SetVel(v.AddTo(d.Scale(d, k / length)));
 }
-
-void PlaySoundAt(const char* name, const Vector3& point, float gain, float attIni, float attEnd) {
-  if (!SoundSys) return;
-  SoundParams params;
-  params.Init();
-  params.doppler = 0;
-  params.attenIni = attIni;
-  params.attenEnd = attEnd;
-  params.SetPosition(point);
-  params.volume += GainToMillibel(gain);
-  SoundSys->PlayParams(name, params, nullptr);
-}
-
-const Vector3& PlayerEye() { return g_World->GetPlayerCamPos(g_World->GetSplitScreenPlayer()); }
 
 FCam* WatchedPlayerCamera(Entity* target) {
   Entity* player = g_World->GetPlayer(0);

@@ -1,5 +1,7 @@
 #pragma once
+#include "game/entities/Vehicle/WeaponMounts.h"
 #include "game/global/Maths3D.h"
+#include "game/sound/SoundSystem.h"
 
 class Car;
 class Entity;
@@ -18,14 +20,10 @@ struct PoolObject;
 // at a point, camera shakes and the one particle holder kept at the eye.
 namespace weapon_shots {
 
-constexpr int kShotMask = 8;
 
 WithLife* AsLife(Entity* e);
 // Starts a slot with its first stored volume and pitch, placed at the owner.
 void StartSound(SndInterface& sounds, Obj* owner, int n);
-// The world position of mount n (0..3) of an ammo type, or the ship's centre
-// without that mount or a model.
-void MountPosition(Car* ship, int ammo, int n, Vector3& out);
 // The ship's aim corrected within the range (the cannon's target may be
 // suggested), then the ray along it: `end` gets the point reached; the
 // answer is the entity struck first, or null.
@@ -46,11 +44,6 @@ void PushAway(Entity* shooter, Obj* target, float k);
 // A weapon's push: nothing for an absent target, one without life or a
 // walking character.
 WithLife* Pushable(Entity* target);
-// A sound at a point: no Doppler, the attenuation distances given, the
-// linear gain added to the positional level; no channel kept.
-void PlaySoundAt(const char* name, const Vector3& point, float gain, float attIni, float attEnd);
-// The current player's eye.
-const Vector3& PlayerEye();
 // Player 0's entity when `target` is it and a follow camera follows it (a
 // player entity without life is a broken invariant).
 FCam* WatchedPlayerCamera(Entity* target);

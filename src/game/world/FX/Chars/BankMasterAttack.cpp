@@ -3,9 +3,10 @@
 #include "game/actions/ActCtrl.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharModels.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 #include <algorithm>
 
@@ -106,3 +107,7 @@ void cFXBankMasterAttack::Update(PoolObject* object, float) {
   }
   arc.AddPointFull(baton, 1, kArcEndTop | rgb);
 }
+
+namespace {
+const EffectRegistration g_cFXBankMasterAttackEffect(89, MakeEffect<cFXBankMasterAttack>);
+} // namespace

@@ -4,9 +4,10 @@
 #include "game/entities/Obj.h"
 #include "game/global/Random.h"
 #include "game/sound/SoundSystem.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharModels.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 #include "game/world/FX/Chars/StealFX.h"
 
 using missile_fx::operator+;
@@ -114,3 +115,7 @@ void cFXBankMasterSuction::Update(PoolObject* object, float) {
     SetParticleChecked(particles, i, point, kSuctionSize, color, 1 + static_cast<int>(16 * p), s.spin);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXBankMasterSuctionEffect(90, MakeEffect<cFXBankMasterSuction>);
+} // namespace

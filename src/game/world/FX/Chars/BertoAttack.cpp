@@ -3,9 +3,10 @@
 #include "game/actions/ActCtrl.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharModels.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 #include <algorithm>
 
@@ -70,3 +71,7 @@ void cFXBertoAttack::Update(PoolObject* object, float t) {
   SetParticleChecked(particles, kSparkles, middle, 250 + Frac() * 100, color, 5, 0);
   SetParticleChecked(particles, kSparkles + 1, middle, 150 + Frac() * 50, color, 2, 0);
 }
+
+namespace {
+const EffectRegistration g_cFXBertoAttackEffect(81, MakeEffect<cFXBertoAttack>);
+} // namespace

@@ -1,9 +1,10 @@
 #include "game/world/FX/Chars/BertoFlash.h"
 
 #include "game/entities/Obj.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharModels.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 #include "game/world/FX/Chars/RayFlashFrame.h"
 
 using namespace missile_fx;
@@ -84,3 +85,7 @@ void cFXBertoFlash::Update(PoolObject* object, float) {
   SetParticleChecked(particles, 0, s, 450 + Frac() * 50, glow, 5, 0);
   SetParticleChecked(particles, 1, s, 300 + Frac() * 50, glow, 2, 0);
 }
+
+namespace {
+const EffectRegistration g_cFXBertoFlashEffect(82, MakeEffect<cFXBertoFlash>);
+} // namespace

@@ -4,6 +4,7 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharModels.h"
 #include "game/world/FX/Frame/ParticleSlots.h"
@@ -268,3 +269,7 @@ void cFXBettyAttack::Flare() {
   flare.SetIntensity(0.5f - 0.5f * u);
   flare.SetScale(1);
 }
+
+namespace {
+const EffectRegistration g_cFXBettyAttackEffect(87, MakeEffect<cFXBettyAttack>);
+} // namespace

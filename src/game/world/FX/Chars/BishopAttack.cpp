@@ -1,10 +1,11 @@
 #include "game/world/FX/Chars/BishopAttack.h"
 
 #include "game/entities/Obj.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/BezierRibbon.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharModels.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 #include <algorithm>
 
@@ -128,3 +129,7 @@ void cFXBishopAttack::EndGlow(int first, const Vector3& at, const Vector3& aroun
     SetParticleChecked(particles, first + 3 + k, around + r * spread, 95 + 20 * bigger, sparkle, 2, 0);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXBishopAttackEffect(80, MakeEffect<cFXBishopAttack>);
+} // namespace

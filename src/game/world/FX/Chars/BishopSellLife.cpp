@@ -2,10 +2,11 @@
 
 #include "game/entities/Obj.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharActionRamps.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharModels.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 #include <cmath>
 
@@ -198,3 +199,7 @@ bool StartBishopSellLifeFX(Entity* seller, Entity* buyer) {
   fx->SetTarget(static_cast<Obj*>(buyer));
   return true;
 }
+
+namespace {
+const EffectRegistration g_cFXBishopSellLifeEffect(79, MakeEffect<cFXBishopSellLife>);
+} // namespace

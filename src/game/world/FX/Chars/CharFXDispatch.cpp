@@ -1,6 +1,7 @@
 #include "game/world/FX/Chars/CharFXDispatch.h"
 
 #include "game/entities/Char/WalkChar.h"
+#include "game/entities/EntityEffects.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharacterDeath.h"
 #include "game/world/FX/Chars/CharacterSputnik.h"
@@ -78,9 +79,13 @@ void Functionary(WalkChar* c) {
 
 } // namespace
 
-void SetCharFX(WalkChar* character, const char* name) {
+static void StartCharFX(WalkChar* character, const char* name) {
   if (!character || !name || !g_World || !character->GetModel()->HasModel()) return;
   if (std::strcmp(name, "CharacterDeath") == 0) Death(character);
   else if (std::strncmp(name, "CharacterSputnik", 16) == 0) Sputnik(character, name);
   else if (std::strcmp(name, "FunctionarySpecialAction") == 0) Functionary(character);
 }
+
+namespace {
+const bool g_charFXHooked = (SetCharFX.Set(StartCharFX), true);
+} // namespace

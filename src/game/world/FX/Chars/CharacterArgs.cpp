@@ -1,6 +1,6 @@
 #include "game/world/FX/Chars/CharacterArgs.h"
 
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
 #include "game/world/World.h"

@@ -4,6 +4,7 @@
 #include "game/global/Log.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
 
@@ -297,3 +298,7 @@ void cFXCharacterConversion::BurstOn(Obj* to, CEngModel* md) {
     EmitWorldStaggered(puffs, ramp, FXRand(0, 0.1f), false);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXCharacterConversionEffect(63, MakeEffect<cFXCharacterConversion>);
+} // namespace

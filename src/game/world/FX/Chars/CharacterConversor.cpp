@@ -3,6 +3,7 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/BandSweep.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
@@ -319,3 +320,7 @@ void cFXCharacterConversor::Sparkles(PoolObject* object, WalkChar* c, float s) {
                                });
   sparkleClock = 0;
 }
+
+namespace {
+const EffectRegistration g_cFXCharacterConversorEffect(62, MakeEffect<cFXCharacterConversor>);
+} // namespace

@@ -3,6 +3,7 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
 
@@ -248,3 +249,7 @@ void cFXCharacterDeath::Crackle(const Frame& f) {
   }
   p.SetSparks(false);
 }
+
+namespace {
+const EffectRegistration g_cFXCharacterDeathEffect(61, MakeEffect<cFXCharacterDeath>);
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
 
 namespace {
@@ -106,3 +107,7 @@ void cFXCharacterSputnik::Burst(const Vector3& b) {
   }
   ++bursts;
 }
+
+namespace {
+const EffectRegistration g_cFXCharacterSputnikEffect(60, MakeEffect<cFXCharacterSputnik>);
+} // namespace

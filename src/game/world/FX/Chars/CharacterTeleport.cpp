@@ -1,11 +1,12 @@
 #include "game/world/FX/Chars/CharacterTeleport.h"
 
-#include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/BandSweep.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharacterArgs.h"
@@ -267,3 +268,7 @@ void cFXCharacterTeleport::BodyFlashes(CEngModel* model, const Frame& f) {
     EmitWorldStaggered(p, kTeleportRamps[2], L, false);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXCharacterTeleportEffect(64, MakeEffect<cFXCharacterTeleport>);
+} // namespace

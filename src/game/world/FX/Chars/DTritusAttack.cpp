@@ -2,6 +2,7 @@
 
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharModels.h"
 
 namespace {
@@ -43,3 +44,7 @@ void cFXDTritusAttack::Update(PoolObject* object, float) {
   const EulerTurn body(angles);
   Draw(object, d, TorsoPoint(d->GetModel()), body, body, kLungeLook);
 }
+
+namespace {
+const EffectRegistration g_cFXDTritusAttackEffect(78, MakeEffect<cFXDTritusAttack>);
+} // namespace

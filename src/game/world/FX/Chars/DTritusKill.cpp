@@ -1,6 +1,7 @@
 #include "game/world/FX/Chars/DTritusKill.h"
 
 #include "game/entities/Char/WalkChar.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharModels.h"
 
 namespace {
@@ -37,3 +38,7 @@ void cFXDTritusKill::Update(PoolObject* object, float) {
   model->GetAngles(angles);
   Draw(object, v, at, EulerTurn(angles), EulerTurn(spikeAngles), Style());
 }
+
+namespace {
+const EffectRegistration g_cFXDTritusKillEffect(77, MakeEffect<cFXDTritusKill>);
+} // namespace

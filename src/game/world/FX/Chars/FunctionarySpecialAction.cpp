@@ -4,6 +4,7 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
 
 #include <algorithm>
@@ -167,3 +168,7 @@ void cFXFunctionarySpecialAction::Points(const Vector3* at, bool running, float 
     }
   }
 }
+
+namespace {
+const EffectRegistration g_cFXFunctionarySpecialActionEffect(74, MakeEffect<cFXFunctionarySpecialAction>);
+} // namespace

@@ -6,11 +6,12 @@
 #include "game/global/StrUtil.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/BezierRibbon.h"
 #include "game/world/FX/Chars/CharActionRamps.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/GearBallGVars.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 #include <cstring>
 
@@ -383,3 +384,7 @@ void cFXGearMissile::ExplosionSparks(float life, float t) {
   }
   s.SetSparks(false);
 }
+
+namespace {
+const EffectRegistration g_cFXGearMissileEffect(71, MakeEffect<cFXGearMissile>);
+} // namespace

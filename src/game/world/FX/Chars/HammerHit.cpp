@@ -4,7 +4,7 @@
 #include "game/global/Random.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 #include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
 #include "game/world/World.h"

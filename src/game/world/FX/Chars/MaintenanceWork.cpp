@@ -7,6 +7,7 @@
 #include "game/global/Log.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
 
 #include <algorithm>
@@ -223,3 +224,7 @@ void cFXMaintenanceWork::Burst(const Vector3& a, const Vector3& b, float life) {
   }
   p.SetSparks(false);
 }
+
+namespace {
+const EffectRegistration g_cFXMaintenanceWorkEffect(75, MakeEffect<cFXMaintenanceWork>);
+} // namespace

@@ -1,9 +1,10 @@
 #include "game/world/FX/Chars/MercenaryDrink.h"
 
 #include "game/entities/Obj.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharModels.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 #include <cstring>
 
@@ -115,3 +116,7 @@ void cFXMercenaryDrink::Spill(const Vector3& at, const Vector3& jug, float k) {
     DrinkEmit(p, true);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXMercenaryDrinkEffect(91, MakeEffect<cFXMercenaryDrink>);
+} // namespace

@@ -2,10 +2,11 @@
 
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Obj.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/BezierRibbon.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharModels.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 #include <algorithm>
 
@@ -134,3 +135,7 @@ int cFXMessengerAttack::Draw(int c, int a) {
   GlowStack(particles, 6 * c + 3, points[kControls - 1], kMessengerBoltTip, s, a);
   return count;
 }
+
+namespace {
+const EffectRegistration g_cFXMessengerAttackEffect(84, MakeEffect<cFXMessengerAttack>);
+} // namespace

@@ -2,10 +2,11 @@
 
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Char/WalkChar.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/BezierRibbon.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharModels.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 #include <algorithm>
 
@@ -137,3 +138,7 @@ int cFXMessengerTakeDataPack::Draw(int i, int a, float dt, Obj* from, Obj* to) {
   GlowStack(particles, 6 * i + 3, c[2], kDataPackTip, w, a);
   return count;
 }
+
+namespace {
+const EffectRegistration g_cFXMessengerTakeDataPackEffect(85, MakeEffect<cFXMessengerTakeDataPack>);
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "game/entities/Obj.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 
 GVarString gvFXMoneyTransferFile("FXMoneyTransferFile", 0, "Models/GFX/MoneyTransfer.M3D",
                                  "Default Model for Money Transfer Effects");
@@ -44,3 +45,7 @@ void StartMoneyTransfer(Obj* from, Obj* to, float time) {
   if (auto* fx = StartPooled<cFXMoneyTransfer>(gvFXMoneyTransferFile.Str(), time, [](PoolObject&) {}))
     fx->SetEntities(from, to);
 }
+
+namespace {
+const EffectRegistration g_cFXMoneyTransferEffect(83, MakeEffect<cFXMoneyTransfer>);
+} // namespace

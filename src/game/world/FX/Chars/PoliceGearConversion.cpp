@@ -5,10 +5,11 @@
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharActionRamps.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
 
 #include <algorithm>
@@ -374,3 +375,7 @@ void cFXPoliceGearConversion::PlateBursts() {
     }
   }
 }
+
+namespace {
+const EffectRegistration g_cFXPoliceGearConversionEffect(76, MakeEffect<cFXPoliceGearConversion>);
+} // namespace

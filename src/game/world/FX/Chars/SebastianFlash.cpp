@@ -1,9 +1,10 @@
 #include "game/world/FX/Chars/SebastianFlash.h"
 
 #include "game/entities/Obj.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharFXShared.h"
 #include "game/world/FX/Chars/CharModels.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 #include "game/world/FX/Chars/RayFlashFrame.h"
 
 using namespace missile_fx;
@@ -87,3 +88,7 @@ void cFXSebastianFlash::Update(PoolObject* object, float) {
   SetParticleChecked(particles, 0, base, 250 + 50 * Frac(), glow, 5, 0);
   SetParticleChecked(particles, 1, base, 100 + 50 * Frac(), glow, 2, 0);
 }
+
+namespace {
+const EffectRegistration g_cFXSebastianFlashEffect(86, MakeEffect<cFXSebastianFlash>);
+} // namespace

@@ -6,6 +6,7 @@
 #include "game/global/Random.h"
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Chars/CharActionRamps.h"
 #include "game/world/FX/Frame/FXShared.h"
 
@@ -169,3 +170,8 @@ void cFXPoliceSteal::Ends(Obj* police, Obj* robbed, const Vector3& u, Vector3* s
   *start = BodyPoint(robbed, Centre(robbed), u);
   *end = BodyPoint(police, Centre(police), u);
 }
+
+namespace {
+const EffectRegistration g_cFXBankerStealEffect(72, MakeEffect<cFXBankerSteal>);
+const EffectRegistration g_cFXPoliceStealEffect(73, MakeEffect<cFXPoliceSteal>);
+} // namespace

@@ -17,8 +17,6 @@
 
 namespace {
 
-const char kElementPrefix[] = "DM_Element_";
-constexpr int kPrefixLength = sizeof kElementPrefix - 1;
 constexpr int kValueText = 128;
 
 bool OnlySpaces(const char* p) {
@@ -127,16 +125,6 @@ Vector3 ElementSection::Vec(const char* key, const Vector3& def) const {
     return def;
   }
   return Vector3{v[0], v[1], v[2]};
-}
-
-bool ElementKindOf(const char* dummy, char* kind, int size) {
-  if (std::strncmp(dummy, kElementPrefix, kPrefixLength) != 0) return false;
-  const char* rest = dummy + kPrefixLength;
-  const size_t length = std::strcspn(rest, "_");
-  if (length == 0 || length >= static_cast<size_t>(size)) return false;
-  std::memcpy(kind, rest, length);
-  kind[length] = 0;
-  return true;
 }
 
 bool ParseBuoyName(const char* text, int* kind, int* column, int* number) {

@@ -36,10 +36,6 @@ private:
   const char* section_;
   char where_[96];
 };
-
-// The kind of an element dummy: the text after "DM_Element_" up to the next
-// underscore; false when there is none or it does not fit.
-bool ElementKindOf(const char* dummy, char* kind, int size);
 // A buoy's text after "DM_Element_" ("OrbitBoya1_27": kind 1, column 2,
 // number 7). False when it has no underscore followed by two characters.
 bool ParseBuoyName(const char* text, int* kind, int* column, int* number);

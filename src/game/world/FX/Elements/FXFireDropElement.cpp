@@ -2,7 +2,7 @@
 
 #include "game/global/Random.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Elements/MapElementKinds.h"
+#include "game/world/MapElement.h"
 
 GVarFloat gvFXElementsFireDropMaxDist("FXElementsFireDropMaxDist", 0, 200000.0f,
                                       "Maximun Distance to show the Elements Fire Drop Effect");
@@ -205,6 +205,10 @@ void cFXFireDrop::Family(int family, float delay) {
   EmitFireDrop(particles, drop, delay);
 }
 
-MapElement* NewFireDropElement(const char* kind, const Vector3& position, const Vector3& angles) {
+static MapElement* NewFireDropElement(const char* kind, const Vector3& position, const Vector3& angles) {
   return new cFXFireDrop(kind, position, angles);
 }
+
+namespace {
+const MapElementKind g_fireDropKind("FXFireDrop", NewFireDropElement);
+} // namespace

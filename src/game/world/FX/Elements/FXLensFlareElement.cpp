@@ -1,6 +1,6 @@
 #include "game/world/FX/Elements/FXLensFlareElement.h"
+#include "game/world/MapElement.h"
 
-#include "game/world/FX/Elements/MapElementKinds.h"
 
 cFXLensFlare::cFXLensFlare(const Vector3& position, const Vector3& angles) : MapElement(nullptr, position, angles) {
   flare.SetType(0);
@@ -11,6 +11,11 @@ cFXLensFlare::cFXLensFlare(const Vector3& position, const Vector3& angles) : Map
   flare.SetActive(true);
 }
 
-MapElement* NewLensFlareElement(const Vector3& position, const Vector3& angles) {
+static MapElement* NewLensFlareElement(const Vector3& position, const Vector3& angles) {
   return new cFXLensFlare(position, angles);
 }
+
+namespace {
+const MapElementKind g_lensFlareKind(
+    "FXLensFlare", [](const char*, const Vector3& position, const Vector3& angles) { return NewLensFlareElement(position, angles); });
+} // namespace

@@ -3,7 +3,7 @@
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Elements/MapElementKinds.h"
+#include "game/world/MapElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,6 +238,10 @@ void cFXLighting::Start(Chain& chain) {
   }
 }
 
-MapElement* NewLightningElement(const char* kind, const Vector3& position, const Vector3& angles) {
+static MapElement* NewLightningElement(const char* kind, const Vector3& position, const Vector3& angles) {
   return new cFXLighting(kind, position, angles);
 }
+
+namespace {
+const MapElementKind g_lightningKind("FXLighting", NewLightningElement);
+} // namespace

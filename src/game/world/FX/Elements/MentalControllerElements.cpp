@@ -1,8 +1,8 @@
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
 #include "game/world/FX/Elements/ElementFamilies.h"
-#include "game/world/FX/Elements/MapElementKinds.h"
 #include "game/world/FX/Elements/MentalControllers.h"
+#include "game/world/MapElement.h"
 
 #include <cstring>
 
@@ -36,7 +36,7 @@ MapElement* NewController(int phase, int index, const Vector3& position, const V
 
 } // namespace
 
-void CreateMentalControllerElements(MapElements& list) {
+static void CreateMentalControllerElements(MapElements& list) {
   const int phase = MentalControllerPhase();
   MentalControllerMainFX = nullptr;
   if (phase >= 2 && phase <= 4) {
@@ -61,3 +61,7 @@ void CreateMentalControllerElements(MapElements& list) {
   }
   if (MentalControllerMainFX) MentalControllerMainFX->SetPhase(phase);
 }
+
+namespace {
+const MapElementKind g_mentalControllerKind("MentalController", CreateMentalControllerElements);
+} // namespace

@@ -1,11 +1,11 @@
 #include "game/global/Log.h"
 #include "game/world/FX/Elements/ElementFamilies.h"
-#include "game/world/FX/Elements/MapElementKinds.h"
 #include "game/world/FX/Elements/OrbitBoya.h"
+#include "game/world/MapElement.h"
 
 #include <cstring>
 
-void CreateOrbitElements(MapElements& list) {
+static void CreateOrbitElements(MapElements& list) {
   cFXOrbitBoyaController* controller =
       CreateNamedElements<cFXOrbitBoyaController>(list, "DM_Element_OrbitBoyaController");
   if (!controller) return;
@@ -28,3 +28,7 @@ void CreateOrbitElements(MapElements& list) {
     list.Push(buoy);
   }
 }
+
+namespace {
+const MapElementKind g_orbitBuoyKind("OrbitBoya", CreateOrbitElements);
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "game/entities/Obj.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 
 void cFXEntityFade::SetEntity(Obj* e) {
@@ -28,3 +29,7 @@ bool cFXEntityFade::Step(PoolObject* object, ObjPool* pool) {
   if (Obj* e = static_cast<Obj*>(entity.Get())) e->SetRenderEffect(0);
   return false;
 }
+
+namespace {
+const EffectRegistration g_cFXEntityFadeEffect(51, MakeEffect<cFXEntityFade>);
+} // namespace

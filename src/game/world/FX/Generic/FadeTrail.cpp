@@ -1,5 +1,6 @@
 #include "game/world/FX/Generic/FadeTrail.h"
 
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 
 #include <algorithm>
@@ -36,3 +37,9 @@ void cFXWeaponTrail::Attach(PoolObject*) {
   trail.SetPointWidth(200);
   trail.SetPremultAlpha(true);
 }
+
+namespace {
+const EffectRegistration g_cFXFadingTrailEffect(3, MakeEffect<cFXFadingTrail>);
+const EffectRegistration g_cFXVehicleTrailEffect(45, MakeEffect<cFXVehicleTrail>);
+const EffectRegistration g_cFXWeaponTrailEffect(46, MakeEffect<cFXWeaponTrail>);
+} // namespace

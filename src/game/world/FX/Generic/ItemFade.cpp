@@ -1,12 +1,14 @@
 #include "game/world/FX/Generic/ItemFade.h"
 
 #include "game/entities/Camera/FCam.h"
+#include "game/entities/EntityEffects.h"
 #include "game/entities/Obj.h"
 #include "game/global/Random.h"
-#include "game/menu/Scorer.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 #include "game/world/FX/Generic/ItemTake.h"
 #include "game/world/FX/Generic/ParticleHolder.h"
+#include "game/world/HudAccess.h"
 #include "game/world/WorldGVars.h"
 
 #include <cstring>
@@ -156,7 +158,7 @@ void cFXItemFade::Update(PoolObject* object, float) {
   }
 }
 
-void StartItemFade(Obj* item, int mode, float scale, Obj* taker) {
+static void FadeItem(Obj* item, int mode, float scale, Obj* taker) {
   if (!g_World || !item) return;
   if (cFXItemFade* fade = StartPooled<cFXItemFade>(gvFXItemFadeFile.Str(), 0.5f, [](PoolObject&) {})) {
     fade->mode = mode;
@@ -172,10 +174,10 @@ void StartItemFade(Obj* item, int mode, float scale, Obj* taker) {
   }
   const int player = FlashedPlayer(taker);
   if (player < 0) return;
-  if (Scorer* scorer = GetScorer(player)) scorer->fade.Start(kFlashFrom, kFlashTo, kFlashTime);
+  FadePlayerView(player, kFlashFrom, kFlashTo, kFlashTime);
 }
 
-void StartItemBlink(Obj* item) {
+static void BlinkItem(Obj* item) {
   if (!g_World || !item || !item->GetModel()->HasModel()) return;
   ObjPool* pool = g_World->GetObjPool(gvFXItemBlinkFile.Str());
   PoolObject* object = pool->GetFirstOrNew();
@@ -210,3 +212,11 @@ void StartItemBlink(Obj* item) {
     p.Emit(1, true);
   }
 }
+
+namespace {
+const bool g_itemFadeHooked = (StartItemFade.Set(FadeItem), StartItemBlink.Set(BlinkItem), true);
+} // namespace
+
+namespace {
+const EffectRegistration g_cFXItemFadeEffect(6, MakeEffect<cFXItemFade>);
+} // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/entities/EntityEffects.h"
 #include "game/global/GVar.h"
 #include "game/world/FX/Frame/FXBase.h"
 
@@ -31,10 +32,5 @@ private:
   void FinalLook(Obj* target);
 };
 
-// The effects of an item taken (mode 1) or shown again (mode 2): its fade,
-// on indoor maps the take effect toward the taker, and a screen flash.
-// `scale` is 8 on outdoor maps and 1 indoors.
-void StartItemFade(Obj* item, int mode, float scale, Obj* taker);
-// A blink of eight particles around an item that shows or hides at once;
-// one blink object per pool is reused while it lives.
-void StartItemBlink(Obj* item);
+// StartItemFade and StartItemBlink, the effects of an item taken or shown
+// again, are hooks of game/entities/EntityEffects.h that this file fills.

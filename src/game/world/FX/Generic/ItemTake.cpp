@@ -3,6 +3,7 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Obj.h"
 #include "game/global/Random.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 
 GVarString gvFXItemTakeFile("FXItemTakeFile", 0, "Models/GFX/ItemTake.M3D", "Default Model for Item Take Effect");
@@ -165,3 +166,7 @@ void cFXItemTake::Sparkles(const Vector3& head) {
     p.EmitStaggered(1, true, RandomFraction() * 0.1f);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXItemTakeEffect(7, MakeEffect<cFXItemTake>);
+} // namespace

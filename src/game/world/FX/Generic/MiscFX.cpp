@@ -1,5 +1,6 @@
 #include "game/world/FX/Generic/MiscFX.h"
 
+#include "game/entities/EntityEffects.h"
 #include "game/entities/Obj.h"
 #include "game/world/FX/Generic/EntityFade.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr float kBuildTime = 0.45f;
 }
 
-void SetMiscFX(Obj* object, const char* name) {
+static void StartMiscFX(Obj* object, const char* name) {
   if (!object || !name || !g_World) return;
   // The sputnik names belong to the character effects: none starts here.
   if (std::strncmp(name, "CharacterSputnik", 16) == 0) return;
@@ -22,3 +23,7 @@ void SetMiscFX(Obj* object, const char* name) {
     fade->SetDuration(kBuildTime);
   }
 }
+
+namespace {
+const bool g_miscFXHooked = (SetMiscFX.Set(StartMiscFX), true);
+} // namespace

@@ -1,5 +1,6 @@
 #include "game/world/FX/Generic/ModelFade.h"
 
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 
 void cFXModelFade::Update(PoolObject* object, float t) {
@@ -22,3 +23,7 @@ bool cFXModelFade::Step(PoolObject* object, ObjPool* pool) {
   if (object->model.HasModel()) object->model.SetRenderEffect(0);
   return false;
 }
+
+namespace {
+const EffectRegistration g_cFXModelFadeEffect(5, MakeEffect<cFXModelFade>);
+} // namespace

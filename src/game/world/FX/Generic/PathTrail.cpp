@@ -1,5 +1,7 @@
 #include "game/world/FX/Generic/PathTrail.h"
 
+#include "game/world/EffectFactory.h"
+
 void cFXPathTrail::Attach(PoolObject*) {
   if (trail.GetSegments() == 0) trail.SetSegments(16);
 }
@@ -42,3 +44,7 @@ bool cFXPathTrail::Step(PoolObject* object, ObjPool* pool) {
   trail.Reset();
   return false;
 }
+
+namespace {
+const EffectRegistration g_cFXPathTrailEffect(2, MakeEffect<cFXPathTrail>);
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "game/engine3d/util/EngineMath.h"
 #include "game/global/Check.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 
 #include <algorithm>
@@ -130,3 +131,7 @@ void cFXSparks::Update(PoolObject*, float) {
   if (emitTimer_ > kEmitPeriod) emitTimer_ = 0;
   frameTime_ = 0;
 }
+
+namespace {
+const EffectRegistration g_cFXSparksEffect(4, MakeEffect<cFXSparks>);
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "game/entities/WithLife.h"
 #include "game/global/Random.h"
+#include "game/world/EffectFactory.h"
 
 namespace {
 
@@ -215,3 +216,7 @@ void cFXSceneBeatPickus::Wisps(const Vector3& d) {
     }
   }
 }
+
+namespace {
+const EffectRegistration g_cFXSceneBeatPickusEffect(104, MakeEffect<cFXSceneBeatPickus>);
+} // namespace

@@ -5,6 +5,7 @@
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
+#include "game/world/EffectFactory.h"
 
 #include <cmath>
 
@@ -223,3 +224,7 @@ void cFXSceneBillArrives_A::Puffs(const Vector3& base) {
     SceneEmitPuff(particles, s, 0.5235988f, kSceneDustRamps, 0.1f);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXSceneBillArrives_AEffect(102, MakeEffect<cFXSceneBillArrives_A>);
+} // namespace

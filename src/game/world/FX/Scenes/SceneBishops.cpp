@@ -3,6 +3,7 @@
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
+#include "game/world/EffectFactory.h"
 
 #include <cmath>
 
@@ -150,3 +151,7 @@ void cFXSceneBishops::Shed(const Vector3* samples, float cut) {
   }
   lastPairs += pairs;
 }
+
+namespace {
+const EffectRegistration g_cFXSceneBishopsEffect(101, MakeEffect<cFXSceneBishops>);
+} // namespace

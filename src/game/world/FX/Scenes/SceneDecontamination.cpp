@@ -5,6 +5,7 @@
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
+#include "game/world/EffectFactory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,3 +176,7 @@ void cFXSceneDecontamination::Draw(Bolt& bolt, int i, CEngModel& model, float dt
   SetParticleChecked(particles, 4 * i + 2, bolt.end, 60, cap(acc + a + 192) | 0x5C5CFF, 2, 0);
   SetParticleChecked(particles, 4 * i + 3, bolt.end, 15, cap(acc + a + 16) | 0xA4A4FF, 2, 0);
 }
+
+namespace {
+const EffectRegistration g_cFXSceneDecontaminationEffect(100, MakeEffect<cFXSceneDecontamination>);
+} // namespace

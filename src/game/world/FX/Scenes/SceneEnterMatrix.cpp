@@ -3,6 +3,7 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Random.h"
+#include "game/world/EffectFactory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,3 +260,7 @@ void cFXSceneEnterMatrix::Draw(Bolt& bolt, int i, bool second, float dt) {
     SetParticleChecked(particles, slot + 2, at, 10 * bolt.width, c2, 5, 0);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXSceneEnterMatrixEffect(106, MakeEffect<cFXSceneEnterMatrix>);
+} // namespace

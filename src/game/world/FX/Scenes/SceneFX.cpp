@@ -1,5 +1,6 @@
 #include "game/world/FX/Scenes/SceneFX.h"
 
+#include "game/entities/EntityEffects.h"
 #include "game/entities/WithLife.h"
 #include "game/world/FX/Scenes/SceneBeatPickus.h"
 #include "game/world/FX/Scenes/SceneBillArrivesA.h"
@@ -42,7 +43,7 @@ T* StartScene(WithLife* entity, const GVarString& file, float life) {
 
 } // namespace
 
-void SetSceneFX(WithLife* entity, const char* name) {
+static void StartSceneFX(WithLife* entity, const char* name) {
   if (!g_World || !name) return;
   if (std::strcmp(name, "Decontamination.m3d") == 0) {
     if (auto* fx = StartScene<cFXSceneDecontamination>(entity, gvFXSceneDecontaminationFile, 20.0f)) {
@@ -72,3 +73,7 @@ void SetSceneFX(WithLife* entity, const char* name) {
     StartScene<cFXSceneTheEndB>(entity, gvFXSceneTheEndBFile, 40.0f);
   }
 }
+
+namespace {
+const bool g_sceneFXHooked = (SetSceneFX.Set(StartSceneFX), true);
+} // namespace

@@ -3,6 +3,7 @@
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Elements/MentalControllers.h"
 
 namespace {
@@ -102,3 +103,7 @@ void cFXSceneHumanCD::Glare(const Vector3& m) {
   low.spriteEnd = 33;
   SceneEmit(glare, low, RampOfPair(kHumanCDGlareRamps), F() * 0.1f, true, true);
 }
+
+namespace {
+const EffectRegistration g_cFXSceneHumanCDEffect(105, MakeEffect<cFXSceneHumanCD>);
+} // namespace

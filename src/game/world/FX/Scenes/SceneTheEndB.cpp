@@ -3,6 +3,7 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXMoto.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 
 void cFXSceneTheEndB::Attach(PoolObject* object) { BindParticles(object, particles, "Dummy01"); }
 
@@ -76,3 +77,7 @@ void cFXSceneTheEndB::Update(PoolObject* object, float) {
     flare.SetActive(false);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXSceneTheEndBEffect(107, MakeEffect<cFXSceneTheEndB>);
+} // namespace

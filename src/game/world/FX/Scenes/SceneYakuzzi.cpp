@@ -2,6 +2,7 @@
 
 #include "game/entities/WithLife.h"
 #include "game/global/Random.h"
+#include "game/world/EffectFactory.h"
 
 namespace {
 
@@ -54,3 +55,7 @@ void cFXSceneYakuzzi::Update(PoolObject* object, float) {
   }
   previous = clock;
 }
+
+namespace {
+const EffectRegistration g_cFXSceneYakuzziEffect(103, MakeEffect<cFXSceneYakuzzi>);
+} // namespace

@@ -1,5 +1,6 @@
 #include "game/world/FX/Ships/DebrisChunks.h"
 
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
 
@@ -202,3 +203,8 @@ void cFXSmokeDebris::Update(PoolObject* object, float t) {
   }
   last = p;
 }
+
+namespace {
+const EffectRegistration g_cFXFiredDebrisEffect(40, MakeEffect<cFXFiredDebris>);
+const EffectRegistration g_cFXSmokeDebrisEffect(48, MakeEffect<cFXSmokeDebris>);
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
 
@@ -138,3 +139,7 @@ void StartVehicleAccelerator(Car* ship) {
     fx->SetStreak(i, FXRand(0.15f, 0.3f), FXRand(0, kAcceleratorShow - 0.3f), FXRand(0.6f, 1.0f), start, end);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXVehicleAcceleratorEffect(47, MakeEffect<cFXVehicleAccelerator>);
+} // namespace

@@ -2,8 +2,9 @@
 
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/EmbeddedFX/EmbeddedFXVehicle.h"
+#include "game/entities/Vehicle/EmbeddedFXVehicle.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 #include "game/world/WorldGVars.h"
 
@@ -217,3 +218,7 @@ void cFXVehicleDamage::RenderMotorModel() {
   flashes.SetVisible(false);
   trail.SetVisible(true);
 }
+
+namespace {
+const EffectRegistration g_cFXVehicleDamageEffect(38, MakeEffect<cFXVehicleDamage>);
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 
 #include <algorithm>
@@ -205,3 +206,7 @@ void cFXVehicleEMI::Crawl(Bolt& bolt, CEngModel& reference, const Vector3& rpos,
   bolt.vertices[bolt.head] = chosen;
   bolt.visited.set(static_cast<size_t>(chosen));
 }
+
+namespace {
+const EffectRegistration g_cFXVehicleEMIEffect(36, MakeEffect<cFXVehicleEMI>);
+} // namespace

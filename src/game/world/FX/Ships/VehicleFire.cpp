@@ -1,6 +1,7 @@
 #include "game/world/FX/Ships/VehicleFire.h"
 
 #include "game/entities/Vehicle/Car.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 
 #include <algorithm>
@@ -110,3 +111,7 @@ void cFXVehicleFire::Update(PoolObject* object, float t) {
   }
   emissionClock = 0;
 }
+
+namespace {
+const EffectRegistration g_cFXVehicleFireEffect(49, MakeEffect<cFXVehicleFire>);
+} // namespace

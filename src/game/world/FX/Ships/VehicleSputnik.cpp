@@ -2,6 +2,7 @@
 
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 #include "game/world/World.h"
 
@@ -253,3 +254,7 @@ void cFXVehicleSpawn::Update(PoolObject* object, float) {
   }
   frameStep = 0;
 }
+
+namespace {
+const EffectRegistration g_cFXVehicleSputnikEffect(39, MakeEffect<cFXVehicleSputnik>);
+} // namespace

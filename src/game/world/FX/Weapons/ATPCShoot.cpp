@@ -4,13 +4,18 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Weaps/ATPC.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/Weaps/WeaponShots.h"
+#include "game/entities/Vehicle/WeaponMounts.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
 
 #include <algorithm>
 #include <cmath>
+
+GVarFloat gvATPCShootSize("ATPCShootSize", 0, 950.0f, "ATPC largest shot particle size");
+
+GVarFloat gvATPCTrailTime("ATPCTrailTime", 0, 0.8f, "ATPC trail fade-out time");
 
 namespace {
 
@@ -267,3 +272,7 @@ void cFXATPCShoot::Update(PoolObject* object, float) {
                        colour, 2, 0);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXATPCShootEffect(34, MakeEffect<cFXATPCShoot>);
+} // namespace

@@ -1,6 +1,10 @@
 #pragma once
 #include "game/engine3d/OlvexEngTrails.h"
+#include "game/global/GVar.h"
 #include "game/world/FX/Frame/FXBase.h"
+
+extern GVarFloat gvATPCShootSize;   // "ATPCShootSize"
+extern GVarFloat gvATPCTrailTime;   // "ATPCTrailTime"
 
 class Car;
 

@@ -1,8 +1,9 @@
 #include "game/world/FX/Weapons/CloudFX.h"
 
 #include "game/entities/Vehicle/Weaps/Missile.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 #include <algorithm>
 
@@ -127,3 +128,7 @@ void cFXCloud::Puffs(float radius) {
     p.Emit(1, false);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXCloudEffect(42, MakeEffect<cFXCloud>);
+} // namespace

@@ -3,14 +3,33 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
-#include "game/entities/Vehicle/Weaps/MissileWeapons.h"
-#include "game/world/FX/Weapons/CloudFX.h"
+#include "game/sound/SoundSystem.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Weapons/CloudFX.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 #include <algorithm>
 
 using namespace missile_fx;
+
+GVarFloat gvEMILowRadiusFactor("EMILowRadiusFactor", 0, 0.2f, "EMI Low Radius Factor");
+
+GVarString gvEMIThunder1Sound("EMIThunder1Sound", 0, "EMIThunder1Sound", "EMI first thunder sound");
+
+GVarString gvEMIThunder2Sound("EMIThunder2Sound", 0, "EMIThunder2Sound", "EMI second thunder sound");
+
+GVarFloat gvEMIThunderSoundAttEnd("EMIThunderSoundAttEnd", 0, 0.0f, "EMI thunder sound attenuation end");
+
+GVarFloat gvEMIThunderSoundAttIni("EMIThunderSoundAttIni", 0, 0.0f, "EMI thunder sound attenuation ini");
+
+GVarFloat gvEMIThunderSoundVol("EMIThunderSoundVol", 0, 1.0f, "EMI thunder sound volume");
+
+GVarFloat gvFXEMIFollowTime("FXEMIFollowTime", 0, 0.025f, "EMI lightning follow time");
+
+GVarFloat gvFXEMIRandRadius("FXEMIRandRadius", 0, 850.0f, "EMI lightning random radius");
+
+GVarFloat gvFXEMIStepTime("FXEMIStepTime", 0, 0.04f, "EMI lightning step time");
 
 namespace {
 
@@ -248,8 +267,8 @@ void cFXEMI::SpawnBolt(int i, Missile* missile, const Vector3& p, float rt) {
   std::copy(bolt.a, bolt.a + K, bolt.b);
   std::copy(bolt.a, bolt.a + K, bolt.c);
   const char* sound = Random15() % 2 == 0 ? gvEMIThunder2Sound.Str() : gvEMIThunder1Sound.Str();
-  missile_weapons::PlayPointSound(sound, target, gvEMIThunderSoundAttIni.value, gvEMIThunderSoundAttEnd.value,
-                                  gvEMIThunderSoundVol.value);
+  PlaySoundAt(sound, target, gvEMIThunderSoundVol.value, gvEMIThunderSoundAttIni.value,
+              gvEMIThunderSoundAttEnd.value);
 }
 
 void cFXEMI::CoreBurst(const Vector3& p, float left, float rt, float rr) {
@@ -274,3 +293,7 @@ void cFXEMI::CoreBurst(const Vector3& p, float left, float rt, float rr) {
     EmitGlow(particles, p + d2 * (rt * out), halo, rt);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXEMIEffect(35, MakeEffect<cFXEMI>);
+} // namespace

@@ -6,6 +6,15 @@
 extern GVarFloat gvEMILowRadiusFactor, gvFXEMIFollowTime, gvFXEMIStepTime, gvFXEMIRandRadius, gvEMIThunderSoundVol,
     gvEMIThunderSoundAttIni, gvEMIThunderSoundAttEnd;
 extern GVarString gvEMIThunder1Sound, gvEMIThunder2Sound;
+extern GVarFloat gvEMILowRadiusFactor;
+extern GVarString gvEMIThunder1Sound;
+extern GVarString gvEMIThunder2Sound;
+extern GVarFloat gvEMIThunderSoundAttEnd;
+extern GVarFloat gvEMIThunderSoundAttIni;
+extern GVarFloat gvEMIThunderSoundVol;
+extern GVarFloat gvFXEMIFollowTime;
+extern GVarFloat gvFXEMIRandRadius;
+extern GVarFloat gvFXEMIStepTime;
 
 class Missile;
 

@@ -2,6 +2,7 @@
 
 #include "game/entities/Obj.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 
 #include <algorithm>
@@ -62,3 +63,7 @@ void cFXFiredEntitySmoke::Update(PoolObject* object, float) {
   const SmokeTrailSpec spec{FiredSmokeStep(), r, g, true, 150, 200, 0.25f, 0.45f, g};
   LaySmokeTrail(particles, smoke, spec, pos, angles, dt);
 }
+
+namespace {
+const EffectRegistration g_cFXFiredEntitySmokeEffect(30, MakeEffect<cFXFiredEntitySmoke>);
+} // namespace

@@ -3,15 +3,26 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/Laser.h"
-#include "game/entities/Vehicle/Weaps/WeaponShots.h"
+#include "game/entities/Vehicle/WeaponMounts.h"
 #include "game/global/Check.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 #include "game/world/FX/Generic/Sparks.h"
 
 #include <algorithm>
 
 using namespace missile_fx;
+
+GVarFloat gvFXHookFadeTime("FXHookFadeTime", 0, 0.2f, "Time of Hook Release Fade");
+
+GVarFloat gvFXHookSize("FXHookSize", 0, 40.0f, "Size of Hook");
+
+GVarFloat gvFXHookTensor("FXHookTensor", 0, 7.0f, "Tensor Power of Hook");
+
+
+GVarString gvLaserHookSparksFile("LaserHookSparksFile", 0, "Models/Weapons/Laser/HookSparks.M3D",
+                                 "default model for the hook sparks");
 
 namespace {
 
@@ -276,3 +287,7 @@ bool cFXHook::Step(PoolObject*, ObjPool*) {
   firing = false;
   return false;
 }
+
+namespace {
+const EffectRegistration g_cFXHookEffect(31, MakeEffect<cFXHook>);
+} // namespace

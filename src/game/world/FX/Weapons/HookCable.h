@@ -4,6 +4,10 @@
 #include "game/world/FX/Frame/FXBase.h"
 
 extern GVarFloat gvFXHookTensor, gvFXHookSize, gvFXHookFadeTime; // "FXHookTensor", "FXHookSize", "FXHookFadeTime"
+extern GVarFloat gvFXHookFadeTime;
+extern GVarFloat gvFXHookSize;
+extern GVarFloat gvFXHookTensor;
+extern GVarString gvLaserHookSparksFile; // "LaserHookSparksFile"
 
 class Car;
 

@@ -3,10 +3,37 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/entities/Vehicle/Weaps/Inferno.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 using namespace missile_fx;
+
+GVarFloat gvFXInfernoCoreSize("FXInfernoCoreSize", 0, 1250.0f, "Inferno explosion core size");
+
+GVarFloat gvFXInfernoExplosionFadeTime("FXInfernoExplosionFadeTime", 0, 1.0f, "Inferno explosion fade time");
+
+GVarFloat gvFXInfernoExplosionTime("FXInfernoExplosionTime", 0, 2.5f, "Inferno explosion time");
+
+GVarFloat gvFXInfernoRayAccMax("FXInfernoRayAccMax", 0, 950.0f, "Inferno explosion ray max acceleration");
+
+GVarFloat gvFXInfernoRayAccMin("FXInfernoRayAccMin", 0, 450.0f, "Inferno explosion ray min acceleration");
+
+GVarFloat gvFXInfernoRayInitSizeMax("FXInfernoRayInitSizeMax", 0, 250.0f, "Inferno explosion ray max initial size");
+
+GVarFloat gvFXInfernoRayInitSizeMin("FXInfernoRayInitSizeMin", 0, 20.0f, "Inferno explosion ray min initial size");
+
+GVarFloat gvFXInfernoRayMinSize("FXInfernoRayMinSize", 0, 150.0f, "Inferno explosion ray min size");
+
+GVarFloat gvFXInfernoRayRadius("FXInfernoRayRadius", 0, 0.3f, "Inferno explosion ray radius");
+
+GVarFloat gvFXInfernoRaySpeedMax("FXInfernoRaySpeedMax", 0, 19000.0f, "Inferno explosion ray max speed");
+
+GVarFloat gvFXInfernoRaySpeedMin("FXInfernoRaySpeedMin", 0, 14000.0f, "Inferno explosion ray min speed");
+
+GVarFloat gvInfernoRangeBay("InfernoRangeBay", 0, 10000.0f, "The explosion radius added per inferno bee");
+
+GVarFloat gvInfernoRangeMin("InfernoRangeMin", 0, 10000.0f, "The explosion radius of the inferno without bees");
 
 namespace {
 
@@ -154,3 +181,7 @@ void cFXInfernoExplosion::Grow() {
   const int c = static_cast<int>(Smooth(EaseOut(w)) * 255);
   SetParticleChecked(p2, 1, centre, Smooth(1 - w) * core * 120, Grey(c), 1, 0);
 }
+
+namespace {
+const EffectRegistration g_cFXInfernoExplosionEffect(44, MakeEffect<cFXInfernoExplosion>);
+} // namespace

@@ -3,9 +3,19 @@
 #include "game/global/GVar.h"
 #include "game/world/FX/Frame/FXBase.h"
 
-extern GVarFloat gvFXInfernoCoreSize, gvFXInfernoExplosionTime, gvFXInfernoExplosionFadeTime, gvFXInfernoRayMinSize,
-    gvFXInfernoRayRadius, gvFXInfernoRayInitSizeMin, gvFXInfernoRayInitSizeMax, gvFXInfernoRaySpeedMin,
-    gvFXInfernoRaySpeedMax, gvFXInfernoRayAccMin, gvFXInfernoRayAccMax;
+extern GVarFloat gvFXInfernoCoreSize;
+extern GVarFloat gvFXInfernoExplosionFadeTime;
+extern GVarFloat gvFXInfernoExplosionTime;   // "FXInfernoExplosionTime"
+extern GVarFloat gvFXInfernoRayAccMax;
+extern GVarFloat gvFXInfernoRayAccMin;
+extern GVarFloat gvFXInfernoRayInitSizeMax;
+extern GVarFloat gvFXInfernoRayInitSizeMin;
+extern GVarFloat gvFXInfernoRayMinSize;
+extern GVarFloat gvFXInfernoRayRadius;
+extern GVarFloat gvFXInfernoRaySpeedMax;
+extern GVarFloat gvFXInfernoRaySpeedMin;
+extern GVarFloat gvInfernoRangeBay;          // "InfernoRangeBay"
+extern GVarFloat gvInfernoRangeMin;          // "InfernoRangeMin"
 
 // The Inferno explosion (effect type 44): up to 224 burning rays shooting
 // out of the centre and stopping short of the walls they meet, a core of

@@ -1,7 +1,8 @@
 #include "game/world/FX/Weapons/InfernoMissileFX.h"
 
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 #include <algorithm>
 
@@ -78,3 +79,7 @@ void cFXInfernoMissile::Release(PoolObject* object) {
   flare = false;
   lensFlare.SetActive(false);
 }
+
+namespace {
+const EffectRegistration g_cFXInfernoMissileEffect(43, MakeEffect<cFXInfernoMissile>);
+} // namespace

@@ -1,6 +1,7 @@
 #include "game/world/FX/Weapons/LaserBeam.h"
 
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 
 #include <algorithm>
@@ -103,3 +104,7 @@ void cFXLaserBeam::Release(PoolObject*) {
   particles.KillAll();
   shownLastFrame = false;
 }
+
+namespace {
+const EffectRegistration g_cFXLaserBeamEffect(41, MakeEffect<cFXLaserBeam>);
+} // namespace

@@ -1,6 +1,7 @@
 #include "game/world/FX/Weapons/MissileMotor.h"
 
 #include "game/engine3d/util/EngineMath.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 
 #include <algorithm>
@@ -98,3 +99,7 @@ void cFXMissileMotor::Release(PoolObject*) {
   stopTime = -1;
   lastTailCut = 0;
 }
+
+namespace {
+const EffectRegistration g_cFXMissileMotorEffect(32, MakeEffect<cFXMissileMotor>);
+} // namespace

@@ -1,10 +1,13 @@
 #include "game/world/FX/Weapons/SonicXplde.h"
 
 #include "game/engine3d/render/RenderTargetGVars.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 
 using namespace missile_fx;
+
+GVarFloat gvFXSonicRadius("FXSonicRadius", 0, 15000.0f, "Radius of Sonic Mine Explosion Effect");
 
 namespace {
 constexpr float kPi3 = 1.0471976f;
@@ -102,3 +105,7 @@ void cFXSonicXplde::Update(PoolObject*, float) {
     SetParticleChecked(p2, i, centre, rings[i].size, ColorWord(255 - c, c, c, c), sprite, i == 0 ? kUserPi : 0);
   }
 }
+
+namespace {
+const EffectRegistration g_cFXSonicXpldeEffect(50, MakeEffect<cFXSonicXplde>);
+} // namespace

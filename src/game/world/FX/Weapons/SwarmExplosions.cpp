@@ -5,7 +5,7 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/global/Check.h"
 #include "game/world/FX/Frame/FXShared.h"
-#include "game/world/FX/Weapons/MissileFXKit.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
 #include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/FX/Ships/DebrisChunks.h"
 #include "game/world/ObjPool.h"

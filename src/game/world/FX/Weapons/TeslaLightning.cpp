@@ -3,14 +3,25 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/Tesla.h"
-#include "game/entities/Vehicle/Weaps/WeaponShots.h"
+#include "game/entities/Vehicle/WeaponMounts.h"
 #include "game/global/Log.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Frame/FXShared.h"
 #include "game/world/FX/Ships/ShipFXShared.h"
 #include "game/world/World.h"
 
 #include <algorithm>
 #include <cstring>
+
+GVarFloat gvFXTeslaFadeOutTime("FXTeslaFadeOutTime", 0, 0.1f, "Time that use the Tesla to fade out");
+
+GVarFloat gvFXTeslaFollowTime("FXTeslaFollowTime", 0, 0.025f, "Time that use the Tesla to follow the curve");
+
+GVarFloat gvFXTeslaRandRadius("FXTeslaRandRadius", 0, 500.0f, "Random Radius that have the Tesla");
+
+GVarFloat gvFXTeslaStepTime("FXTeslaStepTime", 0, 0.06f, "Time step to change the follow curve for the Tesla");
+
+GVarFloat gvTeslaRange("TeslaRange", 0, 15000.0f, "The maximun range that have the tesla");
 
 namespace {
 
@@ -285,3 +296,7 @@ void cFXTesla::Sparks(const Vector3& at) {
     ++lastSparks;
   }
 }
+
+namespace {
+const EffectRegistration g_cFXTeslaEffect(33, MakeEffect<cFXTesla>);
+} // namespace

@@ -1,6 +1,13 @@
 #pragma once
 #include "game/engine3d/OlvexEngTrails.h"
+#include "game/global/GVar.h"
 #include "game/world/FX/Frame/FXBase.h"
+
+extern GVarFloat gvFXTeslaFadeOutTime;   // "FXTeslaFadeOutTime"
+extern GVarFloat gvFXTeslaFollowTime;    // "FXTeslaFollowTime"
+extern GVarFloat gvFXTeslaRandRadius;    // "FXTeslaRandRadius"
+extern GVarFloat gvFXTeslaStepTime;      // "FXTeslaStepTime"
+extern GVarFloat gvTeslaRange;           // "TeslaRange"
 
 class Car;
 

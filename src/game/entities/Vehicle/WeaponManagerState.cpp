@@ -1,0 +1,204 @@
+// What a ship owns of each weapon and ammo type: mounts, upgrades, amounts,
+// the weapon list text, the weapon walks and the hook's hold.
+#include "game/entities/Vehicle/Car.h"
+#include "game/entities/Vehicle/WeaponManager.h"
+#include "game/global/Check.h"
+#include "game/global/Log.h"
+#include "game/global/Random.h"
+#include "game/world/World.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const WeaponTables* WeaponTable() { return g_World ? &g_World->Weapons() : nullptr; }
+
+} // namespace
+
+bool cWeaponManager::HasAmmoFor(int i) const {
+  CheckText(InWeapons(i), "World->Weapons.nElem()>i");
+  return GetAmmo(AmmoOf(i)) > WeaponTable()->Weap(i)->MinAmmo;
+}
+
+float cWeaponManager::GetWeaponAmmo(int i) const {
+  CheckText(InWeapons(i), "World->Weapons.nElem()>i");
+  return GetAmmo(AmmoOf(i));
+}
+
+float cWeaponManager::GetAmmo(int a) const { return InAmmo(a) ? ammo_[a] : 0; }
+
+void cWeaponManager::SetAmmo(int a, float value) {
+  if (InAmmo(a)) ammo_[a] = value;
+}
+
+int cWeaponManager::GetWeaponFlags(int i) const { return InWeapons(i) ? weapons_[i].flags : 0; }
+
+bool cWeaponManager::TestWeaponFlag(int i, int b) const {
+  return b >= 0 && b < 5 && InWeapons(i) && (weapons_[i].flags >> b & 1) != 0;
+}
+
+bool cWeaponManager::SetWeaponFlag(int i, int b, bool on) {
+  if (b < 0 || b > 4 || !InWeapons(i) || Mount(AmmoOf(i), b) == -1) return false;
+  if (on) weapons_[i].flags |= 1 << b;
+  else weapons_[i].flags &= ~(1 << b);
+  return true;
+}
+
+int cWeaponManager::SetWeaponFlags(int i, int value) {
+  if (!InWeapons(i)) return 0;
+  for (int b = 0; b < kMounts; ++b)
+    if (!SetWeaponFlag(i, b, (value >> b & 1) != 0)) break;
+  return weapons_[i].flags;
+}
+
+int cWeaponManager::GetNumWeaps(int i, bool warn) {
+  const int flags = GetWeaponFlags(i);
+  int count = 0;
+  for (int b = 0; b < kMounts; ++b) count += flags >> b & 1;
+  if (!warn || count != 0) return count;
+  if (i == gvLaserIDWeap.value) {
+    LogWarning("WARNING:GetNumWeaps Laser = No Slot\n Set to default.\n");
+    if (InWeapons(i)) weapons_[i].flags = 1;
+  } else {
+    LogError("ERROR:GetNumWeaps Weapon %i = No Slot\n", i);
+  }
+  return 0;
+}
+
+int cWeaponManager::GetNumSlots(int a) const {
+  int count = 0;
+  for (int n = 0; n < kMounts; ++n) count += Mount(a, n) != -1;
+  return count;
+}
+
+bool cWeaponManager::UpgradeRefused(int i) const { return weapons_[i].flags == 0 && !IsSingleOfflineGame(); }
+
+int cWeaponManager::GetUpgrade(int i) const {
+  return InWeapons(i) && !UpgradeRefused(i) ? weapons_[i].upgrade : 0;
+}
+
+bool cWeaponManager::SetUpgrade(int i, int level) {
+  if (!InWeapons(i)) return false;
+  if (level != 0) {
+    const WeaponDesc* w = WeaponTable()->Weap(i);
+    if (UpgradeRefused(i) || level < 0 || level > kMaxUpgrade || !w->Upgrd[level]) return false;
+  }
+  weapons_[i].upgrade = level;
+  return true;
+}
+
+float cWeaponManager::GetUpgradeTime(int i) const {
+  return InWeapons(i) && !UpgradeRefused(i) ? weapons_[i].upgradeTime : 0;
+}
+
+bool cWeaponManager::SetUpgradeTime(int i, float t) {
+  if (!InWeapons(i) || UpgradeRefused(i)) return false;
+  weapons_[i].upgradeTime = t <= 0 ? 0 : t >= kMaxUpgradeTime ? kMaxUpgradeTime : t;
+  return true;
+}
+
+void cWeaponManager::AddFireDelay(float d) { FireStamp = FireStamp > d ? -d : FireStamp - d; }
+
+void cWeaponManager::AddCMDelay(float d) { CMStamp = CMStamp > d ? -d : CMStamp - d; }
+
+int cWeaponManager::Walk(int i, bool forward) const {
+  const WeaponTables* t = WeaponTable();
+  if (!t || !InWeapons(i)) return i;
+  // A chain that never comes back to i ends after the table's length.
+  int at = i;
+  for (int steps = 0; steps < nWeapons_; ++steps) {
+    const WeaponDesc* w = t->Weap(at);
+    at = forward ? w->iNext : w->iPrev;
+    if (at == i || !InWeapons(at)) return i;
+    if (weapons_[at].flags != 0 && HasAmmoFor(at)) return at;
+  }
+  return i;
+}
+
+int cWeaponManager::NextWeapon(int i) const { return Walk(i, true); }
+
+int cWeaponManager::PrevWeapon(int i) const { return Walk(i, false); }
+
+const char* cWeaponManager::GetWeapList() {
+  int pos = 0;
+  list_[0] = 0;
+  for (int i = 0; i < nWeapons_; ++i) {
+    const int n = std::snprintf(list_ + pos, sizeof list_ - pos, "%d,", weapons_[i].flags);
+    CheckText(n > 0 && pos + n < kWeapListSize - 1, "ipos<511");
+    pos += n;
+  }
+  if (pos > 0) list_[pos - 1] = 0;
+  return list_;
+}
+
+bool cWeaponManager::SetWeapList(const char* text) {
+  if (!text) return false;
+  // The list comes from peers too: a field or a list that does not fit the
+  // buffers is refused whole.
+  if (std::strlen(text) >= kWeapListSize) {
+    LogError("ERROR: '%s' : weapon list of %zu characters refused\n", ship_->GetName(), std::strlen(text));
+    return false;
+  }
+  for (const char* p = text; *p;) {
+    const char* end = std::strchr(p, ',');
+    const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    if (length >= kWeapListField) {
+      LogError("ERROR: '%s' : weapon list field of %zu characters refused\n", ship_->GetName(), length);
+      return false;
+    }
+    if (!end) break;
+    p = end + 1;
+  }
+  const char* p = text;
+  for (int i = 0; i < nWeapons_ && *p; ++i) {
+    char field[kWeapListField];
+    const char* end = std::strchr(p, ',');
+    const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    std::memcpy(field, p, length);
+    field[length] = 0;
+    SetWeaponFlags(i, std::atoi(field));
+    p = end ? end + 1 : p + length;
+  }
+  SetWeaponFlags(gvLaserIDWeap.value, 1);
+  return true;
+}
+
+void cWeaponManager::SetTargetEntity(const char* name) {
+  if (!name) {
+    hookSet_ = false;
+    return;
+  }
+  hookEntity_.SetByName(name);
+  hookOnEntity_ = true;
+  hookSet_ = true;
+}
+
+void cWeaponManager::SetTargetPoint(const Vector3* point) {
+  if (!point) {
+    hookSet_ = false;
+    return;
+  }
+  CheckText(hookEntity_.GetOwner() != nullptr, "Node");
+  hookEntity_.Unlink();
+  hookOnEntity_ = false;
+  hookPoint_ = *point;
+  hookSet_ = true;
+}
+
+// A held entity that has gone answers the empty name, never its old point.
+const char* cWeaponManager::GetTargetName() const { return hookSet_ && hookOnEntity_ ? hookEntity_.GetName() : nullptr; }
+
+const Vector3* cWeaponManager::GetTargetPoint() const { return hookSet_ && !hookOnEntity_ ? &hookPoint_ : nullptr; }
+
+int cWeaponManager::GetRandomNeededAmmo() const {
+  static constexpr int kOrders[3][6] = {{0, 3, 1, 5, 2, 4}, {1, 5, 2, 4, 0, 3}, {2, 4, 0, 3, 1, 5}};
+  if (nWeapons_ < 7) return 0;
+  const WeaponTables* t = WeaponTable();
+  for (int i : kOrders[Random15() % 3]) {
+    const int a = AmmoOf(i);
+    if (weapons_[i].flags != 0 && InAmmo(a) && GetAmmo(a) < t->Ammo(a)->Max) return a;
+  }
+  return 0;
+}

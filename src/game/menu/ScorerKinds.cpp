@@ -1,0 +1,34 @@
+#include "game/menu/ScorerKinds.h"
+
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+struct KindEntry {
+  const char* name;
+  ScorerKind::Make make;
+  ScorerKind::LevelStart levelStart;
+};
+
+std::vector<KindEntry>& Kinds() {
+  static std::vector<KindEntry> kinds;
+  return kinds;
+}
+
+} // namespace
+
+ScorerKind::ScorerKind(const char* name, Make make, LevelStart levelStart) {
+  Kinds().push_back({name, make, levelStart});
+}
+
+ScorerKind::Make FindOwnScorerKind(const char* name) {
+  for (const KindEntry& k : Kinds())
+    if (!strcasecmp(k.name, name)) return k.make;
+  return nullptr;
+}
+
+void StartScorerKindsForLevel() {
+  for (const KindEntry& k : Kinds())
+    if (k.levelStart) k.levelStart();
+}

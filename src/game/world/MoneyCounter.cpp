@@ -1,0 +1,48 @@
+#include "game/world/MoneyCounter.h"
+
+#include <cstring>
+
+GVarFloat gvStrMoneyUpdate("StrMoneyUpdate", 0, 0.1f, "Time to update the Money Scorer");
+GVarCallback gvOnMoneyReachCallback("OnMoneyReachCallback", 0, "",
+                                    "Function to be called when money reach 'OnMoneyReachValue'");
+GVarInt gvOnMoneyReachValue("OnMoneyReachValue", 0, 0, "if money reach these vaule, the call OnMoneyReachCallback");
+
+cMoneyCounter::cMoneyCounter() {
+  Reset();
+  gvOnMoneyReachCallback.value.SetFunc("");
+}
+
+void cMoneyCounter::Reset() {
+  std::memset(digits_, '0', kDigits);
+  digits_[kDigits] = 0;
+  significant_ = 1;
+  timer_ = 0;
+  money = 0;
+}
+
+void cMoneyCounter::Update(float step) {
+  timer_ -= step;
+  if (money < 0) money = 0;
+  if (timer_ >= 0) return;
+  UpdateText();
+  timer_ += gvStrMoneyUpdate.value;
+  cPy_Function& callback = gvOnMoneyReachCallback.value;
+  if (callback.IsSet() && money >= gvOnMoneyReachValue.value) callback.Execute(true);
+}
+
+void cMoneyCounter::UpdateText() {
+  significant_ = 0;
+  bool written = false;
+  unsigned rest = money < 0 ? 0u : static_cast<unsigned>(money);
+  for (int position = 1; position < kDigits; ++position, rest /= 10) {
+    char& shown = digits_[kDigits - position];
+    const char wanted = static_cast<char>('0' + rest % 10);
+    if (!written && shown != wanted) {
+      shown = wanted;
+      written = true;
+    }
+    if (shown > '0') significant_ = static_cast<unsigned char>(position);
+  }
+}
+
+const char* cMoneyCounter::GetText() const { return significant_ ? digits_ + kDigits - significant_ : "0"; }
