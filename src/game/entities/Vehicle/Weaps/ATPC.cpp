@@ -163,6 +163,7 @@ void ATPCXplosionCall(cAbstractFile* params) {
     target->GetVel(v);
     target->SetVel(v.AddTo(push.Scale(dir, k * (gvATPCHitForce.value / target->Mass * g_atpcShotFactor * 1000))));
   }
+  ForceVelocityToClient(target);
 }
 
 cPy_Function& ATPCBlastCallback() {

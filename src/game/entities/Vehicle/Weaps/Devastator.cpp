@@ -343,6 +343,7 @@ void DevastatorXplosionCall(cAbstractFile* params) {
     target->GetVel(v);
     target->SetVel(v.AddTo(push.Scale(dir, k * (gvDevastatorHitForce.value / target->Mass * 1000))));
   }
+  ForceVelocityToClient(target);
 }
 
 cPy_Function& DevastatorBlastCallback() {

@@ -6,6 +6,7 @@
 #include "game/entities/Vehicle/Weaps/Inferno.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/entities/Vehicle/Weaps/MissileWeapons.h"
+#include "game/entities/Vehicle/Weaps/WeaponShots.h"
 #include "game/entities/Vehicle/Weaps/WeaponCallbacks.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/global/Log.h"
@@ -89,6 +90,7 @@ void InfernoXplosionCall(cAbstractFile* params) {
   if (shooter && (body->IsType("WalkChar") || body->IsType("Car")) && body->Life < old)
     shooter->HitQueue().AddHitOn(name, 0);
   if (!body->IsType("WalkChar")) Push(body, dir, s * (gvInfernoHitForce.value / body->Mass * 1000));
+  weapon_shots::ForceVelocityToClient(body);
   if (blast.variant == kNapalm && body->Life > 0) {
     const float factor = gvInfernoUpgFireFactor.value > 0 ? gvInfernoUpgFireFactor.value : 1;
     body->FireAtenuationFactor = 0;

@@ -81,6 +81,10 @@ WithLife* Pushable(Entity* target) {
   return body && !body->IsType("WalkChar") ? body : nullptr;
 }
 
+void ForceVelocityToClient(Entity* target) {
+  if (target && target->IsType("Car")) static_cast<Car*>(target)->SetForceVel(true);
+}
+
 void PushAway(Entity* shooter, Obj* target, float k) {
   Vector3 a, b, d, v;
   target->GetPos(a);

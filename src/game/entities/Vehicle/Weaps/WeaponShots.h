@@ -46,6 +46,9 @@ void PushAway(Entity* shooter, Obj* target, float k);
 // A weapon's push: nothing for an absent target, one without life or a
 // walking character.
 WithLife* Pushable(Entity* target);
+// A blast's push on a ship reaches the client that flies it: the ship's
+// next network update forces the new velocity there.
+void ForceVelocityToClient(Entity* target);
 // A sound at a point: no Doppler, the attenuation distances given, the
 // linear gain added to the positional level; no channel kept.
 void PlaySoundAt(const char* name, const Vector3& point, float gain, float attIni, float attEnd);
