@@ -355,10 +355,9 @@ cPy_Function& DevastatorBlastCallback() {
 void DevastatorFX(cAbstractFile* params) {
   const SightCall sight = ReadSight("DevastatorFX", params);
   Car* ship = sight.ship;
-  const int player = sight.player;
   CrosshairMarks* marks = sight.marks;
   if (!marks) return;
-  const float dt = CrosshairFrameTime(player);
+  const float dt = sight.frameTime;
   const bool held = ship->Control().trigger1;
   const int level = DevastatorUpgrade(ship);
   if (held && level == kDevastatorTightLevel) marks->rotation += kDevastatorPi * dt;
@@ -366,7 +365,7 @@ void DevastatorFX(cAbstractFile* params) {
   int alpha = 191;
   marks->width = marks->height = 20;
   if (held && level == kDevastatorWideLevel) {
-    const int w = static_cast<int>(CrosshairClock(player) * 1024) % 510;
+    const int w = static_cast<int>(sight.clock * 1024) % 510;
     const int o = std::abs(w - 255);
     alpha = 191 + (w < 255 ? 63 - w / 4 : (w - 255) / 4);
     marks->width = marks->height = static_cast<float>(o / 32 + 20);

@@ -320,10 +320,9 @@ void VulcanCreate(cAbstractFile* params) {
 void VulcanFX(cAbstractFile* params) {
   const SightCall sight = ReadSight("VulcanFX", params);
   Car* ship = sight.ship;
-  const int player = sight.player;
   CrosshairMarks* marks = sight.marks;
   if (!marks) return;
-  const float dt = CrosshairFrameTime(player);
+  const float dt = sight.frameTime;
   if (ship->Control().trigger1 && ship->Weapons().GetUpgrade(gvVulcanIDWeap.value) == 2)
     marks->rotation += kVulcanPi * dt;
   else

@@ -202,12 +202,16 @@ void ThrowCasing(Car* ship, const char* poolName, const Vector3& m) {
 SightCall ReadSight(const char* callback, cAbstractFile* params) {
   using namespace weapon_callbacks;
   char item[kNameSize];
-  SightCall call{ReadShip(params), ReadInt(params), nullptr};
+  SightCall call{ReadShip(params), ReadInt(params), nullptr, 0, 0};
   ReadName(params, item);
-  if (call.player < 0 || call.player >= World::kPlayers)
+  if (call.player < 0 || call.player >= World::kPlayers) {
     LogError("ERROR: %s: player %d is not 0..3\n", callback, call.player);
-  else
-    call.marks = FindCrosshairMarks(call.player, item);
+    return call;
+  }
+  const CrosshairView view = FindCrosshairView(call.player, item);
+  call.marks = view.marks;
+  call.frameTime = view.frameTime;
+  call.clock = view.clock;
   return call;
 }
 

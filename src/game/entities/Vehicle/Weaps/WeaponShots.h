@@ -81,11 +81,13 @@ float SettleRotation(float angle, float step);
 void ThrowCasing(Car* ship, const char* poolName, const Vector3& m);
 // A sight callback's stream: the ship, the player and the marks of the
 // named item (null: nothing to restyle; a player outside 0..3 is logged by
-// the callback's name).
+// the callback's name), with the HUD's last frame step and clock.
 struct SightCall {
   Car* ship;
   int player;
   CrosshairMarks* marks;
+  float frameTime;
+  float clock;
 };
 SightCall ReadSight(const char* callback, cAbstractFile* params);
 
