@@ -319,9 +319,13 @@ TEST_F(MissileEffectsTest, EMIStormPicksEachEntityOnceAndStopsNearItsEnd) {
   for (int i = 0; i < 10; ++i) Frame(0.05f);
   EXPECT_EQ(linked(), 0) << "no EMI time: not chosen";
   ship->EMICounter = 3;
+  for (int i = 0; i < 40 && linked() == 0; ++i) Frame(0.05f);
+  ASSERT_EQ(linked(), 1) << "under EMI again: a bolt holds it";
   ship->Delete();
   g_World->Update(0);
-  EXPECT_EQ(linked(), 0) << "a deleted ship empties its bolt's link";
+  int held = 0;
+  for (const EntityLink& l : fx->links) held += l.Get() != nullptr;
+  EXPECT_EQ(held, 0) << "a deleted ship empties its bolt's link";
 
   missile->SetLifeTime(0.7f);
   for (cFXEMI::Bolt& b : fx->bolts) b.timer = -1;
