@@ -453,8 +453,6 @@ TEST_F(MissileEffectsTest, WeaponMessagesOfTheWrongShapeAreRefused) {
     const char* refusal;
   };
   const Case cases[] = {
-      {"!HookPlugFX", {"Plugger"}, {7}, {}, "HookPlugFX: refused"},       // past the two plug sounds
-      {"!HookPlugFX", {"Plugger"}, {-1}, {}, "HookPlugFX: refused"},
       {"!HookPlugFX", {"Plugger"}, {}, {}, "HookPlugFX: refused"},        // short
       {"!HookPlugFX", {"Plugger"}, {1, 1}, {}, "HookPlugFX: refused"},    // long
       {"!SonicXplde", {}, {}, {0, 0}, "SonicXplde: refused"},

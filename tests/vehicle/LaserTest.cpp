@@ -5,6 +5,8 @@
 #include "vehicle/WeaponCalls.h"
 #include "vehicle/WeaponFixture.h"
 
+#include <limits>
+
 namespace {
 
 // The shooter at the origin with both laser mounts, a target ship of the
@@ -127,7 +129,9 @@ TEST_F(LaserTest, PlugEffectsPlayTheSlotOfTheirStateAndOnlyAPlugThrowsCables) {
     int state;
     int slot;
     int cables;
-  } cases[] = {{2, 24, 0}, {0, 26, 0}, {1, 25, 2}};
+  } cases[] = {{2, 24, 0}, {0, 26, 0}, {1, 25, 2},
+               // slots the ship does not have: nothing plays
+               {-5, -1, 0}, {std::numeric_limits<int>::min(), -1, 0}};
   for (const Case& c : cases) {
     for (int slot : {24, 25, 26}) {
       sounds.GetSound(slot)->vols[0] = 0.5f;
