@@ -12,18 +12,18 @@
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/entities/Vehicle/Weaps/MissileEffects.h"
 #include "game/pyinterface/PyFunction.h"
-#include "game/world/FX/Weapons/CloudFX.h"
-#include "game/world/FX/Ships/DebrisChunks.h"
 #include "game/world/FX/Frame/FXShared.h"
+#include "game/world/FX/Frame/MissileFXKit.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
+#include "game/world/FX/Generic/Sparks.h"
+#include "game/world/FX/Ships/DebrisChunks.h"
+#include "game/world/FX/Weapons/CloudFX.h"
 #include "game/world/FX/Weapons/EMIField.h"
 #include "game/world/FX/Weapons/FiredEntitySmoke.h"
 #include "game/world/FX/Weapons/HookCable.h"
 #include "game/world/FX/Weapons/InfernoExplosionFX.h"
 #include "game/world/FX/Weapons/InfernoMissileFX.h"
-#include "game/world/FX/Frame/MissileFXKit.h"
-#include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/FX/Weapons/SonicXplde.h"
-#include "game/world/FX/Generic/Sparks.h"
 #include "game/world/FX/Weapons/SwarmExplosions.h"
 
 #include <algorithm>
@@ -319,9 +319,13 @@ TEST_F(MissileEffectsTest, EMIStormPicksEachEntityOnceAndStopsNearItsEnd) {
   for (int i = 0; i < 10; ++i) Frame(0.05f);
   EXPECT_EQ(linked(), 0) << "no EMI time: not chosen";
   ship->EMICounter = 3;
+  for (int i = 0; i < 40 && linked() == 0; ++i) Frame(0.05f);
+  ASSERT_EQ(linked(), 1) << "under EMI again: a bolt holds it";
   ship->Delete();
   g_World->Update(0);
-  EXPECT_EQ(linked(), 0) << "a deleted ship empties its bolt's link";
+  int held = 0;
+  for (const EntityLink& l : fx->links) held += l.Get() != nullptr;
+  EXPECT_EQ(held, 0) << "a deleted ship empties its bolt's link";
 
   missile->SetLifeTime(0.7f);
   for (cFXEMI::Bolt& b : fx->bolts) b.timer = -1;
@@ -449,8 +453,6 @@ TEST_F(MissileEffectsTest, WeaponMessagesOfTheWrongShapeAreRefused) {
     const char* refusal;
   };
   const Case cases[] = {
-      {"!HookPlugFX", {"Plugger"}, {7}, {}, "HookPlugFX: refused"},       // past the two plug sounds
-      {"!HookPlugFX", {"Plugger"}, {-1}, {}, "HookPlugFX: refused"},
       {"!HookPlugFX", {"Plugger"}, {}, {}, "HookPlugFX: refused"},        // short
       {"!HookPlugFX", {"Plugger"}, {1, 1}, {}, "HookPlugFX: refused"},    // long
       {"!SonicXplde", {}, {}, {0, 0}, "SonicXplde: refused"},

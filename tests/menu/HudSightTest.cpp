@@ -1,6 +1,7 @@
 #include "HudFixture.h"
 #include "game/engine3d/screen/Fonts.h"
 #include "game/entities/Vehicle/VehicleControl.h"
+#include "game/menu/FlightHud/CannonScorer.h"
 #include "game/sound/SoundParams.h"
 #include "game/world/WorldGVars.h"
 
@@ -75,6 +76,93 @@ TEST_F(HudCannon, EmptyWeaponBlinksAtFiveHertzWithASoundPerDarkEdge) {
   EXPECT_EQ(shown, 10);
   EXPECT_EQ(hud_.sounds.size(), 5u) << "one per dark edge";
   EXPECT_EQ(hud_.sounds[0], "NoAmmo@" + std::to_string(GainToMillibel(1)));
+}
+
+// The three aim marks of the last frame (the crosshair is the first fan).
+std::vector<HudRecorder::Op> AimMarks(const HudRecorder& hud) {
+  std::vector<HudRecorder::Op> fans = hud.Of("fan");
+  if (!fans.empty()) fans.erase(fans.begin());
+  return fans;
+}
+
+TEST_F(HudCannon, TheActiveWeaponsSightCallbackStylesTheMarks) {
+  g_World->Weapons().Weap(0)->SetFx.SetFunc("!ATPCFX");
+  ship_->Weapons().SetAmmo(0, 100);
+  struct Case {
+    float fireStamp;
+    float scale; // 24 pixels at the sight's size 20
+    unsigned colour;
+  } cases[] = {
+      {-1.375f, 30, 0xBFFBF1AE},  // half recharged
+      {-0.125f, 30, 0xDFFBF1FF},  // about to be ready: opaquer and bluer
+      {0, 24, 0xBFFBF1AE},        // ready
+  };
+  for (const Case& c : cases) {
+    ship_->Weapons().FireStamp = c.fireStamp;
+    DrawItem(cannon_, 0.05f);
+    const std::vector<HudRecorder::Op> marks = AimMarks(hud_);
+    ASSERT_EQ(marks.size(), 3u) << c.fireStamp;
+    EXPECT_FLOAT_EQ(marks[0].scaleX, c.scale) << c.fireStamp;
+    EXPECT_EQ(marks[0].colour, c.colour) << c.fireStamp;
+  }
+}
+
+TEST_F(HudCannon, TheLaserSightFadesWithItsAmmoAndBlinksWhenLow) {
+  g_World->Weapons().Weap(0)->SetFx.SetFunc("!LaserFX");
+  g_World->Weapons().Ammo(0)->Max = 100;
+  struct Case {
+    float ammo;
+    unsigned colour;
+  } cases[] = {
+      {100, 0xBFFBF1AE}, // full: the cannon colour
+      {50, 0xBFFB8B68},  // half: green and blue fall
+      {20, 0xBFFBCCCC},  // two shots left: blinking, at 0.05 s of the scorer clock
+  };
+  for (const Case& c : cases) {
+    ship_->Weapons().SetAmmo(0, c.ammo);
+    scorer_->time = 0;
+    DrawItem(cannon_, 0.05f);
+    const std::vector<HudRecorder::Op> marks = AimMarks(hud_);
+    ASSERT_EQ(marks.size(), 3u) << c.ammo;
+    EXPECT_EQ(marks[0].colour, c.colour) << c.ammo;
+    EXPECT_FLOAT_EQ(marks[0].scaleX, 24) << c.ammo;
+  }
+}
+
+TEST_F(HudCannon, HomingSightsDrawANewLockInAndPulseWithTheirUpgrades) {
+  CrosshairMarks& marks = dynamic_cast<CannonScorer&>(*cannon_).marks;
+  Car* foe = MakeShip("Foe", 0, 0, 3000);
+  struct Case {
+    const char* callback;
+    int level;
+    float size, rotation;
+    unsigned alpha;
+  } cases[] = {
+      // Locked 0.4 s ago (the lock value at -0.1): w = 0.6.
+      {"!SwarmFX", 4, 20, 0.4f * 0.7853982f, 217},   {"!SwarmFX", 3, 22.8f, 0, 217},
+      {"!InfernoFX", 11, 20, 0.4f * 0.7853982f, 217}, {"!InfernoFX", 12, 22.8f, 0, 217},
+      {"!InfernoFX", 0, 20, 0, 0xBF},
+  };
+  for (const Case& c : cases) {
+    g_World->Weapons().Weap(0)->SetFx.SetFunc(c.callback);
+    g_World->Weapons().Weap(0)->Upgrd[c.level] = 1;
+    ASSERT_TRUE(ship_->Weapons().SetUpgrade(0, c.level));
+    ship_->Cannon().target.Set(foe);
+    DrawItem(cannon_, 0.05f);
+    // A new lock starts large and turned, and fades in.
+    EXPECT_FLOAT_EQ(marks.width, 50 * 0.85f + 20) << c.callback;
+    EXPECT_NEAR(marks.rotation, 0.85f * 1.5707964f, 1e-4) << c.callback;
+    EXPECT_EQ(marks.color, 0x1DFBF1AEu) << c.callback << ": alpha 192 - trunc(192 x 0.85)";
+    for (int i = 0; i < 7; ++i) DrawItem(cannon_, 0.05f);
+    EXPECT_NEAR(marks.width, c.size, 1e-3) << c.callback << " " << c.level;
+    EXPECT_NEAR(marks.height, c.size, 1e-3) << c.callback << " " << c.level;
+    EXPECT_NEAR(marks.rotation, c.rotation, 1e-4) << c.callback << " " << c.level;
+    EXPECT_EQ(marks.color >> 24, c.alpha) << c.callback << " " << c.level;
+    // Losing the target forgets the lock.
+    ship_->Cannon().target.Unlink();
+    DrawItem(cannon_, 0.05f);
+    EXPECT_EQ(marks.color, 0xBFFBF1AEu) << c.callback;
+  }
 }
 
 class HudTarget : public HudTest {

@@ -1,6 +1,7 @@
 #include "HudFixture.h"
 #include "game/menu/FlightHud/RadarScorer.h"
 #include "game/sound/SoundParams.h"
+#include "support/NetRole.h"
 
 namespace {
 
@@ -124,6 +125,31 @@ TEST_F(HudRadar, MarksFriendsAndFoesAndCountsTheFoes) {
   EXPECT_EQ(Icons(), 0) << "under EMI the map is noise and nothing is marked";
   ASSERT_EQ(hud_.Of("fan").size(), 1u);
   EXPECT_EQ(hud_.Of("fan")[0].colour, 0xA4FFFFFFu);
+  gvNumEnemiesInRadar.value = 0;
+}
+
+TEST_F(HudRadar, InANetworkGameTeamZeroSeesItsMatesRedAndTheOthersGreen) {
+  ship_->Arrow().TgType = ArrowIndicator::kRed;
+  // The mate east of the viewer (right of the radar's centre), the foe west.
+  MakeShip("Mate", 2000, 0, 0)->Arrow().TgType = ArrowIndicator::kRed;
+  MakeShip("Foe", -2000, 0, 0)->Arrow().TgType = ArrowIndicator::kGreen;
+  struct Case {
+    int role;
+    unsigned mate, foe;
+  } cases[] = {{0, 0xFF00FF00, 0xFFFF0000}, {kNetServer, 0xFFFF0000, 0xFF00FF00}, {kNetClient, 0xFFFF0000, 0xFF00FF00}};
+  for (const Case& c : cases) {
+    ScopedNetRole role(c.role);
+    DrawItem(radar_, 0.5f);
+    unsigned mate = 0, foe = 0;
+    const float centre = radar_->x + 55;
+    for (const HudRecorder::Op& op : hud_.Of("fan")) {
+      if (op.x > centre + 1) mate = op.colour;
+      if (op.x < centre - 1) foe = op.colour;
+    }
+    EXPECT_EQ(mate, c.mate) << "role " << c.role;
+    EXPECT_EQ(foe, c.foe) << "role " << c.role;
+    EXPECT_EQ(gvNumEnemiesInRadar.value, 1) << "role " << c.role;
+  }
   gvNumEnemiesInRadar.value = 0;
 }
 

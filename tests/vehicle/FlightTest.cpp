@@ -217,4 +217,12 @@ TEST_F(ShipFlight, AUserMakesTheShipStepAt60HzAndCostsItsMoney) {
   EXPECT_GT(Int(ship, "SpeedKmH"), 0);
 }
 
+TEST_F(ShipFlight, FireIsFannedByTheSmoothedSpeed) {
+  Car* ship = MakeShip("Ship");
+  ship->SetVel(Vector3{0, 0, -16800});
+  ship->FxSpeed = 8400;
+  ship->Step(kStep);
+  EXPECT_FLOAT_EQ(ship->FireAtenuationFactor, 0.5f) << "the shown speed, not the flown one";
+}
+
 } // namespace

@@ -1,7 +1,11 @@
 #include "game/entities/Vehicle/Weaps/Laser.h"
+#include "game/sound/SndInterface.h"
 #include "game/world/ObjPool.h"
+#include "support/SilentSound.h"
 #include "vehicle/WeaponCalls.h"
 #include "vehicle/WeaponFixture.h"
+
+#include <limits>
 
 namespace {
 
@@ -108,6 +112,41 @@ TEST_F(LaserTest, HookPullsEqualMassesTogetherWithinTheirCaps) {
   Run("!HookFire", "Ship");
   EXPECT_EQ(weapons().GetTargetName(), nullptr);
   Run("!HookFire", "Nobody");
+}
+
+TEST_F(LaserTest, PlugEffectsPlayTheSlotOfTheirStateAndOnlyAPlugThrowsCables) {
+  struct Silence {
+    Silence() { SoundSys = &silent; }
+    ~Silence() { SoundSys = saved; }
+    SilentSound silent;
+    SoundSystem* saved = SoundSys;
+  } silence;
+  SndInterface& sounds = ship->GetSndInterface();
+  sounds.SetCount(27);
+  for (int slot : {24, 25, 26}) ASSERT_NE(sounds.SetSound(slot, "Hook"), nullptr);
+  weapons().SetTargetEntity("Target");
+  struct Case {
+    int state;
+    int slot;
+    int cables;
+  } cases[] = {{2, 24, 0}, {0, 26, 0}, {1, 25, 2},
+               // slots the ship does not have: nothing plays
+               {-5, -1, 0}, {std::numeric_limits<int>::min(), -1, 0}};
+  for (const Case& c : cases) {
+    for (int slot : {24, 25, 26}) {
+      sounds.GetSound(slot)->vols[0] = 0.5f;
+      sounds.GetSound(slot)->volume = 0;
+    }
+    const int before = Active(gvLaserHookFile.Str());
+    cPy_Function f;
+    ASSERT_TRUE(f.SetFunc("!HookPlugFX"));
+    f.AddParamString("Ship");
+    f.AddParamInt(c.state);
+    f.Execute();
+    for (int slot : {24, 25, 26})
+      EXPECT_FLOAT_EQ(sounds.GetSound(slot)->volume, slot == c.slot ? 0.5f : 0) << c.state << " " << slot;
+    EXPECT_EQ(Active(gvLaserHookFile.Str()) - before, c.cables) << c.state;
+  }
 }
 
 } // namespace

@@ -294,11 +294,13 @@ TEST_F(MissileTest, AClientCopyFollowsTheServersSwarmAndItsEnd) {
   ASSERT_NE(sent->GetReplicationState(), nullptr);
   sent->SetParent("net600");
   sent->SetVariant(2);
+  sent->SetPos(Vector3{0, 0, -1000});
+  sent->SetSpeed(1000);
   NetPacket packet;
   sent->WriteNetData(1e8f, packet.Rewrite(), 1);
 
   role.Set(kNetClient);
-  Missile* copy = MakeMissile("net700");
+  Missile* copy = MakeSwarm("net700", 5);
   ASSERT_NE(copy->GetReplicationState(), nullptr);
   copy->ReadNetData(packet.Read(), 1);
   EXPECT_EQ(copy->GetSwarmCount(), 5);
@@ -307,6 +309,43 @@ TEST_F(MissileTest, AClientCopyFollowsTheServersSwarmAndItsEnd) {
   copy->ReadNetData(packet.Read(3), 0);
   EXPECT_EQ(copy->NetnSwarm, 5) << "a cut record changes nothing";
 
+  // The first step after a packet takes the received flight.
+  copy->SetAng(Vector3{0.3f, 0.3f, 0});
+  copy->Step(kMissileStep);
+  Vector3 p, a;
+  copy->GetPos(p);
+  copy->GetAng(a);
+  EXPECT_NEAR(a.y, 0, 1e-3) << "the received angles";
+  EXPECT_NEAR(copy->GetSpeed(), 1000, 1);
+  EXPECT_NEAR(p.z, -1050, 0.5);
+  EXPECT_EQ(CountBees(copy), 5) << "as many bees as the server's";
+
+  // The server spends two bees and moves on; the copy, 100 units behind,
+  // spends them where the server's are and closes the gap in half a second.
+  role.Set(kNetServer);
+  sent->Hit(2, kMissileStep);
+  sent->SetPos(Vector3{0, 0, -1150});
+  sent->WriteNetData(1e8f, packet.Rewrite(), 1);
+  role.Set(kNetClient);
+  copy->ReadNetData(packet.Read(), 0);
+  g_missileCalls.clear();
+  copy->Step(kMissileStep);
+  copy->GetPos(p);
+  EXPECT_NEAR(p.z, -1150, 0.5);
+  EXPECT_EQ(CountBees(copy), 3);
+  EXPECT_EQ(Count("Bee net700"), 2);
+  EXPECT_NEAR(copy->GetVelocityVector().z, -1000 + 2 * -100, 1);
+
+  // Without news the copy flies on for half a second, then stops.
+  copy->Step(kMissileStep);
+  copy->GetPos(p);
+  EXPECT_NEAR(p.z, -1210, 0.5);
+  for (int i = 0; i < 10; ++i) copy->Step(kMissileStep);
+  EXPECT_EQ(copy->GetSpeed(), 0);
+  EXPECT_EQ(copy->GetVelocityVector().LengthSq(), 0);
+  EXPECT_TRUE(copy->IsActive());
+
+  // The server's missile ends: so does the copy, with its bees.
   role.Set(kNetServer);
   sent->SetTarget("net9");
   sent->SetActive(false);
@@ -315,6 +354,11 @@ TEST_F(MissileTest, AClientCopyFollowsTheServersSwarmAndItsEnd) {
   copy->ReadNetData(packet.Read(), 0);
   EXPECT_EQ(copy->NetnSwarm, -1);
   EXPECT_STREQ(copy->GetTarget(), "net9");
+  g_missileCalls.clear();
+  copy->Step(kMissileStep);
+  EXPECT_FALSE(copy->IsActive());
+  EXPECT_EQ(CountBees(copy), 0);
+  EXPECT_EQ(Count("Hit net700 net600 net9"), 1);
 }
 
 } // namespace

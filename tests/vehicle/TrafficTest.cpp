@@ -5,10 +5,12 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/world/Mundo.h"
 #include "game/entities/Obj.h"
+#include "game/entities/Vehicle/VehicleNetState.h"
 #include "game/entities/Vehicle/VehicleTraffic.h"
 #include "game/filesys/Packs.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/WorldGVars.h"
+#include "support/NetRole.h"
 #include "support/TempDir.h"
 #include "vehicle/ShipFixture.h"
 
@@ -167,6 +169,13 @@ TEST_F(AcceleratorTest, FlingsAThrustingShipAlongTheAxisItWasGoing) {
   Vector3 v;
   ship->GetVel(v);
   EXPECT_FLOAT_EQ(v.z, 100) << "lane traffic is not flung";
+}
+
+TEST_F(AcceleratorTest, TheClientFlyingAFlungShipTakesItsNewVelocity) {
+  ScopedNetRole role(kNetServer);
+  ship->GetNetState();
+  Enter(Vector3{0, 0, 100}, 1, 0);
+  EXPECT_EQ(ship->GetUserNetState()->forceVelMark, VehicleNetState::kForceWrites);
 }
 
 TEST_F(AcceleratorTest, EasyAIShipsAreFlungSlower) {

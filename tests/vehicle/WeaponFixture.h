@@ -22,6 +22,7 @@ inline NativeCallback g_start("TestWStart", [](cAbstractFile* p) { Note("Start",
 inline NativeCallback g_end("TestWEnd", [](cAbstractFile* p) { Note("End", p); });
 inline NativeCallback g_cmFire("TestCMFire", [](cAbstractFile* p) { Note("CMFire", p); });
 inline NativeCallback g_cmPress("TestCMPress", [](cAbstractFile* p) { Note("CMPress", p); });
+inline NativeCallback g_hit("TestWHit", [](cAbstractFile* p) { Note("Hit", p); });
 
 // Three weapons over two ammo types: 0 "Laser" and 2 "ATPC" (both on the
 // ship's two Laser mounts), 1 "Vulcan" (Bolts, no mount); a ship of the

@@ -47,6 +47,18 @@ TEST_F(WeaponManagerTest, WithoutAmmoOnlyTheEdgesRun) {
   EXPECT_FLOAT_EQ(weapons().GetAmmo(0), 100);
 }
 
+TEST_F(WeaponManagerTest, HitsWaitForTheShipToBeSetUp) {
+  g_World->Weapons().Weap(0)->OnHit.SetFunc("!TestWHit");
+  ship->isInit = false;
+  ship->HitQueue().AddHitAt(Vector3{0, 0, -100}, 2);
+  weapons().Slot(0.05f);
+  EXPECT_EQ(g_calls, "");
+  EXPECT_EQ(ship->HitQueue().GetPendingHits(), 2);
+  ship->isInit = true;
+  weapons().Slot(0.05f);
+  EXPECT_EQ(g_calls, "Hit(Ship) Hit(Ship) ");
+}
+
 TEST_F(WeaponManagerTest, UpgradesDependOnTheGame) {
   EXPECT_TRUE(weapons().SetUpgrade(0, 3)) << "off-line single view: no ownership needed";
   EXPECT_FALSE(weapons().SetUpgrade(0, 4)) << "level not offered";

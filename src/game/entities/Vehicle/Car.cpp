@@ -95,7 +95,7 @@ void Car::Step(float dt) {
   weapons_.UpdateWeaponSound();
   if (UsrControl != -1) targets_.Update(dt);
   UpdateBoostWait(dt);
-  FireAtenuationFactor = Speed / 16800.0f;
+  FireAtenuationFactor = FxSpeed / 16800.0f;
   WithLife::Step(dt);
   MeasureCrash();
 }

@@ -146,7 +146,8 @@ void cWeaponManager::Slot(float dt) {
   ready = ready && CMStamp >= 0;
   if (control.trigger2 && CMStamp >= 0 && amount > 0 && ammo) Run(ammo->OnFire);
   ship_->Cannon().Update(*ship_, dt);
-  if (weapon) ship_->HitQueue().FireOnHit(&weapon->OnHit);
+  // A ship the scripts have not set up yet keeps its hits for later.
+  if (weapon && ship_->isInit) ship_->HitQueue().FireOnHit(&weapon->OnHit);
   SwitchWeapon(switched, ready);
   if (hookSet_ != lastHookSet_ && gvHookPlugFunc.value.IsSet()) {
     gvHookPlugFunc.value.AddParamString(ship_->GetName());

@@ -12,11 +12,13 @@
 #include "game/menu/HudAttrs.h"
 #include "game/menu/HudReticle.h"
 #include "game/menu/HudView.h"
+#include "game/menu/Scorer.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/sound/SoundParams.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 
@@ -26,9 +28,23 @@ GVarInt gvCannonScorerColorRed("CannonScorerColorRed", 0, 251, "Cannon Color Red
 GVarInt gvCannonScorerColorGreen("CannonScorerColorGreen", 0, 241, "Cannon Color Green");
 GVarInt gvCannonScorerColorBlue("CannonScorerColorBlue", 0, 174, "Cannon Color Blue");
 
+namespace {
+
+// Where the weapons' sight callbacks find a player's sight item: an item of
+// another kind under that name has no marks.
+CrosshairView CannonSight(int player, const char* item) {
+  Scorer* scorer = GetScorer(player);
+  if (!scorer) return {};
+  auto* cannon = dynamic_cast<CannonScorer*>(scorer->FindItem(item));
+  return {cannon ? &cannon->marks : nullptr, std::min(scorer->dt, 0.1f), scorer->time};
+}
+
+} // namespace
+
 CannonScorer::CannonScorer() : sprite_(new CSprite2D("2D/white.tga", 0x20)) {
   sprite_->Color = 0xFFFFFFFF;
   w = h = 1;
+  SetCrosshairViewSource(CannonSight);
 }
 
 CannonScorer::~CannonScorer() { delete sprite_; }
@@ -85,7 +101,7 @@ void CannonScorer::DrawAim(int player, Car& ship) {
   bool shown = true;
   if (!weapons.HasAmmoFor(weapon)) shown = static_cast<int>(HudWorldTime() * 10) % 2 != 0;
   if (shown) {
-    const unsigned colour = weapon == ship.Control().GetAcWeap() ? markColour : 0xC0FFFFFF;
+    const unsigned colour = weapon == ship.Control().GetAcWeap() ? marks.color : 0xC0FFFFFF;
     DrawAimMarks(weapon, screen[0], screen[1], colour);
   }
   if (shownLastFrame_ && !shown)
@@ -97,9 +113,9 @@ void CannonScorer::DrawAimMarks(int weapon, float px, float py, unsigned colour)
   const int frame = HudFrameAt(aimFrames_, kWeapons, weapon);
   if (frame == 0) return;
   sprite_->Color = colour;
-  sprite_->ScaleX = markSizeX * 0.05f * 24;
-  sprite_->ScaleY = markSizeY * 0.05f * 24;
-  DrawHudTriangleMarks(sprite_, frame, px, py, markRotation, markSizeY * 0.05f * (weapon == 6 ? 8 : 12));
+  sprite_->ScaleX = marks.width * 0.05f * 24;
+  sprite_->ScaleY = marks.height * 0.05f * 24;
+  DrawHudTriangleMarks(sprite_, frame, px, py, marks.rotation, marks.height * 0.05f * (weapon == 6 ? 8 : 12));
 }
 
 int CannonScorer::GetSetVar(const char* varName, bool set, const char** text, double* number, int* integer) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
 #include "game/global/GVar.h"
 #include "game/menu/ScorerItem.h"
 
@@ -21,9 +22,8 @@ public:
   // the lock-on input.
   virtual void DrawLockText(int player, CSprite2D* sprite);
 
-  float markRotation = 0;
-  float markSizeX = 20, markSizeY = 20;
-  unsigned markColour = 0x80FFFF00;
+  // The look of the aim marks, written by the weapon callbacks.
+  CrosshairMarks marks;
 
 private:
   void DrawCrossHair(int player);

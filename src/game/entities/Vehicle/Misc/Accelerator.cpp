@@ -36,6 +36,8 @@ void AcceleratorOnEnter(cAbstractFile* params) {
   ship.GetVel(velocity);
   if (Vector3::Dot(fling, velocity) <= 0) fling.Scale(fling, -1);
   ship.SetVel(fling);
+  // The client flying the ship takes the new velocity over.
+  ship.SetForceVel(true);
   ship.AvoidCrash();
   StartVehicleAccelerator(&ship);
   FCam* camera = ship.followCam;

@@ -7,14 +7,14 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
+#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
 #include "game/entities/Vehicle/Weaps/WeaponShots.h"
 #include "game/global/Check.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
-#include "game/world/FX/Weapons/ATPCShoot.h"
 #include "game/world/FX/Frame/FXShared.h"
+#include "game/world/FX/Weapons/ATPCShoot.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -160,6 +160,7 @@ void ATPCXplosionCall(cAbstractFile* params) {
     target->GetVel(v);
     target->SetVel(v.AddTo(push.Scale(dir, k * (gvATPCHitForce.value / target->Mass * g_atpcShotFactor * 1000))));
   }
+  ForceVelocityToClient(target);
 }
 
 cPy_Function& ATPCBlastCallback() {

@@ -5,12 +5,12 @@
 // smoke, a tracer, sparks, a shell case for a watched ship and a boom.
 #include "game/entities/Vehicle/Weaps/Devastator.h"
 
+#include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
+#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
 #include "game/entities/Vehicle/Weaps/WeaponShots.h"
-#include "game/engine3d/util/EngineMath.h"
 #include "game/global/Random.h"
 #include "game/world/FX/Frame/FXShared.h"
 #include "game/world/FX/Generic/FadeTrail.h"
@@ -342,6 +342,7 @@ void DevastatorXplosionCall(cAbstractFile* params) {
     target->GetVel(v);
     target->SetVel(v.AddTo(push.Scale(dir, k * (gvDevastatorHitForce.value / target->Mass * 1000))));
   }
+  ForceVelocityToClient(target);
 }
 
 cPy_Function& DevastatorBlastCallback() {
@@ -353,10 +354,9 @@ cPy_Function& DevastatorBlastCallback() {
 void DevastatorFX(cAbstractFile* params) {
   const SightCall sight = ReadSight("DevastatorFX", params);
   Car* ship = sight.ship;
-  const int player = sight.player;
   CrosshairMarks* marks = sight.marks;
   if (!marks) return;
-  const float dt = CrosshairFrameTime(player);
+  const float dt = sight.frameTime;
   const bool held = ship->Control().trigger1;
   const int level = DevastatorUpgrade(ship);
   if (held && level == kDevastatorTightLevel) marks->rotation += kDevastatorPi * dt;
@@ -364,7 +364,7 @@ void DevastatorFX(cAbstractFile* params) {
   int alpha = 191;
   marks->width = marks->height = 20;
   if (held && level == kDevastatorWideLevel) {
-    const int w = static_cast<int>(CrosshairClock(player) * 1024) % 510;
+    const int w = static_cast<int>(sight.clock * 1024) % 510;
     const int o = std::abs(w - 255);
     alpha = 191 + (w < 255 ? 63 - w / 4 : (w - 255) / 4);
     marks->width = marks->height = static_cast<float>(o / 32 + 20);

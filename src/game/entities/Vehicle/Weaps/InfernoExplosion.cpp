@@ -4,15 +4,16 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/entities/Vehicle/WeaponCallbacks.h"
 #include "game/entities/Vehicle/Weaps/Inferno.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/entities/Vehicle/Weaps/MissileWeapons.h"
-#include "game/entities/Vehicle/WeaponCallbacks.h"
+#include "game/entities/Vehicle/Weaps/WeaponShots.h"
 #include "game/global/Log.h"
 #include "game/world/FX/Frame/FXShared.h"
 #include "game/world/FX/Weapons/InfernoExplosionFX.h"
-#include "game/world/ObjPool.h"
 #include "game/world/HudAccess.h"
+#include "game/world/ObjPool.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ void InfernoXplosionCall(cAbstractFile* params) {
   if (shooter && (body->IsType("WalkChar") || body->IsType("Car")) && body->Life < old)
     shooter->HitQueue().AddHitOn(name, 0);
   if (!body->IsType("WalkChar")) Push(body, dir, s * (gvInfernoHitForce.value / body->Mass * 1000));
+  weapon_shots::ForceVelocityToClient(body);
   if (blast.variant == kNapalm && body->Life > 0) {
     const float factor = gvInfernoUpgFireFactor.value > 0 ? gvInfernoUpgFireFactor.value : 1;
     body->FireAtenuationFactor = 0;

@@ -15,15 +15,16 @@
 #include "game/sound/SoundParams.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/FX/Frame/FXShared.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/FX/Weapons/HookCable.h"
 #include "game/world/FX/Weapons/LaserBeam.h"
-#include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/NetSession.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace weapon_callbacks;
 using namespace weapon_shots;
@@ -363,16 +364,17 @@ void HookDeActivate(cAbstractFile* params) {
 void HookPlugFX(cAbstractFile* params) {
   char name[kNameSize];
   int state = -1;
-  const bool whole = TryReadName(params, name) && TryReadInt(params, state) && AtEnd(params);
-  // The state picks sound slot 26 - state: anything but 0 or 1 would reach
-  // past the hook's two sounds.
-  if (!whole || (state != 0 && state != 1)) {
-    LogError("ERROR: HookPlugFX: refused a message of %d bytes (state %d)\n", params->Size(), state);
+  if (!(TryReadName(params, name) && TryReadInt(params, state) && AtEnd(params))) {
+    LogError("ERROR: HookPlugFX: refused a message of %d bytes\n", params->Size());
     return;
   }
   Car* ship = *name ? ShipOrNull(name) : nullptr;
   if (!ship) return;
-  StartSound(ship->GetSndInterface(), ship, kHookPluggedSlot + 1 - state);
+  // Sound slot 26 - state when the ship has it (1 plugged, 0 released, 2 the
+  // hook's loop); only a plug throws the cables.
+  const long long slot = kHookPluggedSlot + 1LL - state;
+  if (slot >= 0 && slot <= std::numeric_limits<int>::max())
+    StartSound(ship->GetSndInterface(), ship, static_cast<int>(slot));
   if (state == 1) StartHookCables(ship, true);
 }
 

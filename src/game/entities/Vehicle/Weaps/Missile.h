@@ -103,6 +103,9 @@ public:
   int NetnSwarm = 0;
 
 private:
+  // A client's copy of a server's missile: follows the received record and
+  // spends bees down to the server's count.
+  void FollowServer(float step);
   // Entity hits of one step by hit type; true when the missile ended.
   bool HitEntities(const Vector3& from, float step);
   void UpdateInOut(const Vector3& from);

@@ -1,6 +1,7 @@
 // The missile's frame update and fixed step: life time, the four move
 // kinds, homing, and the hit tests against the map and the entities.
 #include "game/engine3d/OlvexEngCollision.h"
+#include "game/entities/ObjNetState.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/entities/Vehicle/Weaps/MissileShared.h"
 #include "game/global/Random.h"
@@ -75,10 +76,7 @@ void Missile::Home(float step) {
 
 void Missile::Step(float step) {
   if (IsNetEntity(GetName())) {
-    // The server's state arrives with the network records; until then the
-    // copy flies on.
-    Vector3 d;
-    position.AddTo(d.Scale(velocity, step));
+    FollowServer(step);
   } else {
     if (nSwarm * SwDthTime > LifeTime && nSwarm - 1 >= (HideMain ? 1 : 0)) Hit(1, step);
     if (FallOutAtmosphere && position.y > gvAtmosphereLimit.value) {
@@ -122,6 +120,35 @@ void Missile::Step(float step) {
   }
   UpdateSwarmSound(step);
   WithLife::Step(step);
+}
+
+void Missile::FollowServer(float step) {
+  Vector3 d;
+  ObjNetState* state = netState;
+  if (state && state->applyTimer == ObjNetState::kFreshPacket) {
+    // A packet has just been read: take its heading and close the gap to
+    // the received position in half a second.
+    angles = state->angles;
+    velocity.Add(state->velocity, d.Scale(d.Sub(state->position, position), 2));
+    Speed = velocity.Length();
+    state->applyTimer -= step;
+    if (NetnSwarm < nSwarm && active) {
+      // The server spent bees (all of them, and one more, once its missile
+      // is inactive): spend as many here, where the server's copy is.
+      position = state->position;
+      Hit(nSwarm - NetnSwarm, step);
+    } else {
+      position.AddTo(d.Scale(velocity, step));
+    }
+    return;
+  }
+  position.AddTo(d.Scale(velocity, step));
+  if (state && state->applyTimer > 0) {
+    state->applyTimer -= step;
+  } else {
+    velocity = Vector3{0, 0, 0};
+    Speed = 0;
+  }
 }
 
 bool Missile::HitEntities(const Vector3& from, float step) {

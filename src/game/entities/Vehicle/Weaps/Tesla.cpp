@@ -6,8 +6,8 @@
 #include "game/entities/Vehicle/Weaps/Tesla.h"
 
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
+#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
 #include "game/entities/Vehicle/Weaps/WeaponShots.h"
 #include "game/world/FX/Weapons/TeslaLightning.h"
 #include "game/world/World.h"
@@ -177,14 +177,13 @@ void TeslaCreate(cAbstractFile* params) {
 void TeslaFX(cAbstractFile* params) {
   const SightCall sight = ReadSight("TeslaFX", params);
   Car* ship = sight.ship;
-  const int player = sight.player;
   CrosshairMarks* marks = sight.marks;
   if (!marks) return;
   const float k = TeslaConeShare(ship->Cannon(), ship->Control().trigger1,
                                  ship->Weapons().GetUpgrade(gvTeslaIDWeap.value));
   marks->width = marks->height = 20 + 4 * k;
   marks->color = CannonColor((0xBF + static_cast<int>(64 * k)) % 256, static_cast<int>(255 * k));
-  const float dt = CrosshairFrameTime(player);
+  const float dt = sight.frameTime;
   if (k != 0) marks->rotation -= dt * k * 5 * 3.14159265f;
   else marks->rotation = SettleRotation(marks->rotation, 4 * 3.14159265f * dt);
 }

@@ -8,8 +8,8 @@
 
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
+#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
 #include "game/entities/Vehicle/Weaps/WeaponShots.h"
 #include "game/global/Random.h"
 #include "game/world/FX/Frame/FXShared.h"
@@ -319,10 +319,9 @@ void VulcanCreate(cAbstractFile* params) {
 void VulcanFX(cAbstractFile* params) {
   const SightCall sight = ReadSight("VulcanFX", params);
   Car* ship = sight.ship;
-  const int player = sight.player;
   CrosshairMarks* marks = sight.marks;
   if (!marks) return;
-  const float dt = CrosshairFrameTime(player);
+  const float dt = sight.frameTime;
   if (ship->Control().trigger1 && ship->Weapons().GetUpgrade(gvVulcanIDWeap.value) == 2)
     marks->rotation += kVulcanPi * dt;
   else

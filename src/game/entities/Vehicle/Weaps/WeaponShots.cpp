@@ -2,8 +2,8 @@
 
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
 #include "game/entities/Vehicle/WeaponCallbacks.h"
+#include "game/entities/Vehicle/Weaps/CrosshairMarks.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/sound/SoundParams.h"
@@ -68,6 +68,10 @@ void SpendUpgradeTime(Car* ship, int weapon, float units, int low, int high) {
 WithLife* Pushable(Entity* target) {
   WithLife* body = AsLife(target);
   return body && !body->IsType("WalkChar") ? body : nullptr;
+}
+
+void ForceVelocityToClient(Entity* target) {
+  if (target && target->IsType("Car")) static_cast<Car*>(target)->SetForceVel(true);
 }
 
 void PushAway(Entity* shooter, Obj* target, float k) {
@@ -173,12 +177,16 @@ void ThrowCasing(Car* ship, const char* poolName, const Vector3& m) {
 SightCall ReadSight(const char* callback, cAbstractFile* params) {
   using namespace weapon_callbacks;
   char item[kNameSize];
-  SightCall call{ReadShip(params), ReadInt(params), nullptr};
+  SightCall call{ReadShip(params), ReadInt(params), nullptr, 0, 0};
   ReadName(params, item);
-  if (call.player < 0 || call.player >= World::kPlayers)
+  if (call.player < 0 || call.player >= World::kPlayers) {
     LogError("ERROR: %s: player %d is not 0..3\n", callback, call.player);
-  else
-    call.marks = FindCrosshairMarks(call.player, item);
+    return call;
+  }
+  const CrosshairView view = FindCrosshairView(call.player, item);
+  call.marks = view.marks;
+  call.frameTime = view.frameTime;
+  call.clock = view.clock;
   return call;
 }
 

@@ -44,6 +44,9 @@ void PushAway(Entity* shooter, Obj* target, float k);
 // A weapon's push: nothing for an absent target, one without life or a
 // walking character.
 WithLife* Pushable(Entity* target);
+// A blast's push on a ship reaches the client that flies it: the ship's
+// next network update forces the new velocity there.
+void ForceVelocityToClient(Entity* target);
 // Player 0's entity when `target` is it and a follow camera follows it (a
 // player entity without life is a broken invariant).
 FCam* WatchedPlayerCamera(Entity* target);
@@ -71,11 +74,13 @@ float SettleRotation(float angle, float step);
 void ThrowCasing(Car* ship, const char* poolName, const Vector3& m);
 // A sight callback's stream: the ship, the player and the marks of the
 // named item (null: nothing to restyle; a player outside 0..3 is logged by
-// the callback's name).
+// the callback's name), with the HUD's last frame step and clock.
 struct SightCall {
   Car* ship;
   int player;
   CrosshairMarks* marks;
+  float frameTime;
+  float clock;
 };
 SightCall ReadSight(const char* callback, cAbstractFile* params);
 
