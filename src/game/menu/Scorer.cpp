@@ -290,14 +290,15 @@ void InitScorers() {
   Check(!g_scorersExist);
   for (int i = 0; i < kPlayerScorers; ++i) g_playerScorers[i] = new Scorer(i);
   g_scorersExist = true;
-  DismissSpeechText();
+  SetScorerSpeechText("", 0, 255, 255, 255);
+  SetScorerSpeechCallback("");
   gvFileNameMap2D.value.Assign(gvFileNameMap2D.def.Str());
   gvCurrentWaypointName.value.Assign("");
   gvCurrentWaypointName2.value.Assign("");
   ResetCameraClouds();
   SetScorerMsgText("", 0, "Horatio");
   SetScorerLabelText("", 0);
-  SetScorerHeadMonitor("", "", 0);
+  SetScorerHeadMonitor("", "", 1);
   CreateNewsPanel();
 }
 

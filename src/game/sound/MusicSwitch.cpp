@@ -60,6 +60,13 @@ void StartTrack(int mode) {
 
 bool AlarmOn() { return g_World && g_World->Alarm().IsOn(); }
 
+// The flight HUD's radar counts the enemies it shows; it draws above the
+// sound module, which finds its count by name.
+bool EnemiesInRadar() {
+  static const GVar* const enemies = FindGVar("NumEnemiesInRadar");
+  return enemies && enemies->kind == GVK_INT && static_cast<const GVarInt*>(enemies)->value > 0;
+}
+
 } // namespace
 
 void UpdateMusicSwitch(float step) {
@@ -73,7 +80,7 @@ void UpdateMusicSwitch(float step) {
       g_mode = 0;
     }
   } else {
-    wanted = AlarmOn() ? 1 : (gvisActionMusic.value ? 1 : 0);
+    wanted = EnemiesInRadar() || AlarmOn() ? 1 : (gvisActionMusic.value ? 1 : 0);
   }
   if (g_fade > 0) {
     g_fade -= step;

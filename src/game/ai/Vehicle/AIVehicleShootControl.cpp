@@ -150,6 +150,36 @@ bool cAIVehicleShootControl::WeaponGroupInRange(int group, float distance) const
          (group == 1 && (owned(kSwarm) || owned(kInferno))) || (group == 2 && owned(kATPC));
 }
 
+bool cAIVehicleShootControl::GroupOwned(int group) const {
+  for (int row = kVulcan; row <= kInferno; ++row)
+    if (kRowAmmo[row] == group && weapons[row].owned) return true;
+  return false;
+}
+
+template <class Counts>
+float cAIVehicleShootControl::SumGroups(float (cAIVehicleShootControl::*amount)(int) const, Counts counts) const {
+  float sum = 0;
+  for (int group : {kBullets, kMissiles, kEnergy})
+    if (counts(group)) sum += (this->*amount)(group);
+  return sum;
+}
+
+float cAIVehicleShootControl::GetAmmoInRange(float distance) const {
+  return SumGroups(&cAIVehicleShootControl::Ammo, [&](int g) { return WeaponGroupInRange(g, distance); });
+}
+
+float cAIVehicleShootControl::GetMaxAmmoInRange(float distance) const {
+  return SumGroups(&cAIVehicleShootControl::MaxAmmo, [&](int g) { return WeaponGroupInRange(g, distance); });
+}
+
+float cAIVehicleShootControl::GetAmmoTotal() const {
+  return SumGroups(&cAIVehicleShootControl::Ammo, [&](int g) { return GroupOwned(g); });
+}
+
+float cAIVehicleShootControl::GetMaxAmmoTotal() const {
+  return SumGroups(&cAIVehicleShootControl::MaxAmmo, [&](int g) { return GroupOwned(g); });
+}
+
 bool cAIVehicleShootControl::WeaponInRange(int weaponIndex) {
   const int row = RowOf(weaponIndex);
   const float d = TargetDistance();

@@ -1,6 +1,7 @@
 #include "game/logic/Police/AlarmStatus.h"
 
 #include "game/entities/Char/WalkChar.h"
+#include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/SaveVars.h"
@@ -74,12 +75,17 @@ void cAlarmStatus::Update(float dt) {
   IsSuspectChar = IsSuspectChar || IsForbiddenChar;
 }
 
-// The walking character's active class; anything else keeps the last type
-// (a ship's pilot joins here once ships carry pilots).
+// The walking character's active class, or the type a ship's pilot name
+// carries after its two-letter prefix ("P_Police" is a Police); anything
+// else keeps the last type. A one-letter pilot name names no type.
 void cAlarmStatus::ReadPlayerChar() {
   Entity* player = g_World->GetPlayer(0);
-  if (player->IsType("WalkChar"))
+  if (player->IsType("WalkChar")) {
     StrCopy(CurrentChar, static_cast<WalkChar*>(player)->GetActiveClassName(), kCharSize);
+  } else if (player->IsType("Car")) {
+    const char* pilot = static_cast<Car*>(player)->GetPilotName(0);
+    if (*pilot) StrCopy(CurrentChar, pilot[1] ? pilot + 2 : "", kCharSize);
+  }
 }
 
 void cAlarmStatus::SetLevel(float level) {
