@@ -144,7 +144,7 @@ TEST_F(DecorWidgetTest, LogoStepIsCappedAndTheHiddenSpotDimsTubeZero) {
   ScorerItem* logo = Add("Logo", "TarnveldeMainMenu", 320, 40, 0, 0);
   Set(logo, "FileNeon", "2D/Widgets/Neon.alpha.tga");
   Set(logo, "FileLighting", "2D/Widgets/Lighting.alpha.tga");
-  EXPECT_EQ(Set(logo, "HighRes", 2), VAR_INT);
+  EXPECT_EQ(Set(logo, "HighRes", 2), VAR_NONE) << "refused";
   EXPECT_EQ(IntVar(logo, "HighRes"), 0);
   const char* file = nullptr;
   EXPECT_EQ(logo->GetSetVar("FileLogo", false, &file, nullptr, nullptr), VAR_NONE);

@@ -290,15 +290,17 @@ void InitScorers() {
   Check(!g_scorersExist);
   for (int i = 0; i < kPlayerScorers; ++i) g_playerScorers[i] = new Scorer(i);
   g_scorersExist = true;
+  gvFileNameMap2D.value.Assign(gvFileNameMap2D.def.Str());
+  // Nothing of the last level's speech, its end callback or its talking
+  // head carries over.
   SetScorerSpeechText("", 0, 255, 255, 255);
   SetScorerSpeechCallback("");
-  gvFileNameMap2D.value.Assign(gvFileNameMap2D.def.Str());
+  SetScorerHeadMonitor("", "", 1);
   gvCurrentWaypointName.value.Assign("");
   gvCurrentWaypointName2.value.Assign("");
   ResetCameraClouds();
   SetScorerMsgText("", 0, "Horatio");
   SetScorerLabelText("", 0);
-  SetScorerHeadMonitor("", "", 1);
   CreateNewsPanel();
 }
 
