@@ -8,8 +8,8 @@
 
 namespace {
 
-int g_speechEnds = 0;
-NativeCallback kSpeechEnd("TestSpeechEnd", [](cAbstractFile*) { ++g_speechEnds; });
+int g_levelSpeechEnds = 0;
+NativeCallback kLevelSpeechEnd("TestSpeechEnd", [](cAbstractFile*) { ++g_levelSpeechEnds; });
 
 // A level's scripts start without the last level's speech, its end callback
 // or its talking head; the head monitor's animation is 1.
@@ -25,9 +25,9 @@ TEST_F(MenuTest, ALevelStartClearsTheSpeechItsCallbackAndTheHead) {
   const SpeechLines speech = GetSpeechLines();
   for (int i = 0; i < speech.count; ++i) EXPECT_STREQ(speech.lines[i], "") << "no text left";
   EXPECT_EQ(speech.colour, 0xFFFFFFu);
-  g_speechEnds = 0;
+  g_levelSpeechEnds = 0;
   RunSpeechCallback();
-  EXPECT_EQ(g_speechEnds, 0) << "the end callback is unbound";
+  EXPECT_EQ(g_levelSpeechEnds, 0) << "the end callback is unbound";
   EXPECT_STREQ(PendingHeadMonitor().head, "");
   EXPECT_STREQ(PendingHeadMonitor().message, "");
   EXPECT_EQ(PendingHeadMonitor().animation, 1);
