@@ -134,7 +134,7 @@ TEST_F(ActClassTest, AnimationFilesAreTakenOnce) {
   cActClass& cls = NewClass("Kind");
   cAction& a = NewAction(cls, "Kick", "Kick");
   const int first = a.animIndex;
-  EXPECT_EQ(Put(a, "AnmFilePath", "Models/Wave.M3D"), kActVarNone);
+  EXPECT_EQ(Put(a, "AnmFilePath", "Models/Wave.M3D"), kActVarText) << "handled: warned and kept";
   EXPECT_EQ(Get(a, "AnmFilePath"), "'Models/Kick.M3D'");
   EXPECT_EQ(a.animIndex, first);
   EXPECT_TRUE(log.Contains("WARNING: 'Kick' action already has assigned 'Models/Kick.M3D' as animation."));

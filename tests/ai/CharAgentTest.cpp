@@ -212,4 +212,26 @@ TEST_F(CharAgentTest, RepositionPointsAreClassesOfTheirNames) {
   EXPECT_FALSE(Group().GetNearestReposPoint("Sentinel", out, nullptr));
 }
 
+// Settings no control reads still reach the configuration file and the
+// command line under their names.
+TEST(CharControlSettings, TheRegisteredOnlyOnesExistWithTheirDefaults) {
+  const struct {
+    const char* name;
+    float value;
+  } rows[] = {{"LimVelTurnCharAI", 2.0f},
+              {"MaxRotCharAI", 7.5f},
+              {"MinDistStrafeCharAI", 300},
+              {"MaxDistStopVisObjChaseWithActionAI", 2000},
+              {"MaxDistStopVisObjChaseWithOutActionAI", 1000}};
+  for (const auto& row : rows) {
+    const GVar* var = FindGVar(row.name);
+    ASSERT_NE(var, nullptr) << row.name;
+    ASSERT_EQ(var->kind, GVK_FLOAT) << row.name;
+    EXPECT_EQ(var->flags, GVF_CMDLINE) << row.name;
+    EXPECT_FLOAT_EQ(static_cast<const GVarFloat*>(var)->def, row.value) << row.name;
+  }
+  EXPECT_STREQ(FindGVar("MaxDistStopVisObjChaseWithOutActionAI")->description,
+               "Max. distance stopped while is visible objective.\n");
+}
+
 } // namespace

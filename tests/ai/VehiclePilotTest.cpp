@@ -33,7 +33,10 @@ public:
     weapons[row].owned = true;
     weapons[row].index = index;
     weapons[row].level = level;
-    weapons[row].weaponClass = row == kSwarm || row == kATPC || row == kInferno ? 1 : 0;
+    weapons[row].weaponClass = row == kSwarm || row == kATPC || row == kInferno ? 1 : row == kVulcan && level == 2 ? 2 : 0;
+  }
+  void Disown() {
+    for (WeaponEntry& w : weapons) w = WeaponEntry();
   }
 };
 
@@ -166,6 +169,51 @@ TEST_F(PilotTest, TheGunnerChoosesByRangeAndAmmunition) {
   gunner.UpdateShootCM(0.05f);
   EXPECT_FALSE(ship->Control().trigger1);
   EXPECT_FALSE(ship->Control().trigger2);
+}
+
+// Bullets, missiles and energy of 10, 20 and 40 held out of 100, 200 and 400:
+// each sum counts the groups whose owned weapons suit the range (short:
+// Vulcan or Devastator, Tesla; long: an upgraded Vulcan, Swarm or Inferno,
+// ATPC), the totals every group with an owned weapon.
+TEST_F(PilotTest, TheAmmoSumsCountTheGroupsInRange) {
+  using G = cAIVehicleShootControl;
+  const float held[] = {10, 20, 40}, most[] = {100, 200, 400};
+  for (int type = 0; type < 3; ++type) {
+    g_World->Weapons().Ammo(type)->Max = most[type];
+    ship->Weapons().SetAmmo(type, held[type]);
+  }
+  TableShootControl gunner(ship, agent.get(), nullptr);
+  const float nearD = gvShortDistShootAI.value - 1, farD = gvShortDistShootAI.value;
+  struct Case {
+    std::vector<std::pair<int, int>> owned; // row, upgrade level
+    float nearAmmo, farAmmo, total;
+  } cases[] = {
+      {{}, 0, 0, 0},
+      {{{G::kVulcan, 0}}, 10, 0, 10},
+      {{{G::kVulcan, 2}}, 10, 10, 10},
+      {{{G::kDevastator, 0}}, 10, 0, 10},
+      {{{G::kTesla, 0}}, 40, 0, 40},
+      {{{G::kATPC, 0}}, 0, 40, 40},
+      {{{G::kSwarm, 0}}, 0, 20, 20},
+      {{{G::kInferno, 0}}, 0, 20, 20},
+      {{{G::kLaser, 0}}, 0, 0, 0},
+      {{{G::kDevastator, 0}, {G::kSwarm, 0}, {G::kTesla, 0}}, 50, 20, 70},
+      {{{G::kVulcan, 2}, {G::kInferno, 0}, {G::kATPC, 0}}, 10, 70, 70},
+  };
+  for (const Case& c : cases) {
+    gunner.Disown();
+    std::string named;
+    for (auto [row, level] : c.owned) {
+      gunner.Own(row, row, level);
+      named += std::to_string(row) + "/" + std::to_string(level) + " ";
+    }
+    EXPECT_FLOAT_EQ(gunner.GetAmmoInRange(nearD), c.nearAmmo) << named;
+    EXPECT_FLOAT_EQ(gunner.GetAmmoInRange(farD), c.farAmmo) << named;
+    EXPECT_FLOAT_EQ(gunner.GetMaxAmmoInRange(nearD), c.nearAmmo * 10) << named;
+    EXPECT_FLOAT_EQ(gunner.GetMaxAmmoInRange(farD), c.farAmmo * 10) << named;
+    EXPECT_FLOAT_EQ(gunner.GetAmmoTotal(), c.total) << named;
+    EXPECT_FLOAT_EQ(gunner.GetMaxAmmoTotal(), c.total * 10) << named;
+  }
 }
 
 } // namespace

@@ -70,7 +70,7 @@ protected:
   WalkChar* Walker(const char* name, const char* className, float x = 0, float z = 0, float yaw = 0) {
     auto* w = static_cast<WalkChar*>(g_World->CreateEntity(name, x, 95, z, "WalkChar"));
     w->SetActCtrl(className);
-    w->SetViewAng(Vector3{0, yaw, 0});
+    w->SetAng(Vector3{0, yaw, 0}); // body and view
     w->SetPos(w->GetPosition()); // filed in the collision grid
     w->UpdateModelTransform();
     return w;

@@ -82,10 +82,20 @@ TEST_F(KindFrameTest, FlashReachesFacingComputerCharactersUpToTheMaximum) {
   // Characters look along -Z: yaw 0 faces a point at -Z, yaw pi one at +Z.
   WalkChar* a = Walker("A", "Human", -50, 0);
   WalkChar* b = Walker("B", "Human", 50, 0);
-  WalkChar* away = Walker("Away", "Human", 0, -300, 3.1415927f);
+  // The body's yaw decides: "Away" looks round at the point, its body
+  // turned from it; "Turned" faces it with its body and looks away.
+  WalkChar* away = Walker("Away", "Human", 0, -300);
+  away->SetAng(Vector3{0, 3.1415927f, 0});
+  away->SetViewAng(Vector3{0, 0, 0});
+  WalkChar* turned = Walker("Turned", "Human", 0, -600, 3.1415927f);
+  turned->SetAng(Vector3{0, 0, 0});
+  turned->SetViewAng(Vector3{0, 3.1415927f, 0});
   WalkChar* player = Walker("Player", "Human", 0, -100);
   player->SetUserIndex(0);
   const Vector3 centre{0, 95, -400};
+  EXPECT_EQ(FlashCharacters(Vector3{0, 95, -700}, 150, -1), 2) << "the body faces the point";
+  EXPECT_STREQ(Body(turned), "FlashedInit");
+  Flashed().clear();
   EXPECT_EQ(FlashCharacters(centre, 500, 1), 2);
   const int first = std::string(Body(a)) == "FlashedInit" ? 1 : 0;
   EXPECT_EQ(first + (std::string(Body(b)) == "FlashedInit" ? 1 : 0), 1) << "one of the two";

@@ -3,31 +3,33 @@
 // Sebastian's flash and the sentinel's pointing.
 #include "character/KindFixture.h"
 
+#include "game/engine3d/render/RenderTargetGVars.h"
+#include "game/engine3d/world/EngCamera.h"
 #include "game/entities/Char/Type/Berto.h"
 #include "game/entities/Char/Type/Bishop.h"
+#include "game/entities/Char/Type/Flash.h"
 #include "game/entities/Char/Type/Messenger.h"
 #include "game/entities/Char/Type/Rusty.h"
 #include "game/entities/Char/Type/Sebastian.h"
 #include "game/entities/Char/Type/Sentinel.h"
-#include "game/logic/Manager/LogicManager.h"
-#include "game/logic/Police/GearLogic.h"
-#include "game/entities/Char/Type/Flash.h"
-#include "game/engine3d/world/EngCamera.h"
-#include "game/filesys/FileMem.h"
 #include "game/entities/Char/Type/SpecialAction.h"
+#include "game/entities/EmbeddedFX/EmbeddedFXMessenger.h"
 #include "game/entities/Game/Item.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
+#include "game/filesys/FileMem.h"
 #include "game/logic/Chars/MessengerGame.h"
+#include "game/logic/Manager/LogicManager.h"
+#include "game/logic/Police/GearLogic.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/FX/Chars/BertoFlash.h"
-#include "game/world/FX/Chars/CharacterArgs.h"
 #include "game/world/FX/Chars/BishopAttack.h"
 #include "game/world/FX/Chars/BishopSellLife.h"
+#include "game/world/FX/Chars/CharacterArgs.h"
 #include "game/world/FX/Chars/GearMissileFX.h"
 #include "game/world/FX/Chars/MessengerAttack.h"
 #include "game/world/FX/Chars/MessengerTakeDataPack.h"
-#include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/FX/Chars/SebastianFlash.h"
+#include "game/world/FX/Generic/ParticleHolder.h"
 #include "game/world/WorldGVars.h"
 
 #include <cstdlib>
@@ -293,23 +295,43 @@ TEST_F(DataPackTest, ShotCarrierDropsThePackAndOnlyAHealthyMessengerTakesIt) {
   Call("MessengerTakeDataPack", {"SomethingElse", "Courier"});
   EXPECT_EQ(pack_->ModelLink().LinkedTo(), nullptr) << "another item";
   EXPECT_EQ(g_takenCalls, 0);
-  // The take compares the pack's bearing, atan2(dx, dz), with the taker's
-  // yaw: the courier turns to the bearing of the pack.
-  courier_->SetViewAng(Vector3{0, kPi, 0});
+  // Characters look along -Z: the courier at the origin with yaw 0 faces the
+  // pack at z -300.
+  courier_->SetViewAng(Vector3{0, 0, 0});
   Call("MessengerTakeDataPack", {gvMessengerDataPack.Str(), "Courier"});
   EXPECT_EQ(pack_->ModelLink().LinkedTo(), courier_);
   EXPECT_FALSE(pack_->TakeCallback().IsSet());
-  EXPECT_STREQ(Body(courier_), "CrabClose") << "the pack lies along its yaw";
+  EXPECT_STREQ(Body(courier_), "CrabClose") << "facing the pack";
   EXPECT_EQ(g_takenCalls, 1);
   EXPECT_EQ(g_taker, "Courier");
   ObjPool* pool = g_World->GetObjPool(gvFXMessengerTakeDataPackFile.Str());
   ASSERT_NE(pool->FirstActive(), nullptr);
   EXPECT_NE(EffectAs<cFXMessengerTakeDataPack>(pool->FirstActive(), pool), nullptr);
 
-  WalkChar* back = Walker("Back", "Messenger", 0, -500, kPi);
+  // At z -500 with yaw 0 the pack (at z -300) is behind it.
+  WalkChar* back = Walker("Back", "Messenger", 0, -500, 0);
   Call("MessengerTakeDataPack", {gvMessengerDataPack.Str(), "Back"});
-  EXPECT_STREQ(Body(back), "DropDataEnd") << "the pack lies against its yaw";
+  EXPECT_STREQ(Body(back), "DropDataEnd") << "the pack behind it";
   EXPECT_STREQ(back->GetActCtrl()->GetDefLoop(), "Relax");
+}
+
+// The messenger's arcs rest while it plays "Relax" itself, and only then.
+TEST_F(ShooterKindsTest, TheMessengersArcsRestWhileItPlaysRelax) {
+  const int savedSeen = gvR_SplitScreen.value;
+  gvR_SplitScreen.value = 1; // every model counts as seen
+  Class("ArcMessenger", {"Relax*", "Relax1*"}, "Messenger/Messenger.M3D");
+  WalkChar* m = Walker("Arcs", "ArcMessenger");
+  m->Life = 100;
+  m->SetFX("Messenger.M3D");
+  auto* fx = dynamic_cast<EmbeddedFXMessenger*>(m->GetEmbeddedFX());
+  ASSERT_NE(fx, nullptr);
+  g_World->SetPlayerCamPos(0, Vector3().Add(m->GetPosition(), Vector3{0, 0, 500}));
+  for (const auto& [action, active] : {std::pair{"Relax", false}, std::pair{"Relax1", true}, std::pair{"Relax", false}}) {
+    m->GetActCtrl()->SetAction(action, true, 1.0f);
+    fx->Update(0.02f);
+    EXPECT_EQ(fx->IsActive(), active) << action;
+  }
+  gvR_SplitScreen.value = savedSeen;
 }
 
 TEST_F(DataPackTest, DeletedPackEndsTheTakeEffect) {

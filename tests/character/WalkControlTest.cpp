@@ -48,7 +48,15 @@ TEST_F(WalkControlTest, TheUsersWalkActionsFillTheControl) {
 
 TEST_F(WalkControlTest, TheScriptsActionButtonAndTheClassCallbacks) {
   cActClass& cls = WalkerClass();
-  static NativeCallback press("TestWalkPress", RecordCall), release("TestWalkRelease", RecordCall);
+  // Each callback notes its own name before the character's.
+  static NativeCallback press("TestWalkPress", [](cAbstractFile* p) {
+    Calls().push_back("press");
+    RecordCall(p);
+  });
+  static NativeCallback release("TestWalkRelease", [](cAbstractFile* p) {
+    Calls().push_back("release");
+    RecordCall(p);
+  });
   cls.ActionPress.SetFunc("!TestWalkPress");
   cls.ActionRelease.SetFunc("!TestWalkRelease");
   WalkChar* w = MakeWalker("W");
@@ -62,7 +70,7 @@ TEST_F(WalkControlTest, TheScriptsActionButtonAndTheClassCallbacks) {
     EXPECT_EQ(Int(w, "ActionPress"), c.pressed);
     w->Step(0.05f);
   }
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"W", "W", "W", "W"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"press", "W", "release", "W", "press", "W", "release", "W"}));
 
   // A user's button reaches no callback while the energy bar is off; an
   // other character's still does.
@@ -75,7 +83,7 @@ TEST_F(WalkControlTest, TheScriptsActionButtonAndTheClassCallbacks) {
     SetFloat(c, "InCtrl_Act", 1);
     c->Step(0.05f);
   }
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"Npc"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"press", "Npc"}));
   cls.ActionPress.Clear();
   cls.ActionRelease.Clear();
 }

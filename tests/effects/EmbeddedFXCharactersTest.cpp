@@ -4,6 +4,9 @@
 // director's camera glow, the maintenance light, the mechanic's sparks and
 // arcs and the mercenaries' glow and bubbles.
 #include "effects/EmbeddedFXFixture.h"
+#include "engine3d/SceneFixture.h"
+#include "game/engine3d/collision/Suelo.h"
+#include "game/engine3d/world/Mundo.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXCharGlows.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXCrazyGambler.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXLaw.h"
@@ -110,6 +113,34 @@ TEST_F(EmbeddedFXCharacters, SentinelScannerStatesAndDeath) {
   Run(fx, 1, 0.05f);
   EXPECT_EQ(fx->GetState(), 0);
   EXPECT_FALSE(fx->BeamTrail(0).IsActive());
+}
+
+// Beams that meet the map end there, and their spots are drawn at 0x80.
+TEST_F(EmbeddedFXCharacters, SentinelBeamsThatHitTheMapDrawTheirSpotsAt0x80) {
+  auto* fx = Dressed<EmbeddedFXSentinel>("Sentinel1", "Models/Chars/Sentinel/Sentinel.M3D", "Sentinel.M3D");
+  ASSERT_NE(fx, nullptr);
+  // A wall across the sentinel's view 600 ahead; its beams reach 1000.
+  SceneRef scene;
+  Nodo3D* root = AddNode(scene.get(), "root");
+  root->flags |= NODO_ROOT;
+  const float z = -1100;
+  AddNode(scene.get(), "wall", root,
+          MakeMesh({{-5000, -5000, z}, {5000, -5000, z}, {5000, 5000, z}, {-5000, 5000, z}}, {{0, 1, 2}, {0, 2, 3}},
+                   nullptr));
+  ASSERT_TRUE(scene.get()->convertir_a_suelo());
+  CMundo map;
+  map.suelo = static_cast<Suelo*>(scene.get()->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO)->obj3D);
+  CMundo* saved = gMundo;
+  gMundo = &map;
+  static_cast<WithLife*>(g_World->FindEntity("Sentinel1"))->Arrow().ConeStatus = 3;
+  Run(fx, 2, 0.05f);
+  for (int beam = 0; beam < 4; ++beam) {
+    const TrailPoint& spot = fx->SpotTrail(beam).trailsys->PointBack(0);
+    EXPECT_EQ(spot.color >> 24, 0x80u) << beam;
+    EXPECT_NEAR(spot.z, z, 1) << beam;
+  }
+  map.suelo = nullptr;
+  gMundo = saved;
 }
 
 TEST_F(EmbeddedFXCharacters, GamblerHeadMovesToTheOtherEntityAndBack) {

@@ -5,10 +5,10 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXDataPack.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXGlow.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMissionObjects.h"
+#include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/EmbeddedFXShipSecond.h"
 #include "game/entities/Vehicle/EmbeddedFXVehicle.h"
 #include "game/entities/Vehicle/PoliceSiren.h"
-#include "game/entities/Vehicle/Car.h"
 
 namespace {
 
@@ -164,12 +164,16 @@ TEST_F(EmbeddedFXObjects, PickUpPulseIsSmallestAtItsPhase) {
   item->SetFX("");
   auto* fx = As<EmbeddedFXPickUpGlow>(item->GetEmbeddedFX());
   ASSERT_NE(fx, nullptr) << log.All();
+  // At the world clock's start: phase 255 is the pulse's least, 0 its most.
+  ASSERT_EQ(g_World->Clock().GetTime(), 0.0f);
   fx->SetPhase(255);
   fx->Update(0);
   EXPECT_FLOAT_EQ(ParticleSize(fx->Particles(), 0), 2150);
+  EXPECT_FLOAT_EQ(fx->Particles().GetAlpha(), 0.2f);
   fx->SetPhase(0);
   fx->Update(0);
   EXPECT_FLOAT_EQ(ParticleSize(fx->Particles(), 0), 2400);
+  EXPECT_FLOAT_EQ(fx->Particles().GetAlpha(), 1.0f);
 }
 
 // The flicker takes its transparencies from the program's generator in

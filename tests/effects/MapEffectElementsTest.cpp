@@ -5,6 +5,9 @@
 #include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/world/Mundo.h"
 #include "game/engine3d/world/WorldDummy.h"
+#include "game/entities/Camera/FCam.h"
+#include "game/entities/Vehicle/Car.h"
+#include "game/global/Random.h"
 #include "game/global/SaveVars.h"
 #include "game/world/FX/Elements/ABFakeLimit.h"
 #include "game/world/FX/Elements/ABFakeMeteors.h"
@@ -207,6 +210,48 @@ TEST_F(MapFXTest, TheLimitClearsItsBoltsWithoutAShipAndTintsByDepth) {
   EXPECT_NEAR(cFXABFakeLimit::Depth(r - w / 2), 0.5f, 1e-5f);
   EXPECT_NEAR(cFXABFakeLimit::Depth(r), 1, 1e-5f);
   for (float f : {0.1f, 0.5f, 1.0f}) EXPECT_NEAR(cFXABFakeLimit::Tint(f), (2 - f) * f * f, 1e-6f);
+}
+
+// Player 0's ship halfway into the warning band: its camera shakes, it is
+// tinted, the wall shows at the depth's alpha and lightning strikes it.
+TEST_F(MapFXTest, AShipInTheWarningBandShakesTintsShowsTheWallAndDrawsLightning) {
+  const float r = gvFXABFakeLimitRadius.value, w = gvFXABFakeLimitDistLighting.value;
+  Dummy("DM_Element_ABFakeLimit");
+  Dummy("DM_Mission_Centre", Vector3{0, 0, -(r - w / 2)});
+  Build();
+  cFXABFakeLimit* limit = One<cFXABFakeLimit>();
+  ASSERT_NE(limit, nullptr);
+  ASSERT_TRUE(limit->Ready()) << log.All();
+  auto* ship = static_cast<Car*>(g_World->CreateEntity("Player", 0, 0, 0, "Car"));
+  ship->SetModel("S", 1, 1, 1, 1);
+  ASSERT_TRUE(ship->GetModel()->HasModel()) << log.All();
+  ship->SetUserIndex(0);
+  g_World->Update(0); // the world finds its players
+  ASSERT_EQ(g_World->GetPlayer(0), ship);
+  auto* cam = static_cast<FCam*>(g_World->CreateEntity("ShipCam", 0, 0, 0, "FCam"));
+  cam->SetTarget(ship);
+  Vector3 c;
+  ship->GetCenterPos(c);
+  const float f = cFXABFakeLimit::Depth(Vector3().Sub(c, limit->centre).Length());
+  ASSERT_NEAR(f, 0.5f, 0.05f);
+  SeedRandom(3);
+  Run(3, 0.05f);
+  EXPECT_FLOAT_EQ(cam->QuakeFactor, f * gvFXABFakeLimitQuakeFactor.value);
+  EXPECT_FLOAT_EQ(cam->QuakeTime, gvFXABFakeLimitQuakeTime.value);
+  EXPECT_EQ(ship->GetModel()->GetRenderEffect(), 6);
+  float tint = 0;
+  ship->GetModel()->GetRenderEffectParam(0, &tint);
+  EXPECT_NEAR(tint, cFXABFakeLimit::Tint(f), 1e-5f);
+  EXPECT_FLOAT_EQ(limit->wall.GetAlpha(), f);
+  int drawn = 0;
+  for (int b = 0; b < cFXABFakeLimit::kBolts; ++b) drawn += limit->boltTrails[b].IsActive();
+  EXPECT_GT(drawn, 0) << "bolts started and drawn";
+  EXPECT_TRUE(limit->glows.IsVisible());
+  // Out of the band again: the tint goes.
+  ship->SetPos(Vector3{0, 0, -(r - w / 2) + 1000});
+  Run(1, 0.05f);
+  EXPECT_EQ(ship->GetModel()->GetRenderEffect(), 0);
+  EXPECT_FLOAT_EQ(limit->wall.GetAlpha(), 0);
 }
 
 TEST_F(MapFXTest, BuoysBlinkOnlyWithAController) {

@@ -1,6 +1,7 @@
 // The cut-scene effects: their starter, the decontamination lightning, the
 // capsule's arrival, the temple vapour, the fight, the overload of the
 // controller network, the last ride and the entry into the matrix.
+#include "character/KindFixture.h"
 #include "effects/EffectFixture.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXCapsule.h"
 #include "game/entities/EmbeddedFX/EmbeddedFXMoto.h"
@@ -10,10 +11,10 @@
 #include "game/world/FX/Scenes/SceneBillArrivesA.h"
 #include "game/world/FX/Scenes/SceneDecontamination.h"
 #include "game/world/FX/Scenes/SceneEnterMatrix.h"
+#include "game/world/FX/Scenes/SceneFX.h"
 #include "game/world/FX/Scenes/SceneHumanCD.h"
 #include "game/world/FX/Scenes/SceneTheEndB.h"
 #include "game/world/FX/Scenes/SceneYakuzzi.h"
-#include "game/world/FX/Scenes/SceneFX.h"
 
 #include <cstring>
 #include <filesystem>
@@ -107,6 +108,34 @@ TEST_F(SceneFXTest, OnlyTheExactRangeOf80ChoosesTheNarrowWindow) {
     float from, to;
     fx.Window(&from, &to);
     EXPECT_EQ(FXInRange(c.time, from, to, nullptr), c.starts) << c.range << " at " << c.time;
+  }
+}
+
+// A target that plays its action: the chamber's update starts bolts only
+// while the action's time lies in the window (range 80: from 4.0 s, so not
+// at 3.9 s).
+class DecontaminationTargetTest : public KindTest {};
+
+TEST_F(DecontaminationTargetTest, BoltsStartThroughTheUpdateFromTheWindowsFirstSecond) {
+  Class("Human", {"Relax*", "Descontamination=Stand*"});
+  WalkChar* human = Walker("BillArrives_CHuman", "Human");
+  ObjPool* pool = Pool(kDecon, 100);
+  Drive(kDecon);
+  auto* chamber = static_cast<WithLife*>(g_World->CreateEntity("Chamber", 10, 0, 20, "WithLife"));
+  chamber->SetModel("Models/Misc/Crate.M3D", 1, 1, 1, 0);
+  SetSceneFX(chamber, "BillArrives_C.m3d");
+  ASSERT_NE(pool->FirstActive(), nullptr);
+  auto* fx = dynamic_cast<cFXSceneDecontamination*>(pool->FirstActive()->effect);
+  ASSERT_NE(fx, nullptr);
+  cActCtrl* ctrl = human->GetActCtrl();
+  ASSERT_TRUE(ctrl->SetAction("Descontamination", true, 1.0f));
+  for (cFXSceneDecontamination::Bolt& bolt : fx->bolts) bolt.delay = 0; // no first wait
+  for (const auto& [time, starts] : {std::pair{3.9f, 0}, std::pair{4.0f, cFXSceneDecontamination::kBolts}}) {
+    ASSERT_TRUE(human->GetModel()->SetAnimTime(0, time, nullptr));
+    ctrl->Update(0);
+    ASSERT_FLOAT_EQ(ctrl->GetChannel(0).time, time);
+    Frame(0.001f);
+    EXPECT_EQ(fx->lastStarts, starts) << time;
   }
 }
 

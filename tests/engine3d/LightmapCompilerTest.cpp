@@ -4,6 +4,7 @@
 // and read back.
 #include "CollisionFixture.h"
 #include "M3DFixture.h"
+#include "platform/System.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -15,6 +16,7 @@
 #include "game/engine3d/texture/LevelIni.h"
 #include "game/filesys/Packs.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -329,7 +331,7 @@ TEST_F(LightmapTest, CompiledMapIsWrittenAndReadBack) {
   MapMesh("plain", UpSquare(30, 0, 40, 10, 0), &painted, NODO_NO_LIGHTMAP);
   Sun({0.3f, -1, 0.2f}, true);
   CBspMap map("maps/m.m3d");
-  ASSERT_TRUE(calcular_mapas(&map, Map(), floor_));
+  ASSERT_TRUE(calcular_mapas(&map, scene_.get(), Map(), floor_));
   // The lights of the map now live in its lightmaps.
   EXPECT_FALSE(static_cast<Luz*>(Map()->NextNodeOfClass(nullptr, CLASE_OBJ3D_LUZ)->obj3D)->activa);
   EXPECT_TRUE(std::filesystem::exists(dir_.File("maps/m.0001.LMAP1.tga")));
@@ -367,6 +369,36 @@ TEST_F(LightmapTest, CompiledMapIsWrittenAndReadBack) {
       brightest = std::max(brightest, red);
     }
   EXPECT_LT(darkest, brightest / 2);
+}
+
+// The compiler lights the scenes as they were read: a world floor or a map
+// scene that came from the scene cache is refused. It runs below normal
+// priority until the map's files are written, and gives the priority back
+// before it asks whether to end.
+TEST_F(LightmapTest, CachedScenesAreRefusedAndTheWorkRunsBelowNormalPriority) {
+  std::filesystem::create_directory(dir_.File("maps"));
+  Build({Square(-1, -1, 21, 21, 0)});
+  MapMesh("floor", UpSquare(0, 0, 20, 20, 0));
+  Sun({0.3f, -1, 0.2f}, false);
+  CBspMap map("maps/m.m3d");
+  for (CEscena* cached : {scene_.get(), Map()}) {
+    cached->ReadFromSM3 = 1;
+    EXPECT_FALSE(calcular_mapas(&map, scene_.get(), Map(), floor_));
+    cached->ReadFromSM3 = 0;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("maps/m.emi")));
+
+  LogCapture log;
+  static std::vector<bool> loweredAtTiming;
+  loweredAtTiming.clear();
+  SetDebugOutputHook([](const char* text, unsigned) {
+    if (std::strstr(text, "calcular_mapas(): ") && std::strstr(text, " seg. ("))
+      loweredAtTiming.push_back(IsThreadPriorityLowered());
+  });
+  ASSERT_TRUE(calcular_mapas(&map, scene_.get(), Map(), floor_));
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("maps/m.emi")));
+  EXPECT_EQ(loweredAtTiming, std::vector<bool>{true}) << "still lowered when the time is logged, before the files are written";
+  EXPECT_FALSE(IsThreadPriorityLowered());
 }
 
 // The sample level's compiled map reads and writes back unchanged.

@@ -4,6 +4,7 @@
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/core/EngineKeys.h"
+#include "game/engine3d/core/EngineState.h"
 #include "game/engine3d/fx/MeshEffect.h"
 #include "game/engine3d/fx/ModelFX.h"
 #include "game/engine3d/model/ModelRegistry.h"
@@ -11,10 +12,12 @@
 #include "game/engine3d/render/RenderBuffers.h"
 #include "game/engine3d/render/RenderPass.h"
 #include "game/engine3d/scene/Camara.h"
+#include "game/engine3d/scene/NodoR.h"
 
 #include "game/global/Random.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -55,6 +58,26 @@ protected:
     return Rgb(kWidth / 2, kHeight / 2);
   }
   static int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+  // Pixels of the middle row that differ from the background.
+  int DrawnAcrossTheMiddle() {
+    int drawn = 0;
+    for (int x = 0; x < static_cast<int>(kWidth); ++x) drawn += Rgb(x, kHeight / 2) != 0x404040u;
+    return drawn;
+  }
+  // A seed whose first number does (or does not) squash an interference draw.
+  static unsigned SeedThatSquashes(bool squash) {
+    for (unsigned seed = 0;; ++seed) {
+      SeedRandom(seed);
+      if (((Random15() & 63) == 0) == squash) return seed;
+    }
+  }
+  // The model's matrix and its render nodes' world matrices.
+  std::vector<float> Placement() const {
+    std::vector<float> all(&crate_->Model->world.m[0][0], &crate_->Model->world.m[0][0] + 16);
+    const TabNodoR* nodes = crate_->Model->tabNodoR;
+    for (int i = 0; nodes && i < nodes->n; ++i) all.insert(all.end(), &nodes->p[i].world.m[0][0], &nodes->p[i].world.m[0][0] + 16);
+    return all;
+  }
 
   std::unique_ptr<SampleModelsFolder> sample_;
   std::unique_ptr<CEngModel> crate_;
@@ -112,10 +135,47 @@ TEST_F(ModelEffectsTest, ShaderEffectsNeedPixelShaders) {
   EXPECT_EQ(Rgb(kWidth / 2, kHeight / 2), plain);
   modelfx_release();
   EXPECT_EQ(Draw(6, 1), plain);
-  // The glow mixes the model with green.
+  // The glow adds green to the model.
   modelfx_create_materials();
   const uint32_t glow = Draw(5, 1);
-  EXPECT_GE(Channel(glow, 8), Channel(plain, 8));
+  EXPECT_GT(Channel(glow, 8), Channel(plain, 8)) << std::hex << glow << " " << plain;
+}
+
+// The interference look lights the model blue over what is behind it, and
+// its overlays stay on the model; drawn as a wireframe it covers only the
+// edges.
+TEST_F(ModelEffectsTest, TheInterferenceIsABlueLookOnTheModelAndItsWireframeOnlyTheEdges) {
+  const uint32_t plain = Draw(0, 0);
+  const int solid = DrawnAcrossTheMiddle();
+  SeedRandom(SeedThatSquashes(false));
+  const uint32_t blue = Draw(1, 0);
+  EXPECT_GT(Channel(blue, 0), Channel(blue, 16) + 32) << std::hex << blue;
+  EXPECT_GT(Channel(blue, 0), 0x40) << "added to the background";
+  EXPECT_NE(blue, plain);
+  EXPECT_NEAR(DrawnAcrossTheMiddle(), solid, solid / 10) << "as wide as the model";
+  EXPECT_EQ(Rgb(2, 2), 0x404040u) << "the noise overlay stays off the background";
+  SeedRandom(SeedThatSquashes(false));
+  Draw(4, 0);
+  const int wire = DrawnAcrossTheMiddle();
+  EXPECT_GT(wire, 0);
+  EXPECT_LT(wire, solid / 4) << "the edges only";
+}
+
+// An interference draw that squashes the model puts it back for the later
+// passes of the frame (the shadows use the nodes' matrices as they are).
+TEST_F(ModelEffectsTest, ASquashedInterferenceDrawLeavesTheModelAsItStands) {
+  Draw(0, 0);
+  const std::vector<float> placed = Placement();
+  int& transforms = RenderStats.counters[kStatNodeTransforms];
+  int counted[2];
+  for (bool squash : {false, true}) {
+    SeedRandom(SeedThatSquashes(squash));
+    const int before = transforms;
+    Draw(1, 0);
+    counted[squash] = transforms - before;
+    EXPECT_EQ(Placement(), placed) << (squash ? "squashed" : "plain");
+  }
+  EXPECT_GT(counted[1], counted[0]) << "the seed squashed the model";
 }
 
 TEST_F(ModelEffectsTest, CtrlMSwitchesTheMeshOverlay) {

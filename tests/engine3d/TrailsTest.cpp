@@ -238,7 +238,9 @@ TEST_F(TrailsTest, ThePassDrawsEachSlotAndBatchInOneCall) {
   trails_render(-1);
   EXPECT_EQ(trails_last_pass().trails, 2);
   trails_render(kDistortionTrailSlot);
-  EXPECT_EQ(trails_last_pass().trails, 1);
+  EXPECT_EQ(trails_last_pass(kDistortionTrailSlot).trails, 1);
+  EXPECT_EQ(trails_last_pass().trails, 2) << "the frame's figures outlive the distortion pass";
+  EXPECT_EQ(trails_last_pass().draws, 1);
   EndScene();
   // Many long trails: batches of what fits, each one draw.
   for (int i = 0; i < 120; ++i) {

@@ -1,5 +1,7 @@
 #include "logic/LogicFixture.h"
 
+#include "engine3d/M3DFixture.h"
+
 #include "game/global/SaveVars.h"
 #include "game/main/App.h"
 #include "game/world/AlarmStatus.h"
@@ -88,6 +90,24 @@ TEST_F(AlarmTest, GuaranteedListMakesOtherTypesForbiddenAndSuspect) {
   Alarm().SetAlarmChar("Police");
   Alarm().Update(0.1f);
   EXPECT_TRUE(Alarm().IsWantedChar);
+  world->SetPlayer(nullptr);
+}
+
+// A ship's player is the type its pilot's name carries after the two-letter
+// prefix; the ship without a pilot leaves the last type.
+TEST_F(AlarmTest, AShipPlayerIsThePilotsType) {
+  SampleModelsFolder models;
+  Car* ship = MakeShip("Player");
+  world->SetPlayer(ship);
+  Alarm().SetAlarmChar("Dtritus");
+  Alarm().SetGrow(0);
+  Alarm().Update(0.1f);
+  EXPECT_STREQ(Alarm().GetCurrentChar(), "Dtritus") << "no pilot yet";
+  ship->SetModel("S", 1, 1, 1, 1);
+  ASSERT_TRUE(ship->SetPilot(0, "Betty", 1, 1, 1)) << log.All();
+  Alarm().Update(0.1f);
+  EXPECT_STREQ(Alarm().GetCurrentChar(), "tty");
+  EXPECT_TRUE(Alarm().IsSuspectChar);
   world->SetPlayer(nullptr);
 }
 

@@ -84,6 +84,25 @@ TEST(ProgramRun, BadNamesAndSettingsAreRefusedAndTheGameGoesOn) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
+// A script's last words before it ends the program reach the console and
+// the log, a line without its end too.
+TEST(ProgramRun, AScriptsPrintJustBeforeExitReachesTheConsoleAndTheLog) {
+  ScopedTempDir root;
+  MakeGameRoot(root.Path());
+  ProcessResult run = RunProgram(
+      root.File(Bin()),
+      {"-FullScreen:0", "-debug:2", "-PythonExecute:import Olvex;print('last words');print('unended',end='');Olvex.Exit()"},
+      root.Path());
+  ASSERT_TRUE(run.started);
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  const std::string log = ReadWholeFile(root.File("log.html"));
+  for (const char* text : {"last words\n", "unended"}) {
+    EXPECT_NE(run.output.find(text), std::string::npos) << text;
+    EXPECT_NE(log.find(text), std::string::npos) << text;
+  }
+}
+
 TEST(FatalCheck, ReportGoesToTheLogAndEndsWith255) {
   ScopedTempDir dir;
   EXPECT_EXIT(

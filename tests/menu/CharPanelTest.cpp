@@ -153,15 +153,21 @@ TEST_F(HudSpecialAction, IconFadesIntoARunningStateWithItsGlow) {
   EXPECT_TRUE(hud_.Of("frame", kGlow).empty());
 }
 
-TEST_F(HudSpecialAction, ActionOutsideTheTableDrawsOnlyTheBackground) {
+// An action outside the handlers' table is refused when set, with one
+// logged line; the panel goes on with the action it had.
+TEST_F(HudSpecialAction, AnActionOutsideTheTableIsRefusedOnceWhenSet) {
+  Set(panel_, "CharAction", 5);
   LogCapture log;
-  for (int action : {15, -1}) {
-    Set(panel_, "CharAction", action);
-    DrawItem(panel_, 0.05f);
-    EXPECT_EQ(hud_.ops.size(), 1u) << action;
-    EXPECT_EQ(hud_.Of("frame", kBack).size(), 1u) << action;
-  }
+  for (int action : {15, -1}) EXPECT_EQ(Set(panel_, "CharAction", action), VAR_NONE) << action;
   EXPECT_EQ(log.Lines().size(), 2u);
+  int action = -1;
+  panel_->GetSetVar("CharAction", false, nullptr, nullptr, &action);
+  EXPECT_EQ(action, 5);
+  for (int frame = 0; frame < 3; ++frame) {
+    DrawItem(panel_, 0.05f);
+    EXPECT_EQ(Icons().size(), 1u) << "action 5's icon";
+  }
+  EXPECT_EQ(log.Lines().size(), 2u) << "nothing logged per frame";
 }
 
 class HudGearAim : public HudSpecialAction {

@@ -81,19 +81,37 @@ TEST_F(DecorWidgetTest, SliderDragsOnlyAPressBegunOnIt) {
   EXPECT_EQ(Texts(), "") << "scripts' values run no callback";
 }
 
-TEST_F(DecorWidgetTest, SliderRefusesAnInvertedRangeAndDrawsAnEmptyOne) {
+// A bound that inverts the range is refused once, when set; the slider keeps
+// drawing its range. One bound set alone may lie beyond the other's start:
+// such a slider is not drawn, and that is said once.
+TEST_F(DecorWidgetTest, SliderRefusesAnInvertedRangeWhenSetAndDrawsAnEmptyOne) {
   ScorerItem* slider = Add("Volume", "Slider", 100, 100, 200, 32);
-  Set(slider, "MinValue", 5.0);
-  Set(slider, "MaxValue", 5.0);
+  EXPECT_EQ(Set(slider, "MinValue", 5.0), VAR_NUMBER) << "the first bound in either order";
+  EXPECT_EQ(Set(slider, "MaxValue", 5.0), VAR_NUMBER);
   DrawItem(slider, 0.02f);
   EXPECT_EQ(hud_.Of("frame").size(), 2u) << "bar and knob, no division by zero";
-  Set(slider, "MaxValue", 1.0);
-  DrawItem(slider, 0.02f);
-  EXPECT_TRUE(hud_.Of("frame").empty());
-  EXPECT_EQ(LogLines::Count("MaxValue 1 below MinValue 5"), 1);
-  EXPECT_EQ(Set(slider, "HighRes", 2), VAR_INT);
+  for (const auto& [bound, value] : {std::pair{"MaxValue", 1.0}, std::pair{"MinValue", 9.0}}) {
+    const int errors = LogLines::Count("refused");
+    EXPECT_EQ(Set(slider, bound, value), VAR_NONE) << bound;
+    EXPECT_EQ(LogLines::Count("refused"), errors + 1) << bound;
+  }
+  for (int frame = 0; frame < 3; ++frame) {
+    DrawItem(slider, 0.02f);
+    EXPECT_EQ(hud_.Of("frame").size(), 2u) << "the range stays 5..5";
+  }
+  EXPECT_EQ(LogLines::Count("not drawn"), 0) << "nothing logged per frame";
+
+  ScorerItem* half = Add("Half", "Slider", 100, 200, 200, 32);
+  Set(half, "MinValue", 5.0);
+  for (int frame = 0; frame < 3; ++frame) {
+    DrawItem(half, 0.02f);
+    EXPECT_TRUE(hud_.Of("frame").empty());
+  }
+  EXPECT_EQ(LogLines::Count("MaxValue 0 below MinValue 5; not drawn"), 1);
+
+  EXPECT_EQ(Set(slider, "HighRes", 2), VAR_NONE);
   EXPECT_EQ(IntVar(slider, "HighRes"), 0);
-  EXPECT_EQ(Set(slider, "BlendingMode", 7), VAR_INT);
+  EXPECT_EQ(Set(slider, "BlendingMode", 7), VAR_NONE);
   EXPECT_EQ(IntVar(slider, "BlendingMode"), 3);
   EXPECT_EQ(LogLines::Count("HighRes 2"), 1);
 }
@@ -126,7 +144,7 @@ TEST_F(DecorWidgetTest, LogoStepIsCappedAndTheHiddenSpotDimsTubeZero) {
   ScorerItem* logo = Add("Logo", "TarnveldeMainMenu", 320, 40, 0, 0);
   Set(logo, "FileNeon", "2D/Widgets/Neon.alpha.tga");
   Set(logo, "FileLighting", "2D/Widgets/Lighting.alpha.tga");
-  EXPECT_EQ(Set(logo, "HighRes", 2), VAR_INT);
+  EXPECT_EQ(Set(logo, "HighRes", 2), VAR_NONE) << "refused";
   EXPECT_EQ(IntVar(logo, "HighRes"), 0);
   const char* file = nullptr;
   EXPECT_EQ(logo->GetSetVar("FileLogo", false, &file, nullptr, nullptr), VAR_NONE);

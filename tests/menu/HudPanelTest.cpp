@@ -85,7 +85,7 @@ TEST_F(HudWeapon, TableIndicesAndBlendModesOutsideTheirRangesAreRefused) {
   } cases[] = {{"WeaponIconAc", 7}, {"UpgradeIconAc", 13}, {"AmmoIconAc", -1}};
   for (const Case& c : cases) {
     Set(weapon_, c.ac, 2);
-    EXPECT_EQ(Set(weapon_, c.ac, c.bad), VAR_INT);
+    EXPECT_EQ(Set(weapon_, c.ac, c.bad), VAR_NONE) << "answered as a refusal";
     int ac = -1;
     weapon_->GetSetVar(c.ac, false, nullptr, nullptr, &ac);
     EXPECT_EQ(ac, 2) << c.ac;

@@ -155,7 +155,7 @@ TEST_F(HudRadar, InANetworkGameTeamZeroSeesItsMatesRedAndTheOthersGreen) {
 
 TEST_F(HudRadar, BadScriptValuesAreRefused) {
   LogCapture log;
-  EXPECT_EQ(Set(radar_, "IconAc", 254), VAR_INT);
+  EXPECT_EQ(Set(radar_, "IconAc", 254), VAR_NONE);
   int ac = -1;
   radar_->GetSetVar("IconAc", false, nullptr, nullptr, &ac);
   EXPECT_EQ(ac, 5) << "an access outside the table is not taken";

@@ -1,10 +1,37 @@
 #include "MenuFixture.h"
+#include "game/menu/CharHud/HeadMonitorRequest.h"
 #include "game/menu/ScorerTexts.h"
 #include "game/menu/ScreenEffects.h"
+#include "game/world/SpeechText.h"
 
 #include <string>
 
 namespace {
+
+int g_levelSpeechEnds = 0;
+NativeCallback kLevelSpeechEnd("TestSpeechEnd", [](cAbstractFile*) { ++g_levelSpeechEnds; });
+
+// A level's scripts start without the last level's speech, its end callback
+// or its talking head; the head monitor's animation is 1.
+TEST_F(MenuTest, ALevelStartClearsTheSpeechItsCallbackAndTheHead) {
+  SetScorerSpeechText("Are you still there", 5, 10, 20, 30);
+  SetScorerSpeechCallback("!TestSpeechEnd");
+  SetScorerHeadMonitor("Head", "Incoming", 3);
+  ASSERT_TRUE(IsSpeechTextShown());
+  DoneScorers();
+  InitScorers();
+  scorer_ = GetScorer(0);
+  EXPECT_FALSE(IsSpeechTextShown());
+  const SpeechLines speech = GetSpeechLines();
+  for (int i = 0; i < speech.count; ++i) EXPECT_STREQ(speech.lines[i], "") << "no text left";
+  EXPECT_EQ(speech.colour, 0xFFFFFFu);
+  g_levelSpeechEnds = 0;
+  RunSpeechCallback();
+  EXPECT_EQ(g_levelSpeechEnds, 0) << "the end callback is unbound";
+  EXPECT_STREQ(PendingHeadMonitor().head, "");
+  EXPECT_STREQ(PendingHeadMonitor().message, "");
+  EXPECT_EQ(PendingHeadMonitor().animation, 1);
+}
 
 TEST_F(MenuTest, BaseAttributesAnswerByTypeAndDirection) {
   ScorerItem* item = scorer_->AddItem("Entry", "Sprite", true);

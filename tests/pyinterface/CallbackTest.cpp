@@ -73,6 +73,7 @@ TEST_F(Callbacks, BindingTextsAndTheirAnswers) {
     EXPECT_EQ(f.IsSet(), c.set) << c.text;
     if (c.logged) {
       EXPECT_TRUE(log.Contains(c.logged)) << c.text << ": " << log.All();
+      EXPECT_EQ(log.All().back(), '\n') << c.text << ": the next line starts on its own";
     }
     else EXPECT_EQ(log.All(), "") << c.text;
   }

@@ -1,5 +1,6 @@
 #include "game/input/ActionSet.h"
 #include "sound/LevelSoundFixture.h"
+#include "game/menu/FlightHud/RadarScorer.h"
 
 #include "game/engine3d/DebugUtils.h"
 
@@ -217,6 +218,22 @@ TEST_F(MusicSwitch, ActionComesAtOnceAndLeavesAfterItsHoldWaitAndFade) {
   EXPECT_NEAR(music_levels().volume, 0.5f, 0.03f) << "then a 5 s fade";
   Run(2.7f);
   EXPECT_EQ(Playing(), "Music/Track3.ogg");
+}
+
+// Enemies on the radar want the action music as the alarm does; forcing no
+// action music outweighs them.
+TEST_F(MusicSwitch, EnemiesOnTheRadarBringTheActionMusic) {
+  Run(5.1f);
+  ASSERT_EQ(Playing(), "Music/Track2.ogg");
+  gvNumEnemiesInRadar.value = 2;
+  Run(0.2f);
+  EXPECT_EQ(Playing(), "Music/Outdoor1.ogg");
+  EXPECT_EQ(GetMusicMode(), 1);
+  gvForceNoActionMusic.value = 1;
+  Run(0.2f);
+  EXPECT_EQ(GetMusicMode(), 0);
+  gvForceNoActionMusic.value = 0;
+  gvNumEnemiesInRadar.value = 0;
 }
 
 TEST_F(MusicSwitch, ActionWantedAgainDuringTheWaitKeepsPlaying) {

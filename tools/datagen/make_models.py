@@ -28,7 +28,8 @@ their textures (BMP: the model reader names every texture ".bmp"):
   frames: the root stays, the body breathes and sways);
 - Models/Chars/Walker/Walker.M3D: the walking sample character (the sample
   body with DC_Root at its hip, DC_Floor and DC_Camera) and its cycles
-  Walker_<Relax, Look, Walk, Run, Turn, Fall>.M3D;
+  Walker_<Relax, Look, Walk, Run, Turn, Fall>.M3D, and Walker_Stand.M3D
+  (ten seconds standing still, for the long actions of cut-scenes);
 - Models/Misc/Blob.M3D, its morph animation Blob_morph.M3D (4 targets)
   and its INI with the morphing sequence;
 - Models/Misc/NodeFX.M3D: a cart with a node of each effect: four wheels,
@@ -607,10 +608,19 @@ WALKER_CYCLES = {  # file: frames, stride a frame, thigh swing, bob, turn, lean
 }
 
 
+def walker_stand(seconds):
+    """The walker standing still for `seconds`, at one frame a second: the
+    long actions of cut-scenes, which act on their animation's time."""
+    frames = seconds + 1
+    nodes = [AnimNode("DC_Root", positions=[(0, 0, 0)] * frames, rotations=[((0, 1, 0), 0.0)] * frames)]
+    return anim_bytes(nodes, 0, frames, 1, "walker_stand.max")
+
+
 def write_walker():
     write_model(WALKER_FOLDER + "Walker.M3D", walker())
     for name, (frames, stride, swing, bob, turn, lean) in WALKER_CYCLES.items():
         save(WALKER_FOLDER + "Walker_%s.M3D" % name, walker_cycle(name, frames, stride, swing, bob, turn, lean))
+    save(WALKER_FOLDER + "Walker_Stand.M3D", walker_stand(10))
 
 
 def blob():

@@ -138,8 +138,14 @@ int cAction::GetSetVar(const char* var, bool set, const char** text, double* num
     return kActVarText;
   }
   if (IsActVar(var, "AnmFilePath")) {
-    if (!set) *text = animFilePath.Str();
-    else if (!*text || !SetAnimFile(*text)) return kActVarNone;
+    if (!set) {
+      *text = animFilePath.Str();
+      return kActVarText;
+    }
+    // An action keeps its first animation: a second one is warned about and
+    // the write still counts as handled.
+    const bool hadFile = animFilePath.Get() != nullptr;
+    if (!*text || (!SetAnimFile(*text) && !hadFile)) return kActVarNone;
     return kActVarText;
   }
   return kActVarNone;

@@ -260,3 +260,5 @@ bool CEngParticles::IsVisible() const { return system_ && system_->visible; }
 void CEngParticles::SetAlpha(float alpha) {
   if (system_) system_->SetAlpha(alpha);
 }
+
+float CEngParticles::GetAlpha() const { return system_ ? system_->alpha : 1.0f; }

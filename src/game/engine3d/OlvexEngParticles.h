@@ -67,6 +67,8 @@ class CEngParticles {
   void SetVisible(bool on);
   bool IsVisible() const;
   void SetAlpha(float alpha);
+  // The system's alpha; 1 without a system.
+  float GetAlpha() const;
 
   // The parameter block, named after the keys of "particles.ini".
   unsigned ColorIni = 0xFFFFFF;

@@ -35,7 +35,7 @@ int FrameTable(const char* varName, const char* name, int* table, int size, int&
     }
     if (*integer < 0 || *integer >= size) {
       LogError("ERROR: %sAc %d outside 0..%d\n", name, *integer, size - 1);
-      return VAR_INT;
+      return VAR_NONE;
     }
     access = *integer;
     return VAR_INT;
@@ -72,7 +72,7 @@ int BlendMode(int& field, bool set, int* integer) {
   }
   if (*integer < 0 || *integer > 6) {
     LogError("ERROR: blending mode %d outside 0..6\n", *integer);
-    return VAR_INT;
+    return VAR_NONE;
   }
   field = *integer;
   return VAR_INT;
@@ -86,7 +86,7 @@ int HighRes(int& field, bool set, int* integer) {
   }
   if (*integer != 0 && *integer != 1) {
     LogError("ERROR: HighRes %d is neither 0 nor 1\n", *integer);
-    return VAR_INT;
+    return VAR_NONE;
   }
   field = *integer;
   return VAR_INT;

@@ -26,7 +26,7 @@ int Match(const char* varName, bool set, double* number, int* integer, std::init
           std::initializer_list<Int> ints = {}, std::initializer_list<Colour> colours = {});
 
 // A pair `<name>Ac` / `<name>Index` addressing a table of frames: an access
-// index outside the table is logged and not taken, and its `Index` neither
+// index outside the table is logged and refused (answer 0), and its `Index` neither
 // reads nor writes. -1 when neither name matches.
 int FrameTable(const char* varName, const char* name, int* table, int size, int& access, bool set, int* integer);
 
@@ -36,9 +36,9 @@ int SpriteFile(CSprite2D*& sprite, bool set, const char** text, int blendMode, u
 // A write-only font attribute: 1 when a font of that name was taken, 0 when
 // none bears it (the font stays).
 int FontName(CFont*& font, bool set, const char** text);
-// A blend mode attribute 0 to 6: a write outside is logged and not taken.
+// A blend mode attribute 0 to 6: a write outside is logged and refused (0).
 int BlendMode(int& field, bool set, int* integer);
-// A high-resolution switch 0 or 1: another write is logged and not taken.
+// A high-resolution switch 0 or 1: another write is logged and refused (0).
 int HighRes(int& field, bool set, int* integer);
 
 } // namespace hud_var

@@ -244,7 +244,10 @@ void InitScorers() {
   Check(!g_scorersExist);
   for (int i = 0; i < kPlayerScorers; ++i) g_playerScorers[i] = new Scorer(i);
   g_scorersExist = true;
-  DismissSpeechText();
+  // Nothing of the last level's speech or its end callback carries over; the
+  // kinds reset what they keep (the radar's map, the talking head).
+  SetScorerSpeechText("", 0, 255, 255, 255);
+  SetScorerSpeechCallback("");
   StartScorerKindsForLevel();
   gvCurrentWaypointName.value.Assign("");
   gvCurrentWaypointName2.value.Assign("");

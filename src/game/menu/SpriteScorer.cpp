@@ -63,7 +63,14 @@ void SpriteScorer::Draw(int player) {
 
 int SpriteScorer::GetSetVar(const char* varName, bool set, const char** text, double* number, int* integer) {
   using namespace scorer_var;
-  if (!strcasecmp(varName, "FixPosition")) return Int(fixPosition, set, integer);
+  if (!strcasecmp(varName, "FixPosition")) {
+    // A byte switch: only the value's low byte is kept.
+    if (set && integer) {
+      fixPosition = *integer & 0xFF;
+      return VAR_INT;
+    }
+    return Int(fixPosition, set, integer);
+  }
   if (!strcasecmp(varName, "JumpFX")) return Number(jumpFX, set, number);
   if (!strcasecmp(varName, "ScaleX")) return Number(sprite->ScaleX, set, number);
   if (!strcasecmp(varName, "ScaleY")) return Number(sprite->ScaleY, set, number);

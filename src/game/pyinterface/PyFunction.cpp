@@ -103,7 +103,7 @@ bool cPy_Function::SetFunc(const char* text) {
   }
   const char* dot = std::strchr(text, '.');
   if (!dot) {
-    LogWarning("cPy_Function::SetFunc: Incorrect function format\n '%s'", text);
+    LogWarning("cPy_Function::SetFunc: Incorrect function format\n '%s'\n", text);
     return false;
   }
   if (dot - text > kMaxModuleName) {

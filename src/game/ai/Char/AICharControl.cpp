@@ -28,6 +28,11 @@ GVarInt gvNumPointsSearchSegmentCharAI("NumPointsSearchSegmentCharAI", 4, 3,
 GVarFloat gvDistNextPosGoTargetCharAI("DistNextPosGoTargetCharAI", 4, 305, "Dist. to check new position to go.\n");
 GVarFloat gvMinAngleSearchPointCharAI("MinAngleSearchPointCharAI", 4, 0.1308997f, "Angle to search point route.\n");
 GVarFloat gvMinDistStrafeCharAI("MinDistStrafeCharAI", 4, 300, "Min. distance to do while straffing.\n");
+// Read by no control: kept for the configuration file and the command line.
+GVarFloat gvMaxDistStopVisObjChaseWithActionAI("MaxDistStopVisObjChaseWithActionAI", 4, 2000,
+                                               "Max. distance stopped while is visible objective.\n");
+GVarFloat gvMaxDistStopVisObjChaseWithOutActionAI("MaxDistStopVisObjChaseWithOutActionAI", 4, 1000,
+                                                  "Max. distance stopped while is visible objective.\n");
 GVarFloat gvMarginCollCharAI("MarginCollCharAI", 4, 5, "Margin to test collision with characters.\n");
 GVarFloat gvMarginDetectCollCharAI("MarginDetectCollCharAI", 4, 20, "Margin to detect collision with characters.\n");
 GVarFloat gvFactorDistTestColCharAI("FactorDistTestColCharAI", 4, 6.0f, "Factor distance to check collision.\n");

@@ -5,8 +5,8 @@
 #include "game/ai/Vehicle/AIVehicleControl.h"
 #include "game/engine3d/screen/EngineFonts.h"
 #include "game/engine3d/util/EngineMath.h"
-#include "game/entities/Vehicle/Weaps/ATPC.h"
 #include "game/entities/Vehicle/Car.h"
+#include "game/entities/Vehicle/Weaps/ATPC.h"
 #include "game/entities/Vehicle/Weaps/Devastator.h"
 #include "game/entities/Vehicle/Weaps/Inferno.h"
 #include "game/entities/Vehicle/Weaps/Laser.h"
@@ -148,6 +148,36 @@ bool cAIVehicleShootControl::WeaponGroupInRange(int group, float distance) const
     return (group == 0 && (owned(kVulcan) || owned(kDevastator))) || (group == 2 && owned(kTesla));
   return (group == 0 && owned(kVulcan) && weapons[kVulcan].weaponClass == kUpgradedVulcanClass) ||
          (group == 1 && (owned(kSwarm) || owned(kInferno))) || (group == 2 && owned(kATPC));
+}
+
+bool cAIVehicleShootControl::GroupOwned(int group) const {
+  for (int row = kVulcan; row <= kInferno; ++row)
+    if (kRowAmmo[row] == group && weapons[row].owned) return true;
+  return false;
+}
+
+template <class Counts>
+float cAIVehicleShootControl::SumGroups(float (cAIVehicleShootControl::*amount)(int) const, Counts counts) const {
+  float sum = 0;
+  for (int group : {kBullets, kMissiles, kEnergy})
+    if (counts(group)) sum += (this->*amount)(group);
+  return sum;
+}
+
+float cAIVehicleShootControl::GetAmmoInRange(float distance) const {
+  return SumGroups(&cAIVehicleShootControl::Ammo, [&](int g) { return WeaponGroupInRange(g, distance); });
+}
+
+float cAIVehicleShootControl::GetMaxAmmoInRange(float distance) const {
+  return SumGroups(&cAIVehicleShootControl::MaxAmmo, [&](int g) { return WeaponGroupInRange(g, distance); });
+}
+
+float cAIVehicleShootControl::GetAmmoTotal() const {
+  return SumGroups(&cAIVehicleShootControl::Ammo, [&](int g) { return GroupOwned(g); });
+}
+
+float cAIVehicleShootControl::GetMaxAmmoTotal() const {
+  return SumGroups(&cAIVehicleShootControl::MaxAmmo, [&](int g) { return GroupOwned(g); });
 }
 
 bool cAIVehicleShootControl::WeaponInRange(int weaponIndex) {

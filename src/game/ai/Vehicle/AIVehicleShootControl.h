@@ -59,6 +59,12 @@ public:
   // Whether an owned weapon of the ammunition group (0 bullets, 1 missiles,
   // 2 energy) suits the distance.
   bool WeaponGroupInRange(int group, float distance) const;
+  // The ammunition (current or the level's maxima) of the groups whose owned
+  // weapons suit the distance, and of every group with an owned weapon.
+  float GetAmmoInRange(float distance) const;
+  float GetMaxAmmoInRange(float distance) const;
+  float GetAmmoTotal() const;
+  float GetMaxAmmoTotal() const;
 
 protected:
   bool CheckIntensiveShoot();
@@ -73,6 +79,9 @@ protected:
   int RowOf(int weaponIndex) const;
   float Ammo(int type) const;
   float MaxAmmo(int type) const;
+  bool GroupOwned(int group) const;
+  // `amount` (current or maximum ammunition) summed over the groups `counts`.
+  template <class Counts> float SumGroups(float (cAIVehicleShootControl::*amount)(int) const, Counts counts) const;
   float TargetDistance() const;
   bool InFireCone() const;
   void Select(int row, int copyTo);

@@ -4,7 +4,7 @@
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
 
-// The global scene's stand-ins answer from the model registry.
+// The global scene is chosen among the scenes of the model registry.
 CEscena* scenes_first() { return scene_registry_next(nullptr); }
 
 // The registered scene at the index, in the registry's order.

@@ -162,7 +162,9 @@ void Quad(Grafico2D* g, float x, float y, float w, float h, D3DCOLOR colour, flo
 
 void Interference(FxDraw& fx) {
   RenderCtx* ctx = fx.ctx_;
-  if ((Random15() & 63) == 0) {
+  const Matrix4 unsquashed = ctx->matModelo;
+  const bool squashed = (Random15() & 63) == 0;
+  if (squashed) {
     // Squashed for this draw: the model's axes scaled, its place kept.
     const float scale[3] = {0.9f + 0.6f * Random01(), 0.9f, 1.0f};
     for (int axis = 0; axis < 3; ++axis)
@@ -205,6 +207,11 @@ void Interference(FxDraw& fx) {
   const float u = 8 * Random01(), v = 8 * Random01();
   Quad(r.noiseTile.get(), 0, 0, 80, 60, 0x80FFFFFF, u, v, u + 8, v + 8);
   d->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  // The later passes of the frame (shadows) find the model as it stands.
+  if (squashed) {
+    ctx->matModelo = unsquashed;
+    fx.model_->Escena->TransformNodes(ctx);
+  }
 }
 
 void Glow(FxDraw& fx, float p) {

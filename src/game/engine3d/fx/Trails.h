@@ -111,14 +111,15 @@ void trails_render(int first);
 // Trails listed under a slot, and the list itself.
 int trails_listed(int slot);
 CTrailSys* trails_listed_at(int slot, int index);
-// What the last pass drew: device draws and trails written.
+// What the last pass drew, device draws and trails written: the frame's pass
+// (slots 0 to 15), or with kDistortionTrailSlot the distortion pass.
 struct TrailsPassStats {
   int draws = 0;
   int trails = 0;
   int vertices = 0;
   int indices = 0;
 };
-const TrailsPassStats& trails_last_pass();
+const TrailsPassStats& trails_last_pass(int first = -1);
 // The vertices and 16-bit indices (relative to the first vertex) a trail
 // draws now, as the pass writes them; answers the vertex count. `out` needs
 // room for 256 vertices and `indices` for 384.

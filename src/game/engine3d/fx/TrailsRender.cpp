@@ -54,7 +54,11 @@ Direct3DVertexBuffer8* gVB = nullptr;
 Direct3DIndexBuffer8* gIB = nullptr;
 CMaterial* gMaterials[MAX_TRAILS_TEXTURES] = {};
 int gVertex = 0, gIndex = 0; // used this frame
-TrailsPassStats gStats;
+// What the frame's pass and the distortion pass drew, each kept apart so
+// that the distortion pass does not wipe the frame's figures; gStats is the
+// pass under way.
+TrailsPassStats gFramePass, gDistortionPass;
+TrailsPassStats* gStats = &gFramePass;
 
 Vector3 At(const TrailPoint& p) { return {p.x, p.y, p.z}; }
 
@@ -266,7 +270,7 @@ void DrawBatch(int firstVertex, int firstIndex) {
   _pd3dDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, UINT(firstVertex), UINT(gVertex - firstVertex),
                                     UINT(firstIndex), UINT((gIndex - firstIndex) / 3));
   ++gRenderCounters.draws;
-  ++gStats.draws;
+  ++gStats->draws;
 }
 
 void DrawSlot(int slot) {
@@ -294,9 +298,9 @@ void DrawSlot(int slot) {
     const int nv = Geometry(*trail, v + (gVertex - firstVertex), ix + (gIndex - firstIndex), &ni, gVertex);
     gVertex += nv;
     gIndex += ni;
-    gStats.vertices += nv;
-    gStats.indices += ni;
-    ++gStats.trails;
+    gStats->vertices += nv;
+    gStats->indices += ni;
+    ++gStats->trails;
     ++RenderStats.counters[kStatTrails];
   }
   if (v) DrawBatch(firstVertex, firstIndex);
@@ -308,7 +312,9 @@ int trail_geometry(const CTrailSys& trail, VerticeLTEX1* out, uint16_t* indices,
   return Geometry(trail, out, indices, indexCount, 0);
 }
 
-const TrailsPassStats& trails_last_pass() { return gStats; }
+const TrailsPassStats& trails_last_pass(int first) {
+  return first == kDistortionTrailSlot ? gDistortionPass : gFramePass;
+}
 
 int trails_create_device_objects() {
   trails_release_device_objects();
@@ -350,7 +356,8 @@ void trails_release_device_objects() {
 }
 
 void trails_render(int first) {
-  gStats = TrailsPassStats();
+  gStats = first == kDistortionTrailSlot ? &gDistortionPass : &gFramePass;
+  *gStats = TrailsPassStats();
   if (!gvR_Trails.value || trail_lists().total == 0 || !_pd3dDevice || !gVB || !gIB) return;
   RenderSetWorldIdentity();
   RenderSetCullMode(D3DCULL_NONE);

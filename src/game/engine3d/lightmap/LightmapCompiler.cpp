@@ -75,7 +75,6 @@ struct PriorityLowered {
 // The stages up to the lists in the map; false when the map cannot be
 // compiled or a check mode ended it.
 bool Compile(LightmapJob& job) {
-  const PriorityLowered lowered;
   lightmap_gather(job);
   if (!lightmap_group_faces(job)) return false;
   lightmap_direct_light(job);
@@ -102,6 +101,24 @@ void LogTime(uint32_t startMs, const Suelo* floor, const LightmapJob& job) {
   eng_debug_printf("ult_aciertos: %u   ult_fallos: %u\n\n", floor->occlusionRefHits, floor->occlusionRefMisses);
 }
 
+// The compilation and the map's files, below normal priority; false (the
+// map left without lists) when the map could not be compiled.
+bool CompileAndWrite(LightmapJob& job, uint32_t startMs) {
+  const PriorityLowered lowered;
+  CBspMap* map = job.map;
+  if (!Compile(job)) {
+    map->FreeLists();
+    map->FreePages();
+    return false;
+  }
+  LogTime(startMs, job.floor, job);
+  HandToMap(job);
+  map->crear_buffers();
+  map->SaveEMI(MapEmiPath(job.mapName).c_str());
+  bsp_save_lighting_ini(job.mapName);
+  return true;
+}
+
 // The question at the end; the answer of a run without a display is the
 // setting LightmapExitAnswer.
 void AskExit(uint32_t startMs, const LightmapJob& job) {
@@ -121,10 +138,17 @@ void AskExit(uint32_t startMs, const LightmapJob& job) {
 
 } // namespace
 
-bool calcular_mapas(CBspMap* map, CEscena* scene, Suelo* floor) {
+bool calcular_mapas(CBspMap* map, CEscena* worldScene, CEscena* scene, Suelo* floor) {
   const uint32_t start = TickCountMs();
-  if (!map || !scene || !floor) {
+  if (!map || !worldScene || !scene || !floor) {
     CEngineLog::Error("ERROR: The map cannot be compiled without its scene and collision floor");
+    return false;
+  }
+  // A scene read from its cache was stripped of what the compiler lights.
+  if (worldScene->ReadFromSM3) {
+    CEngineLog::Error("ERROR: The map cannot be compiled from the world's cached floor scene: %s "
+                      "(!obtMundo()->obtEscenaSuelo()->ReadFromSM3)",
+                      map->name.c_str());
     return false;
   }
   if (scene->ReadFromSM3) {
@@ -152,16 +176,7 @@ bool calcular_mapas(CBspMap* map, CEscena* scene, Suelo* floor) {
   report_error_text(0, "USE_COLLIDE_CACHE defined, que lo sepas...");
   window_set_title(GetMainWindow(), "Compiling Map [%s] - Version %d", job.mapName, kCompilerVersion);
   if (gvTXF_CheckFiles.value) job.checkMode = lightmap_ask_check_mode();
-  if (!Compile(job)) {
-    map->FreeLists();
-    map->FreePages();
-    return false;
-  }
-  LogTime(start, floor, job);
-  HandToMap(job);
-  map->crear_buffers();
-  map->SaveEMI(MapEmiPath(job.mapName).c_str());
-  bsp_save_lighting_ini(job.mapName);
+  if (!CompileAndWrite(job, start)) return false;
   AskExit(start, job);
   return true;
 }

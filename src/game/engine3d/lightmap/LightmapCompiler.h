@@ -11,8 +11,9 @@ class Suelo;
 
 // The whole compilation of the map scene into the map's lists and pages;
 // false, with the reason logged, when the map could not be compiled (the
-// map is then left without lists).
-bool calcular_mapas(CBspMap* map, CEscena* scene, Suelo* floor);
+// map is then left without lists). Neither the world's floor scene nor the
+// map scene may come from a scene cache.
+bool calcular_mapas(CBspMap* map, CEscena* worldScene, CEscena* scene, Suelo* floor);
 // The lighting dialog: 1 OK, 0 Cancel.
 int bsp_lighting_dialog();
 // The map's lists by sector and by material, to the engine log at the most

@@ -129,7 +129,7 @@ std::string MapEmiPath(const char* sceneFile);
 // statistics of the built map. The engine world hands them in.
 struct MapLightingHooks {
   int (*dialog)();
-  bool (*compile)(CBspMap* map, CEscena* mapScene, Suelo* floor);
+  bool (*compile)(CBspMap* map, CEscena* worldScene, CEscena* mapScene, Suelo* floor);
   void (*statistics)(const CBspMap* map);
 };
 void SetMapLightingHooks(const MapLightingHooks* hooks);

@@ -188,7 +188,7 @@ void bsp_load_map(CEscena* world, CModelo* floorModel, const char* mapName, Suel
     if (!g_lighting || !g_lighting->compile)
       CEngineLog::Error("ERROR: No lightmap compiler for %s", mapName);
     else if (mapScene)
-      built = g_lighting->compile(map, mapScene, floor);
+      built = g_lighting->compile(map, world, mapScene, floor);
   } else if (map->LoadEMI(MapEmiPath(mapName).c_str(), mapName) == 0) {
     map->model = CreateMapModel(mapName, scale, worldFromCache);
     built = true;

@@ -30,7 +30,7 @@ struct CanalModelo {
   unsigned char prevMorph = 0;
 };
 
-// A model's lower-detail stand-ins.
+// A model's lower-detail versions.
 struct LODEntry {
   class CModelo* Model = nullptr;
   void* spare = nullptr;

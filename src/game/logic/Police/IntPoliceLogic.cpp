@@ -2,14 +2,16 @@
 
 #include "game/ai/Char/AIChar.h"
 #include "game/engine3d/OlvexEngCollision.h"
+#include "game/entities/Char/WalkChar.h"
+#include "game/entities/Vehicle/Car.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/global/Log.h"
+#include "game/logic/Chars/BishopLogic.h"
 #include "game/logic/Chars/GenCharLogic.h"
 #include "game/logic/Manager/LogicManager.h"
 #include "game/logic/Police/GearLogic.h"
 #include "game/logic/Police/PoliceReadings.h"
 #include "game/logic/Police/SentinelLogic.h"
-#include "game/logic/Chars/BishopLogic.h"
 #include "game/sound/Ambient/VoiceLines.h"
 #include "game/world/AlarmStatus.h"
 #include "game/world/NamedEntityList.h"
@@ -304,9 +306,16 @@ void cIntPoliceLogic::StagedFight() {
 namespace {
 
 // The character type the alarm reads off the player: a walking character's
-// active class.
+// active class, or the type a ship's pilot name carries after its two-letter
+// prefix ("P_Police" is a Police); null for anything else, which keeps the
+// last type. A one-letter pilot name names no type.
 const char* PlayerCharacterType(Entity* player) {
-  return player && player->IsType("WalkChar") ? static_cast<WalkChar*>(player)->GetActiveClassName() : nullptr;
+  if (!player) return nullptr;
+  if (player->IsType("WalkChar")) return static_cast<WalkChar*>(player)->GetActiveClassName();
+  if (!player->IsType("Car")) return nullptr;
+  const char* pilot = static_cast<Car*>(player)->GetPilotName(0);
+  if (!*pilot) return nullptr;
+  return pilot[1] ? pilot + 2 : "";
 }
 
 // While the alarm is on indoors: a Gear with a clear line goes after the

@@ -5,8 +5,8 @@
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/engine3d/world/EngCamera.h"
 #include "game/entities/Camera/FCam.h"
-#include "game/entities/Vehicle/Car.h"
 #include "game/entities/Char/WalkChar.h"
+#include "game/entities/Vehicle/Car.h"
 #include "game/global/StrUtil.h"
 #include "game/menu/CharHud/HeadMonitorRequest.h"
 #include "game/menu/Hud2D.h"
@@ -312,8 +312,8 @@ int MonitorScorer::GetSetVar(const char* varName, bool set, const char** text, d
   return answer >= 0 ? answer : ScorerItem::GetSetVar(varName, set, text, number, integer);
 }
 
-// Each level starts with no head asked for.
-static void ResetHeadMonitor() { SetScorerHeadMonitor("", "", 0); }
+// Nothing of the last level's talking head carries over.
+static void ResetHeadMonitor() { SetScorerHeadMonitor("", "", 1); }
 
 namespace {
 const ScorerKind g_monitorKind("Monitor", MakeScorerItem<MonitorScorer>, ResetHeadMonitor);

@@ -9,12 +9,12 @@
 #include "game/entities/Char/Type/SpecialAction.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/global/Log.h"
+#include "game/menu/CharHud/SpecialActionPlayer.h"
 #include "game/menu/Hud2D.h"
 #include "game/menu/HudAttrs.h"
 #include "game/menu/HudView.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/menu/ScreenEffects.h"
-#include "game/menu/CharHud/SpecialActionPlayer.h"
 #include "game/menu/SpriteDrawing.h"
 
 #include <cstdio>
@@ -62,12 +62,6 @@ SpecialActionScorer::~SpecialActionScorer() {
 void SpecialActionScorer::Draw(int player) {
   if (gvSpecialActionActive.value == 0) return;
   HudOut().DrawFrame(main_, backIndex_, x + backOffX_, y + backOffY_);
-  // A script's action outside the table picks no handler: the background
-  // alone shows.
-  if (action_ < 0 || action_ >= kActions) {
-    LogError("ERROR: SpecialAction '%s': CharAction %d outside 0..%d\n", name.Str(), action_, kActions - 1);
-    return;
-  }
 
   WalkChar* c = SpecialActionCharacter();
   const float remaining = c ? 1 - c->EnergyUsed : 0;
@@ -207,6 +201,11 @@ int SpecialActionScorer::GetSetVar(const char* varName, bool set, const char** t
     return SpriteFile(second ? glow2_ : glow1_, set, text, 2, 0x10060);
   }
   if (!strcasecmp(varName, "TextFont")) return FontName(textFont_, set, text);
+  // Only the handlers' table has actions: any other number is refused.
+  if (set && integer && !strcasecmp(varName, "CharAction") && (*integer < 0 || *integer >= kActions)) {
+    LogError("ERROR: SpecialAction '%s': CharAction %d outside 0..%d; refused\n", name.Str(), *integer, kActions - 1);
+    return VAR_NONE;
+  }
   const int answer = Match(varName, set, number, integer,
                            {{"BackOffX", &backOffX_},
                             {"BackOffY", &backOffY_},

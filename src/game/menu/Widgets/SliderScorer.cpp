@@ -6,10 +6,10 @@
 #include "game/input/ActionSet.h"
 #include "game/menu/Hud2D.h"
 #include "game/menu/HudAttrs.h"
+#include "game/menu/HudView.h"
 #include "game/menu/MenuSpriteSlot.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerKinds.h"
-#include "game/menu/HudView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +32,20 @@ public:
       value_ = std::min(value_, maxValue_);
       return VAR_NUMBER;
     }
+    // A bound that would put the top below a bottom the script has set (or
+    // the bottom above its top) is refused; the first bound may come in
+    // either order.
+    if (set && number && (!strcasecmp(varName, "MinValue") || !strcasecmp(varName, "MaxValue"))) {
+      const bool isMin = !strcasecmp(varName, "MinValue");
+      const float v = static_cast<float>(*number);
+      if (!std::isfinite(v) || (isMin ? maxSet_ && v > maxValue_ : minSet_ && v < minValue_)) {
+        LogError("ERROR: slider '%s': %s %g would leave MaxValue below MinValue (%g..%g); refused\n", name.Str(),
+                 varName, v, minValue_, maxValue_);
+        return VAR_NONE;
+      }
+      (isMin ? minSet_ : maxSet_) = true;
+      invertedLogged_ = false;
+    }
     if (!strcasecmp(varName, "OnChange")) {
       if (!set || !txt) return VAR_NONE;
       onChange_.SetFunc(*txt ? *txt : "");
@@ -51,8 +65,11 @@ public:
   }
 
   void Draw(int player) override {
+    // Only a script that set one bound and never the other gets here.
     if (maxValue_ < minValue_) {
-      LogError("ERROR: slider '%s': MaxValue %g below MinValue %g\n", name.Str(), maxValue_, minValue_);
+      if (!invertedLogged_)
+        LogError("ERROR: slider '%s': MaxValue %g below MinValue %g; not drawn\n", name.Str(), maxValue_, minValue_);
+      invertedLogged_ = true;
       return;
     }
     float bw, bh, kw, kh;
@@ -111,6 +128,7 @@ private:
   float value_ = 0, valueStep_ = 0, minValue_ = 0, maxValue_ = 0, marginSize_ = 0, maxValueForced_ = 0;
   float previous_ = 0;
   bool heldLast_ = false, heldNow_ = false, dragging_ = false;
+  bool minSet_ = false, maxSet_ = false, invertedLogged_ = false;
   cPy_Function onChange_;
 };
 

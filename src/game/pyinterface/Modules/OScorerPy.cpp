@@ -193,23 +193,23 @@ PyObject* OScorerPreloadTexture(PyObject*, PyObject* args) {
 }
 
 // (r, g, b, a) packed as a x 2^24 + r x 2^16 + g x 2^8 + b, unmasked.
-bool PackedColour(PyObject* tuple, unsigned* out) {
-  int r, g, b, alpha;
-  if (!PyArg_ParseTuple(tuple, "iiii", &r, &g, &b, &alpha)) return false;
-  *out = static_cast<unsigned>(alpha) * 0x1000000u + static_cast<unsigned>(r) * 0x10000u +
-         static_cast<unsigned>(g) * 0x100u + static_cast<unsigned>(b);
-  return true;
+// (r, g, b, a) packed as a × 2^24 + r × 2^16 + g × 2^8 + b; the channels are
+// not masked, so a value above 255 runs into the next one.
+unsigned PackedColour(const int (&c)[4]) {
+  return static_cast<unsigned>(c[3]) * 0x1000000u + static_cast<unsigned>(c[0]) * 0x10000u +
+         static_cast<unsigned>(c[1]) * 0x100u + static_cast<unsigned>(c[2]);
 }
 
+// The colours come as any sequence of four numbers (a tuple or a list).
 PyObject* OScorerFade(PyObject*, PyObject* args) {
   int player;
-  PyObject *from, *to;
+  int from[4], to[4];
   float time;
   ScriptArgs a(args);
-  if (!a.Parse("iOOf", &player, &from, &to, &time)) return nullptr;
-  unsigned fromColour, toColour;
-  if (!PackedColour(from, &fromColour) || !PackedColour(to, &toColour)) return nullptr;
-  if (Scorer* scorer = GetScorer(player)) scorer->fade.Start(fromColour, toColour, time);
+  if (!a.Parse("i(iiii)(iiii)f", &player, &from[0], &from[1], &from[2], &from[3], &to[0], &to[1], &to[2], &to[3],
+               &time))
+    return nullptr;
+  if (Scorer* scorer = GetScorer(player)) scorer->fade.Start(PackedColour(from), PackedColour(to), time);
   return PyNone();
 }
 

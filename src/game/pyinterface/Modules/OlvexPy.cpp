@@ -2,8 +2,7 @@
 // scheduled calls; the log and console; GVars; the pack prefix and preloading
 // of compiled scripts. The world's lists, cameras and queries, the native
 // calls, and the save, language and engine-tool functions live in files of
-// their own; functions whose subsystems are not built yet (map elements,
-// game rules) are not in the module.
+// their own.
 #include "game/entities/Entity.h"
 #include "game/filesys/PackPath.h"
 #include "game/filesys/Packs.h"

@@ -6,6 +6,7 @@
 #include "game/global/StrUtil.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/World.h"
+#include "game/world/WorldGVars.h"
 
 GVarString gvOutRelaxMusic("OutRelaxMusic", 0, "Music/Track%d.ogg", "Relax Music path for outdoors.\n");
 GVarInt gviOutRelaxMusic("iOutRelaxMusic", 0, 3, "Num of Relax Music path for outdoors.\n");
@@ -60,6 +61,9 @@ void StartTrack(int mode) {
 
 bool AlarmOn() { return g_World && g_World->Alarm().IsOn(); }
 
+// The flight HUD's radar counts the enemies it shows.
+bool EnemiesInRadar() { return gvNumEnemiesInRadar.value > 0; }
+
 } // namespace
 
 void UpdateMusicSwitch(float step) {
@@ -73,7 +77,7 @@ void UpdateMusicSwitch(float step) {
       g_mode = 0;
     }
   } else {
-    wanted = AlarmOn() ? 1 : (gvisActionMusic.value ? 1 : 0);
+    wanted = EnemiesInRadar() || AlarmOn() ? 1 : (gvisActionMusic.value ? 1 : 0);
   }
   if (g_fade > 0) {
     g_fade -= step;

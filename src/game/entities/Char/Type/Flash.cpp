@@ -56,7 +56,10 @@ void FlashStep(cAbstractFile* params) {
   if (!c || c->IsUser() || !HasFlashed(c)) return;
   Vector3 pos = c->GetPosition();
   const float towards = DirToAngles(Vector3{}.Sub(g_round.centre, pos)).y;
-  if (std::fabs(WrapAngle(c->GetViewAng().y - towards)) < kHalfPi) return;
+  // The body's yaw, not where the character's view turned.
+  Vector3 body;
+  c->GetAng(body);
+  if (std::fabs(WrapAngle(body.y - towards)) < kHalfPi) return;
   g_round.result = std::max(g_round.result, Flash(c, g_round, true));
 }
 

@@ -6,8 +6,8 @@
 #include "game/entities/Char/Type/KindFrame.h"
 #include "game/entities/Char/Type/KindShot.h"
 #include "game/entities/Char/Type/SpecialAction.h"
-#include "game/entities/Game/Item.h"
 #include "game/entities/Char/WalkChar.h"
+#include "game/entities/Game/Item.h"
 #include "game/logic/Chars/MessengerGame.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/Chars/MessengerAttack.h"
@@ -114,7 +114,9 @@ void MessengerTakeDataPack(cAbstractFile* params) {
   pack->TakeCallback().Clear();
   const Vector3& p = pack->GetPosition();
   const Vector3& t = taker->GetPosition();
-  const float yaw = std::atan2(p.x - t.x, p.z - t.z);
+  // Characters look along their -Z axis: the yaw that faces the pack is the
+  // bearing of the taker seen from the pack.
+  const float yaw = std::atan2(t.x - p.x, t.z - p.z);
   cActCtrl* ctrl = taker->GetActCtrl();
   if (std::fabs(WrapAngle(yaw - taker->GetViewAng().y)) <= kFacingPack) ctrl->SetAction("CrabClose", true, 1.0f);
   else if (ctrl->SetAction("DropDataEnd", false, 1.0f)) ctrl->SetDefLoop("Relax", true);

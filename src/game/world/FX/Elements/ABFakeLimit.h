@@ -6,6 +6,8 @@ class Obj;
 
 extern GVarFloat gvFXABFakeLimitRadius;       // "FXABFakeLimitRadius"
 extern GVarFloat gvFXABFakeLimitDistLighting; // "FXABFakeLimitDistLighting"
+extern GVarFloat gvFXABFakeLimitQuakeFactor;  // "FXABFakeLimitQuakeFactor"
+extern GVarFloat gvFXABFakeLimitQuakeTime;    // "FXABFakeLimitQuakeTime"
 
 // The spherical limit of a bounded zone: four turning rings of arcs around
 // the zone's centre ("DM_Mission_Centre"); while the player's ship is inside
