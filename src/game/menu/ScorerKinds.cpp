@@ -11,7 +11,7 @@ struct KindEntry {
   ScorerKind::LevelStart levelStart;
 };
 
-std::vector<KindEntry>& Kinds() {
+std::vector<KindEntry>& ScorerKindTable() {
   static std::vector<KindEntry> kinds;
   return kinds;
 }
@@ -19,16 +19,16 @@ std::vector<KindEntry>& Kinds() {
 } // namespace
 
 ScorerKind::ScorerKind(const char* name, Make make, LevelStart levelStart) {
-  Kinds().push_back({name, make, levelStart});
+  ScorerKindTable().push_back({name, make, levelStart});
 }
 
 ScorerKind::Make FindOwnScorerKind(const char* name) {
-  for (const KindEntry& k : Kinds())
+  for (const KindEntry& k : ScorerKindTable())
     if (!strcasecmp(k.name, name)) return k.make;
   return nullptr;
 }
 
 void StartScorerKindsForLevel() {
-  for (const KindEntry& k : Kinds())
+  for (const KindEntry& k : ScorerKindTable())
     if (k.levelStart) k.levelStart();
 }

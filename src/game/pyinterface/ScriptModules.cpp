@@ -12,7 +12,7 @@ struct ModuleEntry {
   ScriptModule::Release release;
 };
 
-std::vector<ModuleEntry>& Modules() {
+std::vector<ModuleEntry>& ScriptModuleTable() {
   static std::vector<ModuleEntry> modules;
   return modules;
 }
@@ -24,12 +24,12 @@ constexpr const char* kModuleOrder[] = {"Olvex", "OInput", "ONet",  "OWeap",  "O
 } // namespace
 
 ScriptModule::ScriptModule(const char* name, Init init, Release release) {
-  Modules().push_back({name, init, release});
+  ScriptModuleTable().push_back({name, init, release});
 }
 
 void AppendScriptModules() {
   for (const char* name : kModuleOrder)
-    for (const ModuleEntry& m : Modules())
+    for (const ModuleEntry& m : ScriptModuleTable())
       if (std::strcmp(m.name, name) == 0) PyImport_AppendInittab(m.name, m.init);
 }
 
@@ -48,6 +48,6 @@ bool AddModuleFunctions(PyObject* module, PyMethodDef* functions) {
 }
 
 void ReleaseScriptModuleState() {
-  for (const ModuleEntry& m : Modules())
+  for (const ModuleEntry& m : ScriptModuleTable())
     if (m.release) m.release();
 }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr unsigned kMaxEffectId = 107;
 
-EffectMaker* Makers() {
+EffectMaker* EffectMakers() {
   static EffectMaker makers[kMaxEffectId + 1] = {};
   return makers;
 }
@@ -18,7 +18,7 @@ EffectMaker* Makers() {
 } // namespace
 
 EffectRegistration::EffectRegistration(unsigned id, EffectMaker maker) {
-  if (id <= kMaxEffectId) Makers()[id] = maker;
+  if (id <= kMaxEffectId) EffectMakers()[id] = maker;
 }
 
 bool CreateFX(unsigned id, PoolObject* object) {
@@ -26,7 +26,7 @@ bool CreateFX(unsigned id, PoolObject* object) {
   delete object->effect;
   object->effect = nullptr;
   if (id == 0 || id > kMaxEffectId) return false;
-  EffectMaker make = Makers()[id];
+  EffectMaker make = EffectMakers()[id];
   if (!make) return false;
   object->effect = make();
   object->effect->Attach(object);

@@ -27,13 +27,13 @@ struct KindEntry {
   MapElementKind::MakeFamily makeFamily;
 };
 
-std::vector<KindEntry>& Kinds() {
+std::vector<KindEntry>& ElementKinds() {
   static std::vector<KindEntry> kinds;
   return kinds;
 }
 
 const KindEntry* KindOfWord(const char* kind) {
-  for (const KindEntry& k : Kinds())
+  for (const KindEntry& k : ElementKinds())
     if (std::strstr(kind, k.word)) return &k;
   return nullptr;
 }
@@ -91,8 +91,8 @@ bool ElementKindOf(const char* dummy, char* kind, int size) {
   return true;
 }
 
-MapElementKind::MapElementKind(const char* word, MakeOne make) { Kinds().push_back({word, make, nullptr}); }
-MapElementKind::MapElementKind(const char* word, MakeFamily makeFamily) { Kinds().push_back({word, nullptr, makeFamily}); }
+MapElementKind::MapElementKind(const char* word, MakeOne make) { ElementKinds().push_back({word, make, nullptr}); }
+MapElementKind::MapElementKind(const char* word, MakeFamily makeFamily) { ElementKinds().push_back({word, nullptr, makeFamily}); }
 
 bool MapElements::CreateElements() {
   if (root_) {

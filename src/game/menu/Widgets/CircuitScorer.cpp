@@ -40,7 +40,7 @@ struct Track {
   }
 };
 
-struct Pulse {
+struct CircuitPulse {
   float remaining = 0, duration = 0, delay = 0;
   int track = 0, direction = 0;
 };
@@ -49,7 +49,7 @@ struct Pulse {
 struct CircuitState {
   bool built = false;
   Track tracks[kTracks];
-  Pulse pulses[kPulses];
+  CircuitPulse pulses[kPulses];
 };
 CircuitState g_circuit;
 
@@ -91,7 +91,7 @@ void BuildTracks() {
 float R() { return static_cast<float>(Random15() & 0x7FFF) * (1.0f / 32767); }
 
 void RestartPulse(int j) {
-  Pulse& pulse = g_circuit.pulses[j];
+  CircuitPulse& pulse = g_circuit.pulses[j];
   for (int attempt = 0; attempt < 8; ++attempt) {
     pulse.track = Random15() % kTracks;
     bool shared = false;
@@ -142,7 +142,7 @@ public:
     if (previous_ == 0) previous_ = current_;
     const float dt = current_ - previous_;
     for (int j = 0; j < kPulses; ++j) {
-      Pulse& pulse = g_circuit.pulses[j];
+      CircuitPulse& pulse = g_circuit.pulses[j];
       pulse.remaining -= dt;
       if (pulse.remaining > 0) {
         DrawPulse(pulse);
@@ -160,7 +160,7 @@ private:
     hud_var::SpriteFile(sprite, true, &file, blendMode_, flags);
   }
 
-  void DrawPulse(const Pulse& pulse) const {
+  void DrawPulse(const CircuitPulse& pulse) const {
     if (!(pulse.duration > 0)) return;
     float h = pulse.remaining / pulse.duration;
     if (pulse.direction == 1) h = 1 - h;
