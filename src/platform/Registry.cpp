@@ -13,6 +13,18 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+// The next whole line, however long: a value longer than a buffer must not
+// have its tail read as a line of its own.
+bool ReadLine(FILE* f, std::string& line) {
+  line.clear();
+  char chunk[1024];
+  while (std::fgets(chunk, sizeof chunk, f)) {
+    line += chunk;
+    if (!line.empty() && line.back() == '\n') return true;
+  }
+  return !line.empty();
+}
+
 } // namespace
 
 std::string RegistryFilePath() {
@@ -32,10 +44,10 @@ bool ReadRegistryString(const char* keyPath, const char* valueName, std::string&
   if (path.empty()) return false;
   FILE* f = std::fopen(path.c_str(), "r");
   if (!f) return false;
-  char buf[1024];
   bool inKey = false, found = false;
-  while (std::fgets(buf, sizeof buf, f)) {
-    std::string line = Trim(buf);
+  std::string whole;
+  while (ReadLine(f, whole)) {
+    std::string line = Trim(whole);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
       inKey = strcasecmp(Trim(line.substr(1, line.size() - 2)).c_str(), keyPath) == 0;

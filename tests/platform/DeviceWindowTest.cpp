@@ -138,4 +138,37 @@ TEST_F(DeviceWindowTest, PixelsFollowTheBackBufferAndDepthBufferOutOfTheWindow) 
   EXPECT_EQ(target->Release(), 0u);
 }
 
+// Draws that neither test nor write depth go between the depth buffer's uses
+// in the window and in a texture target: the depth comes along with the
+// draws that use it.
+TEST_F(DeviceWindowTest, DepthFollowsOnlyTheDrawsThatUseIt) {
+  DrawScene();
+  Direct3DSurface8 *back = nullptr, *depth = nullptr, *surface = nullptr;
+  dev_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+  dev_->GetDepthStencilSurface(&depth);
+  Direct3DTexture8* target = nullptr;
+  ASSERT_EQ(dev_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+            D3D_OK);
+  target->GetSurfaceLevel(0, &surface);
+  ASSERT_EQ(dev_->SetRenderTarget(surface, depth), D3D_OK);
+  dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  dev_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  DrawScreenRect(dev_, 0, 0, 64, 48, 0xFF0000FF, 0.9f);
+  EXPECT_EQ(Rgb(20, 20), 0x0000FFu) << "drawn without depth";
+  dev_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  DrawScreenRect(dev_, 0, 0, 64, 48, 0xFFFFFFFF, 0.7f);
+  EXPECT_EQ(Rgb(20, 20), 0x0000FFu) << "behind the red rectangle's depth";
+  EXPECT_EQ(Rgb(40, 40), 0xFFFFFFu);
+
+  ASSERT_EQ(dev_->SetRenderTarget(back, depth), D3D_OK);
+  dev_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  DrawScreenRect(dev_, 0, 0, 64, 48, 0xFF00FF00, 0.0f);
+  dev_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  DrawScreenRect(dev_, 0, 0, 64, 48, 0xFF808080, 0.6f);
+  EXPECT_EQ(Rgb(20, 20), 0x00FF00u) << "behind the red rectangle's depth again";
+  EXPECT_EQ(Rgb(40, 40), 0x808080u) << "in front of the white one's";
+  for (auto* s : {surface, back, depth}) s->Release();
+  EXPECT_EQ(target->Release(), 0u);
+}
+
 } // namespace

@@ -94,6 +94,13 @@ TEST(RegistryFile, ReadsValuesOfTheInstallationKey) {
   EXPECT_EQ(value, "Spanish");
   EXPECT_FALSE(ReadRegistryString("Software\\Ebonquartz Entertainment\\Tarnvelde", "EMPTY", value));
   EXPECT_FALSE(ReadRegistryString("Software\\Ebonquartz Entertainment\\Tarnvelde", "DIRECTORY", value));
+  // An over-long value is one value: its tail, cut where a 1,024-byte
+  // buffer ends, is no line of its own.
+  WriteWholeFile("registry.ini", "[Software\\Ebonquartz Entertainment\\Tarnvelde]\nUNINSTALL=" +
+                                     std::string(1013, 'u') + "DIRECTORY=/elsewhere\n");
+  EXPECT_FALSE(ReadRegistryString("Software\\Ebonquartz Entertainment\\Tarnvelde", "DIRECTORY", value));
+  EXPECT_TRUE(ReadRegistryString("Software\\Ebonquartz Entertainment\\Tarnvelde", "UNINSTALL", value));
+  EXPECT_EQ(value.size(), 1013u + std::string("DIRECTORY=/elsewhere").size());
   setenv("OLVEX_REGISTRY", dir.File("missing.ini").c_str(), 1);
   EXPECT_FALSE(ReadRegistryString("Software\\Ebonquartz Entertainment\\Tarnvelde", "LANGUAGE", value));
   unsetenv("OLVEX_REGISTRY");

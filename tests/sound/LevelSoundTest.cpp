@@ -157,6 +157,22 @@ TEST_F(VoiceLines, ALineFadesWithDistanceAndIsRefusedOutOfReach) {
   EXPECT_FALSE(voice_view(kVoiceLineChannel).open);
 }
 
+// An event may set the reach to 0 while a line plays: it reaches nobody,
+// and no fade divides by it.
+TEST_F(VoiceLines, ALineWhoseReachBecomesNoneFallsSilent) {
+  new Walker("Near", 1500);
+  ASSERT_TRUE(PlayVoiceStream("Near", "AnmStr", "Line", true));
+  Run(0.6f);
+  ASSERT_TRUE(voice_view(kVoiceLineChannel).playing) << log.All();
+  for (float reach : {0.0f, -10.0f}) {
+    gvMaxPoliceWarnDist.value = reach;
+    Run(0.1f);
+    EXPECT_EQ(voice_view(kVoiceLineChannel).volume, 0) << reach;
+  }
+  StopVoiceStreamOf("Near");
+  gvMaxPoliceWarnDist.value = gvMaxPoliceWarnDist.def;
+}
+
 TEST_F(VoiceLines, StoppingAPendingLineCancelsItUnheard) {
   new Walker("Near", 500);
   ASSERT_TRUE(PlayVoiceStream("Near", "AnmStr", "Line", true));

@@ -1,6 +1,7 @@
 #include "sound/StreamFixture.h"
 
 #include "platform/audio/AudioFileDecoder.h"
+#include "support/ScopedFixedClock.h"
 
 #include <atomic>
 #include <cmath>
@@ -107,10 +108,14 @@ private:
   std::atomic<size_t> filled_{0};
 };
 
+// The output is mixed as a fixed clock moves (platform/Clock.h), so that no
+// pace of the machine shows in it: not a stream decoded late nor a volume
+// set a moment after the line started.
 TEST_F(VoiceStream, TheOutputIsThePlainDecodeTimesTheVolume) {
   // An output at the file's own rate, so that no frame is interpolated.
   StopSoundSystem();
   gvSoundFrequency.value = 22050;
+  ScopedFixedClock clock(30);
   StartSoundSystem();
   ASSERT_TRUE(fmod_ready());
   AudioFileRange range;
@@ -126,12 +131,15 @@ TEST_F(VoiceStream, TheOutputIsThePlainDecodeTimesTheVolume) {
   Dx8().GetDevice()->SetTap(&tap);
   ASSERT_TRUE(voice_open("Sounds/Voices/Line.ogg", 0, false));
   // Some silence first, so that the whole line is in the capture.
-  for (int i = 0; i < 1000 && tap.Filled() < 2 * 1024; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  FixedClockFrame();
+  FixedClockFrame();
   ASSERT_TRUE(voice_play(0));
   ASSERT_TRUE(voice_set_volume(0, 0.5f)); // channel volume 127
-  for (int i = 0; i < 1000 && !tap.Full(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  int clockFrames = 2;
+  for (; clockFrames < 90 && !tap.Full(); ++clockFrames) FixedClockFrame();
   Dx8().GetDevice()->SetTap(nullptr);
   ASSERT_TRUE(tap.Full());
+  EXPECT_EQ(clockFrames, 60) << "two seconds of output in two seconds of the clock";
   // The line starts somewhere in the capture: near the first output sample
   // as loud as the line's first loud one; the best match around there.
   const float gain = std::pow(10.0f, std::lround(2000.0f * std::log10(127.0f / 255.0f)) / 2000.0f);

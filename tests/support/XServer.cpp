@@ -66,13 +66,17 @@ bool ScopedXServer::Xdotool(const std::vector<std::string>& args) const {
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    ::setenv("DISPLAY", display_.c_str(), 1);
-    ::execvp("xdotool", argv.data());
-    ::_exit(127);
-  }
+  // Spawned with an environment made beforehand: a test may press keys from
+  // one thread while others allocate, and a forked child must not.
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0) envText.emplace_back(*e);
+  envText.push_back("DISPLAY=" + display_);
+  std::vector<char*> envp;
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -94,13 +98,15 @@ bool ScopedXServer::PressKeys(const std::string& windowClass, const std::vector<
   return true;
 }
 
-bool ScopedXServer::HoldKeys(const std::string& windowClass, const std::vector<std::string>& keys,
-                             double seconds) const {
+bool ScopedXServer::KeysDown(const std::string& windowClass, const std::vector<std::string>& keys) const {
   if (!Focus(windowClass)) return false;
-  std::vector<std::string> down = {"keydown"}, up = {"keyup"};
+  std::vector<std::string> down = {"keydown"};
   down.insert(down.end(), keys.begin(), keys.end());
+  return Xdotool(down);
+}
+
+bool ScopedXServer::KeysUp(const std::vector<std::string>& keys) const {
+  std::vector<std::string> up = {"keyup"};
   up.insert(up.end(), keys.begin(), keys.end());
-  if (!Xdotool(down)) return false;
-  Sleep(seconds);
   return Xdotool(up);
 }

@@ -24,8 +24,10 @@ public:
   // fails.
   bool PressKeys(const std::string& windowClass, const std::vector<std::string>& keys, double holdSeconds = 0.4,
                  double gapSeconds = 0.8) const;
-  // Holds `keys` together for `seconds`.
-  bool HoldKeys(const std::string& windowClass, const std::vector<std::string>& keys, double seconds) const;
+  // Gives the keyboard to the first window of `windowClass` and holds `keys`
+  // down together until KeysUp.
+  bool KeysDown(const std::string& windowClass, const std::vector<std::string>& keys) const;
+  bool KeysUp(const std::vector<std::string>& keys) const;
 
 private:
   bool Xdotool(const std::vector<std::string>& args) const;

@@ -1,9 +1,15 @@
 #include "game/global/Timer.h"
 
-#include "game/global/Check.h"
+#include "game/global/Log.h"
+
+#include <cfloat>
 
 void cTimer::SetSpeed(float NewSpeed) {
-  Check(NewSpeed>=0.0f);
+  // Speeds come from settings and scripts: one that is no speed is refused.
+  if (!(NewSpeed >= 0.0f && NewSpeed <= FLT_MAX)) {
+    LogError("ERROR: clock speed %g refused: the speed stays %g\n", double(NewSpeed), double(speed_));
+    return;
+  }
   speed_ = fadeStartSpeed_ = NewSpeed;
 }
 

@@ -1,9 +1,11 @@
 #include "platform/audio/AudioDevice.h"
 
+#include "platform/Clock.h"
 #include "platform/Headless.h"
 #include "platform/audio/AudioMixer.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -29,7 +31,7 @@ float LevelGain(int32_t hundredthsDb) {
 } // namespace
 
 AudioDevice* AudioDevice::Create(uint32_t* result) {
-  if (IsHeadless()) setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (IsHeadless() || FixedClockRate() > 0) setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (result) *result = kAudioErrNoDevice;
     return nullptr;
@@ -39,6 +41,7 @@ AudioDevice* AudioDevice::Create(uint32_t* result) {
 }
 
 AudioDevice::~AudioDevice() {
+  if (mixesOnClock_) SetFixedClockListener(nullptr, nullptr);
   if (output_) SDL_CloseAudioDevice(output_);
   output_ = 0;
   while (buffers_) {
@@ -84,17 +87,40 @@ uint32_t AudioDevice::Start(const AudioFormat& format) {
     mixer_.reset();
     return kAudioErrNoDevice;
   }
+  // Under a fixed clock the game's thread mixes the time the clock moves on
+  // by; the system's thread, which keeps the machine's pace, stays paused.
+  if (FixedClockRate() > 0) {
+    mixesOnClock_ = true;
+    clockScratch_.reset(new uint8_t[static_cast<size_t>(ChunkFrames(format.rate)) * format.BlockAlign()]);
+    clockMixedFrames_ = 0;
+    clockStart_ = QueryPerfCounter();
+    SetFixedClockListener([](void* device) { static_cast<AudioDevice*>(device)->MixUpToClock(); }, this);
+    return kAudioOk;
+  }
   SDL_PauseAudioDevice(output_, 0);
   return kAudioOk;
 }
 
+void AudioDevice::MixUpToClock() {
+  int64_t ticksPerSecond = 1;
+  QueryPerfFrequency(ticksPerSecond);
+  const int64_t due = (QueryPerfCounter() - clockStart_) * format_.rate / ticksPerSecond;
+  const int chunk = ChunkFrames(format_.rate);
+  while (clockMixedFrames_ < due) {
+    const int frames = static_cast<int>(std::min<int64_t>(chunk, due - clockMixedFrames_));
+    Pull(this, clockScratch_.get(), frames * format_.BlockAlign());
+    clockMixedFrames_ += frames;
+  }
+}
+
 void AudioDevice::Pull(void* device, uint8_t* stream, int bytes) {
   auto* d = static_cast<AudioDevice*>(device);
-  const uint64_t start = SDL_GetPerformanceCounter();
+  int64_t ticksPerSecond = 1;
+  QueryPerfFrequency(ticksPerSecond);
+  const int64_t start = QueryPerfCounter();
   d->mixer_->Render(stream, bytes);
   // The pass's time against the time its sound lasts, averaged.
-  const double took = static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                      static_cast<double>(SDL_GetPerformanceFrequency());
+  const double took = static_cast<double>(QueryPerfCounter() - start) / static_cast<double>(ticksPerSecond);
   const double lasts = static_cast<double>(bytes / d->format_.BlockAlign()) / d->format_.rate;
   const float load = static_cast<float>(100.0 * took / lasts);
   const float was = d->mixLoad_.load(std::memory_order_relaxed);

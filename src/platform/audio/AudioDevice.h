@@ -30,7 +30,9 @@ protected:
 
 // The sound output: one device that plays any number of sound buffers,
 // mixed by our own mixer and pulled by the system's audio thread (SDL's dummy
-// driver when headless, which pulls at the real rate too). Buffers made on a
+// driver when headless, which pulls at the real rate too). Under a fixed
+// clock (platform/Clock.h) the output is the dummy driver's and the mixing
+// follows the clock instead, on the thread that moves it. Buffers made on a
 // device die with it.
 class AudioDevice {
 public:
@@ -78,6 +80,8 @@ private:
   void DropPcm(Pcm* pcm);
   uint32_t MakeBuffer(const AudioFormat& format, int bytes, bool ring, AudioBuffer** out);
   static void Pull(void* device, uint8_t* stream, int bytes);
+  // Mixes (into nothing but the tap) the sound up to the fixed clock's time.
+  void MixUpToClock();
 
   uint32_t output_ = 0; // the system's output id, 0 before Start
   AudioFormat format_;
@@ -86,6 +90,10 @@ private:
   std::atomic<float> mixLoad_{0.0f};
   std::mutex buffersLock_;
   AudioBuffer* buffers_ = nullptr; // every live buffer, newest first
+  bool mixesOnClock_ = false;
+  std::unique_ptr<uint8_t[]> clockScratch_; // one pass of output
+  int64_t clockStart_ = 0;                  // the clock's reading at the start
+  int64_t clockMixedFrames_ = 0;
 };
 
 // A sound buffer: samples in one format with its own volume, pan, frequency

@@ -278,6 +278,7 @@ void AudioMixer::MixVoice(Voice& v, int frames) {
 // that has not been written yet leaves the rest of the pass silent.
 void AudioMixer::MixRing(Voice& v, int frames) {
   AudioRing& r = *v.mixRing;
+  if (r.writeAhead) r.writeAhead(r.writer);
   const int64_t end = r.end.load(std::memory_order_acquire);
   const int64_t written = r.written.load(std::memory_order_acquire);
   const MixPass p = PassOf(v.mixLayout, v.gainLeft.load(std::memory_order_relaxed),

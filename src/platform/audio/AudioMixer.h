@@ -14,6 +14,10 @@ struct AudioRing {
   std::atomic<int64_t> written{0}; // frames written (by the writer)
   std::atomic<int64_t> end{kNoEnd}; // the frame the sound ends at, once known (by the writer)
   std::atomic<int64_t> played{0};  // frames played (by the mixer)
+  // Where the writer and the mixer share one thread (under a fixed clock):
+  // called before each pass of the mixer over the ring, to write ahead.
+  void (*writeAhead)(void* writer) = nullptr;
+  void* writer = nullptr;
 };
 
 // Mixes a fixed number of voices into one output stream of 8 or 16 bits,

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioStream.h"
 
+#include "platform/Clock.h"
 #include "platform/audio/AudioDevice.h"
 
 #include <algorithm>
@@ -42,8 +43,22 @@ AudioStream* AudioStream::Open(AudioDevice* device, const char* path, int64_t of
     delete s;
     return nullptr;
   }
+  if (FixedClockRate() > 0) {
+    s->OpenAtOnce();
+    return s;
+  }
   s->worker_ = std::thread([s] { s->Run(); });
   return s;
+}
+
+// Under a fixed clock the sound is mixed on the game's thread as the clock
+// moves: the stream opens at once and the mixer tops its buffer up itself
+// before each pass, so no other thread's pace shows in what is heard.
+void AudioStream::OpenAtOnce() {
+  if (!Opened()) return;
+  AudioRing* ring = buffer_->Ring();
+  ring->writer = filler_.get();
+  ring->writeAhead = [](void* filler) { static_cast<AudioRingFiller*>(filler)->Fill(); };
 }
 
 // The decoder, the buffer and its first filling.
@@ -66,12 +81,16 @@ int AudioStream::OpenBuffer() {
   return buffer_->Ring()->written.load(std::memory_order_relaxed) > 0 ? kStreamOk : kStreamLoadError;
 }
 
+bool AudioStream::Opened() {
+  error_ = OpenBuffer();
+  state_.store(error_ == kStreamOk ? kStreamReady : kStreamFailed, std::memory_order_release);
+  return error_ == kStreamOk;
+}
+
 // Opens, then tops the buffer up a few times per buffer length until the end
 // is written or the stream is closed.
 void AudioStream::Run() {
-  error_ = OpenBuffer();
-  state_.store(error_ == kStreamOk ? kStreamReady : kStreamFailed, std::memory_order_release);
-  if (error_ != kStreamOk) return;
+  if (!Opened()) return;
   const auto slice = std::chrono::milliseconds(std::clamp(bufferMs_ / 8, 2, 25));
   std::unique_lock<std::mutex> hold(wakeLock_);
   while (!cancel_) {
@@ -91,6 +110,7 @@ AudioStream::~AudioStream() {
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
   if (buffer_) {
+    buffer_->Ring()->writeAhead = nullptr;
     buffer_->Release();
     CountBufferBytes(-bufferBytes_);
   }

@@ -20,9 +20,10 @@ constexpr int kStreamFailed = -1;
 // A long sound (music or a spoken line) played from a file or from a range
 // of a pack without holding it all in memory: a worker thread opens the file
 // and keeps a buffer of a few hundred milliseconds decoded ahead of the play
-// position. The open does not block; every open ends ready (the buffer is
-// filled) or failed, none stays opening. A looping stream starts over at the
-// end of its file, any other ends there.
+// position (under a fixed clock, see platform/Clock.h, the open is done at
+// once and the mixer tops the buffer up). The open does not block; every open
+// ends ready (the buffer is filled) or failed, none stays opening. A looping
+// stream starts over at the end of its file, any other ends there.
 class AudioStream {
 public:
   // Opens `path` (the whole file, or `size` bytes at `offset` of it) with a
@@ -70,6 +71,9 @@ public:
 private:
   AudioStream(AudioDevice* device, bool loop, int bufferMs) : device_(device), loop_(loop), bufferMs_(bufferMs) {}
   void Run();
+  void OpenAtOnce();
+  // Opens the buffer and tells whether the stream is ready (else failed).
+  bool Opened();
   int OpenBuffer();
   int64_t LengthFrames() const;
 

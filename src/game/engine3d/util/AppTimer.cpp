@@ -50,11 +50,18 @@ bool ProfileIndexValid(int index) {
   return index >= 0 && index < kProfileCounters;
 }
 
+// A fixed clock (see platform/Clock.h) ticks at exactly its frequency and
+// stands still within a frame: measuring it against itself would wait for ever.
+bool ClockIsFixed() {
+  return gTimerClock == &kMachineTimerClock && FixedClockRate() > 0;
+}
+
 // Calibration: the counter must tick between 9 and 11 times its frequency
 // per tenth of a second measured on the millisecond timer.
 int64_t CalibratedFrequency() {
   int64_t frequency = 0;
   if (!gTimerClock->perfFrequency(frequency) || frequency <= 0) return 0;
+  if (ClockIsFixed()) return frequency;
   for (int attempt = 0; attempt < 10; ++attempt) {
     int64_t ticks = measure_perf_counter(100);
     if (ticks > 0) {
@@ -220,6 +227,12 @@ uint64_t tsc_counter_average(int index, int samples) {
 }
 
 float tsc_cpu_frequency(bool force) {
+  // The time stamp of a fixed clock counts the clock's own ticks.
+  if (ClockIsFixed()) {
+    int64_t frequency = 0;
+    gTimerClock->perfFrequency(frequency);
+    return static_cast<float>(frequency);
+  }
   if (gCpuFrequency == 0.0f || force) {
     const uint64_t start = gTimerClock->timeStamp();
     const uint32_t first = gTimerClock->tickMs();
