@@ -75,9 +75,9 @@ TEST_F(SampleEmbeddedRun, CoinsGlowOnTheMarkersAndTheSentinelFlashes) {
   // The coin's violet glow (0x9746FF).
   const int violet = MostOver("Coin", 3, "NoCoin", [](uint32_t c) { return B(c) > 180 && R(c) > G(c) + 40; });
   EXPECT_GT(violet, 150) << "coin glow by the first marker";
-  // Blue or red flashes over the sentinel's head once the alarm is on (about
-  // 200 pixels at their largest; a loaded machine's longer frames may catch
-  // them smaller).
+  // Blue or red flashes over the sentinel's head once the alarm is on, where
+  // the calm view before the alarm has none (about 200 pixels at their
+  // largest).
   const int flashes = MostOver("Flash", 20, "Calm", [](uint32_t c) {
     return (B(c) > 180 && B(c) > R(c) + 80 && B(c) > G(c) + 80) || (R(c) > 180 && R(c) > G(c) + 80 && R(c) > B(c) + 80);
   });

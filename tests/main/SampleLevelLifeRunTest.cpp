@@ -39,11 +39,11 @@ TEST_F(SampleLevelLifeRun, TheCharacterStepsOncePerWalkCycle) {
   EXPECT_EQ(Lines("Init: Hero of class SampleChar plays Walk on DM_Exit").size(), 1u);
   EXPECT_EQ(Lines("CHECK hero = "), std::vector<std::string>{"('SampleChar', 'Walk', 100)"});
   // Each line carries the game time; the walk cycle lasts 0.6 s and a frame
-  // at most 0.1 s.
+  // of the run's fixed clock 1/30 s.
   std::vector<double> times;
   for (const std::string& rest : Lines("Init: Hero event Step at ")) times.push_back(std::stod(rest));
   ASSERT_GE(times.size(), 4u) << run_->output;
-  for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 0.6, 0.1) << i;
+  for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 0.6, 1.0 / kRunFrameRate + 0.001) << i;
 }
 
 TEST_F(SampleLevelLifeRun, TheCrateBurnsDown) {

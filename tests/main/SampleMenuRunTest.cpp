@@ -1,6 +1,7 @@
 // The built program opens the sample level on its menu; a check script moves
 // the focus to the second button, photographs the marker on it, accepts
-// "Start" and photographs the screen gone black.
+// "Start", photographs the screen gone black and presses Escape, which
+// brings the menu back.
 #include "SampleLevelRunFixture.h"
 #include "support/ImageFiles.h"
 #include "support/XServer.h"
@@ -9,7 +10,8 @@
 
 namespace {
 
-const char kMenuShots[] = R"(import Olvex
+const char kMenuShots[] = R"(import OInput
+import Olvex
 import OScorer
 import SampleMenu
 
@@ -19,7 +21,16 @@ def Shot(name, then, delay):
 
 def Start():
     SampleMenu.OnAccept(0, "Start")
-    Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Shot, ("Black", Olvex.Exit, 0.3))
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Shot, ("Black", Escape, 0.3))
+
+def Escape():
+    # The player's Escape on the black screen brings the menu back.
+    OInput.PressKey("ESCAPE", 1)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.2, Back, ())
+
+def Back():
+    OInput.PressKey("ESCAPE", 0)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Shot, ("Back", Olvex.Exit, 0.3))
 
 SampleMenu.Show()
 OScorer.SetDefault(0, "Options")
@@ -64,6 +75,14 @@ TEST_F(SampleMenuRun, TheMarkerGoesToTheFocusedButtonAndStartEndsBlack) {
   int lit = 0;
   for (uint32_t c : black) lit += (c & 0xFFFFFF) != 0;
   EXPECT_EQ(lit, 0);
+  // Escape: the menu is shown again and the screen is no longer black.
+  const size_t accepted = log.find("SampleMenu: Start accepted");
+  EXPECT_NE(log.find("SampleMenu: the menu is shown", accepted), std::string::npos) << "Escape brings the menu back";
+  const std::vector<uint32_t> back = Shot("Back");
+  ASSERT_EQ(back.size(), 640u * 480u);
+  int shown = 0;
+  for (uint32_t c : back) shown += (c & 0xFFFFFF) != 0;
+  EXPECT_GT(shown, 640 * 480 / 2) << "the screen stays black after Escape";
 }
 
 TEST(SampleMenuDefaultRun, TheDefaultLevelOpensOnTheMenu) {
@@ -99,7 +118,7 @@ TEST(SampleMenuKeysRun, DownDownEnterAcceptsTheSecondButton) {
         pressed = pressed && display.PressKeys("Olvex", {onOptions ? "Return" : "Down"}, 0.6, 1.0);
         return onOptions || !pressed;
       },
-      " accepted", 20);
+      " accepted");
   ASSERT_FALSE(run.timedOut) << run.output;
   EXPECT_TRUE(pressed) << "xdotool is needed (scripts/setup.sh installs it)";
   const size_t focus = run.output.find("SampleMenu: focus on Options");

@@ -5,7 +5,6 @@
 // more of them than the one taken at idle.
 #include "main/SampleLevelRunFixture.h"
 #include "support/ImageFiles.h"
-#include "support/XServer.h"
 
 #include <string>
 #include <vector>
@@ -20,11 +19,20 @@ ship = Olvex.GetEntity("PlayerShip")
 ship.Pos = (1500.0, 2000.0, -6000.0)
 ship.Ang = (0, 0, 0)
 Olvex.SetCam(0, "ShipCam")
-state = {"shots": 0}
+state = {"shots": 0, "looks": 0}
 
 def Idle():
     Olvex.ScreenShot("LookIdle")
     Olvex.Print("LOOK READY\n")
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.01, WaitForBoost, ())
+
+# The keys reach the game some frames after the cue: the shots are timed
+# from the frame its boost starts (the boost is then no longer ready).
+def WaitForBoost():
+    state["looks"] += 1
+    if Olvex.GetEntity("PlayerShip").isBoost and state["looks"] < 300:
+        Olvex.AddScheduledFunc(Olvex.GetTime() + 0.01, WaitForBoost, ())
+        return
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.5, Boost, ())
 
 def Boost():
@@ -52,17 +60,7 @@ int BluePixels(const std::vector<uint32_t>& image) {
 
 class SampleShipLookRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() {
-    ScopedXServer display;
-    root_ = new ScopedTempDir;
-    MakeGameRoot(root_->Path());
-    WriteWholeFile(root_->File("Scripts/ShipLook.py"), kLook);
-    run_ = new ProcessResult(RunProgramActing(
-        root_->File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import ShipLook"}, root_->Path(),
-        display.WindowEnvironment(), "LOOK READY",
-        [&] { keysHeld_ = display.HoldKeys("Olvex", {"w", "Insert"}, 2.0); }, "", 60));
-  }
-  static inline bool keysHeld_ = false;
+  static void SetUpTestSuite() { RunHoldingKeys("ShipLook", kLook, {"w", "Insert"}, "LOOK READY"); }
 };
 
 TEST_F(SampleShipLookRun, BoostingShowsMoreEngineFlameThanIdling) {
@@ -79,9 +77,10 @@ TEST_F(SampleShipLookRun, BoostingShowsMoreEngineFlameThanIdling) {
         DecodePcx(ReadWholeFile(root_->File("LookBoost" + std::to_string(k) + ".pcx")), width, height);
     boostBlue = std::max(boostBlue, BluePixels(shot));
   }
-  // How far the flames have grown by the last shot depends on the frames a
-  // loaded machine managed: the test asks for clearly more, not a fixed size.
-  EXPECT_GT(boostBlue, idleBlue * 14 / 10 + 500) << "idle " << idleBlue << "\n" << run_->output;
+  // Against the same view before the keys: the shots are timed from the
+  // boost's start, and the flames at their largest hold three quarters
+  // more blue than the idle engines (about twice as much).
+  EXPECT_GT(boostBlue, idleBlue * 7 / 4) << "idle " << idleBlue << "\n" << run_->output;
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 // The built program on the sample level, in a window of its own: the level's
 // ship, made the view, flies while a player holds the forward and turn keys;
-// a script started after the level's own samples where it is and takes a
-// picture before and after. The ship moves, stays inside the rooms and the
+// a script started after the level's own samples where it is for four
+// seconds of game time and takes a picture before and after. The ship moves, stays inside the rooms and the
 // two pictures differ.
 #include "main/SampleLevelRunFixture.h"
 #include "support/ImageFiles.h"
-#include "support/XServer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -43,17 +42,7 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Sample, ())
 
 class SampleShipRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() {
-    ScopedXServer display;
-    root_ = new ScopedTempDir;
-    MakeGameRoot(root_->Path());
-    WriteWholeFile(root_->File("Scripts/ShipFlight.py"), kFlight);
-    run_ = new ProcessResult(RunProgramActing(
-        root_->File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import ShipFlight"}, root_->Path(),
-        display.WindowEnvironment(), "SHIP READY",
-        [&] { keysHeld_ = display.HoldKeys("Olvex", {"w", "Right"}, 2.5); }, "", 60));
-  }
-  static inline bool keysHeld_ = false;
+  static void SetUpTestSuite() { RunHoldingKeys("ShipFlight", kFlight, {"w", "Right"}, "SHIP READY"); }
 };
 
 TEST_F(SampleShipRun, TheShipFliesInsideTheRoomsAndTheViewChanges) {

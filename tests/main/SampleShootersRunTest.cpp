@@ -25,7 +25,7 @@ def Fire():
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.02, Watch, ())
 
 # Once the ball flies time all but stops; the camera then stands beside it,
-# on the side away from the hall's light.
+# on the open side of the room (the ball leaves the gun by the wall).
 def Watch():
     ball = Olvex.GetEntity("GearMissile")
     tries[0] += 1
@@ -42,7 +42,7 @@ def Watch():
 def Aim():
     ball = Olvex.GetEntity("GearMissile")
     bx, by, bz = ball.Pos
-    cx, cy, cz = bx - 700, by, bz
+    cx, cy, cz = bx + 500, by, bz
     camera = Olvex.CreateEntity("BallCam", cx, cy, cz, "Cam")
     camera.camPos = (cx, cy, cz)
     camera.camAng = (0, math.degrees(math.atan2(bx - cx, bz - cz)), 0)
@@ -81,17 +81,19 @@ TEST_F(SampleShootersRun, TheGearsBallShowsItsBlueCoreInFlight) {
   // The light the particles add, above the message box at the foot of the
   // screen: the core's glows, centred where the camera looks at the ball.
   auto level = [](uint32_t c) { return int(c & 0xFF) + int(c >> 8 & 0xFF) + int(c >> 16 & 0xFF); };
-  int lit = 0;
+  int lit = 0, middle = 0;
   long sumX = 0, sumY = 0;
   for (int y = 0; y < 380; ++y)
     for (int x = 0; x < 640; ++x) {
       const size_t i = size_t(y) * 640 + size_t(x);
       if (level(ball[i]) <= level(plain[i]) + 48) continue;
       ++lit;
+      middle += x >= 200 && x < 440 && y >= 120 && y < 360;
       sumX += x;
       sumY += y;
     }
   ASSERT_GE(lit, 300) << "no glowing core where the ball flies";
+  EXPECT_GT(middle, lit * 3 / 4) << "the light is the core's, in the middle of the view";
   EXPECT_NEAR(double(sumX) / lit, 320, 80);
   EXPECT_NEAR(double(sumY) / lit, 240, 80);
 }

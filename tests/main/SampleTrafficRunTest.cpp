@@ -42,7 +42,9 @@ Olvex.AddScheduledFunc(now + 20.5, Shot, ("Before",))
 Olvex.AddScheduledFunc(now + 20.6, ShowGraph, (1,))
 Olvex.AddScheduledFunc(now + 20.8, Shot, ("Graph1",))
 Olvex.AddScheduledFunc(now + 20.9, ShowGraph, (0,))
-Olvex.AddScheduledFunc(now + 24.0, Report, ())
+# The hurt fighter reaches the item at about 23.5 s: 25 s of game time,
+# 750 frames.
+Olvex.AddScheduledFunc(now + 25.0, Report, ())
 )";
 
 bool Red(uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60; }

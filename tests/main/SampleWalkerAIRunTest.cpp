@@ -18,7 +18,9 @@ def Report():
         Olvex.Print("CHECK %s = %d %.0f %.0f\n" % (name, OAI.GetStateChar(name), x, z))
     Olvex.Exit()
 
-Olvex.AddScheduledFunc(Olvex.GetTime() + 48.0, Report, ())
+# Bruno arrives within 4 s, Alma sets off at 14 s and is through the doorway
+# by 20 s: 24 s of game time, 720 frames.
+Olvex.AddScheduledFunc(Olvex.GetTime() + 24.0, Report, ())
 )";
 
 class SampleWalkerAIRun : public SampleLevelRunFixture {

@@ -6,7 +6,6 @@
 #include "main/SampleLevelRunFixture.h"
 #include "support/ImageFiles.h"
 #include "support/Numbered.h"
-#include "support/XServer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -42,17 +41,7 @@ Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Sample, ())
 
 class SampleWalkerRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() {
-    ScopedXServer display;
-    root_ = new ScopedTempDir;
-    MakeGameRoot(root_->Path());
-    WriteWholeFile(root_->File("Scripts/WalkAround.py"), kWalk);
-    run_ = new ProcessResult(RunProgramActing(
-        root_->File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import WalkAround"}, root_->Path(),
-        display.WindowEnvironment(), "WALKER READY", [&] { keysHeld_ = display.HoldKeys("Olvex", {"w"}, 4.0); },
-        "", 60));
-  }
-  static inline bool keysHeld_ = false;
+  static void SetUpTestSuite() { RunHoldingKeys("WalkAround", kWalk, {"w"}, "WALKER READY"); }
 };
 
 TEST_F(SampleWalkerRun, ForwardWalksThePlayerAndTheViewFollows) {

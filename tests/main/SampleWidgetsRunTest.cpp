@@ -6,8 +6,7 @@
 #include "support/ImageFiles.h"
 #include "support/XServer.h"
 
-#include <chrono>
-#include <thread>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,8 +76,12 @@ TEST_F(SampleWidgetsRun, TheLogoTheOptionsPageAndTheTurningHangarShipShow) {
   EXPECT_NE(run_->output.find("SampleWidgets: the options are shown"), std::string::npos);
 }
 
-const char kOptionsPage[] = R"(import SampleWidgets
+// The cue comes a second of game time after the page is shown, when it
+// surely takes keys.
+const char kOptionsPage[] = R"(import Olvex
+import SampleWidgets
 SampleWidgets.ShowOptions()
+Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Olvex.Print, ("OPTIONS READY\n",))
 )";
 
 // What the input line read last, as the page logs it ("" before any).
@@ -91,8 +94,9 @@ std::string LastLine(const std::string& output) {
 }
 
 // Enter starts the edit of the focused name field, the letters type on, and
-// Enter ends it. Each look at the log decides the next key from what the
-// line reads, so that keys the page missed, or took early, are made good.
+// Enter ends it. Each key waits until the page has logged what the one
+// before did to the line, however slowly its frames come, and is chosen from
+// what the line reads, so that a key the page took wrongly is made good.
 TEST(SampleWidgetsKeysRun, TypedKeysNameThePilot) {
   ScopedXServer display;
   ASSERT_TRUE(display.Running()) << "Xvfb is needed (scripts/setup.sh installs it)";
@@ -102,12 +106,15 @@ TEST(SampleWidgetsKeysRun, TypedKeysNameThePilot) {
   const std::string wanted = "Nobodyace";
   bool pressed = true;
   int keys = 0;
+  size_t seen = 0; // how much of the output had been logged at the last key
   ProcessResult run = RunProgramActingUntil(
       root.File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import OptionsPage"}, root.Path(),
-      display.WindowEnvironment(), "SampleWidgets: the options are shown",
+      display.WindowEnvironment(), "OPTIONS READY",
       [&](const std::string& output) {
         if (output.find("pilot name is") != std::string::npos || keys == 30) return true;
-        if (keys++ == 0) std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (keys > 0 && output.find("SampleWidgets: the line reads", seen) == std::string::npos) return false;
+        seen = output.size();
+        ++keys;
         const std::string line = LastLine(output);
         std::string key = "Return";
         if (line.size() >= 6 && line.size() < wanted.size() && wanted.compare(0, line.size(), line) == 0)
@@ -117,7 +124,7 @@ TEST(SampleWidgetsKeysRun, TypedKeysNameThePilot) {
         pressed = pressed && display.PressKeys("Olvex", {key}, 0.3, 0.6);
         return !pressed;
       },
-      "pilot name is", 30);
+      "pilot name is");
   ASSERT_FALSE(run.timedOut) << run.output;
   EXPECT_TRUE(pressed) << "xdotool is needed (scripts/setup.sh installs it)";
   EXPECT_NE(run.output.find("SampleWidgets: pilot name is 'Nobodyace'"), std::string::npos) << run.output;
