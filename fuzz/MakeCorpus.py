@@ -929,6 +929,99 @@ def traffic_track_seeds():
              dummy(5, 0, 15000, 0, 0, loop=0, kind='heavy_light') + dummy(5, 1, 45000, 0, 0))
     write('traffic_tracks', 'indoor_sectors', bytes([0]) + struct.pack('<f', 15000) + bytes([5]) + rooms + bytes([0])
           + struct.pack('<fff', 0, 0, 0) + bytes([1, 0]) + struct.pack('<II', 0b10110, 0b00100))
+    # Cuts of a segment whose x goes through zero between two tiny values
+    # land on subnormal numbers.
+    tiny = dummy(6, 0, 1e-37, 0, 0) + dummy(6, 1, -1e-37, 0, 40000)
+    write('traffic_tracks', 'subnormal_cuts', bytes([0]) + struct.pack('<f', 1000) + bytes([2]) + tiny)
+
+
+def compiled_module_seeds():
+    # Each seed module compiled by this interpreter, then the same files cut
+    # short, with another magic number, with a stream that is no code and with
+    # a damaged stream.
+    import importlib.util
+    import marshal
+    from CompiledModuleSeeds import MODULES
+    header = importlib.util.MAGIC_NUMBER + bytes(12)
+    for name, source in MODULES.items():
+        compiled = header + marshal.dumps(compile(source, name + '.py', 'exec'))
+        write('compiled_modules', name, compiled)
+        write('compiled_modules', name + '_cut', compiled[:len(compiled) // 2])
+        write('compiled_modules', name + '_damaged', damaged(compiled, len(compiled) // 3, 0x5b))
+    write('compiled_modules', 'header_only', header)
+    write('compiled_modules', 'other_magic', b'\x42\x0d\x0d\x0a' + bytes(12) + marshal.dumps(compile('x=1', 'x', 'exec')))
+    write('compiled_modules', 'no_code', header + marshal.dumps(('a tuple', 1, 2.5)))
+    write('compiled_modules', 'empty', b'')
+
+
+def hostile_script_seeds():
+    # Programs of steps for the frame under a hostile script (see
+    # HostileScriptFuzz.cpp): calls by name with their arguments, calls queued
+    # for the callbacks, hostile acts on the entity running a callback, native
+    # callbacks by name, and frames.
+    def text(s):
+        return bytes([0, len(s)]) + s.encode('cp1252')
+
+    def t(s):  # a value that is a text
+        return bytes([4]) + text(s)
+
+    def i(v):
+        return bytes([1]) + i32(v)
+
+    def f(v):
+        return bytes([3, 128]) + struct.pack('<d', v)
+
+    def call(function, *args, op=0):
+        return bytes([op, 0, len(function)]) + function.encode() + bytes([len(args)]) + b''.join(args)
+
+    def entity(part, name, *rest, op=0):
+        # Entity.Get and Entity.Set take an attribute text, the methods none.
+        head = t(name) if name is not None else bytes([10])
+        extra = rest[1:] if part in ('Entity.Get', 'Entity.Set') else rest
+        attribute = text(rest[0]) if part in ('Entity.Get', 'Entity.Set') else b''
+        return (bytes([op, 0, len(part)]) + part.encode() + head + attribute + bytes([len(extra)]) +
+                b''.join(extra))
+
+    def native(name, *params):
+        return bytes([6, 0, len(name)]) + name.encode() + bytes([len(params)]) + b''.join(params)
+
+    def param_text(s):
+        return bytes([0]) + text(s)
+
+    def hostile(act, choice=0):
+        # 0 delete, 1 regroup, 2 re-class, 3 re-model, 4 a logic state.
+        return bytes([5, act, choice])
+
+    def frames(count, hundredths=10):
+        return bytes([9, count - 1, hundredths - 1])
+
+    hostile_callback = bytes([9])  # a value: the hostile script's callback
+    write('hostile_scripts', 'frames_only', frames(3, 5) + frames(3, 30))
+    write('hostile_scripts', 'native_rewards', native('!TakeLife', param_text('ItemLife'), param_text('PlayerShip')) +
+          native('!TakePart', param_text('ItemPart'), param_text('PlayerShip')) + frames(2))
+    write('hostile_scripts', 'functionary_regroups_itself',
+          call('Olvex.Set', t('OnFunctionaryStartsWorking'), t('FuzzHostile.Act')) + hostile(1, 1) +
+          frames(3, 30) * 4)
+    write('hostile_scripts', 'deleted_by_own_damage',
+          entity('Entity.Set', 'BurningCrate', 'OnDamage', t('FuzzHostile.Act')) +
+          entity('Entity.Set', 'BurningCrate', 'OnDeath', t('FuzzHostile.Act')) + hostile(0) + frames(3, 30) * 3)
+    write('hostile_scripts', 'events_reclass_and_remodel',
+          call('OAct.GetClass', t('SampleChar')) + call('OAct.GetAction', t('Walk')) +
+          call('OAct.SetAct', t('EventFunc'), t('FuzzHostile.Act')) + hostile(2, 0) + hostile(3, 1) + frames(3, 30) * 2)
+    write('hostile_scripts', 'scheduled_and_sphere_calls',
+          call('Olvex.AddScheduledFunc', f(0.1), hostile_callback, bytes([11])) + hostile(0) +
+          call('Olvex.SphereCall', f(0), f(0), f(0), f(5000), t('VWILR'), t('FuzzHostile.Act')) + frames(2, 20))
+    write('hostile_scripts', 'entity_attributes',
+          entity('Entity.Set', 'PlayerShip', 'Pos', bytes([7, 128]) + struct.pack('<ddd', 1e30, float('nan'), 0)) +
+          entity('Entity.Set', 'Hero', 'Action', t('Nobody')) + entity('Entity.Get', 'PlayerShip', 'WeapList') +
+          entity('Entity.SetFX', 'Hero', t('Sparks')) + entity('Entity.Del', 'FollowCam') + frames(2))
+    write('hostile_scripts', 'server_messages',
+          call('ONet.SendChatString', i(-1), t('hello')) + call('ONet.SendUsrString', i(256), t('x' * 40)) +
+          call('ONet.GetBotName') + call('ONet.ServerChangeLevel', t('Levels/Menu')) + frames(2))
+    write('hostile_scripts', 'weapons_and_ai',
+          call('OWeap.InitWeap', i(3)) + call('OWeap.SetFWeap', i(1), t('Name'), t('Laser')) +
+          call('OAI.SetStateChar', i(2), t('Hero'), t('PlayerShip'), f(1.0)) +
+          call('OLogic.SetCharState', t('Nobody'), i(1), t('')) + frames(2))
 
 
 def map_element_name_seeds():
@@ -998,3 +1091,5 @@ if __name__ == '__main__':
     ship_group_stream_seeds()
     traffic_track_seeds()
     map_element_name_seeds()
+    compiled_module_seeds()
+    hostile_script_seeds()

@@ -17,7 +17,6 @@
 #include "game/actions/ActClass.h"
 #include "game/actions/ActClassList.h"
 #include "game/entities/Char/Type/Betty.h"
-#include "game/entities/Char/Type/CharKinds.h"
 #include "game/entities/Char/Type/Dtritus.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/Weaps/Laser.h"
@@ -82,7 +81,6 @@ bool Prepare() {
   if (!OpenSampleRender(OLVEX_SAMPLE_DATA_DIR, "olvex_fuzz_native_streams",
                         {"Models/Weapons", "Models/Vehicles", "Models/Chars", "Models/GFX", "Models/Misc", "Models/Objects", "bmp"}))
     return false;
-  LinkCharacterKinds();
   InitActClassList();
   for (const char* name : {"Nurse", "Police", "Human", "Messenger"})
     MakeClass(name, {"Relax", "ActionInit", "ActionLoop", "ActionOK", "ActionBlock", "ActionFail", "Action",

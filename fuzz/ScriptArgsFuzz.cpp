@@ -4,6 +4,7 @@
 // other objects), and the game-logic functions called with those tuples.
 
 #include "FuzzByteReader.h"
+#include "FuzzScriptCalls.h"
 #include "FuzzTarget.h"
 
 #include "game/ai/Char/AICharGroup.h"
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -102,26 +104,31 @@ void CheckTextRoundTrip(const std::string& text) {
   Py_DECREF(o);
 }
 
+void Call(const char* module, const char* function, PyCFunction handler, PyObject* args) {
+  PyObject* answer = handler(nullptr, args);
+  if (!AnsweredWell(module, function, answer)) {
+    std::fprintf(stderr, "%s.%s answered %s with %s error pending\n", module, function, answer ? "a value" : "nothing",
+                 PyErr_Occurred() ? "an" : "no");
+    std::abort();
+  }
+  Py_XDECREF(answer);
+  PyErr_Clear();
+}
+
 // The game-logic functions answer every argument tuple, or refuse it with a
-// reason; none may leave an error pending with an answer.
+// reason (or as their own refusal, with none).
 void CallGameLogicFunctions(PyObject* args) {
-  for (PyMethodDef* table : {OlvexLogicFunctions, OLogicFunctions, OFXFunctions})
-    for (PyMethodDef* f = table; f->ml_name; ++f) {
-      PyObject* answer = f->ml_meth(nullptr, args);
-      if ((answer != nullptr) == (PyErr_Occurred() != nullptr)) std::abort();
-      Py_XDECREF(answer);
-      PyErr_Clear();
-    }
+  const std::pair<const char*, PyMethodDef*> tables[] = {
+      {"Olvex", OlvexLogicFunctions}, {"OLogic", OLogicFunctions}, {"OFX", OFXFunctions}};
+  for (auto [module, table] : tables)
+    for (PyMethodDef* f = table; f->ml_name; ++f) Call(module, f->ml_name, f->ml_meth, args);
 }
 
 // The character AI's script functions answer every tuple or refuse it.
 void CallCharacterAIFunctions(PyObject* args) {
-  for (PyCFunction f : {OAISetStateChar, OAIGetStateChar, OAIGetReposCharPos}) {
-    PyObject* answer = f(nullptr, args);
-    if ((answer != nullptr) == (PyErr_Occurred() != nullptr)) std::abort();
-    Py_XDECREF(answer);
-    PyErr_Clear();
-  }
+  Call("OAI", "SetStateChar", OAISetStateChar, args);
+  Call("OAI", "GetStateChar", OAIGetStateChar, args);
+  Call("OAI", "GetReposCharPos", OAIGetReposCharPos, args);
 }
 
 // A map with a box and no dummies: an analysis whose node size passes the
@@ -142,12 +149,9 @@ public:
 // tuple or refuse it; a node size that is zero, negative or not a number
 // is refused by the size check.
 void CallGraphAnalysisFunctions(PyObject* args) {
-  for (PyCFunction f : {OAIAnalizeMap, OAIAnalizeGraph, OAIGetNearestItemLife}) {
-    PyObject* answer = f(nullptr, args);
-    if ((answer != nullptr) == (PyErr_Occurred() != nullptr)) std::abort();
-    Py_XDECREF(answer);
-    PyErr_Clear();
-  }
+  Call("OAI", "AnalizeMap", OAIAnalizeMap, args);
+  Call("OAI", "AnalizeGraph", OAIAnalizeGraph, args);
+  Call("OAI", "GetNearestItemLife", OAIGetNearestItemLife, args);
 }
 
 // The walking character's attributes take every number, text and triple the

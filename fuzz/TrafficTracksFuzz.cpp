@@ -1,6 +1,7 @@
 // Traffic tracks read from map dummies: any set of dummies (numbering gaps,
 // missing or odd "info" sections, positions outside the box or not numbers,
-// any subdivision step) builds tracks whose every point is a number, or
+// any subdivision step) builds tracks whose every point is finite (a
+// subdivision between near points may give subnormal ones), or
 // skips the track with a logged line; the point queries then stay inside
 // the tables and end. Indoors the points are also filed by sector (points in
 // no sector are logged and left out) and the per-frame pass places nothing
@@ -14,6 +15,7 @@
 #include "game/ai/Vehicle/NodesTrafficInDoor.h"
 #include "game/world/WorldGVars.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -48,6 +50,8 @@ public:
 void Expect(bool ok) {
   if (!ok) std::abort();
 }
+
+bool IsFinite(const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 } // namespace
 
@@ -84,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Expect(track && track->numPoints > 0 && size_t(track->numPoints) == track->points.size());
       total += track->numPoints;
       for (int p = 0; p < track->numPoints; ++p) {
-        Expect(track->points[size_t(p)].IsValid());
+        Expect(IsFinite(track->points[size_t(p)]));
         Vector3 out, prev, next;
         int ot = -1, op = -1;
         if (traffic.GetNextPoint(out, t, p, ot, op)) Expect(ot == t && op >= 0 && op < track->numPoints);

@@ -32,6 +32,22 @@ int g_countCalls = 0;
 void CountCall(cAbstractFile*) { ++g_countCalls; }
 NativeCallback g_countCall("TestCountCall", CountCall);
 
+// A callback whose native runs it again, or deletes it, while it runs.
+cPy_Function* g_running = nullptr;
+int g_runs = 0;
+void RunAgain(cAbstractFile*) {
+  ++g_runs;
+  g_running->AddParamInt(g_runs);
+  g_running->Execute();
+}
+NativeCallback g_runAgain("TestRunAgain", RunAgain);
+void DeleteRunning(cAbstractFile*) {
+  ++g_runs;
+  delete g_running;
+  g_running = nullptr;
+}
+NativeCallback g_deleteRunning("TestDeleteRunning", DeleteRunning);
+
 class Callbacks : public ScriptFixture {
 protected:
   void SetUp() override {
@@ -160,6 +176,35 @@ TEST_F(Callbacks, NativeParametersBeyondTheBufferDropTheRun) {
   EXPECT_TRUE(g_nativeCalls.empty());
   EXPECT_TRUE(log.Contains("exceed 512 bytes"));
   EXPECT_TRUE(f.IsSet());
+}
+
+TEST_F(Callbacks, ARunFromInsideItselfIsRefusedAndADeletionUnderItsRunIsSurvived) {
+  cPy_Function again;
+  again.SetFunc("!TestRunAgain");
+  g_running = &again;
+  g_runs = 0;
+  EXPECT_EQ(again.Execute(), 0);
+  EXPECT_EQ(g_runs, 1) << "the inner run is refused, not nested";
+  EXPECT_TRUE(log.Contains("a native callback runs already; the call from inside it is refused")) << log.All();
+  EXPECT_FALSE(again.IsRunning());
+  g_runs = 0;
+  EXPECT_EQ(again.Execute(), 0) << "the refusal leaves the callback usable";
+  EXPECT_EQ(g_runs, 1);
+
+  // The script deletes its own binding through the native.
+  AddModule("Dropper", "import Olvex\n"
+                       "def Drop(*a):\n"
+                       "  Olvex.SetCallFunc('!TestDeleteRunning')\n"
+                       "  Olvex.Execute()\n");
+  for (const char* binding : {"!TestDeleteRunning", "Dropper.Drop"}) {
+    g_running = new cPy_Function;
+    g_running->SetFunc(binding);
+    g_runs = 0;
+    g_running->AddParamInt(1);
+    g_running->Execute();
+    EXPECT_EQ(g_runs, 1) << binding;
+    EXPECT_EQ(g_running, nullptr) << binding;
+  }
 }
 
 TEST_F(Callbacks, InterpreterShutDownUnbindsEveryCallback) {

@@ -4,6 +4,8 @@
 #include "game/world/SpeechText.h"
 #include "pyinterface/ScriptFixture.h"
 
+#include <string>
+
 namespace {
 
 // A level's interpreter with the four scorers.
@@ -68,6 +70,28 @@ TEST_F(OScorerModule, ItemsAreAddedSetAndReadByName) {
   EXPECT_TRUE(log.Contains("Item 'TITLE' duplicated at scorer\n"));
   EXPECT_EQ(GetScorer(0)->fade.Current(), 0u) << "the fade starts from transparent black";
   EXPECT_FLOAT_EQ(GetScorer(0)->cinema.Height(), 0) << "a negative time moves no band";
+}
+
+// A focus callback that focuses its own item again would run itself from
+// inside: that run is refused with a logged error and the menu goes on.
+TEST_F(OScorerModule, FocusCallbacksThatRunThemselvesAgainAreRefused) {
+  WriteScript("FocusScript.py", "import OScorer\n"
+                                "runs = []\n"
+                                "def Focus(player, item, other):\n"
+                                "  runs.append(item)\n"
+                                "  OScorer.SetDefault(0, item)\n");
+  Run("import importlib; importlib.invalidate_caches()");
+  Run("import FocusScript");
+  for (const char* item : {"A", "B"}) {
+    Run(std::string("OScorer.Add(0, '") + item + "', 'Label')");
+    Run(std::string("OScorer.Set(0, '") + item + "', 'OnGainFocus', 'FocusScript.Focus')");
+    Run(std::string("OScorer.Set(0, '") + item + "', 'OnLooseFocus', 'FocusScript.Focus')");
+  }
+  Run("OScorer.SetDefault(0, 'A')");
+  Run("OScorer.SetDefault(0, 'B')");
+  EXPECT_EQ(Eval("OScorer.GetActual(0)"), "'B'");
+  EXPECT_TRUE(log.Contains("callback FocusScript.Focus runs already; the call from inside it is refused")) << log.All();
+  EXPECT_EQ(Eval("len(FocusScript.runs) < 10"), "True") << Eval("FocusScript.runs");
 }
 
 TEST_F(OScorerModule, SpeechRowsSetTheTextAndItsEndCallback) {

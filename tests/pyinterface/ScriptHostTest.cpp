@@ -66,7 +66,11 @@ TEST_F(ScriptHost, PreloadsCompiledModulesFromThePacks) {
   WriteScript("Made.py", "def Answer():\n  return 42\n");
   Run("import py_compile; py_compile.compile('Scripts/Made.py', cfile='Scripts/Made.pyc', doraise=True)");
   WriteWholeFile(dir.File("Scripts/Bad.pyc"), "not compiled at all, but long enough");
-  WriteWholeFile(dir.File("filelist.2Bpack"), "Scripts/Made.pyc\nScripts/Bad.pyc\n");
+  // The right header, then lists of 2**22 items each nested eight deep: a
+  // list is made at its length before its items are read.
+  Run("import importlib.util; head = importlib.util.MAGIC_NUMBER + bytes(12)");
+  Run("open('Scripts/Deep.pyc', 'wb').write(head + (b'[' + (2**22).to_bytes(4, 'little')) * 8)");
+  WriteWholeFile(dir.File("filelist.2Bpack"), "Scripts/Made.pyc\nScripts/Bad.pyc\nScripts/Deep.pyc\n");
   ASSERT_TRUE(WritePackFile(".", "Data", 1, nullptr));
   ASSERT_TRUE(OpenPackFile("Data", "", 16384));
   // Only the packed compiled module is there to find.
@@ -75,6 +79,7 @@ TEST_F(ScriptHost, PreloadsCompiledModulesFromThePacks) {
   Run("Olvex.PreloadLibrary('Made','Made.pyc')");
   Run("Olvex.PreloadLibrary('Bad','Bad.pyc')");
   Run("Olvex.PreloadLibrary('Gone','Gone.pyc')");
+  Run("Olvex.PreloadLibrary('Deep','Deep.pyc')");
   Run("Olvex.ClosePack()");
   ClosePacks();
   EXPECT_EQ(Eval("__import__('Made').Answer()"), "42");
@@ -82,6 +87,8 @@ TEST_F(ScriptHost, PreloadsCompiledModulesFromThePacks) {
   EXPECT_TRUE(log.Contains("'Bad.pyc' is not a compiled script module")) << log.All();
   EXPECT_TRUE(log.Contains("'Scripts/Gone.pyc' not found"));
   EXPECT_EQ(Eval("'Bad' in __import__('sys').modules"), "False");
+  EXPECT_TRUE(log.Contains("'Deep.pyc' asks for more memory than a compiled file of 56 bytes may take")) << log.All();
+  EXPECT_EQ(Eval("'Deep' in __import__('sys').modules"), "False");
   EXPECT_EQ(Eval("Olvex.Get('PathInPackFile')"), "''");
 }
 

@@ -12,7 +12,7 @@ namespace {
 ProcessResult RunGame(const ScopedTempDir& root, const std::string& pythonExecute) {
   MakeGameRoot(root.Path());
   return RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-debug:3", "-PythonExecute:" + pythonExecute},
-                    root.Path(), "", "", 60, 120);
+                    root.Path());
 }
 
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines) {

@@ -182,7 +182,7 @@ int cActClass::TextVar(const char* var, bool set, const char** text) {
 }
 
 int cActClass::GetSetVar(const char* var, bool set, const char** text, double* number, int* integer) {
-  if (int kind = camera.GetSetVar(var, set, number)) return kind;
+  if (int kind = camera.GetSetVar(GetName(), var, set, number)) return kind;
   if (const char* rest = AfterActVarPrefix(var, "Node")) return NodeVar(rest, set, text, number);
   if (const auto* p = FindActProperty(kClassFloats, var)) return AccessActFloat(settings.*p->field, set, number, p->scale);
   if (IsActVar(var, "FallSoundVol")) return set ? AccessActFloat(settings.fallSoundVol, set, number) : kActVarNone;

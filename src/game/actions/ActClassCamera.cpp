@@ -2,12 +2,24 @@
 
 #include "game/actions/ActVar.h"
 #include "game/actions/EaseInOut.h"
-#include "game/global/Check.h"
+#include "game/global/Log.h"
 
 #include <cmath>
 
-int ActClassCamera::GetSetVar(const char* var, bool set, double* number) {
-  if (IsActVar(var, "CamDist")) return AccessActFloat(camDist, set, number);
+namespace {
+
+int Refused(const char* owner, const char* var, double value, const char* range) {
+  LogError("ERROR: action class '%s'->%s : %g refused (%s)\n", owner, var, value, range);
+  return kActVarNone;
+}
+
+} // namespace
+
+int ActClassCamera::GetSetVar(const char* owner, const char* var, bool set, double* number) {
+  if (IsActVar(var, "CamDist")) {
+    if (set && !(std::fabs(*number) <= kMaxCamDist)) return Refused(owner, var, *number, "at most 1e6 away");
+    return AccessActFloat(camDist, set, number);
+  }
   if (IsActVar(var, "CamAng")) return AccessActFloat(camAng, set, number, kDegToRad);
   if (IsActVar(var, "CamRot")) return AccessActFloat(camRot, set, number, kDegToRad);
   if (IsActVar(var, "FOV")) return AccessActFloat(fov, set, number, kDegToRad);
@@ -17,10 +29,8 @@ int ActClassCamera::GetSetVar(const char* var, bool set, double* number) {
     return kActVarFloat;
   }
   if (IsActVar(var, "FOVInterpTime")) {
-    if (set) {
-      const double* fData = number;
-      Check(*fData > 0.0f);
-    }
+    // The zoom divides by it.
+    if (set && !(*number > 0)) return Refused(owner, var, *number, "above 0");
     return AccessActFloat(fovInterpTime, set, number);
   }
   return kActVarNone;

@@ -23,9 +23,14 @@ struct ActClassCamera {
   float camRot = 0;
   float fov = kPi / 2;
 
+  // The farthest a camera may be set from its entity.
+  static constexpr double kMaxCamDist = 1e6;
+
   // CamDist, CamAng, CamRot, FOV, MinFOV, MaxFOV, FOVInterpTime: floats; the
-  // kind answered (2), 0 for another name.
-  int GetSetVar(const char* name, bool set, double* number);
+  // kind answered (2), 0 for another name. A CamDist beyond kMaxCamDist and
+  // an FOVInterpTime that is not above 0 are refused (0, logged for the class
+  // `owner`).
+  int GetSetVar(const char* owner, const char* name, bool set, double* number);
   // The settings on the camera, without zoom.
   void Apply(ActCameraView& view) const;
   // The zooming field of view: out while the trigger is off (or `energy` is

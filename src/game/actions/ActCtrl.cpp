@@ -139,8 +139,8 @@ void cActCtrl::SetDefLoop(const char* name, bool force) {
 }
 
 void cActCtrl::StopChannel(int i) {
-  CheckText(i > 0, "i>0");
-  if (i >= kChannels) {
+  // Channel 0 carries the body's action, which the default loop keeps.
+  if (i <= 0 || i >= kChannels) {
     LogError("ERROR: '%s' has no animation channel %d to stop (1 to %d)\n", owner_->GetName(), i, kChannels - 1);
     return;
   }

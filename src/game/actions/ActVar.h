@@ -1,4 +1,5 @@
 #pragma once
+#include <cfloat>
 #include <cstddef>
 #include <strings.h>
 
@@ -46,10 +47,16 @@ const Row* FindActProperty(const Row (&table)[N], const char* name) {
 }
 
 // A float property, `scale` inside per unit outside (degrees outside, radians
-// inside: scale pi/180).
+// inside: scale pi/180). A write that is no float (NaN, beyond a float's
+// range) is refused: not handled.
 inline int AccessActFloat(float& field, bool set, double* number, double scale = 1.0) {
-  if (set) field = static_cast<float>(*number * scale);
-  else *number = field / scale;
+  if (set) {
+    const double inside = *number * scale;
+    if (!(inside >= -FLT_MAX && inside <= FLT_MAX)) return kActVarNone;
+    field = static_cast<float>(inside);
+  } else {
+    *number = field / scale;
+  }
   return kActVarFloat;
 }
 

@@ -8,3 +8,6 @@ class Entity;
 // its value.
 bool AcceptNumber(const Entity* entity, const char* attr, double value);
 bool AcceptNumbers(const Entity* entity, const char* attr, double x, double y, double z);
+// The same for a number the attribute can use only within [-limit, limit]
+// (a camera a million units away makes no picture, only overflows).
+bool AcceptNumberWithin(const Entity* entity, const char* attr, double value, double limit);

@@ -54,14 +54,23 @@ bool cFilePack::Open(const char* name, int mode) {
   DrawProgressBar(-1);
   char fullName[kMaxPath];
   MakePackPath(fullName, sizeof fullName, name);
-  Check(strstr(name,"../")==NULL);
-  Check(strstr(name,"..\\")==NULL);
+  // Names come from scripts, data files and peers: none may climb out.
+  if (std::strstr(fullName, "../") || std::strstr(fullName, "..\\")) {
+    LogError("ERROR: cFilePack::Open: '%s' refused: no name may hold \"../\"\n", fullName);
+    PackLocked = 0;
+    return false;
+  }
   StartPos = SizeFile = 0;
   packNumber = -1;
   if (LstFile) {
+    if (!cFileType::Open(fullName, mode)) {
+      PackLocked = 0;
+      listAs = nullptr;
+      return false;
+    }
     AppendPackList(listAs ? listAs : name);
     listAs = nullptr;
-    return cFileType::Open(fullName, mode);
+    return true;
   }
   int offset = 0, size = 0, pack = 0;
   if (FindPackedFile(fullName, &offset, &size, &pack)) {
@@ -80,7 +89,9 @@ bool cFilePack::Open(const char* name, int mode) {
     return cAbstractFile::Open(fullName, mode);
   }
   LogWarning("WARNING at cFilePack::Open : File not in pak!\n  Trying with '%s'.\n", fullName);
-  return cFileType::Open(fullName, mode);
+  if (cFileType::Open(fullName, mode)) return true;
+  PackLocked = 0;
+  return false;
 }
 
 bool cFilePack::Exist(const char* name) {

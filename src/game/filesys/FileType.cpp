@@ -2,6 +2,7 @@
 
 #include "game/engine3d/util/ArchFile.h"
 #include "game/global/Check.h"
+#include "game/global/Log.h"
 
 namespace {
 
@@ -21,8 +22,10 @@ const char* StreamModeFor(int mode) {
 bool cFileType::Open(const char* name, int openMode) {
   cAbstractFile::Open(name, openMode);
   f = arch_fopen_disk(name, StreamModeFor(openMode));
-  if (!f) FatalError("\nFile could not be opened: '%s'\n", name);
-  return true;
+  if (f) return true;
+  LogError("ERROR: File could not be opened: '%s'\n", name);
+  cAbstractFile::Close();
+  return false;
 }
 
 bool cFileType::Exist(const char* name) { return arch_access(name, 0) == 0; }

@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
-// A disk file over a buffered C stream. Opening a missing file is fatal:
-// callers that accept one ask Exist first.
+// A disk file over a buffered C stream. A file that cannot be opened (a
+// missing one, a folder, a name outside the game's folder) is refused with a
+// logged error: Open answers false and the object stays closed.
 class cFileType : public cAbstractFile {
 public:
   bool Open(const char* name, int mode) override;

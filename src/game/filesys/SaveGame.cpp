@@ -6,6 +6,7 @@
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
 #include "game/global/StrUtil.h"
+#include "platform/Clock.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ bool IsHeader(const char* text, size_t length) {
 
 // The local time as asctime writes it, without its line feed.
 std::string TimeText() {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = static_cast<std::time_t>(CalendarSeconds());
   std::tm local;
   char text[64] = "";
   if (localtime_r(&now, &local) && asctime_r(&local, text)) text[std::strcspn(text, "\n")] = 0;

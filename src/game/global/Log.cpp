@@ -3,6 +3,7 @@
 #include "game/global/GVarsCore.h"
 #include "game/global/StrUtil.h"
 #include "platform/Paths.h"
+#include "platform/Clock.h"
 #include "platform/Terminal.h"
 
 #include <algorithm>
@@ -146,7 +147,7 @@ bool OpenLogFile(const char* path) {
              g_logFile);
   std::fputs("-= TARNVELDE log file =-\n", g_logFile);
   char when[128];
-  std::time_t now = std::time(nullptr);
+  std::time_t now = static_cast<std::time_t>(CalendarSeconds());
   if (std::strftime(when, sizeof when, "%A, %B %d, %Y %H:%M:%S", std::localtime(&now)) > 0)
     std::fprintf(g_logFile, "(%s)\n\n", when);
   return true;

@@ -8,7 +8,7 @@
 #include <new>
 
 MemStatistics g_MemStats;
-MemStatistics* g_pExtraMemStats = nullptr;
+thread_local MemStatistics* g_pExtraMemStats = nullptr;
 
 namespace {
 

@@ -12,9 +12,10 @@ struct MemStatistics {
 };
 
 extern MemStatistics g_MemStats;
-// While set, every allocation and free is counted here too (the interpreter
-// host counts its own memory this way).
-extern MemStatistics* g_pExtraMemStats;
+// While set, every allocation and free of the thread that set it is counted
+// here too (the interpreter host counts its own memory this way; the other
+// threads that allocate meanwhile neither count into it nor see it change).
+extern thread_local MemStatistics* g_pExtraMemStats;
 
 // Never answer null: running out of memory is fatal.
 void* MemAlloc(size_t size);

@@ -104,24 +104,39 @@ bool ChangeToFileFolder(const char* path, const char* subfolder) {
   return ChangeWorkingFolder(target.c_str());
 }
 
-int FormatLangNumber(char* out, int size, const char* text, int number) {
+namespace {
+
+// Copies `text`, each "%<conversion>" replaced by `replacement` and "%%" by a
+// percent sign; any other character, "%" included, as it stands.
+int FormatOnly(char* out, int size, const char* text, char conversion, const char* replacement) {
   int length = 0;
-  auto put = [&](const char* piece, int n) {
-    for (int i = 0; i < n && length < size - 1; ++i) out[length++] = piece[i];
+  auto put = [&](const char* piece) {
+    for (; *piece && length < size - 1; ++piece) out[length++] = *piece;
   };
-  char digits[16];
-  const int digitCount = StrFormat(digits, sizeof digits, "%d", number);
   for (const char* c = text; *c; ++c) {
-    if (c[0] == '%' && c[1] == 'd') {
-      put(digits, digitCount);
+    if (c[0] == '%' && c[1] == conversion) {
+      put(replacement);
       ++c;
     } else if (c[0] == '%' && c[1] == '%') {
-      put("%", 1);
+      put("%");
       ++c;
     } else {
-      put(c, 1);
+      const char one[2] = {*c, 0};
+      put(one);
     }
   }
   if (size > 0) out[length] = 0;
   return length;
+}
+
+} // namespace
+
+int FormatLangNumber(char* out, int size, const char* text, int number) {
+  char digits[16];
+  StrFormat(digits, sizeof digits, "%d", number);
+  return FormatOnly(out, size, text, 'd', digits);
+}
+
+int FormatWithText(char* out, int size, const char* text, const char* word) {
+  return FormatOnly(out, size, text, 's', word);
 }

@@ -14,6 +14,9 @@ int vcbprintf(char* dst, int size, const char* format, va_list args);
 // number and "%%" a percent sign; anything else is copied as it stands.
 // Answers the length written (cut to fit, always terminated).
 int FormatLangNumber(char* out, int size, const char* text, int number);
+// The same for a setting that shapes a path or a text around one word: each
+// "%s" becomes the word.
+int FormatWithText(char* out, int size, const char* text, const char* word);
 
 // Removes characters 1..32 at both ends, in place.
 void StrTrim(char* text);

@@ -78,6 +78,21 @@ NativeRoutine FindNativeCallback(const char* name) {
   return nullptr;
 }
 
+namespace {
+
+void VisitNatives(const NativeCallback* node, void (*visit)(const char*, void*), void* context) {
+  for (; node; node = node->right) {
+    VisitNatives(node->left, visit, context);
+    visit(node->name, context);
+  }
+}
+
+} // namespace
+
+void ForEachNativeCallback(void (*visit)(const char* name, void* context), void* context) {
+  VisitNatives(FunctionRegistry, visit, context);
+}
+
 cPy_Function::cPy_Function() {
   SafeListPrev = nullptr;
   SafeListNext = g_FunctionRing;
@@ -86,6 +101,7 @@ cPy_Function::cPy_Function() {
 }
 
 cPy_Function::~cPy_Function() {
+  if (destroyedWhileRunning_) *destroyedWhileRunning_ = true;
   Clear();
   delete paramFile_;
   if (SafeListPrev) SafeListPrev->SafeListNext = SafeListNext;
@@ -221,8 +237,18 @@ void cPy_Function::ClearParams() {
 }
 
 int cPy_Function::Execute(bool unbindFirst) {
-  Check(!Blocked);
+  if (Blocked) {
+    // A callback that leads back to itself: the inner run is refused, so
+    // the outer one finishes with the parameters it took.
+    if (native_) LogError("ERROR : a native callback runs already; the call from inside it is refused\n");
+    else LogError("ERROR : callback %s.%s runs already; the call from inside it is refused\n", module_.Str(), function_.Str());
+    ClearParams();
+    return 0;
+  }
   Blocked = true;
+  // The callback may delete the object that holds this binding.
+  bool destroyed = false;
+  destroyedWhileRunning_ = &destroyed;
   int result = 0;
   if (module_.Get() && *module_.Get() && function_.Get() && *function_.Get()) {
     if (!isPython()) {
@@ -248,6 +274,7 @@ int cPy_Function::Execute(bool unbindFirst) {
       Py_XDECREF(answer);
       Py_XDECREF(args);
       Py_DECREF(function);
+      if (destroyed) return result;
     }
   } else if (native_) {
     NativeRoutine routine = native_;
@@ -267,9 +294,14 @@ int cPy_Function::Execute(bool unbindFirst) {
       routine(params);
     params->Close();
     GiveParamBuffer(buffer);
+    if (destroyed) {
+      delete params;
+      return result;
+    }
     delete paramFile_;
     paramFile_ = params;
   }
+  destroyedWhileRunning_ = nullptr;
   ClearParams();
   Blocked = false;
   return result;

@@ -25,6 +25,8 @@ struct NativeCallback {
 };
 void RegisterNativeCallback(NativeCallback* record, const char* name, NativeRoutine routine);
 NativeRoutine FindNativeCallback(const char* name);
+// Calls `visit` with the name of every registered native callback.
+void ForEachNativeCallback(void (*visit)(const char* name, void* context), void* context);
 
 // A bound callback: "module.function" names a function of a script module,
 // resolved in the running interpreter; "!Name" names a native callback. The
@@ -49,7 +51,7 @@ public:
   bool IsBoundTo(NativeRoutine routine) const { return native_ && native_ == routine; }
   NativeRoutine GetNative() const { return native_; }
   // While it runs it cannot be run again (a callback that leads back to
-  // its own caller).
+  // its own caller): such a call is refused with a logged error and answers 0.
   bool IsRunning() const { return Blocked; }
   const char* GetModuleName() const { return module_.Str(); }
   const char* GetFunctionName() const { return function_.Str(); }
@@ -79,6 +81,8 @@ private:
   PyObject* PyParams = nullptr;
   NativeRoutine native_ = nullptr;
   cFileMem* paramFile_ = nullptr;
+  // Set while it runs: told when the binding is destroyed under its own run.
+  bool* destroyedWhileRunning_ = nullptr;
   bool paramsOverflow_ = false;
   bool Blocked = false;
 };

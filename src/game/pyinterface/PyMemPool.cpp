@@ -196,6 +196,65 @@ void InstallInterpreterAllocator() {
   PyMem_SetAllocator(PYMEM_DOMAIN_OBJ, &hooks);
 }
 
+namespace {
+
+// The budget's hooks wrap the allocators they replace, one per domain.
+struct BudgetDomain {
+  PyMemAllocatorDomain domain;
+  PyMemAllocatorEx wrapped;
+};
+BudgetDomain g_BudgetDomains[] = {{PYMEM_DOMAIN_MEM, {}}, {PYMEM_DOMAIN_OBJ, {}}};
+size_t g_BudgetLeft = 0;
+bool g_BudgetExceeded = false;
+
+bool TakeFromBudget(size_t size) {
+  if (size > g_BudgetLeft) {
+    g_BudgetExceeded = true;
+    return false;
+  }
+  g_BudgetLeft -= size;
+  return true;
+}
+
+void* BudgetMalloc(void* ctx, size_t size) {
+  const PyMemAllocatorEx& a = static_cast<BudgetDomain*>(ctx)->wrapped;
+  return TakeFromBudget(size) ? a.malloc(a.ctx, size) : nullptr;
+}
+
+void* BudgetCalloc(void* ctx, size_t count, size_t size) {
+  const PyMemAllocatorEx& a = static_cast<BudgetDomain*>(ctx)->wrapped;
+  if (size && count > static_cast<size_t>(-1) / size) return nullptr;
+  return TakeFromBudget(count * size) ? a.calloc(a.ctx, count, size) : nullptr;
+}
+
+void* BudgetRealloc(void* ctx, void* block, size_t size) {
+  const PyMemAllocatorEx& a = static_cast<BudgetDomain*>(ctx)->wrapped;
+  return TakeFromBudget(size) ? a.realloc(a.ctx, block, size) : nullptr;
+}
+
+void BudgetFree(void* ctx, void* block) {
+  const PyMemAllocatorEx& a = static_cast<BudgetDomain*>(ctx)->wrapped;
+  a.free(a.ctx, block);
+}
+
+} // namespace
+
+InterpreterAllocationBudget::InterpreterAllocationBudget(size_t bytes) {
+  g_BudgetLeft = bytes;
+  g_BudgetExceeded = false;
+  for (BudgetDomain& d : g_BudgetDomains) {
+    PyMem_GetAllocator(d.domain, &d.wrapped);
+    PyMemAllocatorEx hooks{&d, BudgetMalloc, BudgetCalloc, BudgetRealloc, BudgetFree};
+    PyMem_SetAllocator(d.domain, &hooks);
+  }
+}
+
+InterpreterAllocationBudget::~InterpreterAllocationBudget() {
+  for (BudgetDomain& d : g_BudgetDomains) PyMem_SetAllocator(d.domain, &d.wrapped);
+}
+
+bool InterpreterAllocationBudget::Exceeded() const { return g_BudgetExceeded; }
+
 PyMemPool* GetInterpreterPool() { return g_InterpreterPool; }
 
 void DeleteInterpreterPool() {

@@ -59,3 +59,18 @@ PyMemPool* GetInterpreterPool();
 // process: its runtime still points into the freed pool.
 void DeleteInterpreterPool();
 bool IsInterpreterPoolRetired();
+
+// While it lives, the interpreter's allocations together may not pass a
+// budget: a request beyond what is left fails, which the interpreter raises
+// as its MemoryError. For reading outside data whose sizes the interpreter
+// trusts: a compiled file declares the length of a tuple or list, which is
+// made before its contents are read.
+class InterpreterAllocationBudget {
+public:
+  explicit InterpreterAllocationBudget(size_t bytes);
+  ~InterpreterAllocationBudget();
+  // Whether a request was refused.
+  bool Exceeded() const;
+  InterpreterAllocationBudget(const InterpreterAllocationBudget&) = delete;
+  InterpreterAllocationBudget& operator=(const InterpreterAllocationBudget&) = delete;
+};

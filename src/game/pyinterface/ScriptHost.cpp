@@ -12,6 +12,7 @@
 #include "game/pyinterface/PyMemPool.h"
 #include "game/pyinterface/ScriptModules.h"
 #include "game/pyinterface/ScriptPython.h"
+#include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 
@@ -57,6 +58,12 @@ bool StartInterpreter() {
   config.write_bytecode = 0;
   config.parse_argv = 0;
   config.buffered_stdio = 0;
+  // A repeatable run (under a fixed clock) hashes texts the same way every
+  // time, so that scripts walk their sets in the same order.
+  if (FixedClockRate() > 0) {
+    config.use_hash_seed = 1;
+    config.hash_seed = 0;
+  }
   config.module_search_paths_set = 1;
   PyStatus status = PyConfig_SetBytesString(&config, &config.program_name, "Olvex");
   const char* paths[] = {OLVEX_PYTHON_STDLIB, OLVEX_PYTHON_STDARCH};
@@ -142,7 +149,10 @@ void LoadCompiledModule(const char* module, const char* file) {
     return;
   }
   cFilePack f;
-  Check(f.Open(file, FILE_MODE_READ));
+  if (!f.Open(file, FILE_MODE_READ)) {
+    LogFault("ERROR : compiled script '%s' cannot be read for module %s\n", fullName, module);
+    return;
+  }
   int size = f.Size();
   // The header of a compiled file: magic number, flags, then time stamp and
   // source size or a hash; the code follows.
@@ -157,10 +167,16 @@ void LoadCompiledModule(const char* module, const char* file) {
   if (read != size || size < kHeader || fileMagic != magic) {
     LogFault("ERROR : '%s' is not a compiled script module of this interpreter.\n", file);
   } else {
+    // The sizes the file declares are made before its contents are read: a
+    // damaged file could ask for gigabytes.
+    InterpreterAllocationBudget budget(CompiledModuleBudget(size));
     code = PyMarshal_ReadObjectFromString(reinterpret_cast<const char*>(bytes) + kHeader, size - kHeader);
     if (!code || !PyCode_Check(code)) {
       PyErr_Clear();
-      LogFault("ERROR : '%s' holds no code object.\n", file);
+      if (budget.Exceeded())
+        LogFault("ERROR : '%s' asks for more memory than a compiled file of %d bytes may take.\n", file, size);
+      else
+        LogFault("ERROR : '%s' holds no code object.\n", file);
       Py_CLEAR(code);
     }
   }
@@ -280,6 +296,11 @@ void StopScripts() {
   ReleaseScriptModuleState();
   if (Py_FinalizeEx() < 0) LogError("ERROR : the script interpreter reported errors while closing.\n");
   g_isPython = false;
+}
+
+size_t CompiledModuleBudget(int fileSize) {
+  constexpr size_t kBase = size_t(64) << 20, kPerByte = 64;
+  return kBase + kPerByte * static_cast<size_t>(fileSize > 0 ? fileSize : 0);
 }
 
 void PreloadLibrary(const char* module, const char* file) {

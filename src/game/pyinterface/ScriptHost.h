@@ -2,6 +2,8 @@
 #include "game/global/GVar.h"
 #include "game/global/Hook.h"
 
+#include <cstddef>
+
 // The embedded interpreter lives for one level: StartScripts (from the level
 // start) starts it and runs the level's init script; StopScripts (from the
 // level unload) runs the scripts' Close, drops every script reference the game
@@ -18,6 +20,9 @@ int RunScriptLine(const char* text);
 // Makes a compiled module importable under its name (loaded from the compiled
 // file under the pack prefix when it is there, else imported by name).
 void PreloadLibrary(const char* module, const char* file);
+// What the interpreter may allocate in all while it reads the code of a
+// compiled file of that size: far more than the objects of a whole file take.
+size_t CompiledModuleBudget(int fileSize);
 // Frees the interpreter's block pools at program end.
 void FreeScriptPools();
 

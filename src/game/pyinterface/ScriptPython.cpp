@@ -3,6 +3,7 @@
 #include "game/global/Log.h"
 #include "platform/Cp1252.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -105,6 +106,14 @@ size_t GroupLength(const char* format) {
 
 } // namespace
 
+float ScriptFloat(double value) {
+  if (value > FLT_MAX && std::isfinite(value)) return FLT_MAX;
+  if (value < -FLT_MAX && std::isfinite(value)) return -FLT_MAX;
+  return static_cast<float>(value);
+}
+
+bool FitsFloat(double value) { return !std::isfinite(value) || std::fabs(value) <= FLT_MAX; }
+
 bool ScriptArgs::ParseOne(char letter, PyObject* item, void* out) {
   switch (letter) {
   case 's': {
@@ -118,6 +127,10 @@ bool ScriptArgs::ParseOne(char letter, PyObject* item, void* out) {
   case 'f': {
     double d;
     if (!NumberFrom(item, d)) return false;
+    if (!FitsFloat(d)) {
+      PyErr_SetString(PyExc_OverflowError, "number out of float range");
+      return false;
+    }
     *static_cast<float*>(out) = static_cast<float>(d);
     return true;
   }

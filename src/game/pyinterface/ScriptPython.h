@@ -42,5 +42,12 @@ inline bool NoArguments(PyObject* args) {
   return a.Parse("");
 }
 
+// A script's number as a float: beyond a float's range it becomes the largest
+// float of its sign (NaN stays NaN), where a plain conversion is undefined.
+float ScriptFloat(double value);
+// Whether a script's number converts to a float (NaN and the infinities do;
+// finite numbers beyond a float's range do not).
+bool FitsFloat(double value);
+
 // Answers the interpreter's None.
 inline PyObject* PyNone() { Py_RETURN_NONE; }

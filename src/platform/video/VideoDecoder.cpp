@@ -71,6 +71,9 @@ struct SoundTrack {
     avcodec_free_context(&codec);
     stream = -1;
   }
+  // Above any real recording's rate: a damaged file that claims more would
+  // have the resampler build its filter for seconds before the first frame.
+  static constexpr int kMaxSourceSoundRate = 384000;
   bool Open(AVFormatContext* format) {
     const AVCodec* decoder = nullptr;
     stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
@@ -78,7 +81,8 @@ struct SoundTrack {
     codec = avcodec_alloc_context3(decoder);
     frame = av_frame_alloc();
     if (!codec || !frame || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 ||
-        avcodec_open2(codec, decoder, nullptr) < 0 || codec->sample_rate <= 0) {
+        avcodec_open2(codec, decoder, nullptr) < 0 || codec->sample_rate <= 0 ||
+        codec->sample_rate > kMaxSourceSoundRate) {
       Close();
       return false;
     }

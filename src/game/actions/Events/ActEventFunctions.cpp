@@ -5,8 +5,7 @@
 
 #include "game/actions/ActCtrl.h"
 #include "game/entities/WithLife.h"
-#include "game/filesys/AbstractFile.h"
-#include "game/global/Check.h"
+#include "game/filesys/CallParams.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
@@ -22,6 +21,7 @@
 namespace {
 
 constexpr int kFieldSize = 128;
+constexpr int kMaxRandomActions = 9999;
 
 // The parameters a function reads; the others stay empty or 0.
 struct EventArgs {
@@ -30,12 +30,14 @@ struct EventArgs {
   float time = 0;
 };
 
-EventArgs ReadArgs(cAbstractFile* params, int count) {
-  EventArgs a;
-  params->ReadString(a.entity, sizeof a.entity);
-  if (count > 1) params->ReadString(a.event, sizeof a.event);
-  if (count > 2) params->Read(&a.time, 4);
-  return a;
+// False (logged) when the stream does not hold the parameters: a script
+// may run any of these with any parameters.
+bool ReadArgs(cAbstractFile* params, const char* function, int count, EventArgs& a) {
+  CallParams in(params, function);
+  in.Name(a.entity);
+  if (count > 1) in.Name(a.event);
+  if (count > 2) a.time = in.Float();
+  return in.Complete();
 }
 
 Entity* FindNamed(const char* name) { return g_World && *name ? g_World->FindEntity(name) : nullptr; }
@@ -48,7 +50,10 @@ WithLife* EventEntity(const char* function, const EventArgs& a) {
     LogError("ERROR!:%s('%s','%s',%f):\n\tEntity Not found!\n", function, a.entity, a.event, double(a.time));
     return nullptr;
   }
-  CheckText(e->IsType("WithLife"), "ent->IsType(TYEN_WITH_LIFE)");
+  if (!e->IsType("WithLife")) {
+    LogError("ERROR!:%s('%s','%s',%f):\n\tthe entity bears no life\n", function, a.entity, a.event, double(a.time));
+    return nullptr;
+  }
   return static_cast<WithLife*>(e);
 }
 
@@ -77,12 +82,15 @@ int SplitFields(const char* function, const EventArgs& a, char* text, char** fie
 float FieldNumber(const char* field) { return field ? static_cast<float>(std::atof(field)) : 0.0f; }
 
 void AnmChangeRandomAnm(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 3);
+  EventArgs a;
+  if (!ReadArgs(params, "AnmChangeRandomAnm", 3, a)) return;
   WithLife* e = EventEntity("AnmChangeRandomAnm", a);
   char text[kFieldSize];
   char* fields[2];
   if (!e || SplitFields("AnmChangeRandomAnm", a, text, fields, 2) < 2) return;
-  const int n = std::atoi(fields[1]);
+  // The count only makes an action name: larger ones cannot name one.
+  const long asked = std::strtol(fields[1], nullptr, 10);
+  const int n = asked < 0 ? 0 : asked > kMaxRandomActions ? kMaxRandomActions : static_cast<int>(asked);
   const int low = n >= 1 && e->IsType("WalkChar") && PlayerUserIndex(e) == -1 ? 1 : 0;
   const float r = static_cast<float>(Random15() & 0x7FFF) / 32767.0f;
   const int k = static_cast<int>(static_cast<float>(low) + r * static_cast<float>(n - low) - 0.001f);
@@ -92,37 +100,46 @@ void AnmChangeRandomAnm(cAbstractFile* params) {
 }
 
 void AnmSetDefaultLoop(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 2);
+  EventArgs a;
+  if (!ReadArgs(params, "AnmSetDefaultLoop", 2, a)) return;
   if (cActCtrl* c = ControllerOf("AnmSetDefaultLoop", a)) c->SetDefLoop(a.event, false);
 }
 
 void AnmSetAction(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 2);
+  EventArgs a;
+  if (!ReadArgs(params, "AnmSetAction", 2, a)) return;
   if (cActCtrl* c = ControllerOf("AnmSetAction", a)) c->SetAction(a.event, false, 1);
 }
 
 void AnmStopChan(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 2);
+  EventArgs a;
+  if (!ReadArgs(params, "AnmStopChan", 2, a)) return;
   if (cActCtrl* c = ControllerOf("AnmStopChan", a)) c->StopChannel(std::atoi(a.event));
 }
 
 void AnmCommand(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 2);
+  EventArgs a;
+  if (!ReadArgs(params, "AnmCommand", 2, a)) return;
   if (cActCtrl* c = ControllerOf("AnmCommand", a)) c->Command(a.event);
 }
 
 void AnmSetDisplAng(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 2);
+  EventArgs a;
+  if (!ReadArgs(params, "AnmSetDisplAng", 2, a)) return;
   WithLife* e = EventEntity("AnmSetDisplAng", a);
   if (!e) return;
-  CheckText(e->IsType("WalkChar"), "ent->IsType(TYEN_WALKCHAR)");
+  if (!e->IsType("WalkChar")) {
+    LogError("ERROR!:AnmSetDisplAng('%s','%s',%f):\n\tno walking character\n", a.entity, a.event, double(a.time));
+    return;
+  }
   // The attribute shows the angle in degrees.
   double degrees = std::atof(a.event) * 57.29577951308232;
   e->GetSetFloat("DisplAng", &degrees, true);
 }
 
 void AnmSoundLoopEvent(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 3);
+  EventArgs a;
+  if (!ReadArgs(params, "AnmSoundLoopEvent", 3, a)) return;
   WithLife* e = EventEntity("AnmSoundLoopEvent", a);
   if (!e) return;
   char text[kFieldSize];
@@ -137,7 +154,8 @@ void AnmSoundLoopEvent(cAbstractFile* params) {
 }
 
 void AnmSoundEvent(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 3);
+  EventArgs a;
+  if (!ReadArgs(params, "AnmSoundEvent", 3, a)) return;
   WithLife* e = EventEntity("AnmSoundEvent", a);
   if (!e) return;
   char text[kFieldSize];
@@ -156,7 +174,8 @@ void AnmSoundEvent(cAbstractFile* params) {
 }
 
 void AnmSound2DEvent(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 3);
+  EventArgs a;
+  if (!ReadArgs(params, "AnmSound2DEvent", 3, a)) return;
   if (!EventEntity("AnmSound2DEvent", a)) return;
   char text[kFieldSize];
   char* fields[4];
@@ -172,12 +191,14 @@ void AnmSound2DEvent(cAbstractFile* params) {
 }
 
 void WarningPolice(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 2);
+  EventArgs a;
+  if (!ReadArgs(params, "WarningPolice", 2, a)) return;
   PlayVoiceStream(a.entity, a.event, nullptr, true);
 }
 
 void StreamingVoice(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 3);
+  EventArgs a;
+  if (!ReadArgs(params, "StreamingVoice", 3, a)) return;
   char text[kFieldSize];
   char* fields[3];
   if (SplitFields("StreamingVoice", a, text, fields, 3) < 2) return;
@@ -189,7 +210,8 @@ void StreamingVoice(cAbstractFile* params) {
 }
 
 void StopStreamingVoice(cAbstractFile* params) {
-  const EventArgs a = ReadArgs(params, 1);
+  EventArgs a;
+  if (!ReadArgs(params, "StopStreamingVoice", 1, a)) return;
   StopVoiceStreamOf(a.entity);
 }
 

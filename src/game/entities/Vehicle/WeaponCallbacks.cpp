@@ -3,7 +3,7 @@
 #include "game/entities/Vehicle/Car.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/global/AppState.h"
-#include "game/global/Check.h"
+#include "game/global/Log.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -11,63 +11,55 @@
 
 namespace weapon_callbacks {
 
-void ReadName(cAbstractFile* params, char (&name)[kNameSize]) { params->ReadString(name, kNameSize); }
-
-float ReadFloat(cAbstractFile* params) {
-  float value = 0;
-  params->Read(&value, 4);
-  return value;
-}
-
-int ReadInt(cAbstractFile* params) {
-  int32_t value = 0;
-  params->Read(&value, 4);
-  return value;
-}
-
 bool TryReadName(cAbstractFile* params, char (&name)[kNameSize]) {
-  name[0] = 0;
-  int32_t length = -1;
-  if (params->Size() - params->GetPos() < 4 || params->Read(&length, 4) != 4) return false;
-  if (length < 0 || length >= kNameSize || params->Size() - params->GetPos() < length) return false;
-  params->Read(name, length);
-  name[length] = 0;
-  return true;
+  CallParams in(params, "");
+  in.Name(name);
+  return in.IsWhole();
 }
 
 bool TryReadFloats(cAbstractFile* params, float* out, int count) {
+  CallParams in(params, "");
   for (int i = 0; i < count; ++i) {
-    if (params->Size() - params->GetPos() < 4 || params->Read(&out[i], 4) != 4 || !std::isfinite(out[i])) return false;
+    out[i] = in.Float();
+    if (!in.IsWhole() || !std::isfinite(out[i])) return false;
   }
   return true;
 }
 
 bool TryReadInt(cAbstractFile* params, int& out) {
-  int32_t value = 0;
-  if (params->Size() - params->GetPos() < 4 || params->Read(&value, 4) != 4) return false;
-  out = value;
-  return true;
+  CallParams in(params, "");
+  const int value = in.Int();
+  if (in.IsWhole()) out = value;
+  return in.IsWhole();
 }
 
 bool AtEnd(cAbstractFile* params) { return params->GetPos() == params->Size(); }
 
-Vector3 ReadPoint(cAbstractFile* params) {
-  const float x = ReadFloat(params);
-  const float y = ReadFloat(params);
-  return Vector3{x, y, ReadFloat(params)};
+Vector3 CallbackReader::Point() {
+  const float x = Float();
+  const float y = Float();
+  const float z = Float();
+  return Vector3{x, y, z};
 }
 
-Car* ReadShip(cAbstractFile* params) {
+Car* CallbackReader::Ship() {
   char name[kNameSize];
-  ReadName(params, name);
-  return ShipNamed(name);
+  Name(name);
+  return Complete() ? ShipNamed(name, Native()) : nullptr;
 }
 
-Car* ShipNamed(const char* name) {
-  Entity* v = g_World ? g_World->FindEntity(name) : nullptr;
-  Check(v);
-  CheckText(v->IsType("Car"), "v->IsType(TYEN_VEHICLE)");
-  return static_cast<Car*>(v);
+Car* CallbackReader::ShotReport(char (&shooter)[kNameSize], Vector3& point, char (&target)[kNameSize]) {
+  Name(shooter);
+  point = Point();
+  Name(target);
+  return Complete() ? ShipNamed(shooter, Native()) : nullptr;
+}
+
+Car* ShipNamed(const char* name, const char* native) {
+  Entity* v = g_World && name ? g_World->FindEntity(name) : nullptr;
+  if (v && v->IsType("Car")) return static_cast<Car*>(v);
+  LogError("ERROR: %s: '%s' %s; call ignored\n", native, name ? name : "", v ? "is no ship" : "names no entity");
+  return nullptr;
 }
 
 Car* ShipOrNull(const char* name) {

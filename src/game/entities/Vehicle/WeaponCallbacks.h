@@ -1,4 +1,5 @@
 #pragma once
+#include "game/filesys/CallParams.h"
 #include "game/global/Maths3D.h"
 
 class Car;
@@ -11,9 +12,6 @@ namespace weapon_callbacks {
 
 constexpr int kNameSize = 128;
 
-// The next text of the stream; longer than the buffer is a fault.
-void ReadName(cAbstractFile* params, char (&name)[kNameSize]);
-float ReadFloat(cAbstractFile* params);
 // Readers for messages that may come from the network or any script: false,
 // with nothing read past what fitted, when the stream ends early, the text
 // does not fit the buffer or a value is not finite.
@@ -22,13 +20,25 @@ bool TryReadFloats(cAbstractFile* params, float* out, int count);
 bool TryReadInt(cAbstractFile* params, int& out);
 // Whether the whole stream has been read.
 bool AtEnd(cAbstractFile* params);
-int ReadInt(cAbstractFile* params);
-// A point (or three angles) of the stream: three floats.
-Vector3 ReadPoint(cAbstractFile* params);
-// The ship of that name; a missing entity or another kind is a fault.
-Car* ShipNamed(const char* name);
-// The ship named next in the stream (ShipNamed).
-Car* ReadShip(cAbstractFile* params);
+
+// The parameters of a weapon's native call: CallParams, with the points
+// and the ship names the weapons send.
+class CallbackReader : public CallParams {
+public:
+  using CallParams::CallParams;
+  // A point (or three angles): three floats.
+  Vector3 Point();
+  // Reads a name and answers the ship of that name; null, logged, for a
+  // short stream, a missing entity or another kind.
+  Car* Ship();
+  // A shot's report: the shooting ship's name, the hit point and the
+  // target's name; the ship, or null as Ship() answers it.
+  Car* ShotReport(char (&shooter)[kNameSize], Vector3& point, char (&target)[kNameSize]);
+};
+
+// The ship of that name, or null (logged for `native`) for a missing entity
+// or another kind.
+Car* ShipNamed(const char* name, const char* native);
 // The ship of that name, or null for a missing entity or another kind.
 Car* ShipOrNull(const char* name);
 // Whether this machine only shows what the server decides.

@@ -27,6 +27,21 @@ void ReplaceOwned(AIOwnedObject*& global, AIOwnedObject* object) {
 
 } // namespace
 
+int OrderedState(PyObject* args, int last) {
+  PyObject* first = PyTuple_Check(args) && PyTuple_Size(args) > 0 ? PyTuple_GetItem(args, 0) : nullptr;
+  int overflow = 0;
+  const long asked = first && PyLong_Check(first) ? PyLong_AsLongAndOverflow(first, &overflow) : -1;
+  // An integer beyond a C long names no state; no error is left pending.
+  if (PyErr_Occurred()) PyErr_Clear();
+  return !overflow && asked >= 0 && asked <= last ? static_cast<int>(asked) : -1;
+}
+
+bool AIGraphsFree(const char* function) {
+  if (!IsAIUpdating()) return true;
+  LogError("ERROR AI: OAI.%s refused: an AI update that uses the graphs runs it\n", function);
+  return false;
+}
+
 // The report of a refused state order.
 void ReportStateRefused(const char* handler, const char* agent, const char* reason, const char* detail) {
   const char* stars = "**************************************************************************************************";
@@ -69,6 +84,7 @@ PyObject* OAIBuildGraph2D(PyObject*, PyObject* args) {
   Vector3 size;
   ScriptArgs a(args);
   if (!a.Parse("ifff", &mode, &size.x, &size.y, &size.z)) return nullptr;
+  if (!AIGraphsFree("BuildGraph2D")) return PyNone();
   CNodesWorld2D* graph = Graph2D("BuildGraph2D");
   if (!graph) return PyNone();
   graph->IniNodesWorld(mode, "", size);
@@ -78,6 +94,7 @@ PyObject* OAIBuildGraph2D(PyObject*, PyObject* args) {
 
 PyObject* OAIAnalizeGraph2D(PyObject*, PyObject* args) {
   if (!NoArguments(args)) return nullptr;
+  if (!AIGraphsFree("AnalizeGraph2D")) return PyNone();
   if (CNodesWorld2D* graph = Graph2D("AnalizeGraph2D")) graph->AnalizeGraph();
   return PyNone();
 }
@@ -86,12 +103,8 @@ PyObject* OAISetStateChar(PyObject*, PyObject* args) {
   static const char* const kHandlers[] = {"STATIC_CHAR",   "IN_ROUTE_CHAR",    "CHASE_WITH_ACTION_CHAR",
                                           "CHASE_WITHOUT_ACTION_CHAR", "GO_TO_CHAR", "GET_AWAY_CHAR",
                                           "PATROL_ZONE_CHAR",          "CHASE_WITH_ACTION_BACK_CHAR"};
-  int state = -1;
-  {
-    PyObject* first = PyTuple_Check(args) && PyTuple_Size(args) > 0 ? PyTuple_GetItem(args, 0) : nullptr;
-    if (first && PyLong_Check(first)) state = int(PyLong_AsLong(first));
-  }
-  if (state < 0 || state > 7) return PyNone();
+  int state = OrderedState(args, 7);
+  if (state < 0) return PyNone();
   const char* handler = kHandlers[state];
   const char* agentName = "";
   const char* objectiveName = "";

@@ -5,6 +5,9 @@
 #include "game/ai/Paths/AStar.h"
 #include "game/ai/Paths/NodesWorld.h"
 #include "game/ai/Vehicle/NodesTrafficInDoor.h"
+#include "game/engine3d/util/ArchFile.h"
+#include "game/entities/Entity.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/entities/Char/WalkChar.h"
 #include "game/entities/Entity.h"
 #include "game/global/Log.h"
@@ -14,9 +17,13 @@
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr float kMaxRaceDistance = 100000000.0f;
+// Room left in a path for "/AI/InfPathAI.pth" and its temporary name.
+constexpr size_t kMaxLevelFolder = 200;
 
 CNodesWorld* Graph(const char* function) {
   CNodesWorld* graph = TheNodesWorld();
@@ -30,6 +37,14 @@ cAIVehicleGroup* Vehicles(const char* function) {
   return group;
 }
 
+// The graph files are read from and written to "<level>/AI": the level must
+// be a folder inside the game's.
+bool ScriptLevelFolder(const char* function, const char* level) {
+  if (*level && IsRelativeDataPath(level) && std::strlen(level) < kMaxLevelFolder) return true;
+  LogError("ERROR AI: OAI.%s: '%s' is no level folder inside the game's folder; call refused\n", function, level);
+  return false;
+}
+
 template <class T>
 void Replace(AIOwnedObject*& global, T* object) {
   delete global;
@@ -41,6 +56,7 @@ PyObject* OAIIniAI(PyObject*, PyObject* args) {
   int outdoor;
   ScriptArgs a(args);
   if (!a.Parse("si", &levelPath, &outdoor)) return nullptr;
+  if (!AIGraphsFree("IniAI") || !ScriptLevelFolder("IniAI", levelPath)) return PyNone();
   gvIsMapOutDoor.value = outdoor;
   auto* graph = new CNodesWorld;
   Replace(NodesWorld, graph);
@@ -60,6 +76,7 @@ PyObject* OAIBuildGraph(PyObject*, PyObject* args) {
   Vector3 size;
   ScriptArgs a(args);
   if (!a.Parse("ifff", &numNodesRadius, &size.x, &size.y, &size.z)) return nullptr;
+  if (!AIGraphsFree("BuildGraph")) return PyNone();
   CNodesWorld* graph = Graph("BuildGraph");
   if (!graph) return PyNone();
   graph->IniNodesWorld(numNodesRadius, "", size);

@@ -60,12 +60,8 @@ PyObject* OAIEnableAIVehicle(PyObject*, PyObject* args) {
 PyObject* OAISetStateVehicle(PyObject*, PyObject* args) {
   static const char* const kHandlers[] = {"FREEZE",        "GO_TO", "FIGHTING", "IN_ROUTE", "TRAFFIC",
                                           "GET_AWAY_STOP", "RACE",  "CHASE",    "FIGHTING", "FIGHTING"};
-  int state = -1;
-  {
-    PyObject* first = PyTuple_Check(args) && PyTuple_Size(args) > 0 ? PyTuple_GetItem(args, 0) : nullptr;
-    if (first && PyLong_Check(first)) state = int(PyLong_AsLong(first));
-  }
-  if (state < 0 || state > 9) return PyNone();
+  int state = OrderedState(args, 9);
+  if (state < 0) return PyNone();
   const char* handler = kHandlers[state];
   const char* agentName = "";
   const char* objectiveName = "";

@@ -4,6 +4,7 @@
 #include "game/input/ActionSet.h"
 #include "game/input/IDevice.h"
 #include "game/input/InputString.h"
+#include "game/input/PcKeyboard.h"
 #include "game/input/Rumble.h"
 #include "game/pyinterface/Modules/ModuleTables.h"
 
@@ -177,6 +178,15 @@ PyObject* OInputCheckPadButton(PyObject*, PyObject* args) {
   return PyLong_FromLong(0);
 }
 
+// For scripted tours: the key goes down or up as a player's would.
+PyObject* OInputPressKey(PyObject*, PyObject* args) {
+  const char* name;
+  int down = 1;
+  ScriptArgs a(args);
+  if (!a.Parse("s|i", &name, &down)) return nullptr;
+  return PyLong_FromLong(PressKeyboardKey(name, down != 0) ? 1 : 0);
+}
+
 PyMethodDef OInputMethods[] = {
     {"SetActionSet", OInputSetActionSet, METH_VARARGS, "SetActionSet(name): 1 when the set exists."},
     {"GetActionSet", OInputGetActionSet, METH_VARARGS, "GetActionSet(): the current set's name."},
@@ -198,6 +208,7 @@ PyMethodDef OInputMethods[] = {
     {"Rumble", OInputRumble, METH_VARARGS, "Rumble(player,left,right,seconds): 1 set."},
     {"ResetToSplit", OInputResetToSplit, METH_VARARGS, "ResetToSplit(): does nothing."},
     {"CheckPadButton", OInputCheckPadButton, METH_VARARGS, "CheckPadButton(pad,button): 0."},
+    {"PressKey", OInputPressKey, METH_VARARGS, "PressKey(key[,down]): 1 when the keyboard has the key."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -14,6 +14,7 @@
 #include "game/menu/Scorers.h"
 #include "game/menu/Widgets/ChatHistory.h"
 #include "game/pyinterface/Modules/ModuleTables.h"
+#include "game/pyinterface/ScriptFileNames.h"
 #include "game/world/SpeechText.h"
 
 namespace {
@@ -188,6 +189,7 @@ PyObject* OScorerPreloadTexture(PyObject*, PyObject* args) {
   int atlas = 0;
   ScriptArgs a(args);
   if (!a.Parse("s|i", &file, &atlas)) return nullptr;
+  if (!ScriptFileName("PreloadTexture", file)) return PyNone();
   PreloadScorerTexture(file, atlas > 0);
   return PyNone();
 }
@@ -227,7 +229,7 @@ PyObject* OScorerSetMsgText(PyObject*, PyObject* args) {
   double time;
   ScriptArgs a(args);
   if (!a.Parse("sd", &text, &time)) return nullptr;
-  SetScorerMsgText(text, static_cast<float>(time), "Horatio");
+  SetScorerMsgText(text, ScriptFloat(time), "Horatio");
   return PyNone();
 }
 
@@ -236,7 +238,7 @@ PyObject* OScorerSetLabelText(PyObject*, PyObject* args) {
   double time;
   ScriptArgs a(args);
   if (!a.Parse("sd", &text, &time)) return nullptr;
-  SetScorerLabelText(text, static_cast<float>(time));
+  SetScorerLabelText(text, ScriptFloat(time));
   return PyNone();
 }
 
@@ -246,7 +248,7 @@ PyObject* OScorerSetSpeechText(PyObject*, PyObject* args) {
   int red, green, blue;
   ScriptArgs a(args);
   if (!a.Parse("sdiii", &text, &time, &red, &green, &blue)) return nullptr;
-  SetScorerSpeechText(text, static_cast<float>(time), red, green, blue);
+  SetScorerSpeechText(text, ScriptFloat(time), red, green, blue);
   return PyNone();
 }
 
@@ -278,7 +280,7 @@ PyObject* OScorerSetSpeechCallback(PyObject*, PyObject* args) {
         else
           PyErr_Clear();
       } else if (PyFloat_Check(item)) {
-        callback.AddParamFloat(static_cast<float>(PyFloat_AsDouble(item)));
+        callback.AddParamFloat(ScriptFloat(PyFloat_AsDouble(item)));
       } else if (PyLong_Check(item) && !PyBool_Check(item)) {
         const long value = PyLong_AsLong(item);
         if (value == -1 && PyErr_Occurred())
@@ -328,13 +330,14 @@ PyObject* OScorerGetMenuAccept(PyObject*, PyObject* args) {
   return PyInt(GetActionValue(SET_MENU, MENU_ACCEPT, player) > 0.5f ? 1 : 0);
 }
 
-// The colour components are not masked: values above 255 run into the next.
+// The colour components are not masked: values above 255 run into the next
+// (in unsigned arithmetic, which wraps where a signed sum would overflow).
 PyObject* OScorerAddChatMsg(PyObject*, PyObject* args) {
   const char* text;
   int r, g, b;
   ScriptArgs a(args);
   if (!a.Parse("siii", &text, &r, &g, &b)) return nullptr;
-  AddScorerChatMsg(text, static_cast<unsigned>(r * 65536 + g * 256 + b));
+  AddScorerChatMsg(text, static_cast<unsigned>(r) * 65536u + static_cast<unsigned>(g) * 256u + static_cast<unsigned>(b));
   return PyNone();
 }
 

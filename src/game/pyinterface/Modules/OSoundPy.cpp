@@ -2,6 +2,8 @@
 // a position, stopping or unloading all of them; the positional ambient
 // sounds; the music and the voice channels.
 #include "game/engine3d/util/ArchFile.h"
+#include "game/pyinterface/Modules/ModuleTables.h"
+#include "game/pyinterface/ScriptFileNames.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/pyinterface/Modules/ModuleTables.h"
@@ -21,11 +23,7 @@ PyObject* OSoundLoadSound(PyObject*, PyObject* args) {
   const char* file;
   ScriptArgs a(args);
   if (!a.Parse("s", &file)) return nullptr;
-  // Samples are data of the game's folder, like every file a script names.
-  if (!IsRelativeDataPath(file)) {
-    LogError("ERROR: LoadSound: '%s' is no name inside the game's folder\n", file);
-    return PyNone();
-  }
+  if (!ScriptFileName("LoadSound", file)) return PyNone();
   Sound().LoadPackedSample(file);
   return PyNone();
 }
@@ -37,11 +35,11 @@ PyObject* OSoundPlaySound(PyObject*, PyObject* args) {
   if (!a.Parse("(ddd)sd|ddd", &x, &y, &z, &name, &volume, &attenIni, &attenEnd, &doppler)) return nullptr;
   SoundParams p;
   p.Init();
-  p.attenIni = static_cast<float>(attenIni);
-  p.attenEnd = static_cast<float>(attenEnd);
-  p.doppler = static_cast<float>(doppler);
-  p.SetPosition(Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
-  p.volume += GainToMillibel(static_cast<float>(volume));
+  p.attenIni = ScriptFloat(attenIni);
+  p.attenEnd = ScriptFloat(attenEnd);
+  p.doppler = ScriptFloat(doppler);
+  p.SetPosition(Vector3{ScriptFloat(x), ScriptFloat(y), ScriptFloat(z)});
+  p.volume += GainToMillibel(ScriptFloat(volume));
   Sound().PlayParams(name, p, nullptr);
   return PyNone();
 }
@@ -51,7 +49,7 @@ PyObject* OSoundPlay(PyObject*, PyObject* args) {
   double volume = 1.0, pan = 0;
   ScriptArgs a(args);
   if (!a.Parse("s|dd", &name, &volume, &pan)) return nullptr;
-  Sound().PlayVolPan(name, GainToMillibel(static_cast<float>(volume)), TruncToInt(static_cast<float>(pan * 10000.0)));
+  Sound().PlayVolPan(name, GainToMillibel(ScriptFloat(volume)), TruncToInt(ScriptFloat(pan * 10000.0)));
   return PyNone();
 }
 
@@ -121,7 +119,8 @@ PyObject* OSoundSetMusic(PyObject*, PyObject* args) {
   double volume = 1.0;
   ScriptArgs a(args);
   if (!a.Parse("s|d", &file, &volume)) return nullptr;
-  Sound().SetMusicVolume(static_cast<float>(volume));
+  if (!ScriptFileName("SetMusic", file)) return PyNone();
+  Sound().SetMusicVolume(ScriptFloat(volume));
   Sound().PlayMusic(file);
   return PyNone();
 }
@@ -130,7 +129,7 @@ PyObject* OSoundSetMusicVolume(PyObject*, PyObject* args) {
   double volume;
   ScriptArgs a(args);
   if (!a.Parse("d", &volume)) return nullptr;
-  Sound().SetMusicVolume(static_cast<float>(volume));
+  Sound().SetMusicVolume(ScriptFloat(volume));
   return PyNone();
 }
 
@@ -139,6 +138,7 @@ PyObject* OSoundOpenVoice(PyObject*, PyObject* args) {
   int channel, voiceOver = 1;
   ScriptArgs a(args);
   if (!a.Parse("si|i", &file, &channel, &voiceOver)) return nullptr;
+  if (!ScriptFileName("OpenVoice", file)) return PyNone();
   voice_open(file, channel, voiceOver != 0);
   return PyNone();
 }
@@ -176,7 +176,7 @@ PyObject* OSoundSetVoiceVolume(PyObject*, PyObject* args) {
   double volume;
   ScriptArgs a(args);
   if (!a.Parse("id", &channel, &volume)) return nullptr;
-  voice_set_volume(channel, static_cast<float>(volume));
+  voice_set_volume(channel, ScriptFloat(volume));
   return PyNone();
 }
 

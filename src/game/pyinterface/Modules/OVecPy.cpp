@@ -93,10 +93,10 @@ PyObject* OVecCProd(PyObject*, PyObject* args) {
 PyObject* OVecRotate3D(PyObject*, PyObject* args) {
   Vec3d v, degrees;
   if (!ParseVectors(args, v, degrees)) return nullptr;
-  const Vector3 in{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
-  const Vector3 angles{static_cast<float>(degrees.x * kRadiansPerDegree),
-                       static_cast<float>(degrees.y * kRadiansPerDegree),
-                       static_cast<float>(degrees.z * kRadiansPerDegree)};
+  const Vector3 in{ScriptFloat(v.x), ScriptFloat(v.y), ScriptFloat(v.z)};
+  const Vector3 angles{ScriptFloat(degrees.x * kRadiansPerDegree),
+                       ScriptFloat(degrees.y * kRadiansPerDegree),
+                       ScriptFloat(degrees.z * kRadiansPerDegree)};
   Vector3 out;
   rotate_euler(out, in, angles);
   return VectorTuple(out);
@@ -123,7 +123,7 @@ PyObject* OVecGetRotAng(PyObject*, PyObject* args) {
     if (!ParseVector(args, d)) return nullptr;
   }
   const Vector3 angles =
-      DirToAngles(Vector3{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)});
+      DirToAngles(Vector3{ScriptFloat(d.x), ScriptFloat(d.y), ScriptFloat(d.z)});
   return Py_BuildValue("(dd)", angles.x * kDegreesPerRadian, angles.y * kDegreesPerRadian);
 }
 
@@ -131,7 +131,7 @@ PyObject* OVecNormAng(PyObject*, PyObject* args) {
   double degrees;
   ScriptArgs p(args);
   if (!p.Parse("d", &degrees)) return nullptr;
-  return PyFloat_FromDouble(WrapAngle(static_cast<float>(degrees * kRadiansPerDegree)) * kDegreesPerRadian);
+  return PyFloat_FromDouble(WrapAngle(ScriptFloat(degrees * kRadiansPerDegree)) * kDegreesPerRadian);
 }
 
 PyMethodDef OVecMethods[] = {

@@ -73,7 +73,7 @@ PyObject* SetNumber(PyObject* args, const char* function, Desc* (*entry)(const c
   ScriptArgs a(args);
   if (!a.Parse("isd", &index, &name, &value)) return nullptr;
   Desc* desc = entry(function, index);
-  if (!desc || !desc->SetNumber(name, static_cast<float>(value))) return PyNone();
+  if (!desc || !desc->SetNumber(name, ScriptFloat(value))) return PyNone();
   return PyLong_FromLong(1);
 }
 
@@ -157,9 +157,17 @@ PyObject* NetExec(PyObject*, PyObject* args) {
       LogError("ERROR OWeap.NetExec(%s): no missile name or no level\n", command);
       return PyNone();
     }
+    // The missile is made under the name given, or not at all: the world
+    // would give a taken name's missile another name nobody knows.
+    if (c.create && g_World->FindEntity(name)) {
+      LogError("ERROR OWeap.NetExec(%s): '%s' names an entity already; no missile made\n", command, name);
+      return PyNone();
+    }
     if (c.create) c.make(name, Vector3{0, 0, 0}, Vector3{0, 0, 0});
     else c.setUp(name);
+    return PyNone();
   }
+  LogError("ERROR OWeap.NetExec(%s): no such command\n", command);
   return PyNone();
 }
 

@@ -1,8 +1,8 @@
 // The Olvex functions of the effect pools: a pool's set-up, the staged
 // debris vectors and the drop of one debris object.
-#include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/pyinterface/Modules/ModuleTables.h"
+#include "game/pyinterface/ScriptFileNames.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
@@ -11,9 +11,18 @@ namespace {
 
 constexpr double kDebrisDegToRad = 0.017453292519943295;
 
-World& DebrisWorld() {
-  Check(g_World);
-  return *g_World;
+// The pool of that name in the running world; null (logged) when there is
+// no world, or the name is no model file a pool can use.
+ObjPool* DebrisPool(const char* function, const char* name) {
+  if (!g_World) {
+    LogError("ERROR: %s: no world\n", function);
+    return nullptr;
+  }
+  if (!*name) {
+    LogError("ERROR: %s: a pool is named by its model file: the empty name is refused\n", function);
+    return nullptr;
+  }
+  return ScriptFileName(function, name) ? g_World->GetObjPool(name) : nullptr;
 }
 
 PyObject* OlvexSetDebrisSys(PyObject*, PyObject* args) {
@@ -23,14 +32,21 @@ PyObject* OlvexSetDebrisSys(PyObject*, PyObject* args) {
   ScriptArgs a(args);
   if (!a.Parse("s|iddddii", &name, &count, &maxDist, &friction, &scale, &gravity, &bounce, &typeId)) return nullptr;
   if (count <= 0) {
-    DebrisWorld().RemoveObjPool(name);
+    if (g_World) g_World->RemoveObjPool(name);
     return PyNone();
   }
-  ObjPool* pool = DebrisWorld().GetObjPool(name);
-  pool->cullDistSq = static_cast<float>(maxDist * maxDist);
-  pool->friction = static_cast<float>(friction);
-  pool->scale = static_cast<float>(scale);
-  pool->gravity = static_cast<float>(gravity);
+  ObjPool* pool = DebrisPool("SetDebrisSys", name);
+  if (!pool) return PyNone();
+  // Objects beyond the idle limit would be made only to be freed again.
+  if (count > pool->idleLimit) {
+    LogError("ERROR: SetDebrisSys: '%s': %d objects asked for, %d made (the pool's idle limit)\n", name, count,
+             pool->idleLimit);
+    count = pool->idleLimit;
+  }
+  pool->cullDistSq = ScriptFloat(maxDist * maxDist);
+  pool->friction = ScriptFloat(friction);
+  pool->scale = ScriptFloat(scale);
+  pool->gravity = ScriptFloat(gravity);
   pool->collide = bounce != 0;
   pool->Preallocate(count, static_cast<unsigned>(typeId));
   return PyNone();
@@ -41,14 +57,15 @@ PyObject* OlvexDropDebris(PyObject*, PyObject* args) {
   double life;
   ScriptArgs a(args);
   if (!a.Parse("sd", &name, &life)) return nullptr;
-  ObjPool* pool = DebrisWorld().GetObjPool(name);
+  ObjPool* pool = DebrisPool("DropDebris", name);
+  if (!pool) return PyNone();
   PoolObject* o = pool->NewObject();
   const DebrisTemplate& staged = Debris();
   o->pos = staged.pos;
   o->ang = staged.ang;
   o->vel = staged.vel;
   o->angVel = staged.angVel;
-  o->life = static_cast<float>(life);
+  o->life = ScriptFloat(life);
   pool->Activate(o);
   return PyNone();
 }
@@ -66,7 +83,7 @@ PyObject* OlvexSetDebrisValue(PyObject*, PyObject* args) {
     return PyNone();
   }
   const double k = which == 1 || which == 3 ? kDebrisDegToRad : 1.0;
-  target->Set(static_cast<float>(x * k), static_cast<float>(y * k), static_cast<float>(z * k));
+  target->Set(ScriptFloat(x * k), ScriptFloat(y * k), ScriptFloat(z * k));
   return PyNone();
 }
 

@@ -4,6 +4,7 @@
 #include "game/engine3d/frame/Video.h"
 #include "game/global/AppState.h"
 #include "game/pyinterface/Modules/ModuleTables.h"
+#include "game/pyinterface/ScriptFileNames.h"
 #include "game/sound/Music.h"
 #include "game/world/ModelPreload.h"
 
@@ -36,7 +37,8 @@ PyObject* OlvexPreload3DObject(PyObject*, PyObject* args) {
   double x = 1.0, y = 1.0, z = 1.0;
   ScriptArgs a(args);
   if (!a.Parse("s|ddd", &file, &x, &y, &z)) return nullptr;
-  PreloadModel(file, Vector3{float(x), float(y), float(z)});
+  if (!ScriptFileName("Preload3DObject", file)) return PyNone();
+  PreloadModel(file, Vector3{ScriptFloat(x), ScriptFloat(y), ScriptFloat(z)});
   return PyNone();
 }
 
@@ -45,6 +47,7 @@ PyObject* OlvexPreloadAnm(PyObject*, PyObject* args) {
   const char* animation;
   ScriptArgs a(args);
   if (!a.Parse("ss", &file, &animation)) return nullptr;
+  if (!ScriptFileName("PreloadAnm", file) || !ScriptFileName("PreloadAnm", animation)) return PyNone();
   PreloadAnim(file, animation);
   return PyNone();
 }
@@ -54,6 +57,7 @@ PyObject* OlvexVideoPlayer(PyObject*, PyObject* args) {
   const char* command = "play";
   ScriptArgs a(args);
   if (!a.Parse("s|s", &file, &command)) return nullptr;
+  if (!ScriptFileName("VideoPlayer", file)) return PyNone();
   VideoPlayer(file, command);
   return PyNone();
 }
@@ -64,7 +68,8 @@ PyObject* OlvexMusicPlayer(PyObject*, PyObject* args) {
   double value = 0;
   ScriptArgs a(args);
   if (!a.Parse("s|sd", &file, &command, &value)) return nullptr;
-  MusicPlayer(file, command, float(value));
+  if (!ScriptFileName("MusicPlayer", file)) return PyNone();
+  MusicPlayer(file, command, ScriptFloat(value));
   return PyNone();
 }
 

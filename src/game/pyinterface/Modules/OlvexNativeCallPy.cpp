@@ -23,7 +23,7 @@ PyObject* OlvexAddParamf(PyObject*, PyObject* args) {
   double value;
   ScriptArgs a(args);
   if (!a.Parse("d", &value)) return nullptr;
-  g_nativeCall.AddParamFloat(static_cast<float>(value));
+  g_nativeCall.AddParamFloat(ScriptFloat(value));
   return PyNone();
 }
 

@@ -3,6 +3,7 @@
 // of compiled scripts. The world's lists, cameras and queries, the native
 // calls, and the save, language and engine-tool functions live in files of
 // their own.
+#include "game/engine3d/util/ArchFile.h"
 #include "game/entities/Entity.h"
 #include "game/filesys/PackPath.h"
 #include "game/filesys/Packs.h"
@@ -16,6 +17,7 @@
 #include "game/pyinterface/Modules/PyEntity.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/pyinterface/ScriptHost.h"
+#include "game/pyinterface/ScriptFileNames.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -45,7 +47,7 @@ PyObject* OlvexCreateEntity(PyObject*, PyObject* args) {
              Entity::kMaxNameLength);
     return PyNone();
   }
-  Entity* e = g_World->CreateEntity(name, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), type);
+  Entity* e = g_World->CreateEntity(name, ScriptFloat(x), ScriptFloat(y), ScriptFloat(z), type);
   return e ? EntityOrNone(e->GetName()) : PyNone();
 }
 
@@ -110,7 +112,7 @@ PyObject* OlvexSetTime(PyObject*, PyObject* args) {
   double t;
   ScriptArgs a(args);
   if (!a.Parse("d", &t)) return nullptr;
-  if (g_World) g_World->Clock().SetTime(static_cast<float>(t));
+  if (g_World) g_World->Clock().SetTime(ScriptFloat(t));
   return PyNone();
 }
 
@@ -127,7 +129,7 @@ PyObject* OlvexSetTimeSpeed(PyObject*, PyObject* args) {
     LogFault("ERROR : SetTimeSpeed: the speed must not be negative (%g)\n", speed);
     return PyNone();
   }
-  if (g_World) g_World->Clock().SetSpeed(static_cast<float>(speed));
+  if (g_World) g_World->Clock().SetSpeed(ScriptFloat(speed));
   return PyNone();
 }
 
@@ -165,7 +167,7 @@ PyObject* OlvexAddScheduledFunc(PyObject*, PyObject* args) {
     Py_DECREF(tuple);
     return PyNone();
   }
-  g_World->Scheduled().Add(static_cast<float>(time), new ScriptScheduledCall(callable, tuple), name);
+  g_World->Scheduled().Add(ScriptFloat(time), new ScriptScheduledCall(callable, tuple), name);
   return PyNone();
 }
 
@@ -183,7 +185,7 @@ PyObject* OlvexRand(PyObject*, PyObject* args) {
   double lo, hi;
   ScriptArgs a(args);
   if (!a.Parse("dd", &lo, &hi)) return nullptr;
-  float flo = static_cast<float>(lo), fhi = static_cast<float>(hi);
+  float flo = ScriptFloat(lo), fhi = ScriptFloat(hi);
   float v = flo + static_cast<float>(Random15()) * 3.051850947599719e-05f * (fhi - flo);
   if (static_cast<double>(v) == hi || static_cast<double>(v) == lo) return PyFloat_FromDouble((lo + hi) * 0.5);
   return PyFloat_FromDouble(v);
@@ -302,7 +304,7 @@ PyObject* OlvexSet(PyObject*, PyObject* args) {
   }
   if (var->kind == GVK_FLOAT) {
     if (var->IsReadOnly()) return RefuseReadOnly(name);
-    static_cast<GVarFloat*>(var)->value = static_cast<float>(number);
+    static_cast<GVarFloat*>(var)->value = ScriptFloat(number);
     return PyLong_FromLong(1);
   }
   LogFault("ERROR: '%s' global variable must be integer or float\n", name);
@@ -323,6 +325,10 @@ PyObject* OlvexOpenPack(PyObject*, PyObject* args) {
   const char* folder;
   ScriptArgs a(args);
   if (!a.Parse("s", &folder)) return nullptr;
+  if (!*folder || !IsRelativeDataPath(folder) || std::strlen(folder) >= kMaxPath / 2) {
+    LogError("ERROR: OpenPack: '%s' is no folder inside the game's folder; call refused\n", folder);
+    return PyNone();
+  }
   gvPathInPackFile.value.Format("%s/", folder);
   return PyNone();
 }
@@ -337,6 +343,7 @@ PyObject* OlvexPreloadLibrary(PyObject*, PyObject* args) {
   const char *module, *file;
   ScriptArgs a(args);
   if (!a.Parse("ss", &module, &file)) return nullptr;
+  if (!ScriptFileName("PreloadLibrary", file)) return PyNone();
   PreloadLibrary(module, file);
   return PyNone();
 }

@@ -3,6 +3,7 @@
 #include "game/engine3d/screen/Fonts.h"
 #include "game/engine3d/screen/ScreenCapture.h"
 #include "game/pyinterface/Modules/ModuleTables.h"
+#include "game/pyinterface/ScriptFileNames.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ PyObject* OlvexBuildFont(PyObject*, PyObject* args) {
   int size;
   ScriptArgs a(args);
   if (!a.Parse("si", &image, &size)) return nullptr;
+  if (!ScriptFileName("BuildFont", image)) return PyNone();
   BuildFontFile(image, size);
   return PyNone();
 }

@@ -102,7 +102,7 @@ PyObject* OlvexSetGrid(PyObject*, PyObject* args) {
   double x, y, z;
   ScriptArgs a(args);
   if (!a.Parse("ddd", &x, &y, &z)) return nullptr;
-  const Vector3 cell{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+  const Vector3 cell{ScriptFloat(x), ScriptFloat(y), ScriptFloat(z)};
   if (!TheWorld().Grid().Rebuild(cell))
     LogFault("ERROR : SetGrid(%g, %g, %g): no collision grid of that cell size; the grid stays\n", x, y, z);
   return PyLong_FromLong(1);
@@ -163,8 +163,8 @@ PyObject* OlvexTestLine(PyObject*, PyObject* args) {
   const char* maskText;
   ScriptArgs a(args);
   if (!a.Parse("(ddd)(ddd)s", &fx, &fy, &fz, &tx, &ty, &tz, &maskText)) return nullptr;
-  Vector3 from{static_cast<float>(fx), static_cast<float>(fy), static_cast<float>(fz)};
-  Vector3 to{static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(tz)};
+  Vector3 from{ScriptFloat(fx), ScriptFloat(fy), ScriptFloat(fz)};
+  Vector3 to{ScriptFloat(tx), ScriptFloat(ty), ScriptFloat(tz)};
   const int mask = ParseCollisionMask(maskText);
   Vector3 end;
   const bool mapHit = WorldLineTest(&from, &to, &end, nullptr);
@@ -182,20 +182,20 @@ PyObject* OlvexTestSphere(PyObject*, PyObject* args) {
   const char* askerName = "";
   ScriptArgs a(args);
   if (!a.Parse("dddds|s", &x, &y, &z, &radius, &maskText, &askerName)) return nullptr;
-  Vector3 centre{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+  Vector3 centre{ScriptFloat(x), ScriptFloat(y), ScriptFloat(z)};
   const int mask = ParseCollisionMask(maskText);
-  const bool mapHit = WorldSphereCollisionTest(&centre, &centre, static_cast<float>(radius), nullptr, nullptr);
+  const bool mapHit = WorldSphereCollisionTest(&centre, &centre, ScriptFloat(radius), nullptr, nullptr);
   Entity* asker = TheWorld().FindEntity(askerName);
   Entity* hit = nullptr;
-  TheWorld().TestSphere(asker, mask, centre, static_cast<float>(radius), &hit, true, nullptr);
+  TheWorld().TestSphere(asker, mask, centre, ScriptFloat(radius), &hit, true, nullptr);
   if (hit) return PyFromText(hit->GetName());
   return mapHit ? PyFromText("") : PyNone();
 }
 
 PyObject* SphereCallOn(double x, double y, double z, double radius, const char* maskText, const char* function,
                        int ignoreGeometry) {
-  const Vector3 centre{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-  return PyLong_FromLong(TheWorld().SphereCall(ParseCollisionMask(maskText), centre, static_cast<float>(radius),
+  const Vector3 centre{ScriptFloat(x), ScriptFloat(y), ScriptFloat(z)};
+  return PyLong_FromLong(TheWorld().SphereCall(ParseCollisionMask(maskText), centre, ScriptFloat(radius),
                                                function, ignoreGeometry != 0));
 }
 

@@ -5,6 +5,7 @@
 #include "game/global/Log.h"
 #include "game/global/Nto1Links.h"
 #include "game/global/StrUtil.h"
+#include "game/pyinterface/ScriptFileNames.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -127,12 +128,21 @@ int PyEntitySetAttr(PyObject* self, PyObject* nameObject, PyObject* value) {
         int i = static_cast<int>(d);
         if (e->GetSetInt(attr, &i, true)) return 0;
       }
+      // Every number attribute is kept as a float.
+      if (!FitsFloat(d)) {
+        EntityFault(self, attr, "number out of a float's range");
+        return -1;
+      }
       if (e->GetSetFloat(attr, &d, true)) return 0;
     }
   }
   double v[3];
   if (value && TripleFrom(value, v)) {
     converted = true;
+    if (!FitsFloat(v[0]) || !FitsFloat(v[1]) || !FitsFloat(v[2])) {
+      EntityFault(self, attr, "number out of a float's range");
+      return -1;
+    }
     if (e->GetSetVector(attr, &v[0], &v[1], &v[2], true)) return 0;
   }
   if (value && PyUnicode_Check(value)) {
@@ -160,8 +170,8 @@ PyObject* MethodSetModel(PyObject* self, PyObject* args) {
   double scale = 1.0;
   if (!a.Parse("s|d", &model, &scale)) return nullptr;
   Entity* e = EntityOf(self);
-  if (!e) return PyLong_FromLong(0);
-  float s = static_cast<float>(scale);
+  if (!e || !ScriptFileName("SetModel", model)) return PyLong_FromLong(0);
+  float s = ScriptFloat(scale);
   e->SetModel(model, s, s, s, 1);
   return PyLong_FromLong(1);
 }
@@ -182,9 +192,9 @@ PyObject* MethodGetTgAng(PyObject* self, PyObject* args) {
   if (!a.Parse("ddd", &angX, &angY, &dist)) return nullptr;
   Entity* e = EntityOf(self);
   if (!e) return PyLong_FromLong(0);
-  Vector3 angles{static_cast<float>(angX * kDegToRad), static_cast<float>(angY * kDegToRad), 0.0f};
+  Vector3 angles{ScriptFloat(angX * kDegToRad), ScriptFloat(angY * kDegToRad), 0.0f};
   Entity* target = nullptr;
-  e->AdjustAim(angles, static_cast<float>(dist), &target);
+  e->AdjustAim(angles, ScriptFloat(dist), &target);
   PyObject* name = PyFromText(target ? target->GetName() : "");
   return Py_BuildValue("(ddN)", angles.x * kRadToDeg, angles.y * kRadToDeg, name);
 }
@@ -195,10 +205,10 @@ PyObject* MethodDrawWeap(PyObject* self, PyObject* args) {
   if (!a.Parse("ddd", &angX, &angY, &dist)) return nullptr;
   Entity* e = EntityOf(self);
   if (!e) return PyLong_FromLong(0);
-  float distance = static_cast<float>(dist);
+  float distance = ScriptFloat(dist);
   Vector3 point{0, 0, 0};
   Entity* hit = nullptr;
-  e->TraceRay(static_cast<float>(angX * kDegToRad), static_cast<float>(angY * kDegToRad), distance, point, &hit,
+  e->TraceRay(ScriptFloat(angX * kDegToRad), ScriptFloat(angY * kDegToRad), distance, point, &hit,
               CMASK_LIFE);
   PyObject* name = PyFromText(hit ? hit->GetName() : "");
   return Py_BuildValue("((ddd)dN)", point.x, point.y, point.z, distance, name);
