@@ -75,7 +75,7 @@ TEST(MasterServiceTest, BrowserFindsTheServerThatSentAHeartbeat) {
   const ProcessResult r = RunProgramActingUntil("/usr/bin/python3",
                                                 {OLVEX_SOURCE_DIR "/tools/master/master_server.py", "--port", "0",
                                                  "--seconds", "5"},
-                                                ".", {}, "master server on port", scenario, "", 30);
+                                                ".", {}, "master server on port", scenario, "");
   EXPECT_TRUE(r.started);
   EXPECT_TRUE(done) << r.output;
 }

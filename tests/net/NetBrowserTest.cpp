@@ -104,6 +104,20 @@ TEST_F(NetBrowserTest, MasterListIsProbedEntryByEntry) {
   EXPECT_TRUE(listed.Receive(probe));
 }
 
+// The way back to the server list after a game: the client that took the
+// browser's socket leaves no ping table behind.
+TEST_F(NetBrowserTest, BrowsingAgainAfterAClientLeftStartsAfresh) {
+  RawPeer server;
+  ASSERT_TRUE(NetInitBrowser(server.Port(), "127.0.0.1"));
+  ASSERT_TRUE(NetInitClient("127.0.0.1", server.Port()));
+  ASSERT_TRUE(NetCloseClient());
+  server.Drain();
+  ASSERT_TRUE(NetInitBrowser(server.Port(), "127.0.0.1"));
+  Bytes probe;
+  ASSERT_TRUE(server.Receive(probe));
+  EXPECT_EQ(probe, (Bytes{0x7F, 0x01, 0x00, 0x00, 0x07}));
+}
+
 TEST_F(NetBrowserTest, PingsWantAMaster) {
   gvMasterServerPort = 0;
   ASSERT_TRUE(NetInitBrowser(0, "127.0.0.1"));

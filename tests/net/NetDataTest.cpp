@@ -48,6 +48,19 @@ TEST_F(NetDataTest, ResourceTableGoesOutInRuns) {
   }
 }
 
+// A script's name of 32 characters or more is refused as a resource that
+// cannot be made, by the module's function and by an entity's NetRes.
+TEST_F(NetDataTest, ResourceNamesTooLongAreRefused) {
+  const std::string name(32, 'r');
+  EXPECT_EQ(NetResourceIndex(name.c_str()), -1);
+  EXPECT_TRUE(log.Contains("is too long to be used as resource name"));
+  Entity* ship = g_World->CreateEntity("Ship", 0, 0, 0, "Car");
+  const char* text = name.c_str();
+  EXPECT_TRUE(ship->GetSetString("NetRes", &text, true));
+  EXPECT_EQ(NetResourceName(0), nullptr) << "nothing was stored";
+  EXPECT_EQ(NetResourceIndex(std::string(31, 'r').c_str()), 0);
+}
+
 TEST_F(NetDataTest, OutsideNetworkPlayNothingIsStored) {
   app.SetFlags(0);
   EXPECT_EQ(NetResourceIndex("Swarm"), 0);

@@ -6,6 +6,7 @@
 #include "game/net/NetTransport.h"
 #include "net/NetFixture.h"
 #include "platform/Clock.h"
+#include "support/ScopedFixedClock.h"
 
 #include <cstring>
 #include <string>
@@ -113,6 +114,54 @@ TEST_F(NetServerTest, MalformedDatagramOfAPeerIsDroppedWithALogLine) {
   EXPECT_EQ(NetNumConnected(), 1);
 }
 
+// Squatting: an opener that never acknowledges the server's first message
+// frees its slot within seconds, and an address holds one such slot at a
+// time; a client that acknowledges keeps its slot.
+TEST_F(NetServerTest, UnansweredOpenersHoldNoSlotForLong) {
+  ScopedFixedClock clock(100);
+  // Both clocks move on: the machine's (a fixed one) and the game's.
+  const auto wait = [this](int ms) {
+    for (int i = 0; i < ms / 10; ++i) FixedClockFrame();
+    app.ms += ms;
+  };
+  Start(8);
+  RawPeer squatter, second, client;
+  squatter.SendTo(port, kConnect);
+  Step();
+  ASSERT_EQ(NetNumConnected(), 1);
+  second.SendTo(port, kConnect);
+  Step();
+  EXPECT_EQ(NetNumConnected(), 1) << "a second pending slot for one address";
+  // A datagram that acknowledges nothing the server sent keeps it pending.
+  squatter.SendTo(port, kKeepAlive);
+  Step();
+  wait(2500);
+  Step(1);
+  EXPECT_EQ(NetNumConnected(), 1) << "freed too soon";
+  wait(500);
+  Step(1);
+  EXPECT_EQ(NetNumConnected(), 0);
+  EXPECT_TRUE(log.Contains("its opening was never answered"));
+  client.SendTo(port, kConnect);
+  Step();
+  ASSERT_NE(NetGetChannel(0), nullptr);
+  // The server's first message (in a game, its level).
+  const unsigned char first = 7;
+  NetGetChannel(0)->QueueMessage(&first, 1);
+  Bytes answer;
+  do {
+    wait(1000);  // the send period
+    ASSERT_TRUE(Answer(client, answer));
+  } while (answer.size() < 5 || answer[1] == 0);
+  ASSERT_EQ(answer[3] & 0x7F, 0) << "the server's first message";
+  client.SendTo(port, Bytes{0x00, 0x00, 0x00});
+  Step();
+  wait(60000);
+  Step(1);
+  EXPECT_EQ(NetNumConnected(), 1);
+  EXPECT_NE(NetGetChannel(0), nullptr);
+}
+
 TEST_F(NetServerTest, ProbeFloodIsAnsweredFourTimesASecond) {
   Start(8);
   RawPeer flooder;
@@ -124,20 +173,23 @@ TEST_F(NetServerTest, ProbeFloodIsAnsweredFourTimesASecond) {
   EXPECT_EQ(answers, 4);
 }
 
-TEST_F(NetServerTest, HeartbeatGoesToTheMasterEveryPeriod) {
+TEST_F(NetServerTest, HeartbeatGoesToTheMasterAtOnceThenEveryPeriod) {
   RawPeer master;
   gvMasterServerAddress.value.Assign("127.0.0.1");
   gvMasterServerPort = master.Port();
   Start(8);
-  app.ms = 59000;
-  IsGameNetServer();
+  const std::string expected = "HB=52922,256:" + std::to_string(port) + std::string(1, '\0');
   Bytes beat;
-  EXPECT_FALSE(master.Receive(beat, 50));
-  app.ms = 61000;
   IsGameNetServer();
   ASSERT_TRUE(master.Receive(beat));
-  const std::string expected = "HB=52922,256:" + std::to_string(port);
-  EXPECT_EQ(std::string(beat.begin(), beat.end()), expected + std::string(1, '\0'));
+  EXPECT_EQ(std::string(beat.begin(), beat.end()), expected);
+  app.ms += 59000;
+  IsGameNetServer();
+  EXPECT_FALSE(master.Receive(beat, 50));
+  app.ms += 2000;
+  IsGameNetServer();
+  ASSERT_TRUE(master.Receive(beat));
+  EXPECT_EQ(std::string(beat.begin(), beat.end()), expected);
   IsGameNetServer();
   EXPECT_FALSE(master.Receive(beat, 50));
 }

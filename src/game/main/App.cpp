@@ -3,7 +3,7 @@
 #include "game/actions/ActClassList.h"
 #include "game/ai/AIGlobals.h"
 #include "game/engine3d/OlvexEngine.h"
-#include "game/entities/Char/Type/CharKinds.h"
+#include "game/filesys/FilePack.h"
 #include "game/filesys/Packs.h"
 #include "game/global/Check.h"
 #include "game/global/Config.h"
@@ -25,14 +25,14 @@
 #include "game/sound/Ambient/PositionalSounds.h"
 #include "game/sound/SoundSystem.h"
 #include "game/world/World.h"
+#include "platform/Clock.h"
 #include "platform/Window.h"
 
 #include <cstring>
-#include <ctime>
 #include <strings.h>
 
 CApp::CApp(const char* cmd) {
-  SeedRandom(static_cast<unsigned>(std::time(nullptr)));
+  SeedRandom(static_cast<unsigned>(CalendarSeconds()));
   InitGVars();
   size_t n = std::strlen(cmd ? cmd : "") + 1;
   commandLine = static_cast<char*>(MemAlloc(n));
@@ -53,7 +53,6 @@ CApp::~CApp() {
 }
 
 bool CApp::Init() {
-  LinkCharacterKinds();
   InitDebugLog();
   LoadConfig();
   ResetOptions();
@@ -89,7 +88,21 @@ void CApp::OpenPacks() {
   if (*gvModPathName.Str()) OpenModPacks(gvModPathName.Str());
 }
 
+// A server started on a map that the game's data lack (the default server
+// map of a game without it) serves the first map instead of an empty level.
+void CApp::ServeFirstMapIfMissing() {
+  if (!NetIsServer() || strcasecmp(gvIMap.Str(), gvIMap.def.Str()) == 0) return;
+  std::string map = gvIMap.Str();
+  map += "/Map/Map3D.m3d";
+  cFilePack probe;
+  if (probe.Exist(map.c_str())) return;
+  LogPrint("Server map '%s' not found: serving '%s'\n", gvIMap.Str(), gvIMap.def.Str());
+  gvIMap.value.Assign(gvIMap.def.Str());
+  RequestLevel(gvIMap.Str());
+}
+
 void CApp::LoadFirstLevel() {
+  ServeFirstMapIfMissing();
   EngineHost host;
   host.dedicated = (netFlags & kNetDedicated) != 0;
   host.currentLevel = [] { return MainApp->GetCurrentLevel(); };
@@ -241,7 +254,9 @@ bool CApp::Frame() {
       while (IsGameNetServer()) {
       }
   }
-  if (netFlags & kNetClient)
+  // A join from a running level polls before the server's level makes this
+  // a client's level.
+  if (NetIsClient())
     while (NetClientPoll()) {
     }
   NetBrowserPoll();
@@ -250,7 +265,7 @@ bool CApp::Frame() {
 
 void CApp::Close() {
   if (NetIsServer()) NetCloseServer("");
-  if (netFlags & kNetClient) NetLeaveServer("");
+  if (NetIsClient()) NetLeaveServer("");
   UnloadLevel();
   ClearPositionalSounds();
   StopSoundSystem();

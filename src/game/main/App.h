@@ -38,6 +38,7 @@ protected:
   void BuildPacks();
   void OpenPacks();
   void LoadFirstLevel();
+  void ServeFirstMapIfMissing();
   void InitLevelSystems();
   void CreateWorld();
   void CloseAIGraphs();

@@ -293,6 +293,7 @@ int RunOlvex(int argc, char** argv) {
       }
       app->WindowProc(event);
     } else {
+      FixedClockFrame();
       app->Frame();
     }
   }

@@ -42,7 +42,11 @@ void ManServer::CreateClientEntity() {
   Entity* e = g_World->FindEntity(entity_);
   if (e) {
     LogWarning("WARNING : Entity '%s' allready exists \n", entity_);
-    CheckText(e->IsType("Car"), "e->IsType(TYEN_VEHICLE)");
+    // A script may have given the name to another kind.
+    if (!e->IsType("Car")) {
+      LogError("ERROR : '%s' is a %s, not a ship: the client gets no ship\n", entity_, e->GetType());
+      return;
+    }
   } else {
     e = g_World->CreateEntity(entity_, 0, 0, 0, "Car");
   }
@@ -134,7 +138,10 @@ void ManServer::Update(uint32_t now) {
 
 void ManServer::SetLocalData() {
   Car* ship = ClientShip();
-  CheckText(ship, "e && e->IsType(TYEN_VEHICLE)");
+  if (!ship) {
+    LogError("ERROR : SetLocalData(): the client's ship '%s' is gone\n", entity_);
+    return;
+  }
   LogPrint("SetLocalData()->%s\n", entity_);
   config_.FromShip(*ship);
   SendUsers(false);

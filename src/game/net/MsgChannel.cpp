@@ -88,7 +88,10 @@ bool MsgChannel::Receive(uint32_t now, const unsigned char* d, int length, unsig
   }
   lastReceiveTime_ = now;
   if (state_ == NET_CHANNEL_NEW || state_ == NET_CHANNEL_WAITING) state_ = NET_CHANNEL_CONNECTED;
-  if (!queue_.empty() && (d[0] & 0x7F) == (queue_.front()[0] & 0x7F)) PopMessage();
+  if (!queue_.empty() && (d[0] & 0x7F) == (queue_.front()[0] & 0x7F)) {
+    PopMessage();
+    acknowledged_ = true;
+  }
   if (reliable > 1 && (d[3] & 0x7F) == ((lastReceived_ + 1) & 0x7F)) {
     lastReceived_ = d[3] & 0x7F;
     *messageCapacity = std::min(*messageCapacity, reliable - 1);

@@ -74,6 +74,8 @@ public:
   int GetPing() const { return ping_; }
   uint32_t LastSendTime() const { return lastSendTime_; }
   NetSession* GetHandler() const { return handler_; }
+  // Whether the peer has acknowledged a message of this end's.
+  bool Acknowledged() const { return acknowledged_; }
   void ForgetHandler() { handler_ = nullptr; }
   // Queued messages, the one in flight first (sequence byte, then the message).
   int QueuedCount() const { return static_cast<int>(queue_.size()); }
@@ -90,5 +92,6 @@ private:
   int toggle_ = 0;
   int ping_ = 0;
   uint32_t lastSendTime_ = 0;
+  bool acknowledged_ = false;
   NetSession* handler_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "game/global/Log.h"
 #include "game/net/NetGVars.h"
 #include "game/net/NetMaster.h"
+#include "game/net/NetTransport.h"
 #include "game/net/NetTransportState.h"
 
 #include <cstring>
@@ -114,12 +115,14 @@ void NetBrowserAnswer(const UdpAddress& sender, const unsigned char* data, int) 
 
 void NetBrowserPoll() {
   if (GetNetMode() != NET_BROWSER) return;
+  NetBusyScope busy;
   unsigned char answer[kServerInfoSize];
   int length = sizeof answer;
   NetTransportReceive(answer, &length);
 }
 
 bool NetInitBrowser(int port, const char* address) {
+  if (NetRefusedWhileBusy("InitBrowser")) return false;
   if (port == 0) port = kDefaultNetPort;
   if (!NetTransportStartBrowser(address && *address ? address : "255.255.255.255", port)) return false;
   if (!NetProbeRemote()) return false;
@@ -128,6 +131,7 @@ bool NetInitBrowser(int port, const char* address) {
 }
 
 bool NetDoneBrowser() {
+  if (NetRefusedWhileBusy("DoneBrowser")) return false;
   NetUnbindCallback(gvOnNetBrowseCallback);
   return NetTransportStopBrowser();
 }

@@ -48,6 +48,7 @@ const char* NetGetMyClientShip() {
 }
 
 bool NetInitClient(const char* host, int port) {
+  if (NetRefusedWhileBusy("InitClient")) return false;
   ClientState& c = Client();
   if (NetIsClient()) {
     LogPrint("Client already connected at '%s':%i\n", c.host, c.port);
@@ -85,7 +86,11 @@ bool NetClientPoll() {
   if (!c.channel) return false;
   const uint32_t now = NetNowMs();
   int bodyCapacity = kServerBufferSize, messageCapacity = kServerBufferSize, slot = -1;
-  const bool handled = c.channel->Poll(now, &slot, c.body.get(), &bodyCapacity, c.message.get(), &messageCapacity);
+  bool handled = false;
+  {
+    NetBusyScope busy;
+    handled = c.channel->Poll(now, &slot, c.body.get(), &bodyCapacity, c.message.get(), &messageCapacity);
+  }
   if (gvClientConectionStatus.value.CompareText("server_is_full") != 0) {
     switch (c.channel->GetState()) {
     case NET_CHANNEL_CONNECTED: NetSetClientStatus("connected"); break;
@@ -94,7 +99,10 @@ bool NetClientPoll() {
     default: break;
     }
   }
-  if (c.channel->TimeToSend(now) == 0 && c.channel->GetHandler()) c.channel->GetHandler()->Update(now);
+  if (c.channel->TimeToSend(now) == 0 && c.channel->GetHandler()) {
+    NetBusyScope busy;
+    c.channel->GetHandler()->Update(now);
+  }
   return handled;
 }
 
@@ -108,7 +116,8 @@ bool NetClientRequestFullData() {
 
 bool NetCloseClient() {
   ClientState& c = Client();
-  if (!NetIsClient()) return false;
+  if (!NetIsClient() || NetRefusedWhileBusy("CloseClient")) return false;
+  NetBusyScope closing;
   NetDataFree();
   if (c.channel) {
     c.channel->Disconnect();

@@ -32,9 +32,16 @@ struct ServerState {
   char address[32] = "";
   int port = 0;
   std::vector<MsgChannel*> channels;
+  // Whether each slot's peer has yet to show that it hears the server, and
+  // since when (real ms).
+  std::vector<bool> pending;
+  std::vector<uint32_t> pendingSince;
   std::unique_ptr<unsigned char[]> body, message;
   uint32_t nextSendTime = 0;
   double lastHeartbeat = 0;
+  // The first heartbeat goes at the server's first step, so that browsers
+  // find a new server at once rather than a heartbeat period later.
+  bool heartbeatSent = false;
 };
 
 ServerState& Server() {
@@ -43,12 +50,16 @@ ServerState& Server() {
 }
 
 constexpr int kRetry = -2;
+// An opened slot whose peer has not acknowledged the server's first message
+// by then is freed: an opening datagram alone does not hold a slot.
+constexpr uint32_t kPendingSlotMs = 3000;
 
 double GameSeconds() { return MainApp ? MainApp->GetGameTime() : 0; }
 
 void DropSlot(int slot) {
   ServerState& s = Server();
   NetDropPeer(slot);
+  s.pending[static_cast<size_t>(slot)] = false;
   MsgChannel*& channel = s.channels[static_cast<size_t>(slot)];
   if (!channel) return;
   channel->Close();
@@ -79,6 +90,27 @@ bool OpensConnection(const unsigned char* d, int length) {
   return length >= 5 && (d[0] & 0x7F) == 0x7F && (d[1] | d[2]) != 0 && (d[3] & 0x7F) == 0 && d[4] == 0;
 }
 
+// Whether another slot than `slot` waits for its opener at `ip` to answer:
+// one address opens one slot at a time.
+bool PendingAt(uint32_t ip, int slot) {
+  ServerState& s = Server();
+  for (size_t i = 0; i < s.channels.size(); ++i)
+    if (static_cast<int>(i) != slot && s.pending[i] && NetPeerAddress(static_cast<int>(i)).ip == ip) return true;
+  return false;
+}
+
+// Frees the slots whose openers never acknowledged the server.
+void ExpirePendingSlots() {
+  ServerState& s = Server();
+  const uint32_t now = NetPingClockMs();
+  for (size_t i = 0; i < s.channels.size(); ++i) {
+    if (!s.pending[i] || static_cast<int32_t>(now - s.pendingSince[i]) < static_cast<int32_t>(kPendingSlotMs))
+      continue;
+    NetLogDropped("its opening was never answered", NetPeerAddress(static_cast<int>(i)));
+    DropSlot(static_cast<int>(i));
+  }
+}
+
 int ServerReceive(uint32_t now) {
   ServerState& s = Server();
   const int before = NetNumConnected();
@@ -96,11 +128,16 @@ int ServerReceive(uint32_t now) {
     // A new address, or one whose opening datagram the flood guard dropped
     // (its slot is held but opened nothing): only a connection request takes
     // the slot, and only so many a second.
-    if (!OpensConnection(copy.data(), length) || !NetAdmissionAllowed(NetPingClockMs())) {
+    if (!OpensConnection(copy.data(), length) || PendingAt(NetPeerAddress(slot).ip, slot) ||
+        !NetAdmissionAllowed(NetPingClockMs())) {
       NetDropPeer(slot);
       return kRetry;
     }
-    if (!s.channels[static_cast<size_t>(slot)]) s.channels[static_cast<size_t>(slot)] = new MsgChannel(slot);
+    if (!s.channels[static_cast<size_t>(slot)]) {
+      s.pending[static_cast<size_t>(slot)] = true;
+      s.pendingSince[static_cast<size_t>(slot)] = NetPingClockMs();
+      s.channels[static_cast<size_t>(slot)] = new MsgChannel(slot);
+    }
   }
   MsgChannel* channel = s.channels[static_cast<size_t>(slot)];
   if (!channel) return -1;
@@ -109,6 +146,11 @@ int ServerReceive(uint32_t now) {
     NetLogDropped("its reliable part runs past its end", NetPeerAddress(slot));
     return -1;
   }
+  // The peer acknowledged a message of the server's: it hears the server,
+  // and so joins in earnest. (The handler's script callbacks may have closed
+  // the server meanwhile.)
+  const MsgChannel* heard = NetGetChannel(slot);
+  if (heard && heard->Acknowledged()) s.pending[static_cast<size_t>(slot)] = false;
   return slot;
 }
 
@@ -137,6 +179,7 @@ MsgChannel* NetGetChannel(int slot) {
 
 bool NetInitServer(const char* level, int slots, int port) {
   ServerState& s = Server();
+  if (NetRefusedWhileBusy("InitServer")) return false;
   if (NetIsServer()) {
     LogPrint("Server already running at '%s' (%s:%i)\n", s.host, s.address, s.port);
     return false;
@@ -166,6 +209,8 @@ bool NetInitServer(const char* level, int slots, int port) {
   }
   s.port = NetGetBoundPort();
   s.channels.assign(static_cast<size_t>(slots), nullptr);
+  s.pending.assign(static_cast<size_t>(slots), false);
+  s.pendingSince.assign(static_cast<size_t>(slots), 0);
   s.nextSendTime = 0;
   LogPrint("port %d binded!\n", s.port);
   if (MainApp && level && *level) MainApp->RequestLevel(level);
@@ -175,6 +220,7 @@ bool NetInitServer(const char* level, int slots, int port) {
   NetDataReset();
   NetMasterSetAddress(gvMasterServerAddress.Str(), gvMasterServerPort.value);
   s.lastHeartbeat = 0;
+  s.heartbeatSent = false;
   ServerListInit(s.port);
   SaveVarDelPrefix("");
   return true;
@@ -183,8 +229,10 @@ bool NetInitServer(const char* level, int slots, int port) {
 bool IsGameNetServer() {
   ServerState& s = Server();
   CheckText(NetIsServer(), "IsGameNetServer()");
+  NetBusyScope busy;
   const double seconds = GameSeconds();
-  if (seconds > s.lastHeartbeat + gvHeartbeatTime.value) {
+  if (!s.heartbeatSent || seconds > s.lastHeartbeat + gvHeartbeatTime.value) {
+    s.heartbeatSent = true;
     s.lastHeartbeat = seconds;
     char beat[64];
     StrFormat(beat, sizeof beat, "HB=%d,%d:%d", kServerInfoMagic, 256, s.port);
@@ -205,6 +253,7 @@ bool IsGameNetServer() {
     if (c->GetHandler()) c->GetHandler()->Update(now);
   for (size_t i = 0; i < s.channels.size(); ++i)
     if (s.channels[i] && s.channels[i]->GetState() == NET_CHANNEL_CLOSED) DropSlot(static_cast<int>(i));
+  ExpirePendingSlots();
   return received >= 0;
 }
 
@@ -244,7 +293,8 @@ void NetSendToAllExcept(const void* message, int length, int slot) {
 
 bool NetCloseServer(const char* level) {
   ServerState& s = Server();
-  if (!NetIsServer()) return false;
+  if (!NetIsServer() || NetRefusedWhileBusy("CloseServer")) return false;
+  NetBusyScope closing;
   ServerListClose();
   NetDataFree();
   LogPrint("Closing server...\n");
@@ -272,6 +322,8 @@ bool NetCloseServer(const char* level) {
   for (size_t i = 0; i < s.channels.size(); ++i)
     if (s.channels[i]) DropSlot(static_cast<int>(i));
   s.channels.clear();
+  s.pending.clear();
+  s.pendingSince.clear();
   NetTransportStopServer();
   ClearServer(s);
   s.body.reset();

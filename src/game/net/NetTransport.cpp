@@ -24,6 +24,19 @@ uint32_t NetPingClockMs() { return TickCountMs(); }
 
 int GetNetMode() { return NetState().mode; }
 
+namespace {
+int g_netBusy = 0;
+} // namespace
+
+NetBusyScope::NetBusyScope() { ++g_netBusy; }
+NetBusyScope::~NetBusyScope() { --g_netBusy; }
+
+bool NetRefusedWhileBusy(const char* function) {
+  if (g_netBusy == 0) return false;
+  LogError("ERROR : %s refused: the network is handling a message or closing\n", function);
+  return true;
+}
+
 NetTrafficCounters& NetTraffic() { return NetState().traffic; }
 
 bool NetOpenSocket() {
@@ -66,6 +79,8 @@ bool NetTransportStartServer(int slots, int port) {
 void NetTransportStopServer() {
   NetTransportState& n = NetState();
   n.peers.clear();
+  // A server started while browsing took over the browser's socket.
+  n.pingSvr.clear();
   n.connected = 0;
   n.boundPort = 0;
   n.mode = NET_NONE;
@@ -84,6 +99,9 @@ bool NetTransportStartClient(const char* host, int port) {
 
 void NetTransportStopClient() {
   NetTransportState& n = NetState();
+  // A client started while browsing took over the browser's socket: its ping
+  // table goes too, so that the next browse starts afresh.
+  n.pingSvr.clear();
   n.mode = NET_NONE;
   n.masterSet = false;
   n.remote = UdpAddress{};

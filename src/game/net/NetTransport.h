@@ -44,6 +44,19 @@ int NetGetBoundPort();
 void NetWaitForSocket(int milliseconds);
 void NetBuildServerInfo(unsigned char* out);
 
+// Marks the time the network delivers what it received, or closes: the
+// scripts its callbacks run may not start or stop network play meanwhile,
+// as the channels and buffers in use would go under their caller.
+class NetBusyScope {
+public:
+  NetBusyScope();
+  ~NetBusyScope();
+  NetBusyScope(const NetBusyScope&) = delete;
+  NetBusyScope& operator=(const NetBusyScope&) = delete;
+};
+// True (with a logged error naming the function) while a scope is open.
+bool NetRefusedWhileBusy(const char* function);
+
 // The traffic of the last datagram each way, for the statistics overlay
 // (which sets the lengths back to 0).
 struct NetTrafficCounters {

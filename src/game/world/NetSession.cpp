@@ -1,7 +1,6 @@
 #include "game/world/NetSession.h"
 
 #include "game/global/AppState.h"
-#include "game/global/Check.h"
 #include "game/global/HeapString.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
@@ -39,8 +38,9 @@ int NetNumConnected() { return g_answers.numConnected ? g_answers.numConnected()
 int NetResourceIndex(const char* name) {
   if (!InNetPlay()) return 0;
   if (std::strlen(name) > kNetResourceNameMax) {
+    // A script's name: refused, as a resource that cannot be created.
     LogError("ERROR: '%s',\n           is too long to be used as resource name\n", name);
-    CheckText(false, "0");
+    return -1;
   }
   int index = 0;
   for (; index < kNetResources && *g_resources[index].Str(); ++index)
