@@ -58,6 +58,6 @@ void BM_CameraApply(benchmark::State& state) {
     riding.AttachToNode(nullptr, -1);
   }
 }
-BENCHMARK(BM_CameraApply)->Arg(0)->Arg(1)->ArgName("composite")->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CameraApply)->Arg(0)->Arg(1)->ArgName("composite")->Unit(benchmark::kNanosecond)->Iterations(FixedIterations(200000));
 
 }  // namespace

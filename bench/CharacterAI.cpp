@@ -1,5 +1,5 @@
 // 100 walkers on the sample level, each led by the character agent
-// patrolling its room over the walkers' graph, stepping 1,000 fixed steps of
+// patrolling its room over the walkers' graph, stepping 200 fixed steps of
 // 0.05 s, against the collision queries those steps ask called bare: the
 // walker's own (the floor probe, the wall slide, the sweep against the other
 // walkers, replayed on the recorded moves) and the agent's (its floor probes,
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kWalkers = 100;
-constexpr int kSteps = 1000;
+constexpr int kSteps = 200;
 constexpr char kLevel[] = "Levels/Menu";
 
 // One of the agent's questions to the map.
@@ -108,18 +108,14 @@ void BM_PatrollingWalkersVersusQueries(benchmark::State& state) {
   IndoorWalkerRun indoor;
   double steps = 0, queries = 0;
   size_t walked = 0, asked = 0;
+  // One run: the report runs the program several times and takes the median.
   for (auto _ : state) {
-    // The best of three runs: the machine is shared.
-    steps = queries = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      std::vector<RecordedMove> moves;
-      std::vector<MapQuery> mapQueries;
-      mapQueries.reserve(asked + asked / 4);
-      steps = std::min(steps, PatrolSeconds(moves, mapQueries));
-      queries = std::min(queries, MoveQuerySeconds(moves, kWalkers) + MapQuerySeconds(mapQueries));
-      walked = moves.size();
-      asked = mapQueries.size();
-    }
+    std::vector<RecordedMove> moves;
+    std::vector<MapQuery> mapQueries;
+    steps = PatrolSeconds(moves, mapQueries);
+    queries = MoveQuerySeconds(moves, kWalkers) + MapQuerySeconds(mapQueries);
+    walked = moves.size();
+    asked = mapQueries.size();
     state.SetIterationTime(steps);
   }
   models_delete_all();

@@ -174,7 +174,7 @@ void BM_GearTargetSearch(benchmark::State& state) {
   state.counters["x_reference"] = search / reference;
   scene.Close();
 }
-BENCHMARK(BM_GearTargetSearch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_GearTargetSearch)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(FixedIterations(2000));
 
 void BM_CharacterHudItems(benchmark::State& state) {
   CharacterHudScene scene;
@@ -192,6 +192,6 @@ void BM_CharacterHudItems(benchmark::State& state) {
   state.counters["x_reference"] = hud / reference;
   scene.Close();
 }
-BENCHMARK(BM_CharacterHudItems)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CharacterHudItems)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(FixedIterations(300));
 
 } // namespace

@@ -29,8 +29,10 @@
 
 namespace {
 
-// Queries a run: fewer on the big map, where a test of every triangle is slow.
-int QueriesOn(int map) { return map == kSampleMap ? 100000 : 2000; }
+// Queries a round, and those also tested against every triangle: fewer on
+// the big map, where that is slow.
+int QueriesOn(int map) { return map == kSampleMap ? 20000 : 2000; }
+size_t TestedOn(int map) { return map == kSampleMap ? 2000 : 50; }
 
 // Every collidable triangle of the floor's map meshes, with its plane.
 struct FlatTriangle {
@@ -92,29 +94,32 @@ bool SweepOfAll(const std::vector<FlatTriangle>& all, const Segment& s, float ra
   return hit;
 }
 
-// Runs `grid` and `all` over the same segments; reports both rates.
+// Runs `grid` over the segments in the benchmark's loop and `all`, many
+// times slower, once over the first of them; reports both rates and the hits
+// of both over those first segments, which must be the same.
 template <class Grid, class All>
-void Compare(benchmark::State& state, const std::vector<Segment>& segments, Grid&& grid, All&& all) {
-  double gridSeconds = 0, allSeconds = 0;
+void Compare(benchmark::State& state, const std::vector<Segment>& segments, size_t tested, Grid&& grid, All&& all) {
+  const std::vector<Segment> first(segments.begin(), segments.begin() + std::ptrdiff_t(tested));
   int gridHits = 0, allHits = 0;
+  for (const Segment& s : first) gridHits += grid(s);
+  const double allStart = CpuSeconds();
+  for (const Segment& s : first) allHits += all(s);
+  const double allSeconds = (CpuSeconds() - allStart) / static_cast<double>(tested);
+  double gridSeconds = 0;
   const uint64_t testsBefore = gCollisionQuery.totalTests + gCollisionQuery.tests;
   for (auto _ : state) {
-    gridHits = allHits = 0;
-    double start = CpuSeconds();
-    for (const Segment& s : segments) gridHits += grid(s);
+    const double start = CpuSeconds();
+    for (const Segment& s : segments) benchmark::DoNotOptimize(grid(s));
     const double seconds = CpuSeconds() - start;
     gridSeconds += seconds;
-    start = CpuSeconds();
-    for (const Segment& s : segments) allHits += all(s);
-    allSeconds += CpuSeconds() - start;
     state.SetIterationTime(seconds);
   }
   const double runs = static_cast<double>(state.iterations()) * static_cast<double>(segments.size());
   state.counters["triangle_tests_per_query"] =
       static_cast<double>(gCollisionQuery.totalTests + gCollisionQuery.tests - testsBefore) / runs;
   state.counters["grid_queries_per_s"] = runs / gridSeconds;
-  state.counters["all_queries_per_s"] = runs / allSeconds;
-  state.counters["grid_vs_all"] = allSeconds / gridSeconds;
+  state.counters["all_queries_per_s"] = 1 / allSeconds;
+  state.counters["grid_vs_all"] = allSeconds * runs / gridSeconds;
   state.counters["grid_hits"] = gridHits;
   state.counters["all_hits"] = allHits;
 }
@@ -129,7 +134,7 @@ void BM_LineChecks(benchmark::State& state) {
                                                        QueriesOn(static_cast<int>(state.range(1))));
   Vector3 point;
   Compare(
-      state, segments, [&](const Segment& s) { return floor->LineHitNearest(&s.from, &s.to, &point); },
+      state, segments, TestedOn(static_cast<int>(state.range(1))), [&](const Segment& s) { return floor->LineHitNearest(&s.from, &s.to, &point); },
       [&](const Segment& s) { return NearestOfAll(all, s); });
   state.counters["triangles"] = static_cast<double>(all.size());
   state.counters["quads"] = floor->alturas.NumX * floor->alturas.NumZ;
@@ -150,7 +155,7 @@ void BM_SphereSweeps(benchmark::State& state) {
   constexpr float kRadius = 20;
   Vector3 out;
   Compare(
-      state, segments, [&](const Segment& s) { return floor->SphereSweep(&s.from, &s.to, kRadius, &out, nullptr, nullptr); },
+      state, segments, TestedOn(static_cast<int>(state.range(1))), [&](const Segment& s) { return floor->SphereSweep(&s.from, &s.to, kRadius, &out, nullptr, nullptr); },
       [&](const Segment& s) { return SweepOfAll(all, s, kRadius); });
   state.counters["triangles"] = static_cast<double>(all.size());
 }

@@ -1,8 +1,8 @@
 // Two per-step paths of the level's scenery, each against its bare part in
 // the same run:
 // - a door pass (AutoDoorSlot with 24 walkers about the door) against the
-//   bare sphere query of the same radius; prints "door_vs_query", goal 1.5
-//   or less;
+//   bare sphere query of the same radius visiting what it finds; prints
+//   "door_vs_query", goal 1.5 or less;
 // - a traffic ship's moves inside its lane's capsule against bare map slides
 //   of the same moves; prints "lane_vs_slide", goal 0.5 or less.
 #include "BenchMapFloor.h"
@@ -37,7 +37,7 @@ public:
     Sphere().SetRadius(20);
     SetPos(p);
   }
-  bool IsType(const char* type) const override { return std::string(type) == "WalkChar" || WithLife::IsType(type); }
+  bool IsType(const char* type) const override { return std::strcmp(type, "WalkChar") == 0 || WithLife::IsType(type); }
 };
 
 void Put(cActClass& cls, const char* name, const char* text) {
@@ -51,7 +51,7 @@ void Put(cAction& action, const char* name, const char* text, int integer) {
   action.GetSetVar(name, true, &text, &number, &integer);
 }
 
-void NoVisit(cAbstractFile*) {}
+void NoVisit(Entity*, void*) {}
 
 void BM_DoorPassVersusSphereQuery(benchmark::State& state) {
   const std::string failure = EnterCopyOfRootFolder("Models/Misc", "olvex-bench-doors");
@@ -83,20 +83,21 @@ void BM_DoorPassVersusSphereQuery(benchmark::State& state) {
   // Indoors a door works without a player 0.
   const int outdoor = gvIsMapOutDoor.value;
   gvIsMapOutDoor = 0;
-  cPy_Function slot, query;
+  cPy_Function slot;
   slot.SetFunc("!AutoDoorSlot");
-  query.SetNative(NoVisit);
   double pass = 0, bare = 0;
   for (auto _ : state) {
+    // Rounds taking turns, each side keeping its quickest: a burst of load on
+    // the shared machine slows a round, not the ratio.
     pass = bare = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      pass = std::min(pass, SecondsPer(kPasses, [&] {
+    for (int run = 0; run < 10; ++run) {
+      pass = std::min(pass, CpuSecondsPer(kPasses, [&] {
                         slot.AddParamString("BenchDoor");
                         slot.AddParamFloat(0.05f);
                         slot.Execute();
                       }));
-      bare = std::min(bare, SecondsPer(kPasses, [&] {
-                        g_World->SphereQuery(CMASK_VEHICLE | CMASK_WALKER, Vector3{0, 0, 0}, 60, query, true);
+      bare = std::min(bare, CpuSecondsPer(kPasses, [&] {
+                        g_World->SphereVisit(CMASK_VEHICLE | CMASK_WALKER, Vector3{0, 0, 0}, 60, true, NoVisit, nullptr);
                       }));
     }
     state.SetIterationTime(pass * kPasses);

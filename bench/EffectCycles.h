@@ -26,7 +26,7 @@ template <class Cycle>
 EffectCyclesRun TimeCycles(int count, Cycle cycle) {
   EffectCyclesRun run;
   long before = 0;
-  run.seconds = SecondsPer(1, [&] {
+  run.seconds = CpuSecondsPer(1, [&] {
     for (int c = 0; c < count; ++c) {
       if (c == 1) before = long(g_MemStats.allocations);
       cycle(c);

@@ -9,6 +9,7 @@
 
 #include "BenchEngine.h"
 #include "HeadlessRenderer.h"
+#include "Timing.h"
 
 #include "game/engine3d/OlvexEngTrails.h"
 #include "game/engine3d/fx/ParticleRender.h"
@@ -155,7 +156,7 @@ void BM_EffectsFrame(benchmark::State& state) {
   gEffects = nullptr;
   effects.Destroy();
 }
-BENCHMARK(BM_EffectsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EffectsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(30));
 
 // The particle and trail passes alone on a bare renderer, against a bare
 // draw of the same quads (one prepared buffer, one material, one call).
@@ -283,7 +284,7 @@ void BM_BareQuadsReference(benchmark::State& state) {
   });
 }
 
-BENCHMARK(BM_BareQuadsReference)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_EffectsPasses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_BareQuadsReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(20));
+BENCHMARK(BM_EffectsPasses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(20));
 
 } // namespace

@@ -33,13 +33,6 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr const char* kCoin = "Models/Objects/Coin1.m3d";
 constexpr const char* kPickUp = "Models/Objects/Life.m3d";
 
-// The thread's processor time of one call: the machine is shared.
-template <typename Work>
-double CpuSecondsOf(Work work) {
-  const double start = CpuSeconds();
-  work();
-  return CpuSeconds() - start;
-}
 
 Vector3 GlowAt(int i) { return Vector3{float(i % 40) * 150, 50, float(i / 40) * -150 - 500}; }
 
@@ -60,7 +53,7 @@ public:
   }
 
   double Frames(int frames) {
-    return CpuSecondsOf([&] {
+    return CpuSecondsPer(1, [&] {
       for (int frame = 0; frame < frames; ++frame) {
         for (auto& h : coins_) {
           CEngParticles& p = h->particles;
@@ -115,7 +108,7 @@ public:
   bool AllInstalled() const { return effects_.size() == 2 * kEach; }
 
   double Frames(int frames) {
-    return CpuSecondsOf([&] {
+    return CpuSecondsPer(1, [&] {
       for (int frame = 0; frame < frames; ++frame) {
         g_World->Clock().Update(kFrameStep);
         for (EmbeddedFX* fx : effects_) fx->Update(kFrameStep);
@@ -156,7 +149,7 @@ void BM_EmbeddedGlowsVersusHandleLoop(benchmark::State& state) {
   SeedRandom(7);
   double effects = 0, plain = 0;
   for (auto _ : state) {
-    BestOfThree(plain, effects, TimeBothSides);
+    TimeBothSides(plain, effects);
     if (effects <= 0) state.SkipWithError("the sample glows did not all install");
     state.SetIterationTime(effects);
   }

@@ -4,6 +4,7 @@
 // device layer (in one draw and in draws of 100), with frames per second.
 
 #include "BenchEngine.h"
+#include "Timing.h"
 
 #include "game/engine3d/core/RenderFramework.h"
 #include "game/engine3d/frame/EngineGVars.h"
@@ -41,7 +42,7 @@ void BM_EmptyEngineFrames(benchmark::State& state) {
   RenderEngine3D();
   state.counters["program_builds_first_frame_after_level_change"] = double(device->ProgramBuildCount() - afterSetUp);
 }
-BENCHMARK(BM_EmptyEngineFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmptyEngineFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(20));
 
 struct Vertex {
   float x, y, z;
@@ -101,6 +102,6 @@ void BM_SmallTriangles(benchmark::State& state) {
   d3d->Release();
   DestroyPlatformWindow(window);
 }
-BENCHMARK(BM_SmallTriangles)->Arg(10000)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmallTriangles)->Arg(10000)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(50));
 
 } // namespace

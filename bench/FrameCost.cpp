@@ -10,6 +10,7 @@
 #include "BareGL.h"
 #include "BenchEngine.h"
 #include "HeadlessRenderer.h"
+#include "Timing.h"
 
 #include "game/engine3d/core/RenderFramework.h"
 #include "game/engine3d/map/MapRender.h"
@@ -66,9 +67,9 @@ void BM_EngineEmptyFrame(benchmark::State& state) {
     state.SkipWithError("no game root or video");
     return;
   }
-  // Nothing to draw: no map, no world.
-  const int savedMap = gvRenderMap.value, savedWorld = gvRenderWorld.value;
-  gvRenderMap.value = gvRenderWorld.value = 0;
+  // Nothing to draw: no map, no world, no sky.
+  const int savedMap = gvRenderMap.value, savedWorld = gvRenderWorld.value, savedSky = gvRenderSky.value;
+  gvRenderMap.value = gvRenderWorld.value = gvRenderSky.value = 0;
   Direct3DDevice8* device = gRenderFramework.device;
   const DWORD copies = device->PresentCopyCount();
   const int first = EngineTime.frame;
@@ -80,6 +81,7 @@ void BM_EngineEmptyFrame(benchmark::State& state) {
   Ratio(state, kEmpty, seconds);
   gvRenderMap.value = savedMap;
   gvRenderWorld.value = savedWorld;
+  gvRenderSky.value = savedSky;
 }
 
 // The same grid of quads as the bare program, each drawn with its
@@ -175,8 +177,9 @@ void BM_EngineMaterialDraws(benchmark::State& state) {
   grid.Close();
 }
 
-BENCHMARK(BM_BareFrame)->Arg(kEmpty)->Arg(kOneTexture)->Arg(kManyTextures)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineEmptyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineMaterialDraws)->Arg(kOneTexture)->Arg(kManyTextures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFrame)->Arg(kEmpty)->Unit(benchmark::kMillisecond)->Iterations(FixedIterations(1000));
+BENCHMARK(BM_BareFrame)->Arg(kOneTexture)->Arg(kManyTextures)->Unit(benchmark::kMillisecond)->Iterations(FixedIterations(200));
+BENCHMARK(BM_EngineEmptyFrame)->Unit(benchmark::kMillisecond)->Iterations(FixedIterations(1000));
+BENCHMARK(BM_EngineMaterialDraws)->Arg(kOneTexture)->Arg(kManyTextures)->Unit(benchmark::kMillisecond)->Iterations(FixedIterations(200));
 
 } // namespace

@@ -121,6 +121,6 @@ void BM_GunSight(benchmark::State& state) {
   state.counters["x_reference"] = item / reference;
   scene.Close();
 }
-BENCHMARK(BM_GunSight)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_GunSight)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(FixedIterations(20000));
 
 } // namespace

@@ -1,6 +1,7 @@
 // The installed launcher from its start to its end (it starts the game and
 // does not wait), against a bare posix_spawn of the same game stub waited for
 // in the same run. Goal: "launcher_vs_spawn" of 1.5 or less.
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -40,11 +42,13 @@ struct StubRoot {
 };
 
 // Seconds from the start of the program to its end.
-double RunAndWait(const std::string& program) {
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+double RunAndWait(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
   int status = 0;
   ::waitpid(pid, &status, 0);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -52,14 +56,19 @@ double RunAndWait(const std::string& program) {
 
 void BM_InstalledLauncherVersusBareSpawn(benchmark::State& state) {
   StubRoot root;
-  double launcherSeconds = 0, spawnSeconds = 0;
+  // The medians of the runs, taking turns: a process start waits for the
+  // processor, and on a busy machine a few starts wait far longer.
+  std::vector<double> launcher, spawn;
   for (auto _ : state) {
-    const double seconds = RunAndWait(root.launcher);
-    spawnSeconds += RunAndWait(root.game);
-    launcherSeconds += seconds;
-    state.SetIterationTime(seconds);
+    launcher.push_back(RunAndWait({root.launcher}));
+    spawn.push_back(RunAndWait({root.game}));
+    state.SetIterationTime(launcher.back());
   }
-  state.counters["launcher_vs_spawn"] = launcherSeconds / spawnSeconds;
+  const auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["launcher_vs_spawn"] = median(launcher) / median(spawn);
 }
 BENCHMARK(BM_InstalledLauncherVersusBareSpawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 

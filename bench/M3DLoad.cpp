@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -46,13 +47,19 @@ void BM_LoadModelFromCache(benchmark::State& state) {
   if (Save_SM3(kText, prepared) != 0) state.SkipWithError("the cache was not written");
   prepared->Release();
 
+  // The text, many times slower, is parsed in the first rounds only.
+  constexpr int kTextParses = 20;
   double textSeconds = 0, cacheSeconds = 0;
+  int textParses = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    CEscena* parsed = lee_M3D(kText, nullptr);
-    parsed->AddRef();
-    parsed->Release();
-    textSeconds += Since(start);
+    if (textParses < kTextParses) {
+      CEscena* parsed = lee_M3D(kText, nullptr);
+      parsed->AddRef();
+      parsed->Release();
+      textSeconds += Since(start);
+      ++textParses;
+    }
 
     start = Clock::now();
     CEscena* cached = Load_SM3(kText);
@@ -69,9 +76,10 @@ void BM_LoadModelFromCache(benchmark::State& state) {
   ClosePacks();
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
-  state.counters["text_ms"] = textSeconds * 1000.0 / static_cast<double>(state.iterations());
-  state.counters["cache_ms"] = cacheSeconds * 1000.0 / static_cast<double>(state.iterations());
-  state.counters["cache_vs_text"] = textSeconds / cacheSeconds;
+  const double text = textSeconds / std::max(textParses, 1), cache = cacheSeconds / static_cast<double>(state.iterations());
+  state.counters["text_ms"] = text * 1000.0;
+  state.counters["cache_ms"] = cache * 1000.0;
+  state.counters["cache_vs_text"] = text / cache;
 }
 BENCHMARK(BM_LoadModelFromCache)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include "HeadlessRenderer.h"
 #include "engine3d/MapLists.h"
 #include "SectorMaps.h"
+#include "Timing.h"
 
 #include "game/engine3d/collision/Sectors.h"
 #include "game/engine3d/frame/EngineServices.h"
@@ -197,8 +198,8 @@ void BM_MapFileRead(benchmark::State& state) {
   scene.Close();
 }
 
-BENCHMARK(BM_OneDrawReference)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_MapFileRead)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_OneDrawReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(100));
+BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(100));
+BENCHMARK(BM_MapFileRead)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 } // namespace

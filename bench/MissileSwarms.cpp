@@ -24,13 +24,6 @@ constexpr int kFrames = 1000;
 constexpr float kFrameStep = 1.0f / 60.0f;
 const char kModel[] = "Models/Weapons/Swarm/Swarm.M3D";
 
-// The thread's processor time of the work: the machine is shared.
-template <typename Work>
-double CpuSecondsOf(Work work) {
-  const double start = CpuSeconds();
-  work();
-  return CpuSeconds() - start;
-}
 
 Vector3 Start(int i) { return Vector3{float(i % 8) * 3000, 1000, float(i / 8) * 3000}; }
 
@@ -54,7 +47,7 @@ double SwarmFrames() {
     m->AddBees(kBees);
   }
   g_World->Update(kFrameStep);
-  const double seconds = CpuSecondsOf([] {
+  const double seconds = CpuSecondsPer(1, [] {
     for (int frame = 0; frame < kFrames; ++frame) g_World->Update(kFrameStep);
   });
   delete g_World;
@@ -74,7 +67,7 @@ double PlainFrames() {
     if (o->model.HasModel()) o->model.Enable();
     objects.push_back(o);
   }
-  const double seconds = CpuSecondsOf([&] {
+  const double seconds = CpuSecondsPer(1, [&] {
     for (int frame = 0; frame < kFrames; ++frame)
       for (PoolObject* o : objects) o->Update(kFrameStep);
   });

@@ -4,6 +4,7 @@
 // state changes per frame, and the time against the same 500 meshes drawn
 // one after the other with their world matrices in the same run.
 #include "HeadlessRenderer.h"
+#include "Timing.h"
 #include "game/global/GVarsCore.h"
 
 #include "game/engine3d/model/ModelRegistry.h"
@@ -141,7 +142,7 @@ void BM_ModelPass500(benchmark::State& state) {
   if (gBareSeconds > 0) state.counters["time_vs_bare_draws"] = seconds / gBareSeconds;
 }
 
-BENCHMARK(BM_BareMeshDrawsReference)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ModelPass500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BareMeshDrawsReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(8));
+BENCHMARK(BM_ModelPass500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(8));
 
 } // namespace

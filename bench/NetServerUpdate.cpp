@@ -4,6 +4,7 @@
 // (the records' fields written and read as they are) in the same run.
 // Prints "update_vs_copy" (writing) and "apply_vs_copy" (reading); the goal
 // is 8 or less.
+#include "NetWorld.h"
 #include "Timing.h"
 
 #include "game/entities/Obj.h"
@@ -31,13 +32,7 @@ constexpr int kEntities = 500;
 constexpr int kUpdates = 400;
 
 World* MakeWorld() {
-  auto* w = new World();
-  g_World = w;
-  w->Grid().Init(Vector3{-100000, -10000, -100000}, Vector3{100000, 10000, 100000}, Vector3{10000, 10000, 10000});
-  WeaponTables& t = w->Weapons();
-  t.InitWeap(7);
-  t.InitAmmo(3);
-  for (int i = 0; i < 7; ++i) t.Weap(i)->iAmmo = i % 3;
+  World* w = MakeNetBenchWorld();
   char name[16];
   for (int i = 0; i < kEntities; ++i) {
     const bool ship = i < kShips;

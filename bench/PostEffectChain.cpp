@@ -9,8 +9,10 @@
 // costs beyond its own sampling).
 //
 // The software rasteriser shares the machine with whatever else runs: every
-// figure is the fastest of many rounds that each time the copy, the plain
-// frame and the frame with effects one after the other.
+// figure is the processor time of all the process's threads (the
+// rasteriser's included, their waits for the processor left out), the least
+// of many rounds that each time the copy, the plain frame and the frame with
+// effects one after the other.
 
 #include "HeadlessRenderer.h"
 #include "Timing.h"
@@ -192,7 +194,7 @@ void BM_BloomAndMotionBlur(benchmark::State& state) {
     dev->SetRenderTarget(back, nullptr);
   };
   constexpr double kNone = std::numeric_limits<double>::max();
-  auto fastest = [](double& best, int times, auto work) { best = std::min(best, SecondsPer(times, work)); };
+  auto fastest = [](double& best, int times, auto work) { best = std::min(best, ProcessCpuSecondsPer(times, work)); };
   // Warm-up: programs built, textures touched, the trail started.
   for (int i = 0; i < 3; ++i) {
     bothFrame();

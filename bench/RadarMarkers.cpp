@@ -128,6 +128,6 @@ void BM_RadarMarkers(benchmark::State& state) {
   state.counters["x_reference"] = hud / reference;
   scene.Close();
 }
-BENCHMARK(BM_RadarMarkers)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RadarMarkers)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(FixedIterations(1000));
 
 } // namespace

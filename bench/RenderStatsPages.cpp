@@ -3,6 +3,7 @@
 // (one draw) in the same run, and the draw calls a page adds.
 
 #include "BenchEngine.h"
+#include "Timing.h"
 
 #include "game/engine3d/core/RenderGVars.h"
 #include "game/engine3d/render/Grafico2D.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kFrames = 20;
+constexpr int kFrames = 10;
 
 bool OneLine() {
   EngineDebugText(2, 10, 16, 0, 0xFFFFFFFF, "tri: %d %d %d %d %d %d %d %d", 1, 2, 3, 4, 5, 6, 7, 8);
@@ -56,6 +57,6 @@ void BM_StatisticsPageVersusOneLine(benchmark::State& state) {
 }
 BENCHMARK(BM_StatisticsPageVersusOneLine)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(5)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(FixedIterations(3));
 
 } // namespace

@@ -55,7 +55,7 @@ Run Frames(bool motors) {
     ships[i] = ship;
   }
   long before = 0;
-  const double seconds = SecondsPer(1, [&] {
+  const double seconds = CpuSecondsPer(1, [&] {
     for (int frame = 0; frame < kFrames; ++frame) {
       if (frame == 1) before = long(g_MemStats.allocations);
       for (int i = 0; i < kShips; ++i) {

@@ -10,6 +10,7 @@
 
 #include "BenchEngine.h"
 #include "HeadlessRenderer.h"
+#include "Timing.h"
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/model/ModelRegistry.h"
@@ -81,8 +82,8 @@ void BM_SampleLevelFrameShadows(benchmark::State& state) {
   if (gFrameOffSeconds > 0) state.counters["time_vs_shadows_off"] = seconds / gFrameOffSeconds;
 }
 
-BENCHMARK(BM_SampleLevelFrameShadowsOff)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_SampleLevelFrameShadows)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SampleLevelFrameShadowsOff)->Unit(benchmark::kMillisecond)->Iterations(FixedIterations(30))->UseRealTime();
+BENCHMARK(BM_SampleLevelFrameShadows)->Unit(benchmark::kMillisecond)->Iterations(FixedIterations(30))->UseRealTime();
 
 // 200 crates in a grid under a lamp, seen from above.
 class VolumeScene {
@@ -269,7 +270,7 @@ void BM_ShadowVolumes200(benchmark::State& state) {
   if (gBareVolumeSeconds > 0) state.counters["time_vs_bare_draws"] = seconds / gBareVolumeSeconds;
 }
 
-BENCHMARK(BM_ShadowVolumesBareReference)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_ShadowVolumes200)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ShadowVolumesBareReference)->Unit(benchmark::kMillisecond)->Iterations(FixedIterations(30))->UseRealTime();
+BENCHMARK(BM_ShadowVolumes200)->Unit(benchmark::kMillisecond)->Iterations(FixedIterations(30))->UseRealTime();
 
 } // namespace

@@ -5,7 +5,9 @@
 // decoder, buffer), the filling of every buffer ahead of its play position
 // between two passes of the output, and the mixing of the nine voices. The
 // reference is a plain decode of the same frames of the same files into a
-// scratch buffer ("streams_vs_decode", goal 1.3 or less).
+// scratch buffer ("streams_vs_decode", goal 1.3 or less). Under a fixed
+// clock the mixer fills each ring itself before its pass, on the one thread
+// ("on_clock_vs_decode", the same goal).
 #include "GameRoot.h"
 
 #include "platform/audio/AudioFileDecoder.h"
@@ -55,7 +57,11 @@ struct Stream {
     filler->Fill();
     return true;
   }
-  void Start(AudioMixer& mixer, int voice) {
+  void Start(AudioMixer& mixer, int voice, bool mixerFills) {
+    if (mixerFills) {
+      ring.writer = filler.get();
+      ring.writeAhead = [](void* f) { static_cast<AudioRingFiller*>(f)->Fill(); };
+    }
     mixer.SetFrequency(voice, decoder->Format().rate);
     mixer.StartRing(voice, data.data(), static_cast<int>(data.size() / decoder->Format().BlockAlign()),
                     decoder->Format(), &ring);
@@ -68,7 +74,7 @@ struct Decoded {
   int64_t frames;
 };
 
-double StreamsPlay(std::vector<Decoded>* decoded) {
+double StreamsPlay(std::vector<Decoded>* decoded, bool mixerFills) {
   AudioMixer mixer({2, 16, kOutputRate}, 1 + kVoices, kChunk);
   std::vector<int16_t> out(2 * kChunk);
   std::vector<std::unique_ptr<Stream>> streams(1 + kVoices);
@@ -81,7 +87,7 @@ double StreamsPlay(std::vector<Decoded>* decoded) {
   for (int done = 0; done < kSeconds * kOutputRate; done += kChunk) {
     for (int i = 0; i <= kVoices; ++i) {
       if (streams[i] && mixer.IsPlaying(i)) {
-        streams[i]->filler->Fill();
+        if (!mixerFills) streams[i]->filler->Fill();
         continue;
       }
       // The music opens once; a voice opens again when its line has ended.
@@ -89,7 +95,7 @@ double StreamsPlay(std::vector<Decoded>* decoded) {
       mixer.Stop(i);
       streams[i].reset(new Stream); // the file's read buffer need not be cleared
       if (!streams[i]->Open(i ? kVoice : kMusic, i == 0)) return -1;
-      streams[i]->Start(mixer, i);
+      streams[i]->Start(mixer, i, mixerFills);
     }
     mixer.Render(out.data(), static_cast<int>(out.size() * sizeof(int16_t)));
   }
@@ -125,18 +131,20 @@ void BM_MusicAndEightVoicesFor10Seconds(benchmark::State& state) {
     return;
   }
   std::vector<Decoded> decoded;
-  if (StreamsPlay(&decoded) < 0) {
+  if (StreamsPlay(&decoded, false) < 0) {
     state.SkipWithError("no music or voice file");
     return;
   }
-  double streams = 0, plain = 0;
+  double streams = 0, onClock = 0, plain = 0;
   for (auto _ : state) {
-    const double s = StreamsPlay(nullptr);
+    const double s = StreamsPlay(nullptr, false);
     streams += s;
+    onClock += StreamsPlay(nullptr, true);
     plain += PlainDecode(decoded);
     state.SetIterationTime(s);
   }
   state.counters["streams_vs_decode"] = streams / plain;
+  state.counters["on_clock_vs_decode"] = onClock / plain;
   state.counters["opens"] = static_cast<double>(decoded.size());
 }
 BENCHMARK(BM_MusicAndEightVoicesFor10Seconds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -46,7 +46,7 @@ constexpr LatticeLevel kLattice{kSide, kSpacing, kHeight};
 
 Vector3 LatticePoint(int i, int j) { return kLattice.Point(i, j); }
 
-// Seconds of the world's updates, the line tests they asked and how many
+// Processor seconds of the world's updates, the line tests they asked and how many
 // ships still roam at the end.
 double FleetSeconds(bool withAI, long& lineTests, int& roaming) {
   SeedRandom(7);
@@ -59,7 +59,7 @@ double FleetSeconds(bool withAI, long& lineTests, int& roaming) {
     if (withAI) StartRoaming(ship);
   }
   g_lineTests = 0;
-  const double seconds = SecondsPer(1, [&] {
+  const double seconds = CpuSecondsPer(1, [&] {
     for (int step = 0; step < kSteps; ++step) g_World->Update(kStep);
   });
   lineTests = g_lineTests;

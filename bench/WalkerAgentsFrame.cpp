@@ -1,6 +1,6 @@
 // The character agents' whole frame: 100 walkers on the sample level, each
 // patrolling its room under its agent (pause and reposition checks, state
-// ticks, the control with its giving way, the action button) for 1,000
+// ticks, the control with its giving way, the action button) for 300
 // fixed steps of 0.05 s, against the same walkers with their AI off walking
 // on fixed input, in the same run: "ai_vs_off", the goal 3 or less. With
 // player 0's camera 20,000 away the agents pause: "paused_vs_off", the goal
@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kWalkers = 100;
 #ifdef NDEBUG
-constexpr int kSteps = 1000, kRuns = 3;
+constexpr int kSteps = 300, kRuns = 3;
 #else
 // A checked build only shows that the run works: its time says nothing.
 constexpr int kSteps = 50, kRuns = 1;
@@ -40,7 +40,7 @@ struct AgentCounts {
   int patrolling = 0, paused = 0;
 };
 
-// Seconds of the world's 1,000 steps of the walkers in a mode.
+// Seconds of the world's steps of the walkers in a mode.
 double FrameSeconds(AgentMode mode, AgentCounts& counts) {
   OpenWalkerWorld();
   if (mode != AgentMode::kOff) {

@@ -1,5 +1,5 @@
 // 200 walking characters on the sample map, each walking and turning for
-// 1,000 fixed steps of 0.05 s (the world updating them frame by frame), the
+// 300 fixed steps of 0.05 s (the world updating them frame by frame), the
 // steps' own time against the collision queries those steps ask, called bare
 // on the moves recorded in the same run (from where the step began to where
 // the walk asked to go), in a world holding a sphere for every character.
@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kCharacters = 200;
-constexpr int kSteps = 1000;
+constexpr int kSteps = 300;
 
 // Seconds of the characters' steps; their moves go to `moves`.
 double WalkSeconds(std::vector<RecordedMove>& moves) {
@@ -45,15 +45,12 @@ void BM_WalkingCharactersVersusQueries(benchmark::State& state) {
   gvCharProcessReduction.value = 1e9f;
   double steps = 0, queries = 0;
   size_t walked = 0;
+  // One run: the report runs the program several times and takes the median.
   for (auto _ : state) {
-    // The best of five runs: the machine is shared.
-    steps = queries = 1e9;
-    for (int run = 0; run < 5; ++run) {
-      std::vector<RecordedMove> moves;
-      steps = std::min(steps, WalkSeconds(moves));
-      queries = std::min(queries, MoveQuerySeconds(moves, kCharacters));
-      walked = moves.size();
-    }
+    std::vector<RecordedMove> moves;
+    steps = WalkSeconds(moves);
+    queries = MoveQuerySeconds(moves, kCharacters);
+    walked = moves.size();
     state.SetIterationTime(steps);
   }
   gvCharProcessReduction.value = reduction;

@@ -52,7 +52,7 @@ double WorldFrames(const char* type) {
     else e->SetModel(kModel, 1, 1, 1, 1);
   }
   g_World->Update(kFrameStep);
-  const double seconds = SecondsPer(1, [] {
+  const double seconds = CpuSecondsPer(1, [] {
     for (int frame = 0; frame < kFrames; ++frame) g_World->Update(kFrameStep);
   });
   delete g_World;

@@ -113,7 +113,8 @@ class CEngModel {
   void GetRenderEffectParam(int index, float* out) const;
 
   // Points on the model's meshes in world space; `node` -1 takes any
-  // eligible node. Normals are not given (must be null).
+  // eligible node. Normals are not given (must be null). A model or node
+  // without a mesh gives the model's position for every point: false.
   bool GetRandomVertices(Vector3* pos, Vector3* normal, float* areas, int count, int node);
   bool GetRandomVerticesEx(Vector3* pos, Vector3* normal, int* outA, int count, int first, int* outIndex, int node,
                            const int* indexes);

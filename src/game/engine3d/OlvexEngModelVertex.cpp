@@ -33,6 +33,14 @@ CModelo* WithModel(const CEngModel& handle) {
   return handle.Model;
 }
 
+// A model (or node) without a mesh, as a data file may make one: every point
+// asked for is the model's position; false.
+bool AtModelPosition(const CModelo* model, Vector3* pos, float* areas, int count) {
+  std::fill(pos, pos + count, model->position);
+  if (areas) std::fill(areas, areas + count, 0.0f);
+  return false;
+}
+
 NodoR& RenderNodeAt(CModelo* model, int node) {
   CheckText(model->tabNodoR && static_cast<unsigned>(node) < static_cast<unsigned>(model->tabNodoR->n),
             "p && (dword)i<(dword)n");
@@ -207,11 +215,11 @@ bool CEngModel::GetRandomVertices(Vector3* pos, Vector3* normal, float* areas, i
   EligibleNodes eligible;
   if (node >= 0) {
     MallaD3D* chain = MeshChain(RenderNodeAt(model, node));
-    CheckText(chain, "0");
+    if (!chain) return AtModelPosition(model, pos, areas, count);
     eligible.Only(node, chain);
   } else {
     eligible.Gather(model, -1);
-    CheckText(eligible.count > 0, "nValidos > 0");
+    if (eligible.count <= 0) return AtModelPosition(model, pos, areas, count);
   }
   for (int i = 0; i < count; ++i) {
     const int k = node >= 0 ? 0 : Random15() % eligible.count;
@@ -239,7 +247,11 @@ bool CEngModel::GetRandomVerticesEx(Vector3* pos, Vector3* normal, int* outA, in
   EligibleNodes eligible;
   eligible.Gather(model, node);
   const int total = eligible.total();
-  CheckText(total > 0, "nVertex > 0");
+  if (total <= 0) {
+    if (outA) std::fill(outA, outA + count, 0);
+    if (outIndex) std::fill(outIndex, outIndex + count, 0);
+    return AtModelPosition(model, pos, nullptr, count);
+  }
   CheckText(first >= -1, "First >= 0");
   // Random vertices of a large hull lie far apart in memory: each batch
   // finds its vertices' addresses and asks for them first, then reads them,

@@ -191,6 +191,8 @@ class Direct3DDevice8 : public DeviceObject {
   // The frames Present copied to the window (through the gamma ramp) since
   // the device was made; a frame drawn straight into the window needs none.
   virtual DWORD PresentCopyCount() = 0;
+  // The draws made since the device was made.
+  virtual DWORD DrawCount() = 0;
 
   // Test hooks: the next TestCooperativeLevel answers D3DERR_DEVICELOST, then
   // D3DERR_DEVICENOTRESET until Reset succeeds.

@@ -315,6 +315,25 @@ int GLDevice::TargetRow(int top, int height) const {
   return windowBound_ ? int(renderTarget_->height) - top - height : top;
 }
 
+bool GLDevice::ClearCoversWhole(const GLSurface* surface, DWORD count, const RECT* rects) const {
+  const auto covers = [&](int left, int top, int right, int bottom) {
+    return left <= 0 && top <= 0 && right >= int(surface->width) && bottom >= int(surface->height);
+  };
+  if (!covers(int(viewport_.X), int(viewport_.Y), int(viewport_.X + viewport_.Width),
+              int(viewport_.Y + viewport_.Height)))
+    return false;
+  if (count == 0 || !rects) return true;
+  for (DWORD i = 0; i < count; ++i)
+    if (covers(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom)) return true;
+  return false;
+}
+
+bool GLDevice::DrawTouchesDepth() const {
+  if (!depthStencil_) return false;
+  return renderStates_[D3DRS_ZENABLE] != D3DZB_FALSE ||
+         (renderStates_[D3DRS_STENCILENABLE] && StencilBitsOf(depthStencil_->format) > 0);
+}
+
 void GLDevice::MarkTargetsWritten(bool color, bool depth) {
   if (color && renderTarget_ == backBuffer_) colorLive_ = true;
   if (depth && depthStencil_ && depthStencil_ == autoDepth_) depthLive_ = true;
@@ -673,12 +692,12 @@ HRESULT GLDevice::GetDepthStencilSurface(Direct3DSurface8** surface) {
   return D3D_OK;
 }
 
-void GLDevice::BindTargets() {
+void GLDevice::BindTargets(bool depthUsed) {
   const bool backBuffer = renderTarget_ == backBuffer_;
   const bool autoDepth = depthStencil_ && depthStencil_ == autoDepth_;
   const bool window = windowFrame_ && backBuffer && (autoDepth || !depthStencil_);
   if (backBuffer) PlaceBackBuffer(window);
-  if (autoDepth) PlaceAutoDepth(window);
+  if (autoDepth && depthUsed) PlaceAutoDepth(window);
   if (window != windowBound_) {
     // The window's origin at the top left: rows and edges fall as they do in
     // a texture target.
@@ -739,7 +758,13 @@ HRESULT GLDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
   if ((flags & D3DCLEAR_STENCIL) && !stencilBits) return D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_ZBUFFER) && !depthStencil_) return D3DERR_INVALIDCALL;
   Activate();
-  BindTargets();
+  // A clear of a whole buffer leaves nothing of it worth moving first.
+  if ((flags & D3DCLEAR_TARGET) && renderTarget_ == backBuffer_ && ClearCoversWhole(renderTarget_, count, rects))
+    colorLive_ = false;
+  if ((flags & D3DCLEAR_ZBUFFER) && ((flags & D3DCLEAR_STENCIL) || !stencilBits) && depthStencil_ == autoDepth_ &&
+      ClearCoversWhole(depthStencil_, count, rects))
+    depthLive_ = false;
+  BindTargets((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);

@@ -114,6 +114,7 @@ class GLDevice : public Direct3DDevice8 {
   HRESULT PrepareProgram(DWORD fvf) override;
   DWORD ProgramBuildCount() override { return programBuilds_; }
   DWORD PresentCopyCount() override { return presentCopies_; }
+  DWORD DrawCount() override { return draws_; }
 
   void SimulateDeviceLoss() override;
   D3DCOLOR ReadPixel(int x, int y) override;
@@ -171,9 +172,14 @@ class GLDevice : public Direct3DDevice8 {
   // window (its origin is the lower left corner).
   int TargetRow(int top, int height) const;
   void MarkTargetsWritten(bool color, bool depth);
+  // Whether a draw in the current states tests or writes the depth or stencil
+  // buffer: one that does neither leaves the automatic depth buffer where it is.
+  bool DrawTouchesDepth() const;
+  // Whether a clear in the current viewport covers all of `surface`.
+  bool ClearCoversWhole(const GLSurface* surface, DWORD count, const RECT* rects) const;
   void ReleaseBuffers();
   void SetDefaultStates();
-  void BindTargets();
+  void BindTargets(bool depthUsed);
   void ApplyViewportAndScissor(bool wholeTarget);
   void ApplyRasterState();
   void ApplySamplers();
@@ -272,4 +278,5 @@ class GLDevice : public Direct3DDevice8 {
   GLProgram* currentProgram_ = nullptr;
   DWORD programBuilds_ = 0;
   DWORD presentCopies_ = 0;
+  DWORD draws_ = 0;
 };

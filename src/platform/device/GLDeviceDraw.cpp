@@ -454,8 +454,9 @@ HRESULT GLDevice::PrepareDraw() {
   if (lost_ != Lost::No) return D3DERR_DEVICELOST;
   if (fvf_ == 0) return D3DERR_INVALIDCALL;
   Activate();
-  BindTargets();
-  MarkTargetsWritten(true, true);
+  const bool depth = DrawTouchesDepth();
+  BindTargets(depth);
+  MarkTargetsWritten(true, depth);
   if (dirty_ & kDirtyProgram) {
     GLProgram* program = FindProgram(CurrentKey(fvf_));
     if (!program->id) return E_FAIL;
@@ -471,6 +472,7 @@ HRESULT GLDevice::PrepareDraw() {
   if (feedbackStages_) CopyFeedback();
   ApplySamplers();
   UploadUniforms(currentProgram_);
+  ++draws_;
   return D3D_OK;
 }
 

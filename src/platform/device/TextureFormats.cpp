@@ -42,23 +42,31 @@ BYTE NearestPaletteIndex(uint32_t c, const PALETTEENTRY* palette) {
   return static_cast<BYTE>(best);
 }
 
+// Block by block on the calling thread: the library's whole-image call hands
+// the rows to a thread team whose idle threads spin, which on a busy machine
+// costs ten times the compression itself.
 void CompressDxt(D3DFORMAT format, const uint32_t* argb, UINT width, UINT height, BYTE* dst, int pitch) {
-  std::vector<BYTE> rgba(size_t(width) * height * 4);
-  for (size_t i = 0; i < size_t(width) * height; ++i) {
-    const uint32_t c = argb[i];
-    rgba[i * 4] = BYTE(c >> 16);
-    rgba[i * 4 + 1] = BYTE(c >> 8);
-    rgba[i * 4 + 2] = BYTE(c);
-    rgba[i * 4 + 3] = BYTE(c >> 24);
-  }
   const int flags = (format == D3DFMT_DXT1 ? squish::kDxt1 : format == D3DFMT_DXT3 ? squish::kDxt3 : squish::kDxt5) |
                     squish::kColourClusterFit;
   const UINT blockBytes = format == D3DFMT_DXT1 ? 8 : 16;
-  const UINT rowBlocks = (width + 3) / 4;
-  std::vector<BYTE> blocks(size_t(rowBlocks) * ((height + 3) / 4) * blockBytes);
-  squish::CompressImage(rgba.data(), int(width), int(height), blocks.data(), flags);
-  for (UINT by = 0; by < (height + 3) / 4; ++by)
-    std::memcpy(dst + size_t(by) * pitch, blocks.data() + size_t(by) * rowBlocks * blockBytes, rowBlocks * blockBytes);
+  for (UINT by = 0; by < height; by += 4) {
+    BYTE* block = dst + size_t(by / 4) * size_t(pitch);
+    for (UINT bx = 0; bx < width; bx += 4, block += blockBytes) {
+      BYTE rgba[16 * 4] = {};
+      int mask = 0;
+      for (UINT y = 0; y < 4 && by + y < height; ++y)
+        for (UINT x = 0; x < 4 && bx + x < width; ++x) {
+          const uint32_t c = argb[size_t(by + y) * width + bx + x];
+          BYTE* p = rgba + (y * 4 + x) * 4;
+          p[0] = BYTE(c >> 16);
+          p[1] = BYTE(c >> 8);
+          p[2] = BYTE(c);
+          p[3] = BYTE(c >> 24);
+          mask |= 1 << (y * 4 + x);
+        }
+      squish::CompressMasked(rgba, mask, block, flags);
+    }
+  }
 }
 
 } // namespace

@@ -324,8 +324,9 @@ HRESULT CMotor::Render() {
   RenderStats = RenderStatsData();
   ++framesSinceFps;
   Direct3DDevice8* device = m_pd3dDevice;
+  const D3DCOLOR background = EscenaGlobal ? EscenaGlobal->background.ToArgb() : 0xFF000000u;
+  RenderTargetSceneBackground(background);
   RenderTargetBegin("Scene");
-  D3DCOLOR background = EscenaGlobal ? EscenaGlobal->background.ToArgb() : 0xFF000000u;
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (RenderGetStencilBits() ? D3DCLEAR_STENCIL : 0),
                 background, 1.0f, 0);
   gRenderSettings.wBuffer = wBufferSupported && wBufferUse;
@@ -378,7 +379,8 @@ HRESULT CMotor::Render() {
 
 void CMotor::LimitFrameRate() {
   uint32_t period = FrameLimitPeriod(settings.limitaFPS, gvR_LimitFPS.value);
-  if (period == 0) return;
+  // A fixed clock stands still within the frame: it has no pace to hold.
+  if (period == 0 || FixedClockRate() > 0) return;
   uint32_t now = LimiterNow();
   if (limiterBase == 0) limiterBase = now;
   if (now - limiterBase >= period)

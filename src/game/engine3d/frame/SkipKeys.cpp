@@ -4,9 +4,6 @@
 #include "platform/Events.h"
 #include "platform/input/InputDevices.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 constexpr int kSkipKeys[] = {0x01, 0x1C, 0x39};  // Escape, Enter, Space
@@ -31,7 +28,6 @@ bool SkipKeyPressed() {
 
 void WaitSkipKeysReleased(int limitMs) {
   uint32_t start = TickCountMs();
-  while (SkipKeyDown() && int(TickCountMs() - start) < limitMs)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (SkipKeyDown() && int(TickCountMs() - start) < limitMs) SleepMilliseconds(10);
   for (int key : kSkipKeys) TakeKeyPress(key);
 }

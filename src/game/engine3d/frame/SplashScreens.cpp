@@ -16,9 +16,7 @@
 #include "platform/device/Device.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 bool bDrawProgressBar = false;
 
@@ -53,6 +51,7 @@ void Fade(Direct3DTexture8* texture, bool in) {
     if (int(elapsed) >= length) break;
     int grey = int(255 * elapsed / std::max(length, 1));
     DrawImageFrame(texture, in ? grey : 255 - grey);
+    FixedClockFrame();
   }
 }
 
@@ -61,23 +60,29 @@ void NamePart(const char* path, char* out, int size) {
   StrCopy(out, slash ? slash + 1 : path, size);
 }
 
-// Numbered screens of a pattern: how many exist from 00 on.
-int CountNumbered(const char* pattern) {
+// The screen "<prefix><two digits>.dds"; the prefix holds level names, text
+// of scripts and data, and is never a format.
+void NumberedName(char* out, int size, const char* prefix, int number) {
+  StrFormat(out, size, "%s%02d.dds", prefix, number);
+}
+
+// Numbered screens of a prefix: how many exist from 00 on.
+int CountNumbered(const char* prefix) {
   int count = 0;
   while (count < 99) {
     char name[kMaxPath];
-    StrFormat(name, sizeof name, pattern, count);
+    NumberedName(name, sizeof name, prefix, count);
     if (!EngineFileExists(name)) break;
     ++count;
   }
   return count;
 }
 
-bool PickNumbered(const char* pattern, char* buffer, int size) {
-  int count = CountNumbered(pattern);
+bool PickNumbered(const char* prefix, char* buffer, int size) {
+  int count = CountNumbered(prefix);
   if (count == 0) return false;
   g_lastNumber = random_int_except(0, count - 1, g_lastNumber, 10);
-  StrFormat(buffer, size, pattern, g_lastNumber);
+  NumberedName(buffer, size, prefix, g_lastNumber);
   return true;
 }
 
@@ -95,13 +100,13 @@ int ProgressStepCount() { return g_progressSteps; }
 
 void GetLoadingScreenName(char* buffer, int size) {
   LevelNames names = g_levelNames ? g_levelNames() : LevelNames{"", ""};
-  char current[kMaxPath], next[kMaxPath], pattern[kMaxPath * 2];
+  char current[kMaxPath], next[kMaxPath], prefix[kMaxPath * 2];
   NamePart(names.current ? names.current : "", current, sizeof current);
   NamePart(names.next ? names.next : "", next, sizeof next);
-  StrFormat(pattern, sizeof pattern, "2D/Loading/%s_%s_%s.dds", current, next, "%02d");
-  if (PickNumbered(pattern, buffer, size)) return;
-  StrFormat(pattern, sizeof pattern, "2D/Loading/%s_%s.dds", next, "%02d");
-  if (PickNumbered(pattern, buffer, size)) return;
+  StrFormat(prefix, sizeof prefix, "2D/Loading/%s_%s_", current, next);
+  if (PickNumbered(prefix, buffer, size)) return;
+  StrFormat(prefix, sizeof prefix, "2D/Loading/%s_", next);
+  if (PickNumbered(prefix, buffer, size)) return;
   StrCopy(buffer, "2D/Loading/Default.dds", size);
 }
 
@@ -138,8 +143,7 @@ void ShowSplashImage(const char* name, bool fadeIn, int holdMs, bool fadeOut) {
   if (holdMs > 0) {
     SkipKeyDown();
     uint32_t start = TickCountMs();
-    while (int(TickCountMs() - start) < holdMs && !SkipKeyDown())
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (int(TickCountMs() - start) < holdMs && !SkipKeyDown()) SleepMilliseconds(10);
   }
   if (fadeOut) {
     Fade(texture, false);

@@ -24,10 +24,9 @@
 #include "platform/video/VideoSound.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <strings.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -88,7 +87,10 @@ bool RenderStream(VideoDecoder& video, const char* name) {
   VideoSound sound;
   std::vector<int16_t> samples;
   if (video.HasSound()) sound.Open(kVideoSoundRate);
-  auto start = std::chrono::steady_clock::now();
+  int64_t ticksPerSecond = 1;
+  QueryPerfFrequency(ticksPerSecond);
+  const int64_t start = QueryPerfCounter();
+  auto seconds = [&] { return static_cast<double>(QueryPerfCounter() - start) / static_cast<double>(ticksPerSecond); };
   double frameLength = 0.04, lastTime = 0;
   bool skipped = false, lastShown = true;
   for (;;) {
@@ -117,11 +119,11 @@ bool RenderStream(VideoDecoder& video, const char* name) {
     lastTime = time;
     // Wait for the frame's time, still watching the keys; a frame already
     // late by more than its length is left out to keep the pace.
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double now = seconds();
     while (now < time && !skipped) {
-      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(time - now, 0.01)));
+      SleepMilliseconds(static_cast<int>(std::ceil(std::min(time - now, 0.01) * 1000.0)));
       skipped = SkipKeyPressed();
-      now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      now = seconds();
     }
     if (skipped) break;
     lastShown = now - time <= frameLength;

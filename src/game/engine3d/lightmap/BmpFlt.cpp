@@ -151,9 +151,11 @@ int LoadTXF(const char* file, CBmpFlt* dest, void* extra, int extraSize) {
     return ReadFailed(file, dest, kErrInvalidFormat);
   const long long texels = static_cast<long long>(h.width) * h.height;
   const bool wantExtra = extra && extraSize > 0 && h.extra != 0;
-  // A size the file cannot hold is damage, found before anything is taken.
+  // A size the file cannot hold is damage, found before anything is taken;
+  // the texel limit comes first, so that the byte count cannot overflow.
+  if (texels > kTxfMaxTexels) return ReadFailed(file, dest, kErrInvalidFormat);
   const long long needed = static_cast<long long>(sizeof h) + 16 * texels + (wantExtra ? h.extra : 0);
-  if (texels > kTxfMaxTexels || needed > static_cast<long long>(st.st_size) || (wantExtra && extraSize != h.extra))
+  if (needed > static_cast<long long>(st.st_size) || (wantExtra && extraSize != h.extra))
     return ReadFailed(file, dest, kErrInvalidFormat);
   if (!dest->Create(h.width, h.height)) return ReadFailed(file, dest, ENOMEM);
   if (std::fread(dest->img, sizeof(TexelF), static_cast<size_t>(texels), in.f) != static_cast<size_t>(texels))

@@ -242,6 +242,11 @@ void m3d_join_animation(M3DContext& c) {
   // The animation scene keeps only its animation: no nodes, INI or materials.
   delete scene->FileINI;
   scene->FileINI = nullptr;
+  // A file in which no node moves has no animation to keep.
+  const AnimM3D* set = scene->animM3D;
+  bool moves = false;
+  for (int i = 0; set && i < set->numNodos() && !moves; ++i) moves = set->obtAnimNodo(i)->obtFlags() != 0;
+  if (!moves) c.Invalid("Animaci\xF3n sin nodos animados: %s", c.path);
   anim_compact_scene(scene);
   if (!anim_align_root(c.estatica, scene, c.estatica->rootNodeName.Get()) || !anim_bind_scene(c.estatica, scene))
     c.Invalid("Animaci\xF3n no v\xE1lida para el modelo: %s", c.path);

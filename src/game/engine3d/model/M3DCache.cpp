@@ -76,9 +76,15 @@ CEscena* Load(const CacheKind& kind, const char* path) {
   return nullptr;
 }
 
-// Every drawn device mesh must find its material in the scene's table: the
-// block stores materials as indices into it.
-bool Storable(CEscena* scene) {
+// An animation cache holds an animation alone: a model file named as an
+// animation reads as a scene of nodes, which is not stored. Every drawn
+// device mesh must find its material in the scene's table: the block stores
+// materials as indices into it.
+bool Storable(const CacheKind& kind, CEscena* scene) {
+  if (kind.animation && (!scene->animM3D || scene->FileINI || scene->primero || scene->TabMaterial.n)) {
+    CEngineLog::Error("ERROR: %s holds no animation alone", scene->Name());
+    return false;
+  }
   for (Nodo3D* n = scene->primero; n; n = n->sig) {
     if (n->clase_obj3D() != CLASE_OBJ3D_MALLAD3D || n->HasFlag(NODO_NO_RENDER)) continue;
     for (MallaD3D* m = static_cast<MallaD3D*>(n->obj3D); m; m = m->sig) {
@@ -95,7 +101,7 @@ int Save(const CacheKind& kind, const char* path, CEscena* scene, int modelTime)
   path_template(cachePath, path, kind.templ);
   CEngineLog::Warning("Save_%s: %s", kind.id, cachePath);
   if (!CacheWriteAllowed(cachePath)) return 1;
-  if (!Storable(scene)) {
+  if (!Storable(kind, scene)) {
     CEngineLog::Error("ERROR: Save_%s: scene not stored: %s", kind.id, cachePath);
     return -1;
   }
@@ -116,8 +122,8 @@ int Save(const CacheKind& kind, const char* path, CEscena* scene, int modelTime)
   if (written && out.Commit()) return 0;
   if (written || writeFailed)
     report_error(f.errorCode, 0, "\n'%s'", cachePath);
-  else
-    CEngineLog::Error("ERROR: Save_%s: scene not stored: %s", kind.id, cachePath);
+  else // a model may hold a flare, which has no cache block: it is read from its source each time
+    CEngineLog::Warning("Save_%s: scene not stored, it holds an object without a cache block: %s", kind.id, cachePath);
   return -1;
 }
 

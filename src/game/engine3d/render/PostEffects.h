@@ -8,6 +8,9 @@
 struct PostEffect {
   bool (*active)();
   void (*apply)();
+  // Whether a scene of plain black comes out of the effect as it went in:
+  // the effect keeps nothing of earlier frames and adds nothing of its own.
+  bool (*keepsBlack)();
 };
 extern const PostEffect PostEffectTable[];
 

@@ -71,10 +71,16 @@ void UploadAndDraw(int size) {
   pTextMem->UnlockRect(0);
   Direct3DTexture8* target = pTextLock[RenderLockIndex];
   CopyLevel0(pTextMem, target);
-  // Drawn even when empty, so that the frame binds the texture.
+  // Drawn even when empty, so that the frame binds the texture; over the
+  // finished frame and without the depth buffer, which the device then
+  // needs not bring to where the frame is drawn.
   static const float kStrip[4] = {0, 0, 1.0f, 0.002f};
   static const float kNothing[4] = {0, 0, 0, 0};
+  DWORD depth = D3DZB_TRUE;
+  _pd3dDevice->GetRenderState(D3DRS_ZENABLE, &depth);
+  _pd3dDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
   RenderDrawScreenRect(show ? kStrip : kNothing, 0xFFFFFFFF, 0xFFFFFFFF, target);
+  _pd3dDevice->SetRenderState(D3DRS_ZENABLE, depth);
   RenderLockIndex = (RenderLockIndex + 1) % size;
 }
 

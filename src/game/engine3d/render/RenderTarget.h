@@ -24,6 +24,10 @@ bool RenderTargetBegin(const char* name);
 // Closes the open target (null: whichever it is), which for "Scene" runs the
 // post effects into the back buffer. Closing another target is fatal.
 bool RenderTargetEnd(const char* name);
+// The colour "Scene" is cleared to this frame. A black scene that nothing was
+// drawn into runs no effect that would keep it black: the back buffer is
+// cleared instead.
+void RenderTargetSceneBackground(D3DCOLOR colour);
 
 // Made at the end of every device set-up, released with the device objects.
 void InitRenderTargets();

@@ -30,8 +30,21 @@ namespace {
 // The self-test decision of the last creation; kept across device resets.
 int SceneCapsCache = -1;
 D3DVIEWPORT8 SplitViewport{};
+D3DCOLOR SceneBackground = 0xFF000000u;
+// The device's draws when the scene target opened.
+DWORD DrawsAtBegin = 0;
 
 bool Swapping() { return gvR_SceneRTargetSwap != 0 && pSceneRenderTargetSwap != nullptr; }
+
+// Whether the effects would only copy this frame's scene to the screen: it
+// is plain black, nothing having been drawn into it, and no active effect
+// changes that or brings earlier frames back.
+bool EffectsShowOnlyBlack() {
+  if (_pd3dDevice->DrawCount() != DrawsAtBegin || (SceneBackground & 0xFFFFFFu) != 0) return false;
+  for (int i = 0; i <= PostEffectLast; ++i)
+    if (PostEffectActive[i] && !PostEffectTable[i].keepsBlack()) return false;
+  return true;
+}
 bool SplitScreenOn() { return gvR_SplitScreen != 0 && pSceneRenderTargetSplitScreen != nullptr; }
 
 // After the last effect in split screen: refreshes this frame's half of the
@@ -62,6 +75,8 @@ void SceneSplitScreenCompose() {
 }
 
 } // namespace
+
+void RenderTargetSceneBackground(D3DCOLOR colour) { SceneBackground = colour; }
 
 void SceneTargetCreate() {
   if (gvR_SceneRTarget == 0) {
@@ -153,6 +168,7 @@ bool SceneTargetBegin() {
   SceneSetUpPingPong();
   StoreDeviceTargets();
   RenderIntoSurface(pSceneSourceSurface, true);
+  DrawsAtBegin = _pd3dDevice->DrawCount();
   return true;
 }
 
@@ -171,6 +187,13 @@ void SceneTargetToBackBuffer() {
 }
 
 void SceneTargetEnd() {
+  if (!SplitScreenOn() && EffectsShowOnlyBlack()) {
+    // Whole-screen passes for a black screen: the back buffer is cleared.
+    RestoreDeviceTargets();
+    _pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, SceneBackground, 1.0f, 0);
+    SceneReleasePingPong();
+    return;
+  }
   DWORD fill = D3DFILL_SOLID;
   _pd3dDevice->GetRenderState(D3DRS_FILLMODE, &fill);
   _pd3dDevice->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);

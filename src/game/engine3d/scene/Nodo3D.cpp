@@ -362,8 +362,13 @@ bool Nodo3D::GetBoundingBox(Matrix4* matrix, BoundingBox* box, bool recalc) {
     else
       *matrix = world;
   }
-  if (box->min.x > box->max.x || box->min.y > box->max.y || box->min.z > box->max.z)
-    FatalError("(bbox->Min <= bbox->Max): %s", Name());
-  if (Vector3::Equal(box->min, box->max)) FatalError("(bbox->Min != bbox->Max): %s", Name());
+  // A mesh of a model file may be flat to a point, or hold no numbers: its
+  // box counts for nothing.
+  if (!(box->min.x <= box->max.x && box->min.y <= box->max.y && box->min.z <= box->max.z) ||
+      Vector3::Equal(box->min, box->max)) {
+    CEngineLog::Error("ERROR: '%s': the mesh has no box (bbox->Min != bbox->Max); it is left out of its scene's",
+                      Name());
+    return false;
+  }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "game/engine3d/render/Grafico2D.h"
 #include "game/engine3d/texture/MultiSprite.h"
+#include "game/engine3d/util/EngineLog.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 
@@ -53,8 +54,12 @@ CSprite2D::~CSprite2D() {
 void CSprite2D::Load(const char* image, const char* opacity, int blendMode, unsigned flags) {
   ++CountSprite2D;
   CheckText(!Sprite, "!Sprite");
-  CheckText(blendMode >= 0 && blendMode < BLENDMODE_NUM_MODES && BlendModeTable[blendMode][0] == blendMode,
-            "BlendModeTable[BlendMode][0] == BlendMode");
+  // A mode from a data file or a script that names none is drawn as mode 0.
+  if (blendMode < 0 || blendMode >= BLENDMODE_NUM_MODES || BlendModeTable[blendMode][0] != blendMode) {
+    CEngineLog::Error("CSprite2D: '%s': blending mode %d is none (0 to %d); 0 is used", image ? image : "", blendMode,
+                      BLENDMODE_NUM_MODES - 1);
+    blendMode = 0;
+  }
   if (blendMode == BLENDMODE_ADD_ONE && (flags & SPR2D_ZMASK))
     LogWarning("CSprite2D: SPR2D_ZMASK: BLENDMODE_ADD_ONE does not use alpha test\n");
   DevicePos = (flags & SPR2D_DEVICE_POS) ? 1 : 0;
@@ -75,21 +80,21 @@ int CSprite2D::GetFrameCount() const {
   return MultiSprite->Count();
 }
 
+bool CSprite2D::HasFrame(int frame) const { return MultiSprite && frame > 0 && frame < MultiSprite->Count(); }
+
 void CSprite2D::GetFrameSize(int frame, int* width, int* height) const {
   CheckText(MultiSprite, "MultiSprite");
-  MultiSprite->GetSpriteSize(frame, width, height);
+  // A frame the atlas does not have is measured as frame 0, the whole image.
+  MultiSprite->GetSpriteSize(HasFrame(frame) ? frame : 0, width, height);
 }
 
 bool CSprite2D::GetFrameTexCoords(int frame, float* texMin, float* texMax) const {
-  if (frame == 0) {
-    texMin[0] = TexMin[0], texMin[1] = TexMin[1];
-    texMax[0] = TexMax[0], texMax[1] = TexMax[1];
-    return false;
-  }
-  CheckText(MultiSprite, "MultiSprite");
-  const bool found = MultiSprite->GetSpriteMinMax(frame, texMin, texMax);
-  CheckText(found, "MultiSprite->GetSpriteMinMax( index, texMin, texMax )");
-  return true;
+  // Frame numbers come from scripts and data (a scorer's sprite index): one
+  // the image does not have draws the whole image.
+  if (HasFrame(frame) && MultiSprite->GetSpriteMinMax(frame, texMin, texMax)) return true;
+  texMin[0] = TexMin[0], texMin[1] = TexMin[1];
+  texMax[0] = TexMax[0], texMax[1] = TexMax[1];
+  return false;
 }
 
 void CSprite2D::Sync() {

@@ -44,7 +44,10 @@ public:
 
   int GetFrameCount() const;
   void GetFrameSize(int frame, int* width, int* height) const;
-  // Frame 0: the sprite's own rectangle and false; else the atlas frame.
+  // Whether the atlas has that frame (frame 0 is the whole image, no frame).
+  bool HasFrame(int frame) const;
+  // The atlas frame and true; frame 0, a frame the atlas does not have, or
+  // any frame without an atlas: the sprite's own rectangle and false.
   bool GetFrameTexCoords(int frame, float* texMin, float* texMax) const;
   void Draw(float x, float y);
   // One atlas frame; the sprite's own rectangle is drawn again afterwards.

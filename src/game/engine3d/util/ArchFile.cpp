@@ -52,9 +52,21 @@ bool IsParentComponent(const char* start, const char* end) { return end - start 
 
 const char* TraceSource(bool pack) { return pack ? "pack" : "file"; }
 
+// Whether the checked name is a folder on the disk (not traced: asked before
+// an open, which is).
+bool IsFolderOnDisk(const char* name) {
+  std::string onDisk;
+  ResolveCasePath(name, onDisk);
+  struct stat st;
+  return ::stat(onDisk.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int AccessPath(const char* path, int mode, bool pack) {
   char name[MAX_RUTA];
-  arch_make_path(name, path);
+  if (!arch_make_path(name, path)) {
+    errno = EACCES;
+    return -1;
+  }
   if (pack && isPackFile()) {
     if (IsInPack(name)) return 0;
     errno = ENOENT;
@@ -71,7 +83,10 @@ int AccessPath(const char* path, int mode, bool pack) {
 
 int StatPath(const char* path, ArchStat* status, bool pack) {
   char name[MAX_RUTA];
-  arch_make_path(name, path);
+  if (!arch_make_path(name, path)) {
+    errno = EACCES;
+    return -1;
+  }
   if (pack && isPackFile()) return -1;
   std::string onDisk;
   ResolveCasePath(name, onDisk);
@@ -118,24 +133,42 @@ bool DataPathOrLogged(const char* what, const char* path) {
 }
 
 char* arch_make_path(char* dest, const char* path) {
-  if (!IsRelativeDataPath(path)) FatalError("El path debe ser relativo: %s", path);
-  return copy_path(dest, path, MAX_RUTA);
+  if (IsRelativeDataPath(path)) return copy_path(dest, path, MAX_RUTA);
+  // Names come from scripts, data files and peers: one that leaves the
+  // game's folder is refused, as a file that is not there.
+  CEngineLog::Error("El path debe ser relativo: %s", path);
+  return nullptr;
 }
 
 ARCH_FILE* arch_fopen(const char* path, const char* mode) {
-  ENG_CHECK(gvPathInPackFile.value.Get() == nullptr || !*gvPathInPackFile.value.Get());
+  // The engine's names are whole: a pack folder a script opened (and has not
+  // closed) would turn them into others.
+  if (const char* prefix = gvPathInPackFile.value.Get(); prefix && *prefix) {
+    CEngineLog::Error("'%s' not opened: the pack folder '%s' is open", path, prefix);
+    return nullptr;
+  }
   if (!std::strcmp(mode, "wb")) {
     ARCH_FILE* stream = new ARCH_FILE;
-    stream->f.Open(path, FILE_MODE_WRITE | FILE_MODE_CREATE);
-    return stream;
+    if (stream->f.Open(path, FILE_MODE_WRITE | FILE_MODE_CREATE)) return stream;
+    delete stream;
+    return nullptr;
   }
   ENG_CHECK(!std::strcmp(mode, "rb"));
   if (arch_access_pack(path, 0) != 0) {
     CEngineLog::FileTrace("file open: %s <%s>", path, "not found");
     return nullptr;
   }
+  // A folder has no bytes to read: asked for as a file, it is not there.
+  char name[MAX_RUTA];
+  if (!isPackFile() && arch_make_path(name, path) && IsFolderOnDisk(name)) {
+    CEngineLog::Error("'%s' is a folder, not a file", path);
+    return nullptr;
+  }
   ARCH_FILE* stream = new ARCH_FILE;
-  stream->f.Open(path, FILE_MODE_READ);
+  if (!stream->f.Open(path, FILE_MODE_READ)) {
+    delete stream;
+    return nullptr;
+  }
   stream->reading = true;
   stream->size = stream->f.Size();
   stream->buffer = std::make_unique<char[]>(ARCH_FILE::kBufferSize);
@@ -156,8 +189,9 @@ ARCH_FILE* arch_fopen_write_as(const char* path, const char* listedName) {
   std::fclose(probe);
   ARCH_FILE* stream = new ARCH_FILE;
   stream->f.ListAs(listedName);
-  stream->f.Open(path, FILE_MODE_WRITE | FILE_MODE_CREATE);
-  return stream;
+  if (stream->f.Open(path, FILE_MODE_WRITE | FILE_MODE_CREATE)) return stream;
+  delete stream;
+  return nullptr;
 }
 
 int arch_fclose(ARCH_FILE* stream) {
@@ -169,8 +203,14 @@ int arch_fclose(ARCH_FILE* stream) {
 int arch_ftell(ARCH_FILE* stream) { return stream->reading ? stream->Position() : stream->f.GetPos(); }
 
 int arch_fseek(ARCH_FILE* stream, int position, int origin) {
-  ENG_CHECK(!isPackFile());
   ENG_CHECK(origin == SEEK_SET);
+  // Entries of the packs are read in order: a reader that needs to seek (a
+  // damaged file, or one of a kind that does) is answered as a failed seek.
+  if (isPackFile()) {
+    CEngineLog::Error("'%s': no seek to %d in the data pack", stream->f.GetFileName() ? stream->f.GetFileName() : "",
+                      position);
+    return -1;
+  }
   if (!stream->reading) return stream->f.Seek(position) >= 0 ? 0 : -1;
   if (position >= stream->bufferStart && position <= stream->bufferStart + stream->bufferLength) {
     stream->bufferPos = position - stream->bufferStart;
@@ -281,8 +321,17 @@ void arch_free_file(void** buffer) {
 
 FILE* arch_fopen_disk(const char* path, const char* mode) {
   char name[MAX_RUTA];
-  arch_make_path(name, path);
+  if (!arch_make_path(name, path)) {
+    errno = EACCES;
+    return nullptr;
+  }
   ENG_CHECK(IsKnownDiskMode(mode));
+  // A folder opens for reading on some systems, but holds no file's bytes.
+  if (mode[0] == 'r' && IsFolderOnDisk(name)) {
+    CEngineLog::FileTrace("FILE OPEN: %s [%s] <%s>", name, mode, "a folder");
+    errno = EISDIR;
+    return nullptr;
+  }
   FILE* file = OpenFileResolved(name, mode);
   int saved = errno;
   CEngineLog::FileTrace("FILE OPEN: %s [%s] <%s>", name, mode, file ? "ok" : "not found");
@@ -297,7 +346,10 @@ int arch_stat_pack(const char* path, ArchStat* status) { return StatPath(path, s
 
 int arch_mkdir(const char* path) {
   char name[MAX_RUTA];
-  arch_make_path(name, path);
+  if (!arch_make_path(name, path)) {
+    errno = EACCES;
+    return -1;
+  }
   std::string onDisk;
   ResolveCasePath(name, onDisk);
   int r = ::mkdir(onDisk.c_str(), 0777);

@@ -2,9 +2,11 @@
 #include <cstdio>
 
 // The engine's file layer. Every path is relative to the game's root folder:
-// a drive letter, a leading separator or a ".." component is fatal ("El path
-// debe ser relativo"). Names may use "\" and any letter case; they are
-// resolved on the disk by the platform's path resolver.
+// a drive letter, a leading separator or a ".." component is refused with a
+// logged error ("El path debe ser relativo") and answered as a file that is
+// not there. A folder asked for as a file to read is not there either.
+// Names may use "\" and any letter case; they are resolved on the disk by
+// the platform's path resolver.
 //
 // The pack-aware family (arch_fopen ...) reads through cFilePack: from the
 // archives in pack mode, from disk while a file list is recorded. It needs the
@@ -58,5 +60,6 @@ int arch_stat(const char* path, ArchStat* status);
 // As arch_stat, but fails in pack mode (no times exist there).
 int arch_stat_pack(const char* path, ArchStat* status);
 int arch_mkdir(const char* path);
-// Checks that the path is relative and copies it (bounded to 260 characters).
+// Checks that the path is relative and copies it (bounded to 260
+// characters); null (logged) for a path the layer refuses.
 char* arch_make_path(char* dest, const char* path);

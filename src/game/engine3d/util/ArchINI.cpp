@@ -58,7 +58,7 @@ int CArchINI::Save(const char* name, const char* folder) {
   char path[MAX_RUTA];
   MakePath(path, name, folder);
   char diskPath[MAX_RUTA];
-  arch_make_path(diskPath, path);
+  if (!arch_make_path(diskPath, path)) return -1;
   // Written through a temporary file, so a failed save never loses the
   // settings that were there.
   AtomicFileWriter writer(diskPath, "w");

@@ -88,9 +88,10 @@ void CopyPart(char* dest, const char* from, size_t length) {
   dest[length] = 0;
 }
 
+// The name on the disk; "" for a name the file layer refuses.
 std::string DiskName(const char* path) {
   char name[MAX_RUTA];
-  arch_make_path(name, path);
+  if (!arch_make_path(name, path)) return "";
   std::string onDisk;
   ResolveCasePath(name, onDisk);
   return onDisk;
@@ -193,8 +194,12 @@ char* path_template(char* dest, const char* path, const char* templ) {
   path_split(path, d, f, n, e);
   char tmp[MAX_RUTA];
   size_t length = 0;
+  bool tooLong = false;
   auto append = [&](const char* part, size_t size) {
-    ENG_CHECK(length + size < MAX_RUTA);
+    if (length + size >= MAX_RUTA) {
+      tooLong = true;
+      return;
+    }
     std::memcpy(tmp + length, part, size);
     length += size;
   };
@@ -216,7 +221,13 @@ char* path_template(char* dest, const char* path, const char* templ) {
     ENG_CHECK(cp);
     append(part, std::strlen(part));
   }
-  ENG_CHECK(length < MAX_RUTA);
+  if (tooLong) {
+    // A name from a data file or a script: no file has the longer name.
+    CEngineLog::Error("'%s' made by '%s' is longer than %d characters; no file is named so", path, templ,
+                      MAX_RUTA - 1);
+    tmp[0] = 0;
+    length = 0;
+  }
   tmp[length] = 0;
   return str_copy_bounded(dest, tmp, MAX_RUTA);
 }
@@ -397,6 +408,7 @@ int make_backup(const char* path, bool replaceExtension) {
   else
     bprintf(backup, sizeof backup, "%s.bak", path);
   const std::string from = DiskName(path), to = DiskName(backup);
+  if (from.empty() || to.empty()) return -1;
   std::remove(to.c_str());
   std::rename(from.c_str(), to.c_str());
   return 0;

@@ -24,6 +24,8 @@ enum PathPart { PATH_DRIVE = 1, PATH_FOLDER = 2, PATH_NAME = 4, PATH_EXTENSION =
 char* path_extract(char* dest, const char* path, int parts);
 const char* path_find_name(const char* path);
 // "&U" drive, "&D" folder, "&N" name, "&E" extension of `path`; "&&" is "&".
+// A result longer than MAX_RUTA - 1 is logged and answered as "", which
+// names no file.
 char* path_template(char* dest, const char* path, const char* templ);
 char* path_make_absolute(char* dest, const char* relative, int size, const char* base);
 // Appends "/" and answers the path when it names an existing folder, else null.
