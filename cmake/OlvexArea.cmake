@@ -28,7 +28,9 @@ function(olvex_link_libraries target)
 endfunction()
 
 # A test program per area: every .cpp of tests/<area>/ linked with the listed
-# libraries and GoogleTest; each test case is registered with ctest.
+# libraries and GoogleTest; each test case is registered with ctest. The
+# timeout only guards against a hang: it stays above the 600-s guard of a
+# program run (tests/support/Process.h), whatever the machine's load.
 function(olvex_test_area name dir)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -44,5 +46,5 @@ function(olvex_test_area name dir)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 900)
 endfunction()

@@ -32,6 +32,7 @@ import SampleMissileFX
 import SampleMoneyKinds
 import SampleOffice
 import SampleNet
+import SampleNetMatch
 import SampleShip
 import SampleShooters
 import SampleShipLook
@@ -98,7 +99,11 @@ def Spots(pattern):
 
 def StartTour():
     cameras = Spots("DM_Camera*")
-    exit_ = Spots("DM_Exit")[0][1]
+    exits = Spots("DM_Exit")
+    if not cameras or not exits or not Spots("DM_Start"):
+        Olvex.Print("Init: the level has no camera, start or exit dummies: no tour\n")
+        return
+    exit_ = exits[0][1]
     carrier = Olvex.CreateEntity("Carrier", exit_[0], exit_[1], exit_[2], "Obj")
     carrier.SetModel("Models/Misc/Crate.M3D")
     carrier.Ang = (0, 90, 0)  # facing the start
@@ -211,6 +216,11 @@ def CycleRenderEffect(effect):
 
 def Init(level):
     Olvex.Print("Init: level script started for '%s'\n" % level)
+    if SampleNetMatch.InNetPlay():
+        # A network game plays the match alone.
+        SampleNetMatch.Start(level)
+        SampleNet.Start(level)
+        return
     # A plain entity marks the origin.
     origin = Olvex.CreateEntity("Origin", 0.0, 0.0, 0.0, "Entity")
     if origin is not None:
@@ -237,6 +247,8 @@ def Init(level):
     SampleMapFX.Start()
     SampleDoors.Place()
     SampleWalker.Place()
+    # The path graphs load before any sample orders a walker or a ship.
+    SampleAI.Start(level)
     SampleKinds.Start()
     SampleIndoorHelpers.Start()
     SampleShooters.Start()
@@ -244,7 +256,7 @@ def Init(level):
     SampleMoneyKinds.Start()
     SampleOffice.Start()
     SampleLogic.Start()
-    SampleAI.Start(level)
+    SampleAI.MarkGraphPoints(3)
     SampleWalkersAI.Start()
     SampleFlyerAI.Start()
     SampleIndoorPolice.Start()

@@ -48,6 +48,8 @@ def Start():
 
 
 def Speak():
+    # The walking HUD's monitor shows Betty's head while the line lasts.
+    OScorer.SetHeadMonitor("Betty", "Hall tower", 1)
     OScorer.SetSpeechText(SPEECH, 12.0, 174, 229, 251)
     OScorer.SetSpeechCallback("SampleHUD.SpeechEnded", ("a", 1.5, 2))
 
@@ -83,6 +85,7 @@ def Show():
         Set("Weapon", (("WeaponIconAc", weapon), ("WeaponIconIndex", 21 + weapon)))
     for ammo in range(5):
         Set("Weapon", (("AmmoIconAc", ammo), ("AmmoIconIndex", 19)))
+    # The speech box: dark under the speech's light blue.
     Add("Talk", "Talk", (("X", 320), ("Y", 450), ("TabSprite", TABS), ("TabSpriteIndex", 1), ("TabVisible", 1),
-                         ("TabAlpha", 160)))
+                         ("TabRed", 0), ("TabGreen", 0), ("TabBlue", 40), ("TabAlpha", 190)))
     Olvex.Print("SampleHUD: the flight HUD is shown\n")

@@ -1,6 +1,6 @@
 # The sample level's indoor police: in the second room a sentinel,
 # "Sentinel1", watches, two Gears stand by, and a small police officer,
-# "Police1", walks his round. The level binds CreateGear and CreatePolice,
+# "Police3", walks his round. The level binds CreateGear and CreatePolice,
 # so officers turn into Gears and back. The menu's "Disguise" button dresses
 # the player as a police officer, a character the police do not allow: the
 # sentinel that sees him accuses him and the nearest Gear attacks.
@@ -10,7 +10,8 @@ import SampleKinds
 
 SENTINEL = ("Sentinel1", (1250.0, 95.0, 700.0), 0)
 GEARS = (("Gear1", (1350.0, 95.0, 760.0), 0), ("Gear2", (1650.0, 95.0, 640.0), 180))
-OFFICER = ("Police1", (1600.0, 95.0, 760.0))
+# His Gear, made by a Fusion, is "Gear3": no standing Gear has that name.
+OFFICER = ("Police3", (1600.0, 95.0, 760.0))
 # The characters the police let walk around; the disguise is none of them.
 ALLOWED = ",Nurse,Human,Dtritus,"
 DISGUISE = "Police"

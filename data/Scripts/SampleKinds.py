@@ -41,12 +41,17 @@ KINDS = {
         "ActionNPC": ("Relax", 1, 1, [(0.3, "!PoliceRestoreFreeTurn"), ("end", "!PoliceEndActionMoney")]),
         "ActionOK": ("Turn", 0, 1, []),
         "ActionBad": ("Look", 0, 1, []),
-        "Fusion": ("Relax", 1, 2, [(0.0, "!FXPoliceGearConversion")]),
+        # Its first cycle's end hands over to the Gear that took his place.
+        "Fusion": ("Relax", 1, 2, [(0.0, "!FXPoliceGearConversion"), ("end", "!Police2GearEnd")]),
         "Laugh": ("Look", 0, 1, []),
         "DiscoverInit": ("Look", 0, 1, []),
         "Discover": ("Look", 1, 1, []),
     }, {}),
 }
+# The police's lights play on a channel of their own beside the body's.
+SIRENS = {"SirenInit": ("Look", 0, 1, []), "Siren": ("Relax", 1, 1, []), "SirenEnd": ("Look", 0, 1, [])}
+CHANNELS = dict((action, 1) for action in SIRENS)
+KINDS["Police"][1].update(SIRENS)
 
 
 def BuildClass(name, model, actions, callbacks):
@@ -64,6 +69,7 @@ def BuildClass(name, model, actions, callbacks):
         OAct.SetAct("UseDisp", root)
         OAct.SetAct("PriorityLevel", priority)
         OAct.SetAct("RotSpeed", 360)
+        OAct.SetAct("Chanel", CHANNELS.get(action, 0))
         for time, native in events:
             total = OAct.GetAct("AnmTotalTime")
             OAct.SetAct("AddEventAtTime", total * 0.95 if time == "end" else min(time, total))

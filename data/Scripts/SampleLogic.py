@@ -1,4 +1,4 @@
-# The game logic of the sample level: the police alarm and the money. A Label
+# The game logic of the sample level: the police alarm and the money. A text
 # at the top of the screen shows the alarm level and the money; the alarm and
 # the money threshold print a message when they call back, and the money
 # grows by 50 every few seconds. The menu's "Alarm" button raises the alarm.
@@ -33,10 +33,12 @@ def ShowStatus():
     Olvex.DeleteScheduledFuncs("SampleLogic.ShowStatus")
     on, level, grow = Olvex.GetAlarm()
     # The menu clears the scorer when it is shown: the label comes back.
+    # A Text item: a Label shows only the scorer's global label text.
     if OScorer.Get(PLAYER, "LogicStatus", "Text") is None:
-        OScorer.Add(PLAYER, "LogicStatus", "Label", 1)
-        OScorer.Set(PLAYER, "LogicStatus", "X", 20)
-        OScorer.Set(PLAYER, "LogicStatus", "Y", 20)
+        OScorer.Add(PLAYER, "LogicStatus", "Text", 1)
+        # Along the top, right of the flight HUD's status block.
+        OScorer.Set(PLAYER, "LogicStatus", "X", 220)
+        OScorer.Set(PLAYER, "LogicStatus", "Y", 4)
     OScorer.Set(PLAYER, "LogicStatus", "Text", "Alarm %d%%  Money %d" % (int(level * 100), Olvex.GetMoney()))
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.25, ShowStatus, (), "SampleLogic.ShowStatus")
 

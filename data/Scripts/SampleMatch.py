@@ -7,6 +7,7 @@
 import OAI
 import Olvex
 import OScorer
+import SampleAI
 
 PLAYER = 0
 LEFT = 100
@@ -71,6 +72,7 @@ def Start():
                 continue
             ship.SetModel("S")
             ship.WRadius = ship.VRadius = RADIUS
+            SampleAI.RoomShip(ship)
             ship.MaxLife = ship.Life = ship.PrevLife = LIFE
             ship.isWpn00 = 3
             ship.Ammo00 = 100.0
@@ -80,10 +82,9 @@ def Start():
     leader = Olvex.GetEntity(TEAMS[0][1][0][0])
     if leader is not None:
         leader.LLogicIsLeader = 1
+    # The groups' logics choose every order: the leader races to the flag,
+    # the others attack and defend.
     Olvex.Set("LeaderFlag", FLAG)
-    # The match opens with the enemy wing on the first friend; from then on
-    # the groups choose the targets.
-    OAI.SetStateVehicle(2, TEAMS[0][1][1][0], TEAMS[1][1][0][0])
     Olvex.Print("SampleMatch: %s against %s, %s leads to %s\n"
                 % (" ".join(n for n, _ in TEAMS[0][1]), " ".join(n for n, _ in TEAMS[1][1]), TEAMS[0][1][0][0], FLAG))
     Olvex.AddScheduledFunc(Olvex.GetTime() + REPORT_EVERY, Report, (), "SampleMatch.Report")

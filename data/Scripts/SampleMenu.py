@@ -52,17 +52,24 @@ def Show():
         OScorer.Set(PLAYER, name, "Down", BUTTONS[i + 1][0] if i + 1 < len(BUTTONS) else "")
     OScorer.Add(PLAYER, "Hint", "Hint", 1)
     OScorer.Set(PLAYER, "Hint", "X", 320)
-    OScorer.Set(PLAYER, "Hint", "Y", 400)
+    # Below the last button.
+    OScorer.Set(PLAYER, "Hint", "Y", TOP + STEP * len(BUTTONS) + 20)
     OScorer.Set(PLAYER, "Hint", "TabSprite", "2D/Menu/Tabs.alpha.tga")
     OScorer.Set(PLAYER, "Hint", "TabSpriteIndex", 1)
-    OScorer.Add(PLAYER, "Cursor", "Sprite", 1)
-    OScorer.Set(PLAYER, "Cursor", "File", "2D/Marker.alpha.tga")
-    OScorer.Set(PLAYER, "Cursor", "Visible", 0)
-    OScorer.SetCursor(PLAYER, "Cursor")
+    AddCursor(PLAYER)
     OScorer.SetOnCancel(PLAYER, "SampleMenu.OnCancel")
     SampleLogic.ShowStatus()
     SampleWidgets.AddLogo()
     Olvex.Print("SampleMenu: the menu is shown\n")
+
+
+def AddCursor(player):
+    # The scorer takes the menu keys (Escape among them) only while it has a
+    # cursor item.
+    OScorer.Add(player, "Cursor", "Sprite", 1)
+    OScorer.Set(player, "Cursor", "File", "2D/Marker.alpha.tga")
+    OScorer.Set(player, "Cursor", "Visible", 0)
+    OScorer.SetCursor(player, "Cursor")
 
 
 def OnFocus(player, name, previous):
@@ -72,7 +79,10 @@ def OnFocus(player, name, previous):
 def OnAccept(player, name):
     Olvex.Print("SampleMenu: %s accepted\n" % name)
     if name == "Start":
+        # Black but for the cinema bands: the status text stays away too.
+        Olvex.DeleteScheduledFuncs("SampleLogic.ShowStatus")
         OScorer.Clear(player)
+        AddCursor(player)
         OScorer.SetLabelText("", 0)
         OScorer.Fade(player, (0, 0, 0, 0), (0, 0, 0, 255), FADE_TIME)
         OScorer.SetCinema(player, 1, FADE_TIME)

@@ -3,6 +3,7 @@
 # and the missiles, the sonic mine's scripts, the player's ship with Swarm
 # mounts A and C, and a target ship parked in the flight hall beyond the
 # second room. Its damage is logged as its life falls.
+import OInput
 import Olvex
 import OSound
 import OWeap
@@ -129,6 +130,8 @@ def ToHall():
     ship.Pos = (TARGET_AT[0], TARGET_AT[1], TARGET_AT[2] + 6000.0)
     ship.Ang = (0, 0, 0)
     Olvex.SetCam(0, "ShipCam")
+    # The keys fly the ship and fire (the menu's set would keep them).
+    OInput.SetActionSet("Racer")
 
 
 def Start():

@@ -1,6 +1,8 @@
 # Network play on the sample level: the menu gains Host (a listen server on
-# this level), Browse (the servers found on the local network, one button
-# each) and Join (the server of DefaultServerAddress). A Chat item shows the
+# this level), Browse (the servers found on the local network and those the
+# master server of MasterServerAddress lists, one button each) and Join (the
+# server of DefaultServerAddress and DefaultServerPort); each starts the
+# match of SampleNetMatch. A Chat item shows the
 # chat lines; the quick-chat keys send the quick messages; the server hands
 # every line on to all players.
 import Olvex
@@ -14,9 +16,12 @@ STEP = 50
 BUTTONS = (
     ("Host", "Host", "Start a server on this level"),
     ("Browse", "Browse", "Look for servers on the network"),
-    ("Join", "Join", "Join the server of DefaultServerAddress"),
+    ("Join", "Join", "Join the server of DefaultServerAddress and DefaultServerPort"),
 )
 MAX_FOUND = 4
+# Where Browse looks for servers besides the master server's list: the whole
+# local network.
+LAN = "255.255.255.255"
 level_path = ""
 found = []
 
@@ -77,10 +82,11 @@ def OnAccept(player, name):
     elif name == "Browse":
         del found[:]
         ONet.DoneBrowser()
-        if ONet.InitBrowser():
+        if ONet.InitBrowser(0, LAN):
             Olvex.Set("OnNetBrowseCallback", "SampleNet.OnServerFound")
+            ONet.SendMasterString("LIST")
     elif name == "Join":
-        Join(Olvex.Get("DefaultServerAddress"), 0)
+        Join(Olvex.Get("DefaultServerAddress"), Olvex.Get("DefaultServerPort"))
     elif name.startswith("Server"):
         address, port = found[int(name[6:])]
         Join(address, port)
@@ -110,6 +116,7 @@ def OnServerFound(address, name, players, maximum, version, port, kind, ping, le
 def OnChat(sender, text):
     who = "server" if sender < 0 else "net%d" % sender
     OScorer.AddChatMsg("%s: %s" % (who, text), 200, 255, 200)
+    Olvex.Print("SampleNet: chat %s: %s\n" % (who, text))
     if ONet.IsServer():
         ONet.SendChatString(-1, "%s: %s" % (who, text))
 

@@ -10,7 +10,9 @@ import SampleKinds
 
 FOLDER = "Models/Office/"
 DESKS = {"DeskA": ("Desk", (1250.0, 0.0, 250.0)), "DeskB": ("Desk", (1450.0, 0.0, 250.0))}
-BUREAUCRACY_DESK = ("BureaucracyDesk", (1850.0, 0.0, 900.0))
+# The messengers' game delivers a filled tube to a desk of this class.
+BUREAUCRACY_CLASS = "BureaucracyDesktopFunctionary"
+BUREAUCRACY_DESK = (BUREAUCRACY_CLASS, (1850.0, 0.0, 900.0))
 CLERK_AT = (1300.0, 95.0, 450.0)  # nearer the first desk
 # The clerk's work: sitting down, working at the desk, a pause, getting up.
 FUNCTIONARY_ACTIONS = {
@@ -21,12 +23,12 @@ FUNCTIONARY_ACTIONS = {
 }
 
 
-def BuildDeskClass(name):
+def BuildDeskClass(name, model):
     OAct.CreateClass(name)
-    OAct.SetCls("ModelFilePath", FOLDER + name + ".M3D")
+    OAct.SetCls("ModelFilePath", FOLDER + model + ".M3D")
     for action, loop in (("Loop", 1), ("Down", 0), ("Up", 0), ("LoopUp", 1)):
         OAct.CreateAction(action)
-        OAct.SetAct("AnmFilePath", FOLDER + "Anm/%s_%s.M3D" % (name, action))
+        OAct.SetAct("AnmFilePath", FOLDER + "Anm/%s_%s.M3D" % (model, action))
         OAct.SetAct("isLoop", loop)
     OAct.SetCls("DefAction", "Loop")
 
@@ -38,8 +40,8 @@ def PlaceDesk(name, kind, position):
 
 
 def Start():
-    for kind in ("Desk", "BureaucracyDesk"):
-        BuildDeskClass(kind)
+    BuildDeskClass("Desk", "Desk")
+    BuildDeskClass(BUREAUCRACY_CLASS, "BureaucracyDesk")
     SampleKinds.BuildClass("Functionary", "Models/Chars/Walker/Walker.M3D", FUNCTIONARY_ACTIONS, {})
     Olvex.CreateEntityList("DesktopsFunctionary")
     for name, (kind, position) in DESKS.items():

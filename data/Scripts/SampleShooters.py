@@ -17,10 +17,15 @@ SOUNDS = ("GearLoadWeapon", "GearBoom", "GearHit", "GearMissile", "GearMissileTh
           "BishopShoot", "BishopHit", "BertoFlash", "MessengerShoot", "MessengerTakeDataPack")
 # class: (model, {action: (animation, loop, priority, [(time or "end", native)])}, class callbacks)
 KINDS = {
-    "Gear": ("Models/Chars/Police/Police.M3D", {
+    "Gear": ("Models/Chars/Gear/Gear.M3D", {
         "ActionInit": ("Look", 0, 1, [(0.0, "!GearInitAction")]),
         "Action": ("Turn", 1, 1, [(0.0, "!GearShootLoad"), (0.3, "!GearShoot"), ("end", "!GearEndAction")]),
         "ActionEnd": ("Look", 0, 1, [("end", "!GearEndActionEnd")]),
+        # Formed by a Fusion, it stands still until the officer's action ends.
+        "PostFusion": ("Look", 0, 2, []),
+        "Patrol0": ("Look", 0, 1, []),
+        "Patrol": ("Relax", 1, 1, []),
+        **SampleKinds.SIRENS,
     }, {"ActionPress": "!GearActionPress"}),
     "Bishop": ("Models/Chars/Bishop/Bishop.M3D", {
         "ActionInit": ("Look", 0, 1, []),
@@ -65,7 +70,7 @@ def Start():
     Olvex.GetEntity("Civilian").EntityList = "GenChars"
     x, y, z = CAST["PackBearer"][1]
     pack = Olvex.CreateEntity(PACK, x, y, z, "item")
-    pack.SetModel("Models/Misc/DataPack.M3D")
+    pack.SetModel("Models/Misc/DataPack/DataPack.M3D")
     pack.LinkModel = "PackBearer,DC_DataPack"
     Olvex.AddScheduledFunc(Olvex.GetTime() + FIRE_EVERY, Fire, (), "SampleShooters.Fire")
     Olvex.Print("SampleShooters: Gunner fires at Civilian; Runner shoots at the pack bearer PackBearer\n")

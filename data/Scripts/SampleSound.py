@@ -41,6 +41,9 @@ def SpeakLine():
 
 
 def Start():
+    # The sample ships one action tune (Music/Outdoor1.ogg): the music
+    # switch draws among that many.
+    Olvex.Set("iOutActionMusic", 1)
     PlaceAmbientSounds()
     AddFootsteps()
     SpeakLine()

@@ -8,6 +8,8 @@
 # ShowNodesAI 1 on the console draws the path graph in red.
 import OAI
 import Olvex
+import SampleAI
+import SampleWeapons
 
 DRONES = ("AITraffic1", "AITraffic2", "AITraffic3")
 HOOKER, HOOKER_TARGET, LIFE_ITEM = "AIHooker", "AIHookerTarget", "TrafficLife"
@@ -21,9 +23,10 @@ PARKING = (60.0, 250.0, 60.0)
 # seconds, dodge speed, aim, shot cadence, attack angle, life to heal, boost
 # for life, boost for ammo, ammo fraction, counterattack, race hook, map
 # hook, strafe to evade, countermeasure cadence, sonic, cloud, electro,
-# attack hook, hook before a flight or a trip.
+# attack hook, hook before a flight or a trip. No boost: it would cross a
+# room in a few frames.
 DRONE_BEHAVIOUR = (0.5, 2, 1, 0, 0, 2, 0.5, 2, 3, 0.5, 0.3)
-HOOKER_BEHAVIOUR = (0.9, 2, 1, 0, 0, 2, 0.5, 2, 3, 0.5, 0.9, 1, 1, 0.25, 1.0, 0, 0, 0, 3, 50, 35, 15, 0, 100)
+HOOKER_BEHAVIOUR = (0.9, 2, 1, 0, 0, 2, 0.5, 2, 3, 0.5, 0.9, 0, 0, 0.25, 1.0, 0, 0, 0, 3, 50, 35, 15, 0, 100)
 shown = {}
 
 
@@ -40,6 +43,7 @@ def MakeShip(name, position, radius):
     if ship is not None:
         ship.SetModel("S")
         ship.WRadius = ship.VRadius = radius
+        SampleAI.RoomShip(ship)
     return ship
 
 
@@ -65,6 +69,7 @@ def Launch():
         hooker.Ammo00 = 100.0
         hooker.Life = hooker.PrevLife = 40
         target.Life = target.PrevLife = 1000
+        SampleWeapons.Moor(HOOKER_TARGET, TARGET_AT)
         OAI.EnableAIVehicle(HOOKER, 1, *HOOKER_BEHAVIOUR)
         OAI.SetStateVehicle(2, HOOKER, HOOKER_TARGET)
         Olvex.Print("SampleTraffic: %s, hurt, heads for %s\n" % (HOOKER, OAI.GetNearestItemLife(HOOKER)))

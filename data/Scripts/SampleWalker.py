@@ -23,6 +23,10 @@ ACTIONS = {
     "FallEnd": ("Relax", 0, 0, 0),
     "Turn": ("Turn", 0, 0, 0),
 }
+# Backwards and sideways steps play the walk cycle; the control turns its
+# displacement to the way the keys ask.
+for way in ("Back", "StrLeft", "StrRight"):
+    ACTIONS.update({way + "Init": ("Walk", 0, 1, 0), way: ("Walk", 1, 1, 0), way + "End": ("Relax", 0, 0, 0)})
 
 
 def BuildClass():

@@ -25,8 +25,9 @@ SET_OFF_AFTER = 14.0
 WALK_SPEED = 0.6
 ARRIVAL_RADIUS = 50.0
 CHECK_EVERY = 0.5
-# Two walkers that meet in the narrow doorway may both wait: the one that
-# yields turns back when it has not moved this far for this long.
+# Two walkers that meet in the narrow doorway may both wait: a walker that
+# has not moved this far for this long takes its order again, and the one
+# that yields turns back instead, so that the doorway clears.
 YIELDING = "Bruno"
 STALL_DISTANCE, STALL_TIME = 20.0, 4.0
 # Each rests this long at the ends of its walk.
@@ -114,8 +115,10 @@ def Check():
                         % (name, "second" if x > 1000 else "first", x, z))
             resting.add(name)
             Olvex.AddScheduledFunc(Olvex.GetTime() + REST, Rested, (name,))
-        elif name == YIELDING and Stalled(name, x, z):
-            legs[name] += 1
-            Olvex.Print("SampleWalkerAI: %s turns back at %.0f %.0f\n" % (name, x, z))
+        elif Stalled(name, x, z):
+            if name == YIELDING:
+                legs[name] += 1
+            Olvex.Print("SampleWalkerAI: %s %s at %.0f %.0f\n"
+                        % (name, "turns back" if name == YIELDING else "sets off again", x, z))
             Walk(name)
     Olvex.AddScheduledFunc(Olvex.GetTime() + CHECK_EVERY, Check, ())

@@ -10,6 +10,14 @@ LASER = 0  # the laser's weapon and ammo index in SampleShip's tables
 SHIP_SOUNDS = ((20, "WeapChange"), (21, "WeapChange"), (22, "LaserShot"), (23, "HookLaunch"), (24, "HookLoop"),
                (25, "HookPlug"), (26, "HookRelease"))
 DEBRIS = "Models/Misc/Crate.M3D"
+LASER_HIT_FORCE = 100000.0  # a mount's shove: this over the ship's mass, in cm/s
+TARGET_AT = (1400.0, 150.0, 500.0)
+# Each bolt shoves what it hits away from the shooter, once for every mount
+# that fires it: unheld, a target would be in the far corner of the room
+# within a second and the shots after it would miss. The samples' targets
+# are moored to their spots instead and drawn back a few times a second.
+MOOR_EVERY = 0.05  # seconds
+MOOR_PULL = 4.0  # per second: the part of the way back flown in a second
 
 
 def LoadSounds():
@@ -19,6 +27,9 @@ def LoadSounds():
 
 
 def BindLaser():
+    # A bolt shoves a ship of the rooms by a metre a second, not by the seven
+    # that fling it over the walls.
+    Olvex.Set("LaserHitForce", LASER_HIT_FORCE)
     Olvex.Set("LaserIDWeap", LASER)
     Olvex.Set("LaserIDAmmo", LASER)
     for slot, callback in (("OnPress", "!LaserPress"), ("OnRelease", "!LaserRelease"), ("OnFire", "!LaserFire"),
@@ -43,7 +54,7 @@ def Arm(ship):
 
 def TargetDown(name, attacker):
     target = Olvex.GetEntity(name)
-    x, y, z = target.Pos if target is not None else (1400.0, 150.0, 500.0)
+    x, y, z = target.Pos if target is not None else TARGET_AT
     Olvex.Print("SampleWeapons: %s destroyed by %s\n" % (name, attacker))
     Olvex.SetDebrisValue(0, x, y, z)
     for i in range(6):
@@ -59,7 +70,7 @@ def Start():
     ship = Olvex.GetEntity("PlayerShip")
     if ship is not None:
         Arm(ship)
-    target = Olvex.CreateEntity("LaserTarget", 1400.0, 150.0, 500.0, "Car")
+    target = Olvex.CreateEntity("LaserTarget", TARGET_AT[0], TARGET_AT[1], TARGET_AT[2], "Car")
     if target is None:
         return
     target.SetModel("S")
@@ -70,3 +81,12 @@ def Start():
         setattr(target, "sdd%02d_vol0" % slot, 1.0)
     target.OnDeath = "SampleWeapons.TargetDown"
     Olvex.Print("SampleWeapons: %s waits with life %d\n" % (target.Name, target.Life))
+    Moor(target.Name, TARGET_AT)
+
+
+def Moor(name, home):
+    target = Olvex.GetEntity(name)
+    if target is None:
+        return
+    target.Vel = tuple((spot - now) * MOOR_PULL for spot, now in zip(home, target.Pos))
+    Olvex.AddScheduledFunc(Olvex.GetTime() + MOOR_EVERY, Moor, (name, home), "SampleWeapons.Moor")

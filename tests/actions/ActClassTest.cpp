@@ -78,10 +78,20 @@ TEST_F(ActClassTest, ClassPropertiesAnswerByNameInAnyCase) {
   EXPECT_TRUE(log.Contains("PretransformChan : 4 refused"));
 }
 
-TEST_F(ActClassTest, FOVInterpTimeNotAboveZeroEndsTheProgram) {
+TEST_F(ActClassTest, CameraNumbersTheZoomCannotUseAreRefused) {
   cActClass& cls = NewClass("Kind");
-  EXPECT_EQ(Put(cls, "FOVInterpTime", 2.0), kActVarFloat);
-  EXPECT_EXIT(Put(cls, "FOVInterpTime", 0.0), ::testing::ExitedWithCode(255), "fData > 0.0f");
+  CheckProperties(cls, {
+                           {"FOVInterpTime", nullptr, 2, kActVarFloat, "FOVInterpTime", "2.000"},
+                           {"FOVInterpTime", nullptr, 0, kActVarNone, "FOVInterpTime", "2.000"},
+                           {"FOVInterpTime", nullptr, -1, kActVarNone, "FOVInterpTime", "2.000"},
+                           {"FOVInterpTime", nullptr, NAN, kActVarNone, "FOVInterpTime", "2.000"},
+                           {"CamDist", nullptr, 300, kActVarFloat, "CamDist", "300.000"},
+                           {"CamDist", nullptr, 1e30, kActVarNone, "CamDist", "300.000"},
+                           {"CamAng", nullptr, 1e300, kActVarNone, "CamAng", "0.000"},
+                           {"VRadius", nullptr, -1e300, kActVarNone, "VRadius", "60.000"},
+                       });
+  EXPECT_TRUE(log.Contains("'Kind'->FOVInterpTime : 0 refused (above 0)"));
+  EXPECT_TRUE(log.Contains("'Kind'->CamDist : 1e+30 refused"));
 }
 
 TEST_F(ActClassTest, ActionPropertiesAnswerByNameInAnyCase) {

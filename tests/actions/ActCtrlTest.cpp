@@ -162,7 +162,8 @@ TEST_F(ActCtrlTest, StopSecondaryStopsChannelsOneToThreeOnly) {
   EXPECT_EQ(c->GetChannel(1).action, nullptr);
   EXPECT_FALSE(e->GetSetInt("StopSecondary", &channel, false)) << "write only";
   channel = 0;
-  EXPECT_EXIT(e->GetSetInt("StopSecondary", &channel, true), ::testing::ExitedWithCode(255), "i>0");
+  EXPECT_TRUE(e->GetSetInt("StopSecondary", &channel, true));
+  EXPECT_TRUE(log.Contains("'E' has no animation channel 0 to stop (1 to 3)"));
 }
 
 TEST_F(ActCtrlTest, ClassesThatCannotAnimateTheEntityLeaveItWithoutController) {

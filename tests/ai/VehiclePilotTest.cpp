@@ -88,6 +88,36 @@ TEST_F(PilotTest, TheObjectiveDistanceSendsReachedNearOrFar) {
   }
 }
 
+TEST_F(PilotTest, AShipThatFliesThroughItsObjectiveBetweenTwoChecksReachesIt) {
+  const float R = 60;
+  struct Case {
+    float passBy; // how far beside the objective the ship flies past it
+    bool reached;
+  };
+  const Case cases[] = {{0, true}, {0.5f * R, true}, {2 * R, false}};
+  cAIVehicleControl pilot(ship, agent.get(), nullptr);
+  for (const Case& c : cases) {
+    ship->SetPos(Vector3{-300, c.passBy, 100});
+    ASSERT_TRUE(pilot.SetState(Mode::CTRL_GO_DIRECT, At(Vector3{0, 0, 100}, R)));
+    agent->handled = true;
+    pilot.CheckObjectiveDistance();
+    ship->SetPos(Vector3{300, c.passBy, 100});
+    agent->events.clear();
+    pilot.CheckObjectiveDistance();
+    const bool reached = !agent->events.empty() && agent->events[0] == ObjectiveReached;
+    EXPECT_EQ(reached, c.reached) << "passing " << c.passBy / R << " R beside it";
+  }
+  // A new order forgets where the ship stood.
+  ship->SetPos(Vector3{-300, 0, 100});
+  ASSERT_TRUE(pilot.SetState(Mode::CTRL_GO_DIRECT, At(Vector3{0, 0, 100}, R)));
+  pilot.CheckObjectiveDistance();
+  ship->SetPos(Vector3{300, 0, 100});
+  ASSERT_TRUE(pilot.SetState(Mode::CTRL_GO_DIRECT, At(Vector3{0, 0, 100}, R)));
+  agent->events.clear();
+  pilot.CheckObjectiveDistance();
+  EXPECT_EQ(agent->events, std::vector<int>{ObjectiveFar});
+}
+
 TEST_F(PilotTest, RoutesAreSearchedOnceAndRetriedWithoutSkips) {
   CountingControl pilot(ship, agent.get(), nullptr);
   ASSERT_TRUE(pilot.SetState(Mode::CTRL_GO_TO, At(Vector3{8000, 0, 0}, 500)));

@@ -92,6 +92,21 @@ TEST_F(PoliceTest, QuestionedPlayerWithTheButtonHeldChangesNothing) {
   g_World->Alarm().Level = 0;
 }
 
+// A script may clear the questioned citizen's class while the officer's
+// money event is pending: the event finds no controller and goes on.
+TEST_F(PoliceTest, MoneyEventOfACitizenWithoutActionsEndsTheQuestioning) {
+  WalkChar* p = Walker("P", "Police");
+  WithLogic(p);
+  WalkChar* t = Walker("T", "Human", 0, -100);
+  WithLogic(t);
+  p->SelectEntity(t);
+  t->SetActCtrl("");
+  ASSERT_EQ(t->GetActCtrl(), nullptr);
+  Call("PoliceEndActionMoney", {"P", "e"}, 1);
+  EXPECT_EQ(p->GetSelectedEntity(), nullptr);
+  EXPECT_STREQ(Body(p), "Relax") << "the officer relaxes: nothing was paid";
+}
+
 TEST_F(PoliceTest, BossDebrisCountAndSlowBounces) {
   WalkChar* boss = Walker("Boss", "Police");
   char name[300];

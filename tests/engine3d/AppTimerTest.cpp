@@ -1,4 +1,5 @@
 #include "game/engine3d/util/AppTimer.h"
+#include "support/ScopedFixedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +159,23 @@ TEST_F(AppTimerTest, ProfilingCountersAverageAndLatch) {
   EXPECT_EQ(profile_counter_get(3, true), 7u);
   EXPECT_EQ(profile_counter_add(3, 1), 1u);
   EXPECT_EQ(profile_counter_get(3, false), 7u);
+}
+
+// On the machine's clock fixed (platform/Clock.h) nothing is calibrated or
+// measured, which would wait for a clock that stands still, and each
+// frame's elapsed time is the clock's step.
+TEST(AppTimerOnAFixedClock, ElapsedTimeIsTheFrameStepAndNothingWaits) {
+  ScopedFixedClock clock(20);
+  set_timer_clock(nullptr); // measurements of the running machine clock go
+  int64_t frequency = 0;
+  ASSERT_TRUE(get_perf_frequency(&frequency));
+  EXPECT_EQ(frequency, 1000000000);
+  app_timer(TIMER_RESET);
+  FixedClockFrame();
+  EXPECT_DOUBLE_EQ(app_timer(TIMER_GETELAPSEDTIME), 0.05);
+  FixedClockFrame();
+  FixedClockFrame();
+  EXPECT_DOUBLE_EQ(app_timer(TIMER_GETELAPSEDTIME), 0.1);
+  EXPECT_EQ(tsc_cpu_frequency(true), 1e9f);
+  set_timer_clock(nullptr);
 }

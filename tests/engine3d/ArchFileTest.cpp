@@ -185,14 +185,30 @@ TEST_F(ArchFileTest, CachesRecordedWhileLooseAreReadFromThePack) {
   EXPECT_FALSE(std::filesystem::exists("Models"));
 }
 
-TEST(ArchPathDeathTest, OnlyRelativePathsInsideTheRootAreAccepted) {
+TEST_F(ArchFileTest, NamesOutsideTheRootAndFoldersAreNoFiles) {
+  std::filesystem::create_directories("Models/Ship");
+  WriteWholeFile("Models/Ship/Ship.m3d", "x");
+  gvEngineDebugLevel = 3;
+  LogCapture log(3);
   const char* refused[] = {"C:data.txt", "c:\\x", "/etc/passwd", "\\x", "..", "../x", "a/../b", "a\\..\\b", "a/.."};
   for (const char* path : refused) {
     char out[260];
-    EXPECT_EXIT(arch_make_path(out, path), ::testing::ExitedWithCode(255), "El path debe ser relativo") << path;
+    EXPECT_EQ(arch_make_path(out, path), nullptr) << path;
+    EXPECT_EQ(arch_access(path, 0), -1) << path;
+    EXPECT_EQ(arch_fopen(path, "rb"), nullptr) << path;
+    EXPECT_EQ(arch_fopen_disk(path, "rb"), nullptr) << path;
+    EXPECT_TRUE(log.Contains(std::string("El path debe ser relativo: ") + path)) << path;
   }
   char out[260];
   EXPECT_STREQ(arch_make_path(out, "Maps\\..x\\a..b/.hidden"), "Maps\\..x\\a..b/.hidden");
+  // A folder is there, but not as a file to read.
+  EXPECT_EQ(arch_access("Models/Ship", 0), 0);
+  EXPECT_EQ(arch_fopen("models/ship", "rb"), nullptr);
+  EXPECT_EQ(arch_fopen_disk("Models/Ship", "rb"), nullptr);
+  ARCH_FILE* file = arch_fopen("Models/Ship/Ship.m3d", "rb");
+  ASSERT_NE(file, nullptr) << "a refusal leaves no stream open";
+  arch_fclose(file);
+  gvEngineDebugLevel = 0;
 }
 
 TEST(ArchBlockIdTest, NamesPackIntoFourBytes) {

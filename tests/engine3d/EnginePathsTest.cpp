@@ -71,6 +71,10 @@ TEST(EnginePathsTest, TemplatesDeriveOneNameFromAnother) {
   char out[260];
   for (const Case& c : cases) EXPECT_STREQ(path_template(out, "Maps/Level1/Town.m3d", c.templ), c.result) << c.templ;
   EXPECT_EXIT(path_template(out, "a.b", "&X"), ::testing::ExitedWithCode(255), "assert2\\( cp \\)");
+  // A name from a data file can be as long as a path may be: what it makes
+  // would be longer, and names no file.
+  const std::string longest = std::string(255, 'x') + ".m3d";
+  EXPECT_STREQ(path_template(out, longest.c_str(), "&U&D&N.Anim00.CM3"), "");
 }
 
 TEST(EnginePathsTest, FullPathsAreJoinedToTheBaseFolderAndNormalised) {

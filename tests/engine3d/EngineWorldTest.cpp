@@ -417,10 +417,14 @@ TEST_F(EngineWorldTest, CommandFileMistakesAreReportedAndNotRun) {
   // A word where a boolean may stand is that boolean, unless it begins the
   // next command: anything but true or false is reported, not run. Files
   // outside the game's folder are not opened.
+  // A model's path as long as a path may be names no cache file of it.
+  const std::string longest = "Models/" + std::string(250, 'x') + ".m";
+  WriteWholeFile(longest, ReadWholeFile("Models/Misc/Crate.M3D"));
   std::string said = CommandFileMessages("Load Sure \"Models/Misc/Crate.M3D\" (0,0,0) 1 yes\n"
                                          "Load Plain \"Models/Misc/Crate.M3D\" (5,0,0) 1 FALSE\n"
                                          "Load Last \"Models/Misc/Crate.M3D\" (9,0,0)\n"
                                          "Load Away \"/etc/passwd\" (0,0,0)\n"
+                                         "Load Long \"" + longest + "\" (0,0,0)\n"
                                          "AddAnim Last \"../walk.M3D\"\n");
   EXPECT_NE(said.find("Invalid boolean: yes"), std::string::npos) << said;
   EXPECT_EQ(said.find("comando desconocido: 'yes'"), std::string::npos) << said;
@@ -428,6 +432,7 @@ TEST_F(EngineWorldTest, CommandFileMistakesAreReportedAndNotRun) {
   EXPECT_NE(said.find("El path debe ser relativo: ../walk.M3D"), std::string::npos) << said;
   for (const char* name : {"Sure", "Plain", "Last"}) EXPECT_NE(find_model_by_name(name), nullptr) << name;
   EXPECT_EQ(find_model_by_name("Away"), nullptr);
+  EXPECT_TRUE(log_.Contains("is longer than 259 characters; no file is named so"));
 }
 
 }  // namespace

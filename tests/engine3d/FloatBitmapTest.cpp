@@ -87,6 +87,7 @@ TEST(FloatBitmap, DamagedTxfFilesAreRefusedWithAMessage) {
       {"negative height", WithInt(good, 12, -2), 4},
       {"texels past the end", WithInt(good, 12, 3), 4},
       {"over 2^28 texels", WithInt(WithInt(good, 8, 1 << 15), 12, 1 << 14), 4},
+      {"texels whose bytes overflow", WithInt(WithInt(good, 8, 0x7FFFFFFF), 12, 0x7FFFFFFF), 4},
       {"extra count unlike the caller's", good, 8},
       {"extra bytes past the end", good.substr(0, good.size() - 2), 4},
       {"short header", good.substr(0, 20), 4},

@@ -181,6 +181,9 @@ TEST_F(M3DAnimationTest, DamagedAnimationFilesAreRefused) {
   text.replace(text.find("Animacion: PosY"), 15, "Animacion: PosQ");
   EXPECT_FALSE(Anim(model, text, "label.m3d"));
   EXPECT_FALSE(Anim(model, AnimFile({root}, 70000), "long.m3d"));
+  // Its one node is none of the model's: there is no animation to keep.
+  EXPECT_FALSE(Anim(model, AnimFile({AnimNodeSpec{"Ghost"}}), "idle.m3d"));
+  EXPECT_NE(std::string(error_).find("sin nodos animados"), std::string::npos);
   // No rate, no times: a still rate is refused with the reader's error.
   text = AnimFile({bad});
   text.replace(text.find("Frames_por_segundo: 30"), 22, "Frames_por_segundo: 0");

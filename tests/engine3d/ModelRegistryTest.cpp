@@ -299,4 +299,14 @@ TEST_F(ModelRegistryTest, AnimationsAreCachedAndTheCacheIsReadUntilTheModelChang
   EXPECT_NE(ReadWholeFile(kCache), stale) << "and cached anew";
 }
 
+// A level's command file may name any model as an animation: a model reads
+// as a scene of nodes, which is refused and not written as an animation cache.
+TEST_F(ModelRegistryTest, AModelNamedAsAnAnimationIsRefusedAndNotCached) {
+  CopySample("Models");
+  CModelo* model = Make(kShared, {1, 1, 1}, nullptr, "Models/Chars/Sample/SampleChar.M3D");
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(crear_animacion(model, "Models/Misc/Crate.M3D", ESCENA_AUTOINIC), nullptr);
+  EXPECT_FALSE(std::filesystem::exists("Models/Misc/Crate.CM3"));
+}
+
 } // namespace

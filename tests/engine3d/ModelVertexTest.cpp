@@ -239,6 +239,27 @@ TEST_F(ModelVertexTest, WithQueriesOffTheModelPositionAnswers) {
   EXPECT_EQ(index, 0);
 }
 
+// A model whose meshes all take no part (as a data file may make one): every
+// point asked for is the model's position, and the answer false.
+TEST_F(ModelVertexTest, AModelWithoutAMeshToTakeAnswersItsPosition) {
+  CEngModel crate(kCrate);
+  crate.SetPos(Vector3{10, 20, 30});
+  Nodo3D* mesh = crate.Model->tabNodoR->p[crate.FindNode("Crate")].Nodo;
+  const unsigned flags = mesh->flags;
+  mesh->flags = flags | NODO_HIDDEN;
+  Vector3 pos[2] = {};
+  float areas[2] = {5, 5};
+  EXPECT_FALSE(crate.GetRandomVertices(pos, nullptr, areas, 2, -1));
+  ExpectNear(pos[1], Vector3{10, 20, 30});
+  EXPECT_EQ(areas[1], 0);
+  int a[2] = {5, 5}, b[2] = {5, 5};
+  pos[0] = pos[1] = Vector3{0, 0, 0};
+  EXPECT_FALSE(crate.GetRandomVerticesEx(pos, nullptr, a, 2, -1, b, -1, nullptr));
+  ExpectNear(pos[0], Vector3{10, 20, 30});
+  EXPECT_EQ(a[0] + a[1] + b[0] + b[1], 0);
+  mesh->flags = flags;
+}
+
 TEST_F(ModelVertexTest, NodesAreTransformedOnceAFrameUnlessForced) {
   CEngModel crate(kCrate);
   auto corner = [&] {

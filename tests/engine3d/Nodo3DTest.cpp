@@ -6,6 +6,7 @@
 #include "game/engine3d/scene/Camara.h"
 #include "game/engine3d/scene/NodoR.h"
 #include "game/global/GVar.h"
+#include "support/LogCapture.h"
 
 #include <cmath>
 #include <memory>
@@ -269,16 +270,13 @@ TEST(NodeRefsTest, ObjectsHoldTheirNodesOnce) {
   EXPECT_EQ(b->Refs, 2);
 }
 
-TEST(NodeDeathTest, ABoxWithoutSizeStopsTheProgram) {
-  EXPECT_EXIT(
-      {
-        SceneRef scene;
-        Nodo3D* n = AddNode(scene.get(), "flat", nullptr,
-                            MakeMesh({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {{0, 1, 2}}, nullptr));
-        BoundingBox box;
-        n->GetBoundingBox(nullptr, &box, true);
-      },
-      ::testing::ExitedWithCode(255), "bbox->Min != bbox->Max");
+TEST(NodeBoxTest, AMeshFlatToAPointHasNoBox) {
+  LogCapture log;
+  SceneRef scene;
+  Nodo3D* n = AddNode(scene.get(), "flat", nullptr, MakeMesh({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {{0, 1, 2}}, nullptr));
+  BoundingBox box;
+  EXPECT_FALSE(n->GetBoundingBox(nullptr, &box, true));
+  EXPECT_TRUE(log.Contains("'flat': the mesh has no box"));
 }
 
 } // namespace

@@ -56,10 +56,11 @@ public:
 
   // One frame in the engine's order: the scene target opens before the
   // clear and closes after the 3D drawing. Answers whether it redirected.
-  bool Frame(const std::function<void()>& draw) {
+  bool Frame(const std::function<void()>& draw, D3DCOLOR background = 0xFF000000) {
     ++gRenderFramework.frameNumber;
+    RenderTargetSceneBackground(background);
     const bool redirected = RenderTargetBegin("Scene");
-    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, background, 1.0f, 0);
     dev_->BeginScene();
     RenderBeginScene();
     draw();
@@ -105,6 +106,31 @@ TEST_F(RenderTargetTest, WithoutAnActiveEffectTheFrameDrawsStraightIntoTheBackBu
   EXPECT_EQ(Rgb(15, 15), 0x00FF00u);
   during->Release();
   back->Release();
+}
+
+TEST_F(RenderTargetTest, ABlackSceneWithNothingDrawnRunsOnlyThePassesThatChangeIt) {
+  struct Case {
+    const char* name;
+    int bloom;
+    float motion, blur;
+    D3DCOLOR background;
+    bool passes;
+    int redLow, redHigh;  // the red shown afterwards
+  };
+  const Case cases[] = {
+      {"bloom and blur of black", 1, 0.0f, 1.0f, 0xFF000000, false, 0, 0},
+      {"bloom of a grey below its filter", 1, 0.0f, 0.0f, 0xFF404040, true, 0x40, 0x40},
+      {"the motion trail, which carries earlier frames", 0, 1.0f, 0.0f, 0xFF000000, true, 0, 255},
+  };
+  for (const Case& c : cases) {
+    Effects(c.bloom, c.motion, c.blur);
+    Frame([&] { DrawSolid(0xFFFFFFFF, 0, 0, 640, 480); });
+    const DWORD draws = dev_->DrawCount();
+    EXPECT_TRUE(Frame([] {}, c.background)) << c.name;
+    EXPECT_EQ(dev_->DrawCount() > draws, c.passes) << c.name;
+    EXPECT_GE(Red(320, 240), c.redLow) << c.name;
+    EXPECT_LE(Red(320, 240), c.redHigh) << c.name;
+  }
 }
 
 TEST_F(RenderTargetTest, SelfTestsPassOnThisDeviceAndRunAgainOnlyWhenAsked) {

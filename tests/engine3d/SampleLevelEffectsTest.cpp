@@ -30,7 +30,7 @@ TEST(SampleLevelEffects, SelfTestsPassAndTheLampAloneBlooms) {
   WriteWholeFile(root.File("Olvex.cfg"), "## Begin\n\nR_SceneRTarget = 3\nR_SceneDuDvRTarget = 3\n"
                                          "R_SceneMotionBlurRTarget = 0\nRenderSky = 0\n\n## End");
   ProcessResult run =
-      RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-debug:3", shot}, root.Path(), "", "", 60, 120);
+      RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", "-debug:3", shot}, root.Path());
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   const std::string log = ReadWholeFile(root.File("log.html"));
@@ -48,7 +48,7 @@ TEST(SampleLevelEffects, SelfTestsPassAndTheLampAloneBlooms) {
   ASSERT_EQ(std::rename(root.File("view.pcx").c_str(), root.File("bloom.pcx").c_str()), 0);
 
   WriteWholeFile(root.File("Olvex.cfg"), "## Begin\n\nR_SceneRTarget = 0\nRenderSky = 0\n\n## End");
-  run = RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", shot}, root.Path(), "", "", 60, 120);
+  run = RunProgram(root.File("bin/Olvex"), {"-FullScreen:0", shot}, root.Path());
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   int plainWidth = 0, plainHeight = 0;

@@ -37,7 +37,7 @@ TEST(SampleLevelPicture, EarlyFrameShowsTheTexturedMap) {
       root.File("bin/Olvex"),
       {"-FullScreen:0", "-debug:3", "-PythonExecute:import Olvex;Olvex.AddScheduledFunc(0,Olvex.ScreenShot,('map',));"
                         "Olvex.AddScheduledFunc(0.2,Olvex.Exit,())"},
-      root.Path(), "", "", 60, 120);
+      root.Path());
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   const std::string log = ReadWholeFile(root.File("log.html"));

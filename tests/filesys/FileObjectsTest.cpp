@@ -1,11 +1,15 @@
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include "game/filesys/CallParams.h"
 #include "game/filesys/FileMem.h"
 #include "game/filesys/FileType.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -64,6 +68,50 @@ TEST(FileMemDeathTest, OverrunsAreFatal) {
   EXPECT_EXIT(f.ReadString(out, 4), ::testing::ExitedWithCode(255), "Expression: size>SSize\n");
 }
 
+// A native's parameter stream as a script or a peer may send it: the reader
+// stops at the first value the stream does not hold and says so once.
+TEST(CallParamsTest, AStreamThatEndsEarlyOrHoldsATooLongTextIsRefusedOnce) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool whole;
+    const char* logged;
+  };
+  auto text = [](const std::string& t) {
+    const int32_t n = static_cast<int32_t>(t.size());
+    return std::string(reinterpret_cast<const char*>(&n), 4) + t;
+  };
+  const std::string seven("\7\0\0\0", 4);
+  const Case cases[] = {
+      {"name and number", text("Ship") + seven, true, nullptr},
+      {"no name", "", false, "T: the parameters hold no text of at most 7 bytes where one is due"},
+      {"a name too long", text("ShipShip") + seven, false, "T: the parameters hold no text of at most 7 bytes"},
+      {"a length past the end", std::string("\50\0\0\0Ship", 8) + seven, false, "no text of at most 7"},
+      {"a negative length", std::string("\377\377\377\377", 4) + seven, false, "no text of at most 7"},
+      {"no number", text("Ship"), false, "T: the parameters end before a number"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    std::string bytes = c.bytes;
+    cFileMem file(bytes.data(), static_cast<int>(bytes.size()), false);
+    file.Open(nullptr, FILE_MODE_READ);
+    CallParams in(&file, "T");
+    char name[8];
+    in.Name(name);
+    const int number = in.Int();
+    EXPECT_EQ(in.Complete(), c.whole) << c.what;
+    EXPECT_EQ(in.Complete(), c.whole) << c.what;
+    if (c.whole) {
+      EXPECT_STREQ(name, "Ship");
+    }
+    EXPECT_EQ(number, c.whole ? 7 : 0) << c.what;
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged)) << c.what << ": " << log.All();
+      EXPECT_EQ(LogCapture::Lines().size(), 1u) << c.what << ": refused once";
+    }
+  }
+}
+
 TEST(FileTypeTest, DiskFilesResolveNamesAndRoundTrip) {
   ScopedTempDir dir;
   WriteWholeFile("Maps/Level1/Level.INI", "[Level]\n");
@@ -81,7 +129,17 @@ TEST(FileTypeTest, DiskFilesResolveNamesAndRoundTrip) {
   f.WriteString("abc");
   EXPECT_TRUE(f.Close());
   EXPECT_EQ(ReadWholeFile("out.bin"), std::string("\3\0\0\0abc", 7));
-  EXPECT_EXIT(f.Open("missing.bin", 1), ::testing::ExitedWithCode(255), "File could not be opened: 'missing.bin'");
+  // A file that cannot be opened (missing, a folder, outside the game's
+  // folder) is a logged refusal; the object stays closed and usable.
+  LogCapture log;
+  std::filesystem::create_directory("Folder");
+  for (const char* name : {"missing.bin", "Folder", "../outside.bin"}) {
+    EXPECT_FALSE(f.Open(name, 1)) << name;
+    EXPECT_EQ(f.GetFileName(), nullptr) << name;
+  }
+  EXPECT_TRUE(log.Contains("File could not be opened: 'missing.bin'"));
+  ASSERT_TRUE(f.Open("out.bin", 1));
+  EXPECT_TRUE(f.Close());
 }
 
 } // namespace

@@ -93,8 +93,10 @@ TEST_F(ArchiveTest, LooseFilesAreReadWithAWarningAndOnlyOneEntryOpensAtATime) {
   first.Open("in.txt", 1);
   EXPECT_EXIT(second.Open("in.txt", 1), ::testing::ExitedWithCode(255), "Expression: PackLocked==0\n");
   first.Close();
-  EXPECT_EXIT(second.Open("maps/../x", 1), ::testing::ExitedWithCode(255),
-              "Expression: strstr\\(name,\"\\.\\./\"\\)==NULL\n");
+  EXPECT_FALSE(second.Open("maps/../x", 1));
+  EXPECT_TRUE(log.Contains("'maps/../x' refused")) << log.All();
+  EXPECT_TRUE(second.Open("in.txt", 1)) << "a refused name leaves no entry open";
+  second.Close();
 }
 
 TEST_F(ArchiveTest, WithoutTheDataPackEveryNameIsRecordedAndReadFromDisk) {

@@ -1,5 +1,7 @@
 #include "game/global/Timer.h"
+#include "support/LogCapture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,8 +48,13 @@ TEST(GameClock, FadeOfLengthZeroStartsNothing) {
   EXPECT_EQ(t.GetSpeed(), 1.0f);
 }
 
-TEST(GameClockDeath, NegativeSpeedIsFatal) {
-  EXPECT_DEATH(cTimer().SetSpeed(-1.0f), "NewSpeed>=0.0f");
+TEST(GameClock, SpeedsThatAreNoSpeedAreRefused) {
+  LogCapture log;
+  cTimer t;
+  t.SetSpeed(2.0f);
+  for (float bad : {-1.0f, NAN, INFINITY}) t.SetSpeed(bad);
+  EXPECT_EQ(t.GetSpeed(), 2.0f);
+  EXPECT_TRUE(log.Contains("ERROR: clock speed -1 refused: the speed stays 2"));
 }
 
 } // namespace

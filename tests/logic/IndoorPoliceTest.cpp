@@ -23,6 +23,16 @@ void MakeGearAt(cAbstractFile* params) {
 // A CreateGear that makes nothing.
 void MakeNothing(cAbstractFile*) {}
 
+// A CreateGear that also regroups the officer it was called for, into the
+// group he is in: his logic is replaced while the police logic uses it.
+void MakeGearAndRegroup(cAbstractFile* params) {
+  MakeGearAt(params);
+  g_World->FindEntity("Police7")->SetEntityList("PoliceSmall");
+}
+
+// A CreatePolice that regroups the Gear it was called for.
+void RegroupGear(cAbstractFile*) { g_World->FindEntity("Gear5")->SetEntityList("Gear"); }
+
 // Runs a native with texts and a float, as an action event does.
 void CallEvent(NativeRoutine routine, const char* first, const char* second, float time) {
   cPy_Function f;
@@ -134,14 +144,23 @@ TEST_F(IndoorPoliceTest, NearestGearAttacksUnlessTwoAlreadyDo) {
   Police().GearAttack(nullptr, false);
 }
 
+// A small officer 300 from the origin, whom the Gear attack may turn.
+class FusionTest : public IndoorPoliceTest {
+protected:
+  WalkChar* MakeOfficer7() {
+    WalkChar* officer = MakeWearing("Police7", "Police", Vector3{300, 0, 0});
+    officer->SetEntityList("PoliceSmall");
+    officer->GetCharAI()->EnableReposition(true, false);
+    return officer;
+  }
+};
+
 // With no Gear in reach (none at all here) the officer nearest to the
 // target becomes one.
-TEST_F(IndoorPoliceTest, ANearerOfficerTurnsIntoAGearAndBack) {
+TEST_F(FusionTest, ANearerOfficerTurnsIntoAGearAndBack) {
   WalkChar* target = MakeWearing("Thief", "Human", Vector3{0, 0, 0});
   MakePlayer(kFarAway);
-  WalkChar* officer = MakeWearing("Police7", "Police", Vector3{300, 0, 0});
-  officer->SetEntityList("PoliceSmall");
-  officer->GetCharAI()->EnableReposition(true, false);
+  WalkChar* officer = MakeOfficer7();
   officer->Sphere().SetRadius(40);
 
   // Without CreateGear the officer stays as he was.
@@ -178,6 +197,24 @@ TEST_F(IndoorPoliceTest, ANearerOfficerTurnsIntoAGearAndBack) {
   CallEvent(cIntPoliceLogic::Police2GearEnd, "Thief", "", 0);
   EXPECT_TRUE(log.Contains("no walking officer with its Gear ''"));
   EXPECT_TRUE(target->Delete()) << "kept";
+}
+
+TEST_F(FusionTest, CallbacksThatRegroupTheActingCharacterReplaceItsLogicSafely) {
+  WalkChar* target = MakeWearing("Thief", "Human", Vector3{0, 0, 0});
+  MakePlayer(kFarAway);
+  WalkChar* officer = MakeOfficer7();
+  cBaseLogic* before = GetCharLogic(officer);
+  gvCreateGear.value.SetNative(MakeGearAndRegroup);
+  Police().GearAttack(target, false);
+  ASSERT_NE(world->FindEntity("Gear7"), nullptr);
+  EXPECT_NE(GetCharLogic(officer), before);
+
+  cGearLogic* gear = MakeGear("Gear5", Vector3{100, 0, 0});
+  gvCreatePolice.value.SetNative(RegroupGear);
+  gvGear2PoliceAlways.value = 1;
+  gear->ResetOrigin(gear->GetParent());
+  EXPECT_NE(GetCharLogic(world->FindEntity("Gear5")), static_cast<cBaseLogic*>(gear));
+  Steps(2);
 }
 
 TEST_F(IndoorPoliceTest, CounterpartNamesSwapThePrefix) {

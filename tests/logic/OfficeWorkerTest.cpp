@@ -157,6 +157,25 @@ TEST_F(OfficeTest, FunctionarySitsAtTheSeatWorksAndGetsUp) {
   EXPECT_EQ(logic->GetDesk(), desk) << "the desk stays its own between works";
 }
 
+// Bound to the start of the work, a script regroups the clerk (into the
+// group it is in): the logic that runs the callback is replaced under it,
+// and ends, giving back its desk, only once no logic runs.
+void RegroupClerk(cAbstractFile*) { g_World->FindEntity("Clerk")->SetEntityList("GenChars"); }
+
+TEST_F(OfficeTest, AClerkRegroupedByItsStartOfWorkIsNotFreedUnderItsLogic) {
+  gvOnFunctionaryStartsWorking.value.SetNative(RegroupClerk);
+  Desk* desk = nullptr;
+  cFunctionaryLogic* old = WorkerAtDesk(desk);
+  Entity* clerk = world->FindEntity("Clerk");
+  cBaseLogic* now = GetCharLogic(clerk);
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, static_cast<cBaseLogic*>(old)) << "the clerk has a logic of its new membership";
+  EXPECT_EQ(desks->Count(), 0) << "the replaced logic holds the desk while it may run";
+  world->Update(0.1f);
+  EXPECT_EQ(desks->Count(), 1) << "it ended at the next update and gave the desk back";
+  for (int i = 0; i < 10; ++i) now->Update(cGenCharGroup::kStep);
+}
+
 TEST_F(OfficeTest, UnseenWorkNearACameraRunsFiveTimesFaster) {
   Entity* cam = world->CreateEntity("Camera", 0, 0, 500, "Cam");
   ASSERT_NE(cam, nullptr);

@@ -152,13 +152,16 @@ TEST(ProgramRun, TheSampleConsoleHasItsCommandsAndQuits) {
   EXPECT_EQ(run.output.find("No module named"), std::string::npos) << run.output;
 }
 
+// The line is written as soon as the game runs; the game ends by itself two
+// seconds of game time later, and reads nothing before.
 TEST(ProgramRun, NothingIsReadFromAPipe) {
   ScopedTempDir root;
   MakeGameRoot(root.Path());
   int pipeEnds[2];
   ASSERT_EQ(::pipe(pipeEnds), 0);
-  ProcessResult run = RunProgramTyping(root.File(Bin()), {"-FullScreen:0", "-debug:3"}, root.Path(), pipeEnds[0],
-                                       pipeEnds[1], "Olvex engine initialized!", ":debug\n", "debug = 3", 2.0);
+  const std::string exitLater = "-PythonExecute:import Olvex;Olvex.AddScheduledFunc(Olvex.GetTime()+2,Olvex.Exit,())";
+  ProcessResult run = RunProgramTyping(root.File(Bin()), {"-FullScreen:0", "-debug:3", exitLater}, root.Path(),
+                                       pipeEnds[0], pipeEnds[1], "Olvex engine initialized!", ":debug\n", "");
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
   EXPECT_EQ(run.exitStatus, 0) << run.output;

@@ -2,6 +2,7 @@
 #include "support/ImageFiles.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
+#include "support/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,38 @@
 
 // The built program on the sample level, with a check script imported after
 // the level's own; the tests of a suite share its one run. A suite starts it
-// from its SetUpTestSuite with RunWithScript.
+// from its SetUpTestSuite with RunWithScript (or RunHoldingKeys). The run
+// keeps the fixed game clock (see support/Process.h): the script states what
+// it waits for in game time or frames, and ends the program itself.
 class SampleLevelRunFixture : public ::testing::Test {
 protected:
   // Runs the program with `script` saved as Scripts/<module>.py, the
   // `options` given before the import.
   static void RunWithScript(const std::string& module, const std::string& script,
                             const std::vector<std::string>& options = {}) {
-    root_ = new ScopedTempDir;
-    MakeGameRoot(root_->Path());
-    WriteWholeFile(root_->File("Scripts/" + module + ".py"), script);
     std::vector<std::string> args{"-FullScreen:0"};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("-PythonExecute:import " + module);
+    MakeRoot(module, script);
     run_ = new ProcessResult(RunProgram(root_->File("bin/Olvex"), args, root_->Path()));
+  }
+  // As RunWithScript, in a window of its own on a display of the test's: once
+  // the output holds `readyText` a player holds `keys` down (X key names) until
+  // the script has ended the program. keysHeld_ tells whether that worked.
+  static void RunHoldingKeys(const std::string& module, const std::string& script,
+                             const std::vector<std::string>& keys, const std::string& readyText) {
+    ScopedXServer display;
+    MakeRoot(module, script);
+    bool down = false;
+    run_ = new ProcessResult(RunProgramActing(
+        root_->File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import " + module}, root_->Path(),
+        display.WindowEnvironment(), readyText, [&] { down = display.KeysDown("Olvex", keys); }, ""));
+    keysHeld_ = down && display.KeysUp(keys);
+  }
+  static void MakeRoot(const std::string& module, const std::string& script) {
+    root_ = new ScopedTempDir;
+    MakeGameRoot(root_->Path());
+    WriteWholeFile(root_->File("Scripts/" + module + ".py"), script);
   }
   static void TearDownTestSuite() {
     delete run_;
@@ -105,4 +124,5 @@ ship.Pos = (150.0, 150.0, 900.0)
 
   static inline ScopedTempDir* root_ = nullptr;
   static inline ProcessResult* run_ = nullptr;
+  static inline bool keysHeld_ = false;
 };

@@ -196,6 +196,17 @@ TEST_F(ShipFlight, ShipsBounceApartAndOtherVehicleKindsAreIgnored) {
   EXPECT_TRUE(Vector3::Equal(a->GetVelocity(), before));
 }
 
+TEST_F(ShipFlight, ShipsPlacedOnOneSpotPartNoFasterThanTheirTopSpeed) {
+  Car* a = MakeShip("A", Vector3{0, 0, 0});
+  Car* b = MakeShip("B", Vector3{5, 0, 0});
+  a->MaxSpeed = b->MaxSpeed = 500; // ships sized for small rooms
+  a->OnCollide(b, Vector3{2, 0, 0}, Vector3{-1, 0, 0});
+  EXPECT_LT(a->GetVelocity().x, 0) << "pushed apart";
+  EXPECT_GT(b->GetVelocity().x, 0);
+  EXPECT_LE(a->GetVelocity().Length(), a->MaxSpeed + 1) << "a deep overlap flings no ship across the level";
+  EXPECT_LE(b->GetVelocity().Length(), b->MaxSpeed + 1);
+}
+
 TEST_F(ShipFlight, AUserMakesTheShipStepAt60HzAndCostsItsMoney) {
   Car* ship = MakeShip("Ship");
   EXPECT_FLOAT_EQ(ship->GetStepPeriod(), 0.05f);

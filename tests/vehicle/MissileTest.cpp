@@ -233,6 +233,49 @@ TEST_F(MissileTest, LifeTimeEndsTheMissileAndTeardownRunsNoScripts) {
   EXPECT_TRUE(g_missileCalls.empty()) << "no script runs while the world is taken apart";
 }
 
+TEST_F(MissileTest, ScriptDeletionOfAFlyingSwarmEndsItAsAHitDoes) {
+  Missile* m = MakeSwarm("M", 2);
+  EXPECT_TRUE(m->Delete());
+  g_World->Update(0.05f);
+  EXPECT_EQ(g_World->FindEntity("M"), nullptr);
+  EXPECT_EQ(Count("Hit M"), 1) << "its OnHit ran before it went";
+  g_missileCalls.clear();
+  // One that has ended already goes without another hit.
+  Missile* spent = MakeSwarm("Spent", 2);
+  spent->Hit(3, 0);
+  ASSERT_EQ(Count("Hit Spent"), 1);
+  spent->Delete();
+  g_World->Update(0.05f);
+  EXPECT_EQ(Count("Hit Spent"), 1);
+}
+
+TEST_F(MissileTest, ANewModelTakesNewBeesAndTheOldGoBackToTheirOwnPool) {
+  constexpr const char* kOtherModel = "Models/Weapons/Cloud/Cloud.M3D";
+  Missile* m = MakeSwarm("M", 3);
+  ObjPool* first = g_World->FindObjPool(kBeeModel);
+  ASSERT_NE(first, nullptr);
+  const int idle = first->IdleCount();
+  m->SetModel(kOtherModel, 1, 1, 1, 0);
+  EXPECT_EQ(first->IdleCount(), idle + 3);
+  EXPECT_EQ(CountBees(m), 3);
+  m->SetSwarmCount(0);
+  ObjPool* second = g_World->FindObjPool(kOtherModel);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->IdleCount(), 3) << "the new bees went back to the new model's pool";
+  EXPECT_EQ(first->IdleCount(), idle + 3);
+}
+
+TEST_F(MissileTest, SwarmCountsFromScriptsAndPeersAreBounded) {
+  Missile* m = MakeMissile("M");
+  m->SetHiddenSwarm(true);
+  int huge = 2147483647;
+  EXPECT_TRUE(m->GetSetInt("nSwarm", &huge, true));
+  EXPECT_EQ(m->GetSwarmNumber(), Missile::kMaxBees);
+  EXPECT_TRUE(log.Contains("a swarm holds at most 1024"));
+  m->Hit(Missile::kMaxBees + 1, 0);
+  EXPECT_EQ(m->GetSwarmNumber(), 0);
+}
+
 TEST_F(MissileTest, NetworkNamesCountFrom513AndSkipNamesInUse) {
   struct Case {
     const char* name;

@@ -109,6 +109,16 @@ TEST_F(WeaponManagerTest, MountsAndTheWeaponList) {
   EXPECT_TRUE(log.Contains("WARNING:GetNumWeaps Laser = No Slot"));
 }
 
+// A level of many weapons: the list text holds the whole fields that fit.
+TEST_F(ShipTest, AWeaponListLongerThanItsTextIsCutAfterAWholeField) {
+  ASSERT_TRUE(g_World->Weapons().InitWeap(WeaponTables::kMaxEntries));
+  Car* ship = MakeShip("Ship");
+  const std::string list = ship->Weapons().GetWeapList();
+  EXPECT_EQ(list.size(), 255u * 2 - 1);
+  EXPECT_EQ(list.back(), '0');
+  EXPECT_TRUE(log.Contains("the weapon list holds the first 255 of 256 weapons"));
+}
+
 TEST_F(WeaponManagerTest, UnknownNativeCallbacksAreLogged) {
   WeaponDesc& laser = *g_World->Weapons().Weap(0);
   EXPECT_FALSE(laser.OnFire.SetFunc("!NoSuchFire"));

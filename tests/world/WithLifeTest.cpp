@@ -4,6 +4,7 @@
 #include "support/Numbered.h"
 #include "world/WorldFixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -338,7 +339,12 @@ TEST_F(WithLifeTest, AttributesAndType) {
   EXPECT_EQ(x, 10);
   ASSERT_TRUE(SetNumber(e, "Mass", 250));
   EXPECT_EQ(e->Mass, 250);
-  EXPECT_EXIT(SetNumber(e, "Mass", 0), ::testing::ExitedWithCode(255), "val>0.0f");
+  // A mass that is no positive number is refused; the mass stays.
+  for (double bad : {0.0, -5.0, static_cast<double>(NAN)}) {
+    EXPECT_TRUE(SetNumber(e, "Mass", bad)) << bad;
+    EXPECT_EQ(e->Mass, 250) << bad;
+  }
+  EXPECT_TRUE(log.Contains("mass 0 is not above 0; ignored"));
 }
 
 } // namespace

@@ -9,7 +9,7 @@ with Pillow (python3-pil) and writes it in the game's own formats:
 - the Unicode font: its atlas, the atlas's index image, its ".mst" table and
   the code table "Unicode.alpha.uct";
 - the sprite atlas "2D/Menu/Tabs.alpha.tga" (framed-box cells) with its index
-  image and table, the white picture "2D/white.tga", the loading icon
+  image and table, the white picture "2D/white.tga" (an atlas drawn whole), the loading icon
   "2D/Loading/00Icon.alpha.dds" and the loading label "bmp/norm1.alpha.psa";
 - the menu's pictures: the focus-marker corner "2D/Marker.alpha.tga", the
   noise "2D/Noise.tga", the black "2D/Black.tga" and the button sheet
@@ -252,7 +252,10 @@ def tabs_atlas(root):
 
 
 def pictures(root):
+    # The HUD's plain panels load the white picture as an atlas drawn whole.
     write_tga32(out_path(root, "2D/white.tga"), Image.new("RGBA", (8, 8), (255, 255, 255, 255)))
+    write_index_bmp(out_path(root, "2D/white.index.bmp"), 8, 8, lambda x, y: 0)
+    write_mst(out_path(root, "2D/white.mst"), 8, 8, [(0, 0, 0, 0)])
     icon = Image.new("RGBA", (32, 32), (255, 255, 255, 0))
     pixels = icon.load()
     for y in range(32):

@@ -24,7 +24,9 @@ particle systems its effect binds to, and their folders' particle types
   another name) and Models/Vehicles/Ships/TProbe/ (the probe with its light
   clusters and transmission node);
 - Models/Objects/: Coin1.m3d, BCoin2.m3d, Life.m3d (a life pick-up with its
-  glow node "DC_Motion"), DataPack.M3D, MeetingPoint.m3d, MatrixExt.m3d,
+  glow node "DC_Motion"), DataPack.M3D (and the messengers' pack,
+  Models/Misc/DataPack/DataPack.M3D, with the same effect nodes and its
+  folder's particle types), MeetingPoint.m3d, MatrixExt.m3d,
   FlagPl.m3d, BossShield.M3D, DataCube.m3d, Amplifier.m3d, Conversor.m3d,
   DTritusDesktop.m3d, ExtraLife.m3d, Battery.m3d and TreasureA.m3d.
 
@@ -37,9 +39,10 @@ import shutil
 
 from m3d_writer import Material, Node, Scene, Transform
 from make_models import DATA, box, mesh, walker, write_model
-from make_shooter_kinds import BODIES as SHOOTER_BODIES, with_parts
+from make_shooter_kinds import BODIES as SHOOTER_BODIES, data_pack, with_parts
 from make_ship_look_data import particle_type, save_text
 
+PACK_FOLDER = "Models/Misc/DataPack/"
 GLOW = "FXEmbeddedGlow"        # placed particles
 FLASH = "FXEmbeddedFlash"      # emitted flashes with colour ramps
 EMBEDDED_PARTICLES = particle_type(GLOW, 64) + particle_type(FLASH, 255, "ColorRamp = yes")
@@ -150,15 +153,27 @@ def ships():
     save_embedded_types("Models/Vehicles/Ships/TProbe/")
 
 
+def data_pack_nodes(laser_below):
+    """The pack's glow, its letters and the laser that points down to it."""
+    return [effect_node("DOB_DataPack_Glow"), effect_node("DOB_DataPack_Letras", GLOW, (0, 15, 0)),
+            effect_node("DF_Laser", FLASH, (0, -laser_below, 0))]
+
+
 def objects():
     obj = "Models/Objects/"
     write_model(obj + "Coin1.m3d", carrier("Coin1", (0.6, 0.3, 1.0), [effect_node("DOB_Coin1_Glow")],
                                            ((-20, -20, -3), (20, 20, 3))))
     write_model(obj + "BCoin2.m3d", carrier("BCoin2", (0.6, 1.0, 0.4), [effect_node("DOB_Coin2B_Glow")],
                                             ((-160, -160, -24), (160, 160, 24))))
-    write_model(obj + "DataPack.M3D", carrier("DataPack", (0.3, 0.8, 0.3), [
-        effect_node("DOB_DataPack_Glow"), effect_node("DOB_DataPack_Letras", GLOW, (0, 15, 0)),
-        effect_node("DF_Laser", FLASH, (0, -50, 0))], ((-25, -40, -10), (25, 40, 10))))
+    write_model(obj + "DataPack.M3D", carrier("DataPack", (0.3, 0.8, 0.3), data_pack_nodes(50),
+                                              ((-25, -40, -10), (25, 40, 10))))
+    # The messengers' pack as the sample level uses it, in a folder of its
+    # own: a folder's particle types replace the shared ones for every model
+    # in it.
+    pack = data_pack()
+    pack.nodes += data_pack_nodes(15)
+    write_model(PACK_FOLDER + "DataPack.M3D", pack)
+    save_embedded_types(PACK_FOLDER)
     write_model(obj + "MeetingPoint.m3d", carrier("MeetingPoint", (1.0, 0.6, 0.3), [
         effect_node("DF_Light", GLOW, (0, 220, 0)), effect_node("DOB_MeetingPoint_Flares", GLOW, (0, 200, 0)),
         effect_node("DF_Light_02", GLOW, (0, 260, 0))], ((-60, 0, -60), (60, 200, 60))))

@@ -8,6 +8,7 @@ game's own formats:
 - the radar's bezel "2D/HUD/Radar.alpha.tga", its round depth mask
   "2D/HUD/RadarMask.alpha.tga" and its marker atlas "2D/HUD/RadarIcons.alpha"
   (see RADAR_ICONS);
+- the walking HUD's monitor panel "2D/HUD/Monitor.alpha.tga";
 - the radar map "2D/Maps/Flight0.tga": the plan of the sample map's two rooms
   and flight hall over the area between its dummies DM_2dMap0 and DM_2dMap1
   (make_models.MAP_AREA);
@@ -246,6 +247,16 @@ def radar_art(root):
     write_whole_image(root, "2D/HUD/RadarMask.alpha", mask)
 
 
+def monitor_panel(root):
+    """The walking HUD's monitor panel (shown at half size from (X - 5.5,
+    Y - 5.5) around its 118 x 96 screen): a dark glass with a light bezel."""
+    panel = Image.new("RGBA", (260, 216), (0, 0, 0, 0))
+    d = ImageDraw.Draw(panel)
+    d.rounded_rectangle([0, 0, 259, 215], radius=14, fill=(10, 24, 16, 200), outline=(170, 200, 230, 255), width=8)
+    d.rounded_rectangle([9, 9, 250, 206], radius=8, outline=(60, 80, 110, 255), width=3)
+    write_whole_image(root, "2D/HUD/Monitor.alpha", panel)
+
+
 def flight_map(root):
     """The plan of the map seen from above, north (far end of the hall, low
     z) at the top: the hall's floor cells, its walls, the doorway and the two
@@ -324,6 +335,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data")
     hud_atlas(root)
     radar_art(root)
+    monitor_panel(root)
     flight_map(root)
     sounds(root)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The sample level's traffic tracks: the dummies DM_Track0_0 ... DM_Track0_3,
-a closed loop of light traffic high in the flight hall beyond room B, and
+a closed loop of medium traffic high in the flight hall beyond room B, and
 two open tracks of the rooms: DM_Track1_* (light) round the first room,
 DM_Track2_* (heavy_light) round the second (the doorway between them is
 shut by its sliding door until a ship comes near it). Each track's attributes are in the "info" section of its
@@ -15,17 +15,23 @@ from m3d_writer import Node, Transform
 # 6000 high) and clear of its walls by more than the track's radius.
 TRACK = ((-8000.0, 3000.0, -25000.0), (11000.0, 3000.0, -25000.0), (11000.0, 3000.0, -5000.0),
          (-8000.0, 3000.0, -5000.0))
-INFO = ["[info]", "type = light", "density = normal", "vel = 150", "radius = 1500"]
+# Medium: the light drones of the rooms' traffic stay on the rooms' tracks
+# (a waiting ship goes to any track of its kind in a sector in view, and the
+# hall is in view through its doorway).
+INFO = ["[info]", "type = medium", "density = normal", "vel = 150", "radius = 1500"]
 
 
 # The rooms' tracks fly at the doorway's middle height, clear of the walls,
 # the pillar, the glass pane and the second room's lane by more than the
-# tracks' radius.
+# tracks' radius. A track's speed (km/h) also sets how sharply the AI turns
+# its ships onto the next point, as for ships a hundred times faster over a
+# city: the ships' engines keep them slow, the speed lets them turn a
+# corner inside a room.
 ROOM_TRACKS = (
     (((300.0, 145.0, 300.0), (750.0, 145.0, 300.0), (750.0, 145.0, 650.0), (300.0, 145.0, 650.0)),
-     ["[info]", "type = light", "density = low", "vel = 20", "radius = 60", "loop = no"]),
+     ["[info]", "type = light", "density = low", "vel = 1000", "radius = 60", "loop = no"]),
     (((1250.0, 160.0, 600.0), (1650.0, 160.0, 600.0), (1650.0, 160.0, 400.0)),
-     ["[info]", "type = heavy_light", "density = high", "vel = 20", "radius = 60", "loop = no"]),
+     ["[info]", "type = heavy_light", "density = high", "vel = 1000", "radius = 60", "loop = no"]),
 )
 
 

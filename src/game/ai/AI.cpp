@@ -1,9 +1,11 @@
 #include "game/ai/AI.h"
 
 #include "game/ai/CameraSectors.h"
+#include "game/engine3d/OlvexEngWorld.h"
 #include "game/entities/Obj.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
+#include "game/world/WorldGVars.h"
 
 GVarInt gvShowAI("ShowAI", 4, 1, "0 = No Show, 1 = Show Inf. AI");
 GVarInt gvNotShootAI("NotShootAI", 4, 0, "0 = Shoot AI, 1 = Not Shoot AI");
@@ -35,7 +37,13 @@ bool cAI::InViewSector() {
   Obj* obj = dynamic_cast<Obj*>(entity);
   CEngModel* model = obj ? obj->GetModel() : nullptr;
   if (!model || !model->HasModel()) return true;
-  return SeenFromPlayerCamera(model->GetSector(), entity->GetPosition());
+  const int sector = model->GetSector();
+  // Indoors the level is its sectors: an entity in none of them (over the
+  // walls of a room open to the sky, or through a wall) is out of every view
+  // of a camera that stands in one, so that traffic parks it and a frozen
+  // ship is put back near the camera.
+  if (sector < 0 && gvIsMapOutDoor.value == 0 && GetCameraSector() >= 0) return false;
+  return SeenFromPlayerCamera(sector, entity->GetPosition());
 }
 
 void cAI::DebugPrint(const char* text) { LogError("%s", text); }

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "game/entities/AIUpdateScope.h"
 #include "game/global/Countdown.h"
 #include "game/global/GVar.h"
 

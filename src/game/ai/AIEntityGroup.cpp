@@ -18,13 +18,18 @@ float WorldTime() { return g_World ? g_World->GetTime() : 0.0f; }
 
 cAIEntityGroup::cAIEntityGroup() : gateTimer(gvTimeBetwChangeStateAI.value) {}
 
+void cAIEntityGroup::ClearEnemies() {
+  for (EnemySlot& slot : entities) slot.link.Unlink();
+  count = 0;
+}
+
 bool cAIEntityGroup::AddEnemy(Entity* e) {
   if (!e || count >= kMaxEntities) return false;
-  entities[count++] = e;
+  entities[count++].link.Set(e);
   return true;
 }
 
-Entity* cAIEntityGroup::GetEnemy(int i) { return i >= 0 && i < count ? entities[i] : nullptr; }
+Entity* cAIEntityGroup::GetEnemy(int i) { return i >= 0 && i < count ? entities[i].link.Get() : nullptr; }
 
 cAIVehicleGroup::cAIVehicleGroup() : lastReposTime(WorldTime()) { FindDoors(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/ai/AIGlobals.h"
+#include "game/entities/Entity.h"
 #include "game/global/GVar.h"
 #include "game/global/Maths3D.h"
 
@@ -17,10 +18,10 @@ public:
   static constexpr int kMaxEntities = 20;
   cAIEntityGroup();
   ~cAIEntityGroup() override = default;
-  virtual void ClearEnemies() { count = 0; }
+  virtual void ClearEnemies();
   // False for a null entity or a full list.
   virtual bool AddEnemy(Entity* e);
-  // Null for an index outside the list.
+  // Null for an index outside the list, or an entity that has gone.
   virtual Entity* GetEnemy(int i);
   virtual int GetEnemyCount() { return count; }
   virtual bool CanChangeState() { return gateTimer >= gvTimeBetwChangeStateAI.value; }
@@ -29,7 +30,11 @@ public:
   virtual void AddTime(float dt) { gateTimer += dt; }
 
 private:
-  Entity* entities[kMaxEntities] = {};
+  // Weak: a listed ship a script deletes leaves its place empty.
+  struct EnemySlot {
+    EntityLink link{this};
+  };
+  EnemySlot entities[kMaxEntities];
   int count = 0;
   float gateTimer;
 };

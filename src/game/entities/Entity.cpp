@@ -1,6 +1,7 @@
 #include "game/entities/Entity.h"
 
 #include "game/ai/AI.h"
+#include "game/entities/AIUpdateScope.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/TypeName.h"
@@ -43,7 +44,7 @@ Entity::Entity(const char* requested, float x, float y, float z)
 Entity::~Entity() {
   delete localLogic;
   localLogic = nullptr;
-  SetAI(nullptr);
+  DeleteAI();
   referrers.Clear();
   if (listNode.IsLinked()) Nto1Link::Unlink(listNode);
   if (gridNode.IsLinked()) {
@@ -55,8 +56,15 @@ Entity::~Entity() {
 }
 
 void Entity::SetAI(cAI* object) {
-  delete ai;
+  // An AI whose update runs the script that replaces it ends later.
+  if (g_World && IsAIUpdating()) g_World->Retire(ai);
+  else delete ai;
   ai = object;
+}
+
+void Entity::DeleteAI() {
+  delete ai;
+  ai = nullptr;
 }
 
 bool Entity::IsType(const char* type) const { return IsTypeName(type, "Entity"); }
@@ -132,7 +140,8 @@ bool Entity::SetEntityList(const char* listName) {
   if (!listName || !*listName) return true;
   NamedEntityList* list = g_World ? g_World->GetEntityList(listName) : nullptr;
   if (!list) return false;
-  delete localLogic;
+  // The old logic may be the one running now (a callback of its own).
+  g_World->Retire(localLogic);
   localLogic = nullptr;
   localLogic = list->CreateLocalLogic(this);
   list->AddMember(listNode);

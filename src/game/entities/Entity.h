@@ -63,6 +63,10 @@ public:
   // Queues the entity for deletion at the end of the world update; false when
   // it is queued already.
   bool Delete();
+  // Called once as the world deletes the queued entity, before it goes: it is
+  // still whole and in the world, and the scripts it calls may run (a level's
+  // end takes entities apart without it).
+  virtual void OnDelete() {}
   bool IsQueuedForDeletion() const { return deletionNode.IsLinked(); }
   int DisableCMask();
   int EnableCMask();
@@ -98,8 +102,11 @@ public:
   Nto1Link listNode;
 
 protected:
-  // Gives the entity an AI object (owned; the previous one is deleted).
+  // Gives the entity an AI object (owned; the previous one is deleted, or
+  // retired to the world while an AI update runs).
   void SetAI(cAI* object);
+  // Deletes the AI object now: for the destructors, when none runs.
+  void DeleteAI();
 
   HeapString name;
   int savedCMask = 0;

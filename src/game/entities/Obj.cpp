@@ -2,6 +2,7 @@
 #include "game/global/Maths3D.h"
 
 #include "game/ai/AI.h"
+#include "game/entities/AIUpdateScope.h"
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/AttributeAccess.h"
@@ -161,7 +162,10 @@ void Obj::UpdateInactive() {
   UpdateTime();
   const float dt = clock.GetDeltaTime();
   if (dt <= 0.000001f) return;
-  if (GetAI()) GetAI()->UpdateTime(dt);
+  if (cAI* agent = GetAI()) {
+    AIUpdateScope running;
+    agent->UpdateTime(dt);
+  }
   sounds.StopAll();
   if (followCam) followCam->Quake(dt);
 }
@@ -173,7 +177,10 @@ void Obj::Step(float s) {
     blinkTime = gvMssnRadarBlinkTime.value;
   }
   blinkTime -= s;
-  if (GetAI()) GetAI()->Update(s);
+  if (cAI* agent = GetAI()) {
+    AIUpdateScope running;
+    agent->Update(s);
+  }
 }
 
 void Obj::UpdateModelTransform() {

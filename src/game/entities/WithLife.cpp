@@ -94,9 +94,13 @@ cAction* WithLife::GetAction(const char* name) {
   return actCtrl_ ? actCtrl_->GetClass()->GetAction(name) : nullptr;
 }
 
-void WithLife::SetMass(float mass) {
-  CheckText(mass > 0.0f, "val>0.0f");
+bool WithLife::SetMass(float mass) {
+  if (!(mass > 0.0f) || !std::isfinite(mass)) {
+    LogError("ERROR : '%s' : mass %g is not above 0; ignored\n", GetName(), mass);
+    return false;
+  }
   Mass = mass;
+  return true;
 }
 
 void WithLife::Update() {

@@ -57,7 +57,9 @@ public:
   virtual void ResetSelection() {}
   virtual void OnDeath();
   virtual void OnDamage(int amount);
-  virtual void SetMass(float mass);
+  // A mass that is no positive number (a script's) would stop the program or
+  // spread through the physics: refused with a logged error, false.
+  virtual bool SetMass(float mass);
   // The action of that name in the controller's class; null without one.
   virtual cAction* GetAction(const char* name);
   virtual cActCtrl* GetActCtrl() { return actCtrl_; }

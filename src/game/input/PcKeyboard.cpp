@@ -107,3 +107,10 @@ bool PcKeyboard::Bind(int iEntry, int Set, int player, int action, bool interact
 
 PcKeyboard& GetKeyboard() { return g_keyboard; }
 bool IsKeyboardStarted() { return g_keyboard.IsStarted(); }
+
+bool PressKeyboardKey(const char* name, bool down) {
+  const int entry = g_keyboard.FindEntry(name, true);
+  if (entry <= 0) return false;
+  InjectKey(entry, down);
+  return true;
+}

@@ -23,3 +23,7 @@ private:
 
 PcKeyboard& GetKeyboard();
 bool IsKeyboardStarted();
+// Presses or releases the key of that entry name ("DOWN", "RETURN") as the
+// player's keyboard would report it, so that a scripted tour drives the game
+// through the same bindings as a player; false for an unknown name.
+bool PressKeyboardKey(const char* name, bool down);

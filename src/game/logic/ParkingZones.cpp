@@ -3,7 +3,7 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Char/WalkChar.h"
-#include "game/filesys/AbstractFile.h"
+#include "game/filesys/CallParams.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/world/World.h"
@@ -31,8 +31,9 @@ Entity* foundItem = nullptr;
 
 void ParkingZoneCollect(cAbstractFile* params) {
   char name[Entity::kMaxNameLength + 1];
-  params->ReadString(name, sizeof(name));
-  Entity* e = g_World ? g_World->FindEntity(name) : nullptr;
+  CallParams in(params, "ParkingZoneCollect");
+  in.Name(name);
+  Entity* e = in.Complete() && g_World ? g_World->FindEntity(name) : nullptr;
   if (!e) return;
   if (e->IsType("Car")) foundShip = e;
   else foundItem = e;

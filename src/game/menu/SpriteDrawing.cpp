@@ -98,12 +98,7 @@ float* Vec2Mul(float* out, const float* a, const float* b) {
   return out;
 }
 
-bool SpriteHasFrame(const CSprite2D* sprite, int frame) {
-  if (frame == 0) return true;
-  float texMin[2], texMax[2];
-  return sprite->MultiSprite && frame > 0 && frame < sprite->MultiSprite->Count() &&
-         sprite->MultiSprite->GetSpriteMinMax(frame, texMin, texMax);
-}
+bool SpriteHasFrame(const CSprite2D* sprite, int frame) { return frame == 0 || sprite->HasFrame(frame); }
 
 void DrawSheetFrame(CSprite2D* sprite, int frame, float x, float y, int rotate, int mirror) {
   if (SpriteHasFrame(sprite, frame)) sprite->DrawFrameEx(frame, x, y, rotate, mirror);

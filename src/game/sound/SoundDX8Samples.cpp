@@ -54,7 +54,7 @@ SoundDX8::WaveLoad SoundDX8::LoadWaveBuffer(AudioBuffer** out, const char* file,
     LogError("File not found: '%s'\n", file);
     return WaveLoad::Failed;
   }
-  f.Open(file, FILE_MODE_READ);
+  if (!f.Open(file, FILE_MODE_READ)) return WaveLoad::Failed;
   WaveLoad result = WaveLoad::Failed;
   WaveInfo info;
   if (ReadWaveHeader(&f, &info) != 0) {

@@ -12,9 +12,6 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioStream.h"
 
-#include <chrono>
-#include <thread>
-
 GVarFloat gvS_VoiceoverVolume("S_VoiceoverVolume", 0, 0.6f, "Voiceover relative volume");
 GVarFloat gvS_VoiceoverFadein("S_VoiceoverFadein", 0, 4.0f, "Voiceover fadein speed");
 GVarFloat gvS_VoiceoverFadeout("S_VoiceoverFadeout", 0, 2.0f, "Voiceover fadeout speed");
@@ -115,7 +112,7 @@ AudioStream* OpenStreamFile(const char* path, bool loop, int* error, bool* packe
 uint32_t WaitWhileOpening(bool (*opening)()) {
   uint32_t waited = 0;
   while (waited < kStreamWaitLimitMs && opening()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SleepMilliseconds(10);
     waited += 10;
   }
   return waited;

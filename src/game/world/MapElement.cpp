@@ -1,6 +1,6 @@
 #include "game/world/MapElement.h"
 
-#include "game/filesys/AbstractFile.h"
+#include "game/filesys/CallParams.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
 #include "game/pyinterface/PyFunction.h"
@@ -180,10 +180,11 @@ void MapElementsActivate(cAbstractFile* params) {
   char kind[128] = "";
   float values[4] = {};
   int show = 0;
-  params->ReadString(kind, sizeof kind);
-  params->Read(values, sizeof values);
-  params->Read(&show, 4);
-  if (!g_World) return;
+  CallParams in(params, "MapElementsActivate");
+  in.Name(kind);
+  for (float& v : values) v = in.Float();
+  show = in.Int();
+  if (!in.Complete() || !g_World) return;
   MapElement* element = g_World->Elements().FindNear(kind, Vector3{values[0], values[1], values[2]}, values[3]);
   if (!element) return;
   if (show) element->Model().Enable();

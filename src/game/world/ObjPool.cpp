@@ -100,7 +100,6 @@ void ObjPool::SetName(const char* name) {
 }
 
 PoolObject* ObjPool::NewObject() {
-  CheckText(*name_.Str() != 0, "Name.String()");
   if (PoolObject* o = idle_) {
     idle_ = o->next;
     --idleCount_;
@@ -108,8 +107,9 @@ PoolObject* ObjPool::NewObject() {
     return o;
   }
   auto* o = new PoolObject;
-  // A pool whose model file is missing still works, with invisible objects.
-  if (!modelMissing_ && !M3DOrCacheExists(name_.Str())) {
+  // A pool whose model file is missing (or unnamed: a setting or a script
+  // may give an empty name) still works, with invisible objects.
+  if (!modelMissing_ && (!*name_.Str() || !M3DOrCacheExists(name_.Str()))) {
     modelMissing_ = true;
     LogError("ERROR: ObjPool '%s': model not found, its objects have none\n", name_.Str());
   }

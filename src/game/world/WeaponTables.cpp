@@ -138,6 +138,10 @@ bool AmmoDesc::SetNumber(const char* name, float value) {
 
 bool WeaponTables::InitWeap(int n) {
   if (n <= 0) return false;
+  if (n > kMaxEntries) {
+    LogError("ERROR : InitWeap(%d) refused: a weapon table holds at most %d weapons\n", n, kMaxEntries);
+    return false;
+  }
   if (weap_) {
     LogError("ERROR : the weapon table exists already; InitWeap(%d) ignored\n", n);
     return false;
@@ -149,6 +153,10 @@ bool WeaponTables::InitWeap(int n) {
 
 bool WeaponTables::InitAmmo(int n) {
   if (n <= 0) return false;
+  if (n > kMaxEntries) {
+    LogError("ERROR : InitAmmo(%d) refused: an ammo table holds at most %d ammo types\n", n, kMaxEntries);
+    return false;
+  }
   if (ammo_) {
     LogError("ERROR : the ammo table exists already; InitAmmo(%d) ignored\n", n);
     return false;

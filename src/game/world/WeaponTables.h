@@ -40,8 +40,12 @@ struct AmmoDesc {
 // level, and the weapon priority chain.
 class WeaponTables {
 public:
+  // A level defines a dozen or so; a script's count beyond this is refused.
+  static constexpr int kMaxEntries = 256;
+
   // Makes the table of n entries; false (with a logged error for a second
-  // table) when n is not positive or the table exists.
+  // table or more than kMaxEntries) when n is not positive or the table
+  // exists.
   bool InitWeap(int n);
   bool InitAmmo(int n);
   int NumWeap() const { return numWeap_; }

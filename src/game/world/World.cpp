@@ -117,6 +117,7 @@ void World::BindGroupLogics() {
 }
 
 void World::Clear() {
+  DeleteRetired();
   scheduled_.Clear();
   for (Entity* e = GetFirstEntity(); e; e = e->GetNextInSlot())
     if (e->IsType("Cam")) static_cast<Cam*>(e)->SetEntityLink("");
@@ -124,6 +125,7 @@ void World::Clear() {
   splitPlayer_ = 0;
   for (char* name : camName_) *name = 0;
   while (Entity* e = GetFirstEntity()) DestroyEntity(e);
+  DeleteRetired();
   ClearPlayers();
   DeleteObjPools();
   DeleteEntityLists();
@@ -132,6 +134,7 @@ void World::Clear() {
 void World::Update(float dt) {
   // The application hands over frame steps; anything else counts as none.
   if (!(dt >= 0.0f && dt <= FLT_MAX)) dt = 0.0f;
+  DeleteRetired();
   if (gvSplitScreen.value && gvR_SplitScreen.value) UseSplitScreenCamera();
   if (clock_.GetSpeed() > 0) {
     clock_.Update(dt);
@@ -143,6 +146,8 @@ void World::Update(float dt) {
     }
     for (ObjPool* pool = pools_; pool; pool = pool->nextPool) pool->Update(step);
     grid_.ResetWalk();
+    // No logic or AI runs here: the ones let go of end before their entities may.
+    DeleteRetired();
     DeleteQueued();
     RebuildPlayers();
     StepWorldSounds(step);
@@ -209,7 +214,20 @@ void World::DestroyEntity(Entity* entity) {
 }
 
 void World::DeleteQueued() {
-  while (Entity* e = static_cast<Entity*>(deletionQueue_.First())) DestroyEntity(e);
+  while (Entity* e = static_cast<Entity*>(deletionQueue_.First())) {
+    // Its last callbacks may queue more entities; this one goes now.
+    e->OnDelete();
+    DestroyEntity(e);
+  }
+}
+
+void World::DeleteRetired() {
+  // An object's end may regroup other entities and retire their logics.
+  while (!retired_.empty()) {
+    std::vector<RetiredObject> batch;
+    batch.swap(retired_);
+    for (const RetiredObject& r : batch) r.destroy(r.object);
+  }
 }
 
 void World::ClearPlayers() {
@@ -219,7 +237,7 @@ void World::ClearPlayers() {
 void World::RebuildPlayers() {
   ClearPlayers();
   for (Entity* e = GetFirstEntity(); e; e = e->GetNextInSlot()) {
-    if (!e->IsActive() || !e->IsType("WithLife")) continue;
+    if (!e->IsActive()) continue;
     const int player = PlayerUserIndex(e);
     if (player >= 0 && player < kPlayers) players_[player] = e;
   }
@@ -377,7 +395,8 @@ bool World::TestSphere(Entity* asker, int mask, const Vector3& centre, float rad
   return result;
 }
 
-bool World::SphereQuery(int mask, const Vector3& centre, float radius, cPy_Function& callback, bool ignoreGeometry) {
+bool World::SphereVisit(int mask, const Vector3& centre, float radius, bool ignoreGeometry,
+                        void (*visit)(Entity*, void*), void* data) {
   quickQuery_ = true;
   if (!grid_.GridOk()) return false;
   const float reach = grid_.QueryMargin() + radius;
@@ -392,12 +411,22 @@ bool World::SphereQuery(int mask, const Vector3& centre, float radius, cPy_Funct
     Entity* e = found_[i];
     Vector3 from = centre, to = e->GetPosition();
     if (!ignoreGeometry && WorldLineTest(&from, &to, nullptr, nullptr)) continue;
-    callback.AddParamString(e->GetName());
-    callback.Execute(false);
+    visit(e, data);
     called = true;
   }
   found_.resize(first);
   return called;
+}
+
+bool World::SphereQuery(int mask, const Vector3& centre, float radius, cPy_Function& callback, bool ignoreGeometry) {
+  return SphereVisit(
+      mask, centre, radius, ignoreGeometry,
+      [](Entity* e, void* data) {
+        auto* called = static_cast<cPy_Function*>(data);
+        called->AddParamString(e->GetName());
+        called->Execute(false);
+      },
+      &callback);
 }
 
 bool World::SphereCall(int mask, const Vector3& centre, float radius, const char* function, bool ignoreGeometry) {

@@ -91,6 +91,12 @@ public:
   bool TestLine(Entity* asker, int mask, const Vector3& from, const Vector3& to, Vector3& out, Entity** hit, bool quick);
   bool TestSphere(Entity* asker, int mask, const Vector3& centre, float radius, Entity** hit, bool quick,
                   const Vector3* end);
+  // Calls visit(entity, data) for each entity of the mask within the sphere
+  // (and in sight of its centre, unless geometry is ignored), after the walk;
+  // false when it called none. SphereQuery passes each one's name to a
+  // script callback.
+  bool SphereVisit(int mask, const Vector3& centre, float radius, bool ignoreGeometry, void (*visit)(Entity*, void*),
+                   void* data);
   bool SphereQuery(int mask, const Vector3& centre, float radius, cPy_Function& callback, bool ignoreGeometry);
   bool SphereCall(int mask, const Vector3& centre, float radius, const char* function, bool ignoreGeometry);
   bool LineQuery(int mask, const Vector3& from, const Vector3& to, float radius, cPy_Function& callback);
@@ -125,6 +131,13 @@ public:
   // the entity at the front of the world list.
   void AdoptEntity(Entity* entity, const char* requested, HeapString& name);
   Nto1Link& DeletionQueue() { return deletionQueue_; }
+  // Takes a local logic or an AI object that its entity let go of while the
+  // object may be running (a script regrouped the entity, or turned its AI
+  // off, from one of the object's callbacks); it is deleted at the next
+  // point of the update where none runs.
+  template <class T> void Retire(T* object) {
+    if (object) retired_.push_back({object, [](void* p) { delete static_cast<T*>(p); }});
+  }
 
 protected:
   // Rebuilt by every update from the entities' players.
@@ -137,6 +150,7 @@ private:
   void ResetLevelSettings();
   void DestroyEntity(Entity* entity);
   void DeleteQueued();
+  void DeleteRetired();
   void RebuildPlayers();
   void UpdateListeners(float step);
   void DispatchPlayerEvents();
@@ -164,6 +178,11 @@ private:
   cMoneyCounter money_;
   cInfItem infoItems_;
   std::unique_ptr<WorldLogic> logic_;
+  struct RetiredObject {
+    void* object;
+    void (*destroy)(void*);
+  };
+  std::vector<RetiredObject> retired_;
   // Entities found by a query whose callbacks run after the walk; a stack, so
   // that a callback may start a query of its own.
   std::vector<Entity*> found_;

@@ -283,8 +283,12 @@ bool cAICharControl::UpdateOrientStatic() {
 
 void cAICharControl::StartOrientDynamic(bool keep) {
   Entity* o = Objective();
-  CheckText(m_Objective != nullptr, "objDin != NULL");
-  CheckText(o != nullptr, "objDin->GetRoot() != NULL");
+  // The objective may be gone already (a script deleted it this frame):
+  // there is nothing to turn to.
+  if (!o) {
+    Stop();
+    return;
+  }
   SetSpeed(0);
   m_Speed = 1;
   m_KeepDistance = keep;

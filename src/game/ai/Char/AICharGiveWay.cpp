@@ -8,7 +8,7 @@
 #include "game/ai/Paths/PointGraph.h"
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Char/WalkChar.h"
-#include "game/filesys/AbstractFile.h"
+#include "game/filesys/CallParams.h"
 #include "game/global/Log.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/World.h"
@@ -27,7 +27,9 @@ constexpr float kShirkStrafeShare = 0.9f;
 
 void CollectNearWalker(cAbstractFile* params) {
   char name[kNearWalkerNameBytes] = "";
-  params->ReadString(name, sizeof name);
+  CallParams in(params, "CollectNearWalker");
+  in.Name(name);
+  if (!in.Complete()) return;
   cAICharControl::NearWalkerTable& table = cAICharControl::s_NearWalkers;
   Entity* e = *name && g_World ? g_World->FindEntity(name) : nullptr;
   if (!e || e == table.asker || !e->IsType("WalkChar") || table.count >= cAICharControl::NearWalkerTable::kMaxWalkers)

@@ -2,6 +2,7 @@
 
 #include "game/ai/Paths/GraphMap.h"
 #include "game/global/Log.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -23,12 +24,12 @@ constexpr int kTopFace = 2;
 float Component(const Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 void LogClock(const char* format, std::time_t since) {
-  const long seconds = long(std::difftime(std::time(nullptr), since));
+  const long seconds = long(std::difftime(static_cast<std::time_t>(CalendarSeconds()), since));
   LogPrint(format, seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
 void LogNow(const char* format) {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = static_cast<std::time_t>(CalendarSeconds());
   char text[64];
   std::strftime(text, sizeof(text), "%c\n", std::localtime(&now));
   LogPrint(format, text);
@@ -176,7 +177,7 @@ bool cGraphBuilder::Generate() {
     LogError("ERROR: GenerateRegPointVis - Nodo Inicial Incorrecto: %f %f %f\n", first.x, first.y, first.z);
     return false;
   }
-  const std::time_t began = std::time(nullptr);
+  const std::time_t began = static_cast<std::time_t>(CalendarSeconds());
   LogNow("\nTime Ini Creating Graph: %s");
   if (!Flood()) return false;
   border.clear();
@@ -193,7 +194,7 @@ bool cGraphBuilder::Generate() {
   border.clear();
   if (!LinkPoints()) return false;
   LogClock("\nTime Creating Graph Points Vis. Min.: %02ld:%02ld:%02ld\n", began);
-  const std::time_t linked = std::time(nullptr);
+  const std::time_t linked = static_cast<std::time_t>(CalendarSeconds());
   LinkPointsBetweenRegions();
   LinkExtraPoints();
   LogClock("\nTime Creating Graph Linking Points Vis. No Vis.: %02ld:%02ld:%02ld\n", linked);
@@ -481,7 +482,7 @@ void cGraphBuilder::LinkPointsBetweenRegions() {
   LogPrint("Mem. used: %d bytes\n", int(MemoryUsed()));
   LogPrint("Searching Points Visibility No Linked...\n");
   int made = 0;
-  std::time_t mark = std::time(nullptr);
+  std::time_t mark = static_cast<std::time_t>(CalendarSeconds());
   for (size_t first = 0; first < pairs.size();) {
     const Pair pair = pairs[first];
     const int node = FindMeetingNode(pair.a, pair.b);
@@ -504,7 +505,7 @@ void cGraphBuilder::LinkPointsBetweenRegions() {
     for (int member : sets[size_t(nodes[size_t(node)].set)].members)
       if (member != record) LinkBothWays(record, member), ++linkCount;
     LogClock("Time Creating Point Inter Reg. No Link: %02ld:%02ld:%02ld\n", mark);
-    mark = std::time(nullptr);
+    mark = static_cast<std::time_t>(CalendarSeconds());
     LogNow("\nTime Act: %s\n");
     LogPrint("Mem. used: %d bytes\n", int(MemoryUsed()));
     LogPrint("Searching New Point Visibility No Linked...\n");

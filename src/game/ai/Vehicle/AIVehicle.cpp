@@ -7,6 +7,7 @@
 #include "game/ai/Vehicle/AIVehicleShootControl.h"
 #include "game/ai/Vehicle/NodesTrafficInDoor.h"
 #include "game/ai/Paths/NodesWorld.h"
+#include "game/engine3d/OlvexEngWorld.h"
 #include "game/entities/EntityEffects.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Log.h"
@@ -283,10 +284,25 @@ void cAIVehicle::UpdatePeriodic() {
   }
 }
 
+bool cAIVehicle::OutsideTheSectors() const {
+  return gvIsMapOutDoor.value == 0 && GetCameraSector() >= 0 && GetWorldSector(ship->GetPosition()) < 0;
+}
+
 void cAIVehicle::CheckReposition() {
   reposTick.Step(dt);
   float length;
   while (reposTick.Expired(&length)) {
+    // Indoors the level is its sectors. A ship that has left them all (over
+    // the wall of a room open to the sky) is lost: it flies back to the
+    // nearest point of the path graph and takes up what it was doing there.
+    // Traffic is parked instead, unseen; a ship lost for good is put back
+    // near the camera by the check of its frozen state.
+    const bool lost = state == LOST_PATH || state == LOST_PATH_CHASE || state == FREEZE_LOST;
+    if (!lost && state != TRAFFIC && state != TRAFFIC_INDOOR && OutsideTheSectors()) {
+      SaveStateRecord(saved);
+      if (!ForceState(LOST_PATH)) ForceState(FREEZE_LOST);
+      continue;
+    }
     switch (state) {
     case IN_ROUTE: CheckReposInRoute(); break;
     case TRAFFIC: CheckReposStateTraffic(); break;

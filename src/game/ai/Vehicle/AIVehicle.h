@@ -162,6 +162,9 @@ protected:
 
   void UpdatePeriodic();
   void CheckReposition();
+  // Indoors: the ship has flown out of every sector of the level while the
+  // camera stands in one.
+  bool OutsideTheSectors() const;
   void TickState();
   void TickItems();
   void TickAmmo();

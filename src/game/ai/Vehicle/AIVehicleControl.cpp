@@ -101,7 +101,10 @@ void cAIVehicleControl::Reset() {
   steerPoint = Unset();
 }
 
-void cAIVehicleControl::ClearLastPos() { lastPos = Unset(); }
+void cAIVehicleControl::ClearLastPos() {
+  lastPos = Unset();
+  hasCheckedPos = false;
+}
 
 void cAIVehicleControl::ResetEvade() {
   lifeSnapshot = entity->Life + 1;
@@ -118,7 +121,7 @@ void cAIVehicleControl::Stop() {
 bool cAIVehicleControl::SetState(int mode, const ModeArgs& a) {
   prevState = state;
   state = mode;
-  braking = objectiveBlocked = evadeEnabled = stopAtObjective = false;
+  braking = objectiveBlocked = evadeEnabled = stopAtObjective = hasCheckedPos = false;
   switch (mode) {
   case CTRL_STOP: Stop(); return true;
   case CTRL_GO_TO: direct = false; return StartGoTo(a);
@@ -556,10 +559,20 @@ bool cAIVehicleControl::MaintainAimSight() {
 // ---- Update --------------------------------------------------------------
 
 void cAIVehicleControl::CheckObjectiveDistance() {
-  if (!Vector3::Equal(steerPoint, objective)) return;
+  if (!Vector3::Equal(steerPoint, objective)) {
+    hasCheckedPos = false;
+    return;
+  }
+  const Vector3 here = Position();
   Vector3 d;
-  const float distance = d.Sub(objective, Position()).Length();
-  if (distance < objectiveRadius && agent->OnEvent(ObjectiveReached)) return;
+  const float distance = d.Sub(objective, here).Length();
+  // The way flown since the last check counts: a ship faster than its
+  // objective is wide would otherwise swing past it again and again.
+  const bool crossed = hasCheckedPos && PointSegmentDistanceSq(checkedPos, here, objective, nullptr) <
+                                            objectiveRadius * objectiveRadius;
+  checkedPos = here;
+  hasCheckedPos = true;
+  if ((distance < objectiveRadius || crossed) && agent->OnEvent(ObjectiveReached)) return;
   if (objectiveRadius < distance && distance < 4 * objectiveRadius && agent->OnEvent(ObjectiveNear)) return;
   agent->OnEvent(ObjectiveFar);
 }

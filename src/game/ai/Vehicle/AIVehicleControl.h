@@ -146,6 +146,11 @@ protected:
   float turnVertical = 0;
   float turnHorizontal = 0;
   Vector3 lastPos;
+  // Where the ship stood at the last check of the distance to the objective
+  // (while steering at it): a fast ship may cross the objective's sphere
+  // between two checks.
+  Vector3 checkedPos{0, 0, 0};
+  bool hasCheckedPos = false;
   float turnGain = 0;
   float turnStep = 0;
   int lifeSnapshot;

@@ -28,6 +28,8 @@ constexpr int kControlModes[] = {0, 1, 1, 2, 1, 1, 3, 3, 7, 7, 6};
 
 bool RunNameCallback(GVarCallback& callback, const char* name) {
   if (!callback.value.IsSet()) return false;
+  // The script may come back to the agent that runs it.
+  AIUpdateScope running;
   callback.value.AddParamString(name);
   callback.value.Execute(false);
   return true;

@@ -145,7 +145,7 @@ bool FCam::GetSetFloat(const char* attr, double* value, bool set) {
   if (IsAttribute(attr, "CamDist")) {
     // Written, it is the distance now used as well.
     if (!set) *value = CamDist;
-    else if (AcceptNumber(this, attr, *value)) CamDist = distance = static_cast<float>(*value);
+    else if (AcceptNumberWithin(this, attr, *value, kMaxCamDist)) CamDist = distance = static_cast<float>(*value);
     return true;
   }
   for (const FloatAttribute& f : kFollowFloats) {

@@ -29,6 +29,9 @@ extern GVarInt gvFullCameraTest;       // "FullCameraTest"
 // frame, Quake alone while the object is inactive.
 class FCam : public Cam {
 public:
+  // The farthest CamDist a script may set.
+  static constexpr double kMaxCamDist = 1e6;
+
   FCam(const char* name, float x, float y, float z);
   ~FCam() override;
 

@@ -40,7 +40,7 @@ WalkChar::WalkChar(const char* name, float x, float y, float z) : WithLife(name,
 }
 
 WalkChar::~WalkChar() {
-  WalkCharCreateKindAI(false, nullptr);
+  DeleteAI();
   OutSelectFunc.Clear();
   AbortSelectFunc.Clear();
   OnEnergyBarFull.Clear();
@@ -174,6 +174,7 @@ void WalkChar::UpdateModelTransform() {
 }
 
 void WalkChar::ApplyClassCamera() {
+  if (!GetActCtrl()) return;
   ActCameraView view{followCam->CamDist, followCam->CamAng, followCam->CamRot, followCam->EngineCamera().fov};
   GetActCtrl()->GetClass()->ApplyCamera(view, this, control.action, 1 - EnergyUsed);
   followCam->CamDist = view.camDist;

@@ -145,6 +145,7 @@ void WalkChar::UpdateRelax(float dt, float d, bool turnAllowed) {
 }
 
 void WalkChar::AutoFace(float dt) {
+  if (!GetActCtrl()) return;
   const cAction* current = GetActCtrl()->GetChannel(0).action;
   Entity* selected = SelectedEntity.Get();
   if (!current || current->autoFaceSpeed <= 0 || !selected) return;

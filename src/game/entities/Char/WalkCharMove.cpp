@@ -76,6 +76,8 @@ void WalkChar::ReportFastMove(float speed, const Vector3& old, float dt) {
 }
 
 void WalkChar::SlideAgainstMap(const Vector3& old, float dt) {
+  // The step's actions may have run a script that took the controller away.
+  if (!GetActCtrl()) return;
   const ActClassSettings& s = GetActCtrl()->GetClass()->settings;
   Vector3 out;
   if (s.canFly) {
@@ -181,6 +183,7 @@ void WalkChar::UpdateFloorAndFall(float dt) {
 }
 
 void WalkChar::UpdateSlideVelocity(float dt) {
+  if (!GetActCtrl()) return;
   const ActClassSettings& s = GetActCtrl()->GetClass()->settings;
   const float a = dt * s.flyFallAccel;
   Vector3 push{-control.Str * a, 0, -control.Walk * a};

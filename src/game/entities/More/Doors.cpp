@@ -6,7 +6,7 @@
 #include "game/actions/ActClass.h"
 #include "game/actions/ActCtrl.h"
 #include "game/entities/WithLife.h"
-#include "game/filesys/AbstractFile.h"
+#include "game/filesys/CallParams.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/pyinterface/PyFunction.h"
@@ -23,7 +23,7 @@ enum DoorMode { kCloseWhenClear = 1, kOpenInFront = 2, kOpenBehind = 4, kOpenFor
 // Who the query of one door pass found; valid within one UpdateDoor.
 struct DoorPass {
   Vector3 position{0, 0, 0};
-  float yaw = 0;
+  float sinYaw = 0, cosYaw = 1;
   bool front = false, back = false, playerFront = false, playerBack = false;
   Entity* player0 = nullptr;
 };
@@ -34,11 +34,12 @@ struct DoorArgs {
   float step = 0;
 };
 
-DoorArgs ReadDoorArgs(cAbstractFile* params) {
-  DoorArgs a;
-  params->ReadString(a.name, sizeof a.name);
-  params->Read(&a.step, 4);
-  return a;
+// False (logged for `native`) for a stream without the name and the step.
+bool ReadDoorArgs(cAbstractFile* params, const char* native, DoorArgs& a) {
+  CallParams in(params, native);
+  in.Name(a.name);
+  a.step = in.Float();
+  return in.Complete();
 }
 
 Entity* Player0() {
@@ -77,17 +78,15 @@ bool Counts(Entity* e, bool isPlayer0) {
   return e->IsType("Car") && e->GetAI() != nullptr;
 }
 
-void DoorQueryVisitor(cAbstractFile* params) {
-  char name[128] = "";
-  params->ReadString(name, sizeof name);
-  Entity* e = *name && g_World ? g_World->FindEntity(name) : nullptr;
-  if (!e) return;
+void DoorQueryVisitor(Entity* e, void*) {
   const bool isPlayer0 = e == pass.player0;
   if (!Counts(e, isPlayer0)) return;
   Vector3 p;
   e->GetPos(p);
-  const float a = WrapAngle(std::atan2(p.x - pass.position.x, p.z - pass.position.z) - kPi / 2 + pass.yaw);
-  if (a > 0) {
+  // In front when the bearing atan2(dx, dz) - pi / 2 + yaw, wrapped, is
+  // positive: when its sine is, without an arc tangent per entity.
+  const float dx = p.x - pass.position.x, dz = p.z - pass.position.z;
+  if (dx * pass.sinYaw - dz * pass.cosYaw > 0) {
     pass.front = true;
     pass.playerFront |= isPlayer0;
   } else {
@@ -96,9 +95,9 @@ void DoorQueryVisitor(cAbstractFile* params) {
   }
 }
 
-void UpdateDoor(cAbstractFile* params, int mode) {
-  const DoorArgs args = ReadDoorArgs(params);
-  if (!g_World) return;
+void UpdateDoor(cAbstractFile* params, const char* native, int mode) {
+  DoorArgs args;
+  if (!ReadDoorArgs(params, native, args) || !g_World) return;
   Entity* player = Player0();
   if (gvIsMapOutDoor.value != 0 && !player) return;
   Entity* door = g_World->FindEntity(args.name);
@@ -109,9 +108,9 @@ void UpdateDoor(cAbstractFile* params, int mode) {
   door->GetPos(pass.position);
   Vector3 angles;
   static_cast<Obj*>(door)->GetAng(angles);
-  pass.yaw = angles.y;
-  SharedCallback.SetNative(DoorQueryVisitor);
-  g_World->SphereQuery(CMASK_VEHICLE | CMASK_WALKER, pass.position, DoorRadius(*ctrl), SharedCallback, true);
+  pass.sinYaw = std::sin(angles.y);
+  pass.cosYaw = std::cos(angles.y);
+  g_World->SphereVisit(CMASK_VEHICLE | CMASK_WALKER, pass.position, DoorRadius(*ctrl), true, DoorQueryVisitor, nullptr);
   const bool open = ((mode & kOpenInFront) && pass.front) || ((mode & kOpenForPlayer0) && pass.playerFront) ||
                     ((mode & kOpenForPlayer0) && pass.playerBack) || ((mode & kOpenBehind) && pass.back);
   if (open && !PlayingAny(*ctrl, "Open", "Opened", "Close")) {
@@ -122,16 +121,19 @@ void UpdateDoor(cAbstractFile* params, int mode) {
     Play(*ctrl, "Close", "Closed");
 }
 
-void AutoDoorSlot(cAbstractFile* params) { UpdateDoor(params, kCloseWhenClear | kOpenInFront | kOpenBehind); }
-void AutoDoorUsrSlot(cAbstractFile* params) { UpdateDoor(params, kCloseWhenClear | kOpenForPlayer0); }
-void CloseDoorSlot(cAbstractFile* params) { UpdateDoor(params, kCloseWhenClear); }
-void FrontDoorSlot(cAbstractFile* params) { UpdateDoor(params, kCloseWhenClear | kOpenInFront); }
-void BackDoorSlot(cAbstractFile* params) { UpdateDoor(params, kCloseWhenClear | kOpenBehind); }
+void AutoDoorSlot(cAbstractFile* params) {
+  UpdateDoor(params, "AutoDoorSlot", kCloseWhenClear | kOpenInFront | kOpenBehind);
+}
+void AutoDoorUsrSlot(cAbstractFile* params) { UpdateDoor(params, "AutoDoorUsrSlot", kCloseWhenClear | kOpenForPlayer0); }
+void CloseDoorSlot(cAbstractFile* params) { UpdateDoor(params, "CloseDoorSlot", kCloseWhenClear); }
+void FrontDoorSlot(cAbstractFile* params) { UpdateDoor(params, "FrontDoorSlot", kCloseWhenClear | kOpenInFront); }
+void BackDoorSlot(cAbstractFile* params) { UpdateDoor(params, "BackDoorSlot", kCloseWhenClear | kOpenBehind); }
 
 // Opens by player 0's distance alone; once it has closed the door it lets go
 // of it until a script binds it again.
 void Usr0AutoDoorSlot(cAbstractFile* params) {
-  const DoorArgs args = ReadDoorArgs(params);
+  DoorArgs args;
+  if (!ReadDoorArgs(params, "Usr0AutoDoorSlot", args)) return;
   Entity* player = Player0();
   if (!player) return;
   Entity* door = g_World->FindEntity(args.name);
@@ -153,9 +155,11 @@ void Usr0AutoDoorSlot(cAbstractFile* params) {
 void ChangeDoorState(cAbstractFile* params) {
   char name[128] = "", state[128] = "";
   float number = 0;
-  params->ReadString(name, sizeof name);
-  params->ReadString(state, sizeof state);
-  params->Read(&number, 4);
+  CallParams in(params, "ChangeDoorState");
+  in.Name(name);
+  in.Name(state);
+  number = in.Float();
+  if (!in.Complete()) return;
   Entity* door = *name && g_World ? g_World->FindEntity(name) : nullptr;
   if (!door || !door->IsType("Obj")) {
     LogError("ERROR : ChangeDoorState('%s','%s',%f): no such door\n", name, state, number);

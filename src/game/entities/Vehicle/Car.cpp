@@ -38,7 +38,7 @@ Car::Car(const char* name, float x, float y, float z) : WithLife(name, x, y, z) 
   if (netState) ReplaceNetState(new VehicleNetState(this));
 }
 
-Car::~Car() { EnableAI(false, nullptr, nullptr, nullptr); }
+Car::~Car() { DeleteAI(); }
 
 bool Car::IsType(const char* type) const {
   return (type && std::strcmp(type, "Car") == 0) || WithLife::IsType(type);
@@ -131,15 +131,10 @@ void Car::SetVel(const Vector3& v) {
   }
 }
 
-void Car::SetMass(float mass) {
-  // A script's mass that is no positive number would stop the program or
-  // spread through the flight: refused instead.
-  if (!(mass > 0.0f) || !std::isfinite(mass)) {
-    LogError("ERROR : '%s' : mass %g is not above 0; ignored\n", GetName(), mass);
-    return;
-  }
-  WithLife::SetMass(mass);
+bool Car::SetMass(float mass) {
+  if (!WithLife::SetMass(mass)) return false;
   UpdateTrust();
+  return true;
 }
 
 void Car::SetModel(const char* file, float sx, float sy, float sz, int byName) {
@@ -155,7 +150,8 @@ void Car::SetModel(const char* file, float sx, float sy, float sz, int byName) {
   char path[kMaxPath];
   if (byName) {
     StrCopy(Model, file, sizeof Model);
-    std::snprintf(path, sizeof path, gvShipPathFmt.Str(), Model, Model);
+    // The setting is a text that scripts may change: only its "%s" take the name.
+    FormatWithText(path, sizeof path, gvShipPathFmt.Str(), Model);
   } else {
     StrCopy(path, file, sizeof path);
     char base[kMaxPath];

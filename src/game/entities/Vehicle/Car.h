@@ -68,7 +68,7 @@ public:
   void Step(float dt) override;
   void SetVel(const Vector3& v) override;
   float GetRadius() override { return WRadius; }
-  void SetMass(float mass) override;
+  bool SetMass(float mass) override;
   bool IsUnderEMI() override { return EMICounter > 0; }
 
   void SetUserIndex(int index);

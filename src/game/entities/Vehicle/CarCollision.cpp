@@ -7,6 +7,7 @@
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
+#include <algorithm>
 #include <cmath>
 
 GVarFloat gvVehicleCrashAccLo("VehicleCrashAccLo", 0, 168000, "Maximun SpeedChange to detect crash in cm/seg^2");
@@ -69,8 +70,11 @@ void Car::OnCollide(Entity* other, const Vector3&, const Vector3& normal) {
     Vector3 n{1, 0, 0};
     if (dist > 0) n.Sub(o.position, position).Scale(n, 1.0f / dist);
     const float overlap = o.sphere_.GetRadius() + sphere_.GetRadius() - dist;
-    const float k = overlap / GetStepPeriod() + 10;
-    // Each ship is pushed away from the other, so that they part.
+    // Each ship is pushed away from the other, so that they part. The push
+    // that clears the overlap in one step stays in the velocities: ships
+    // that overlap deeply (placed on one spot) would be flung across the
+    // level, so it is held to the faster ship's top speed.
+    const float k = std::min(overlap / GetStepPeriod() + 10, std::max({MaxSpeed, o.MaxSpeed, 10.0f}));
     Vector3 push;
     push.Scale(n, k);
     velocity.Sub(own, push);

@@ -111,7 +111,8 @@ void VehicleEffects::Update(float dt) {
 void VehicleEffects::UpdateStates(float dt) {
   Car& ship = *owner_;
   const bool loaded = ship.GetModel()->HasModel();
-  const int percent = ship.MaxLife > 0 ? ship.Life * 100 / ship.MaxLife : 100;
+  // Scripts may set any life: the product is taken in 64 bits.
+  const long long percent = ship.MaxLife > 0 ? static_cast<long long>(ship.Life) * 100 / ship.MaxLife : 100;
   const int limit = gvFXSetOnFireLifePercent;
   if (Arm(ship.Life >= 1 && percent < limit, percent > limit, damageOn_, damageDelay_, dt, loaded))
     StartEffect("VehicleDamage");

@@ -17,15 +17,14 @@ const WeaponTables* WeaponTable() { return g_World ? &g_World->Weapons() : nullp
 
 } // namespace
 
+// A weapon outside the table (a script's index, or a table made after the
+// ship) has no ammo.
 bool cWeaponManager::HasAmmoFor(int i) const {
-  CheckText(InWeapons(i), "World->Weapons.nElem()>i");
-  return GetAmmo(AmmoOf(i)) > WeaponTable()->Weap(i)->MinAmmo;
+  const WeaponDesc* weapon = InWeapons(i) && WeaponTable() ? WeaponTable()->Weap(i) : nullptr;
+  return weapon && GetAmmo(AmmoOf(i)) > weapon->MinAmmo;
 }
 
-float cWeaponManager::GetWeaponAmmo(int i) const {
-  CheckText(InWeapons(i), "World->Weapons.nElem()>i");
-  return GetAmmo(AmmoOf(i));
-}
+float cWeaponManager::GetWeaponAmmo(int i) const { return InWeapons(i) ? GetAmmo(AmmoOf(i)) : 0; }
 
 float cWeaponManager::GetAmmo(int a) const { return InAmmo(a) ? ammo_[a] : 0; }
 
@@ -125,8 +124,15 @@ const char* cWeaponManager::GetWeapList() {
   int pos = 0;
   list_[0] = 0;
   for (int i = 0; i < nWeapons_; ++i) {
-    const int n = std::snprintf(list_ + pos, sizeof list_ - pos, "%d,", weapons_[i].flags);
-    CheckText(n > 0 && pos + n < kWeapListSize - 1, "ipos<511");
+    char field[kWeapListField];
+    const int n = std::snprintf(field, sizeof field, "%d,", weapons_[i].flags);
+    // A level with more weapons than the text holds: the list ends after the
+    // last whole field, and a reader takes the rest as none.
+    if (pos + n >= kWeapListSize - 1) {
+      LogError("ERROR: '%s' : the weapon list holds the first %d of %d weapons\n", ship_->GetName(), i, nWeapons_);
+      break;
+    }
+    std::memcpy(list_ + pos, field, static_cast<size_t>(n) + 1);
     pos += n;
   }
   if (pos > 0) list_[pos - 1] = 0;

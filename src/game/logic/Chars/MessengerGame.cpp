@@ -101,7 +101,9 @@ void cMessengerGame::RunRules(float step) {
     at.container = static_cast<WithLife*>(holder);
 
   const bool open = at.container ? StepContainer(at, step) : !at.carrier;
-  const bool available = at.container ? at.container->GetActCtrl()->IsPlaying("Opened") : open;
+  // The container's actions may have run a script that took its controller.
+  cActCtrl* containerCtrl = at.container ? at.container->GetActCtrl() : nullptr;
+  const bool available = at.container ? containerCtrl && containerCtrl->IsPlaying("Opened") : open;
   cPy_Function& onTake = at.pack->TakeCallback();
   if (available && !onTake.IsSet()) onTake.SetFunc("!MessengerTakeDataPack");
   else if (!available && onTake.IsSet()) onTake.Clear();

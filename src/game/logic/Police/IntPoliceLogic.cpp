@@ -5,6 +5,7 @@
 #include "game/entities/Char/WalkChar.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/filesys/AbstractFile.h"
+#include "game/filesys/CallParams.h"
 #include "game/global/Log.h"
 #include "game/logic/Chars/BishopLogic.h"
 #include "game/logic/Chars/GenCharLogic.h"
@@ -61,8 +62,9 @@ template <class Test> bool FirstAndLast(const char* group, Test test, Entity*& f
 
 // The sentinel or Police2GearEnd parameters: the entity's name first.
 void ReadEventName(cAbstractFile* params, char* name, int size) {
-  name[0] = 0;
-  if (params) params->ReadString(name, size);
+  CallParams in(params, "OnSentinelDeath");
+  in.Name(name, size);
+  in.Complete();
 }
 
 NativeCallback g_police2GearEnd{"Police2GearEnd", cIntPoliceLogic::Police2GearEnd};

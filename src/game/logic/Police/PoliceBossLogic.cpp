@@ -46,5 +46,6 @@ void cPoliceBossLogic::OrderAlert(cAIChar* ai) {
 unsigned char PoliceBossStartAction(WalkChar* boss) {
   if (boss->IsFalling()) return 1;
   if (const int priority = BodyPriority(boss); priority > 0) return static_cast<unsigned char>(priority);
-  return boss->GetActCtrl()->SetAction("Action", false, 1.0f) ? 1 : 0;
+  cActCtrl* ctrl = boss->GetActCtrl();
+  return ctrl && ctrl->SetAction("Action", false, 1.0f) ? 1 : 0;
 }

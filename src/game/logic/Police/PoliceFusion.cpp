@@ -3,7 +3,7 @@
 #include "game/actions/ActCtrl.h"
 #include "game/ai/Char/AIChar.h"
 #include "game/engine3d/OlvexEngCollision.h"
-#include "game/filesys/AbstractFile.h"
+#include "game/filesys/CallParams.h"
 #include "game/global/Log.h"
 #include "game/logic/Chars/GenCharLogic.h"
 #include "game/logic/Police/IntPoliceLogic.h"
@@ -150,12 +150,11 @@ bool cIntPoliceLogic::CanBecomePolice(Entity* gear) {
 
 void cIntPoliceLogic::Police2GearEnd(cAbstractFile* params) {
   char officerName[kCounterpartNameSize] = "", second[kCounterpartNameSize] = "";
-  float time = 0;
-  if (params) {
-    params->ReadString(officerName, sizeof officerName);
-    params->ReadString(second, sizeof second);
-    params->Read(&time, 4);
-  }
+  CallParams in(params, "Police2GearEnd");
+  in.Name(officerName);
+  in.Name(second);
+  const float time = in.Float();
+  if (!in.Complete()) return;
   Entity* officer = g_World && *officerName ? g_World->FindEntity(officerName) : nullptr;
   if (!officer) {
     LogError("ERROR!:Police2GearEnd('%s','%s',%f):\n\tEntity Not found!\n", officerName, second, double(time));

@@ -2,7 +2,7 @@
 
 #include "game/ai/Vehicle/AIVehicle.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/filesys/AbstractFile.h"
+#include "game/filesys/CallParams.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/global/SaveVars.h"
@@ -106,7 +106,9 @@ void cOlvexyardLogic::OnDeath(cAbstractFile* params) {
 void cOlvexyardLogic::CollectIntruder(cAbstractFile* params) {
   IntruderList& list = Intruders();
   char name[ShipGroupNames::kNameSize] = "";
-  if (list.count >= kMaxIntruders || !g_World || !params->ReadString(name, sizeof(name))) return;
+  CallParams in(params, "CollectIntruder");
+  in.Name(name);
+  if (list.count >= kMaxIntruders || !g_World || !in.Complete()) return;
   Entity* e = g_World->FindEntity(name);
   if (!e || (!e->GetAI() && e != g_World->GetPlayer(0)) || IsMosquitoGroup(e->GetEntityListName())) return;
   list.entries[list.count++] = e;

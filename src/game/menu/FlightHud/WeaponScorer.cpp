@@ -176,7 +176,9 @@ void WeaponScorer::DrawAmmo(Car& ship, int w, int type, float t) {
     HudOut().DrawFrameEx(main_, fontBackFrame_, x + fontBackOffX_, y + fontBackOffY_, 0, 1);
     main_->Mirror = 0;
   }
-  const int n = static_cast<int>(weapons.GetWeaponAmmo(w));
+  // Scripts may set any amount: the count shown stays an int.
+  const float ammo = weapons.GetWeaponAmmo(w);
+  const int n = ammo >= 99999.0f ? 99999 : ammo > 0 ? static_cast<int>(ammo) : 0;
   if (n > 0 || static_cast<int>(t * 10) % 2 != 0) {
     main_->Color = countBackColour_;
     HudOut().DrawStrip(main_, 32, x + ammoTextOffX_ - 4, y + ammoTextOffY_ + 1, 50, 1);

@@ -6,6 +6,7 @@
 #include "game/engine3d/screen/Fuente3.h"
 #include "game/engine3d/screen/Sprite2D.h"
 #include "game/global/Log.h"
+#include "game/menu/HudAttrs.h"
 #include "game/menu/Scorer.h"
 #include "game/menu/ScorerKinds.h"
 #include "game/menu/SpriteDrawing.h"
@@ -269,8 +270,7 @@ int ButtonScorer::GetSetVar(const char* varName, bool set, const char** text, do
   if (!strcasecmp(varName, "MaxX")) return Number(maxX, set, number);
   if (!strcasecmp(varName, "HighLightBlendingMode")) {
     if (!set || !integer) return VAR_NONE;
-    highlightBlendMode = *integer;
-    return VAR_INT;
+    return hud_var::BlendMode(highlightBlendMode, set, integer);
   }
   if (!strcasecmp(varName, "File") && set && text) {
     LoadFocusSprite(32 | (highRes ? 0x10000u : 0u) | (isMultiSprite ? 64u : 0u), *text ? *text : "");

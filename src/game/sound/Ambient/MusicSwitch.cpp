@@ -55,7 +55,9 @@ void StartTrack(int mode) {
     return;
   }
   char name[256];
-  StrFormat(name, sizeof name, pattern.Str(), n);
+  // The setting is a text scripts may change: its %d is filled in, it is
+  // never a format.
+  FormatLangNumber(name, sizeof name, pattern.Str(), n);
   SoundSys->PlayMusic(name);
 }
 

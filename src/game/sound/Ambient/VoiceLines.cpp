@@ -138,8 +138,11 @@ void UpdateVoiceChannel(int channel) {
   float v;
   if (line) {
     if (g_delay > 0) return;
-    const float r = CentreDistance(speaker, player) / gvMaxPoliceWarnDist.value;
-    const float f = r > 1 ? 0.0f : (r < 0 ? 1.0f : 1.0f - r);
+    // The reach is a setting events and scripts write: one that is no
+    // positive distance reaches nobody (and divides nothing).
+    const float reach = gvMaxPoliceWarnDist.value;
+    const float r = reach > 0 ? CentreDistance(speaker, player) / reach : 2.0f;
+    const float f = !(r <= 1) ? 0.0f : (r < 0 ? 1.0f : 1.0f - r);
     v = gvWarnVoiceVolume.value * f;
     float remaining = 0;
     SoundSys->GetVoiceRemaining(channel, &remaining);

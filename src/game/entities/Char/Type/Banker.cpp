@@ -20,15 +20,15 @@ namespace {
 constexpr float kBankerStealLife = 1.35f, kBankerPi = 3.1415927f;
 
 void BankerWindDown(WalkChar* b) {
-  b->GetActCtrl()->SetDefLoop("Relax", true);
-  b->GetActCtrl()->SetAction("ActionEnd", false, 1.0f);
+  SetDefLoop(b, "Relax", true);
+  SetAction(b, "ActionEnd", false, 1.0f);
 }
 
 void BankDirectorActionPress(cAbstractFile* params) {
   WalkChar* b = ReadActor(params, "BankDirectorActionPress");
   if (!b) return;
-  b->GetActCtrl()->SetAction("ActionInit", false, 1.0f);
-  if (std::strcmp(BodyAction(b), "ActionInit") == 0) b->GetActCtrl()->SetDefLoop("Action", false);
+  SetAction(b, "ActionInit", false, 1.0f);
+  if (std::strcmp(BodyAction(b), "ActionInit") == 0) SetDefLoop(b, "Action", false);
 }
 
 void BankDirectorActionRelease(cAbstractFile* params) {

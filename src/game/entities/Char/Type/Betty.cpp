@@ -65,7 +65,7 @@ WalkChar* BettyEvent(cAbstractFile* params, char (&event)[kNameSize], const char
 void BettyActionPress(cAbstractFile* params) {
   WalkChar* b = KillerPress(params, "BettyActionPress");
   if (!b) return;
-  b->GetActCtrl()->SetAction("Action", false, 1.0f);
+  SetAction(b, "Action", false, 1.0f);
   SetEnergy(b, GetEnergy(b) - 1);
   b->Control().SetIgnoreUsrControl(true);
   b->DisplAng = 0;

@@ -87,7 +87,7 @@ void DesktopFirstJump(WalkChar* d, const char* current) {
   Vector3 v{0, gvDesktopJumpSpeed.value, 0};
   RotatePitchYaw(v, pitch, yaw);
   d->SetVel(v);
-  d->GetActCtrl()->SetAction(jump, false, 1.0f);
+  SetAction(d, jump, false, 1.0f);
 }
 
 // Four puffs where the desktop lands, then a ring of 61 dust clouds.

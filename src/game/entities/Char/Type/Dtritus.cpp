@@ -39,8 +39,8 @@ DtritusLunge g_dtritusMe;
 void DtritusActionPress(cAbstractFile* params) {
   WalkChar* d = KillerPress(params, "DtritusActionPress");
   if (!d) return;
-  d->GetActCtrl()->SetDefLoop("ActionFail", false);
-  d->GetActCtrl()->SetAction("Action", false, 1.0f);
+  SetDefLoop(d, "ActionFail", false);
+  SetAction(d, "Action", false, 1.0f);
   SetEnergy(d, GetEnergy(d) - 1);
   d->Control().SetIgnoreUsrControl(true);
   if (d->IsStrafeMode()) d->DisplAng = 0;
@@ -68,7 +68,7 @@ void DtritusKillStep(cAbstractFile* params) {
   const float turn = WrapAngle(yaw - current - kDtritusPi) > 0 ? kDtritusQuarter : -kDtritusQuarter;
   d->SetAng(Vector3{0, current + turn, 0});
   d->DisplAng = -turn;
-  d->GetActCtrl()->SetDefLoop(Frac() > 0.5f ? "ActionOK1" : "ActionOK", false);
+  SetDefLoop(d, Frac() > 0.5f ? "ActionOK1" : "ActionOK", false);
   if (FCam* cam = d->followCam) {
     cam->VSpeed = cam->HSpeed = 1.5f;
     cam->QuakeFactor = 0.02f;
@@ -82,7 +82,7 @@ void DtritusKillStep(cAbstractFile* params) {
   }
 }
 
-void DtritusRelax(WalkChar* d) { d->GetActCtrl()->SetDefLoop(d->RelaxName(), true); }
+void DtritusRelax(WalkChar* d) { SetDefLoop(d, d->RelaxName(), true); }
 
 void DtritusEndEvent(cAbstractFile* params) {
   WalkChar* d = ReadActor(params, "DtritusEndEvent");

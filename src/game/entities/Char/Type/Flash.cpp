@@ -27,7 +27,7 @@ struct FlashRound {
 };
 FlashRound g_round;
 
-bool HasFlashed(WalkChar* c) { return c->GetActCtrl()->GetClass()->GetAction("Flashed") != nullptr; }
+bool HasFlashed(WalkChar* c) { return char_kinds::HasAction(c, "Flashed"); }
 
 // Steps 3 and 4 of a flash on one character; `limit` false skips the count.
 int Flash(WalkChar* c, FlashRound& round, bool limit) {

@@ -106,8 +106,8 @@ void GearEndAction(cAbstractFile* params) {
   WalkChar* g = ReadActor(params, "GearEndAction");
   if (!g) return;
   if (g->Control().action && (!IsFirstUser(g) || GetEnergy(g) >= g->EnergyBarDecr)) return;
-  g->GetActCtrl()->SetAction("ActionEnd", true, 1.0f);
-  g->GetActCtrl()->SetDefLoop("Relax", true);
+  SetAction(g, "ActionEnd", true, 1.0f);
+  SetDefLoop(g, "Relax", true);
   ForgetPress(g);
 }
 

@@ -1,5 +1,6 @@
 #include "game/entities/Char/Type/KindFrame.h"
 
+#include "game/actions/ActClass.h"
 #include "game/actions/Action.h"
 #include "game/actions/ActCtrl.h"
 #include "game/entities/Char/WalkChar.h"
@@ -28,6 +29,25 @@ const char* BodyAction(WalkChar* character) {
 
 bool BodyActionBegins(WalkChar* character, const char* prefix) {
   return std::strncmp(BodyAction(character), prefix, std::strlen(prefix)) == 0;
+}
+
+bool SetAction(WalkChar* character, const char* action, bool force, float blend) {
+  cActCtrl* ctrl = character ? character->GetActCtrl() : nullptr;
+  return ctrl && ctrl->SetAction(action, force, blend);
+}
+
+void SetDefLoop(WalkChar* character, const char* action, bool force) {
+  if (cActCtrl* ctrl = character ? character->GetActCtrl() : nullptr) ctrl->SetDefLoop(action, force);
+}
+
+bool IsPlaying(WalkChar* character, const char* action) {
+  cActCtrl* ctrl = character ? character->GetActCtrl() : nullptr;
+  return ctrl && ctrl->IsPlaying(action);
+}
+
+bool HasAction(WalkChar* character, const char* action) {
+  cActCtrl* ctrl = character ? character->GetActCtrl() : nullptr;
+  return ctrl && ctrl->GetClass()->GetAction(action) != nullptr;
 }
 
 void RumbleIfViewed(Obj* object, float left, float right, float seconds) {

@@ -21,6 +21,15 @@ bool ClassIs(WalkChar* character, const char* className);
 const char* BodyAction(WalkChar* character);
 bool BodyActionBegins(WalkChar* character, const char* prefix);
 
+// The calls of the character's action controller. A native callback may run
+// any script, and a script may take the controller away (its class cleared):
+// without one these do nothing and answer false.
+bool SetAction(WalkChar* character, const char* action, bool force, float blend = 1.0f);
+void SetDefLoop(WalkChar* character, const char* action, bool force);
+bool IsPlaying(WalkChar* character, const char* action);
+// Whether the character's class has an action of that name.
+bool HasAction(WalkChar* character, const char* action);
+
 // Shakes player 0's pad when a camera follows the object.
 void RumbleIfViewed(Obj* object, float left, float right, float seconds);
 // A one-shot sound at a point at the gain (0..1) given.

@@ -90,15 +90,15 @@ void MayorEndAction(cAbstractFile* params) {
   // The talk may have run scripts that took the mayor away.
   m = QueryActor::Of(g_mayorQuery);
   if (!m || m->Control().action) return;
-  m->GetActCtrl()->SetAction("ActionEnd", true, 1.0f);
-  m->GetActCtrl()->SetDefLoop("Relax", true);
+  SetAction(m, "ActionEnd", true, 1.0f);
+  SetDefLoop(m, "Relax", true);
 }
 
 void ListeningMayor(cAbstractFile* params) {
   WalkChar* l = ReadActor(params, "ListeningMayor");
   if (!l) return;
   cBaseLogic* logic = GetCharLogic(l);
-  if (!logic || !l->GetActCtrl()->GetClass()->GetAction("MayorListen")) {
+  if (!logic || !HasAction(l, "MayorListen")) {
     LogError("ERROR: ListeningMayor: '%s' has no character logic or no action MayorListen; released\n", l->GetName());
   } else if (logic->IsIdle()) {
     if (MayorStillTalking(l)) return;
@@ -107,5 +107,5 @@ void ListeningMayor(cAbstractFile* params) {
   }
   l->SelectEntity(nullptr);
   if (logic) logic->SetIdle(false);
-  l->GetActCtrl()->SetAction("Relax", true, 1.0f);
+  SetAction(l, "Relax", true, 1.0f);
 }

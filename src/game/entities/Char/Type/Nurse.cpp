@@ -79,8 +79,8 @@ void Hit(WalkChar* n, WalkChar* v) {
     RumbleIfViewed(n, 1.0f, 0, 0.25f);
   } else if (ClassIs(v, "Nurse")) {
     ctrl->SetAction("ActionBlock", false, 1.0f);
-    v->GetActCtrl()->SetDefLoop("Relax", true);
-    v->GetActCtrl()->SetAction("BlockHit", true, 1.0f);
+    SetDefLoop(v, "Relax", true);
+    SetAction(v, "BlockHit", true, 1.0f);
     v->SetViewPos(n->GetPosition());
     RumbleIfViewed(n, 0.75f, 0.5f, 0.25f);
   } else {
@@ -126,7 +126,7 @@ void StartHammerHitOf(WalkChar* n) {
 
 void NurseActionPress(cAbstractFile* params) {
   WalkChar* n = ReadActor(params, "NurseActionPress");
-  if (n && !BodyActionBegins(n, "Action")) n->GetActCtrl()->SetAction("ActionInit", true, 1.0f);
+  if (n && !BodyActionBegins(n, "Action")) SetAction(n, "ActionInit", true, 1.0f);
 }
 
 void NurseActionRelease(cAbstractFile* params) {
@@ -136,13 +136,13 @@ void NurseActionRelease(cAbstractFile* params) {
 void NurseInitHammerLoop(cAbstractFile* params) {
   WalkChar* n = ReadActor(params, "NurseInitHammerLoop");
   if (!n) return;
-  n->GetActCtrl()->SetAction("ActionLoop", false, 1.0f);
+  SetAction(n, "ActionLoop", false, 1.0f);
   if (!n->Control().action) NurseStrike(n);
 }
 
 void NurseTryHammerAgain(cAbstractFile* params) {
   WalkChar* n = ReadActor(params, "NurseTryHammerAgain");
-  if (n && n->Control().action) n->GetActCtrl()->SetAction("ActionInit", true, 1.0f);
+  if (n && n->Control().action) SetAction(n, "ActionInit", true, 1.0f);
 }
 
 void NurseDoHammerHit(cAbstractFile* params) {

@@ -52,7 +52,7 @@ void PoliceActionPress(cAbstractFile* params) {
   if (!p || !PoliceCanListen(p, &target, &isUser, &listen)) return;
   auto* t = static_cast<WalkChar*>(target);
   p->SelectEntity(t);
-  if (!p->GetActCtrl()->SetAction(isUser ? "ActionInit" : "ActionInitNPC", false, 1.0f)) return;
+  if (!SetAction(p, isUser ? "ActionInit" : "ActionInitNPC", false, 1.0f)) return;
   ObjMove& move = p->Move();
   const Vector3& at = p->GetPosition();
   const Vector3& to = t->GetPosition();
@@ -60,14 +60,14 @@ void PoliceActionPress(cAbstractFile* params) {
   move.MovePos = at;
   move.MoveViewAng = false;
   move.SetMoveTime(0.2f);
-  p->GetActCtrl()->SetDefLoop(isUser ? "Action" : "ActionNPC", false);
+  SetDefLoop(p, isUser ? "Action" : "ActionNPC", false);
   if (isUser) {
     p->AutoSelect = false;
     g_World->Logic().IntPolice().SendSentinelToWatch(p->GetPosition());
   }
   cBaseLogic* logic = GetCharLogic(t);
   if (!logic || !t->Arrow().ArrowCanUse) return;
-  if (!t->GetActCtrl()->SetAction("PoliceListen", true, 1.0f)) return;
+  if (!SetAction(t, "PoliceListen", true, 1.0f)) return;
   logic->SetIdle(false);
   logic->SetIdle(true);
   t->SelectEntity(p);
@@ -98,7 +98,7 @@ void PoliceEndActionMoney(cAbstractFile* params) {
   } else if (t && GetCharLogic(t)) {
     cBaseLogic* s = GetCharLogic(t);
     if (IsFirstUser(p) && (ClassIs(t, "Police") || ClassIs(t, "Sentinel") || ClassIs(t, "Gear"))) r = "Relax";
-    if (t->GetActCtrl()->IsPlaying("PoliceListen") && s->PaysPolice(p) &&
+    if (IsPlaying(t, "PoliceListen") && s->PaysPolice(p) &&
         StealMoney(p, t, gvPoliceStealQuanto.value, "Stats.Police", 1.0f)) {
       r = "ActionOK";
       StartPoliceSteal(p, t);
@@ -118,15 +118,15 @@ void PoliceEndActionMoney(cAbstractFile* params) {
     if (b) b->SetState(kChaseState, t);
   }
   p->SelectEntity(nullptr);
-  p->GetActCtrl()->SetAction(r, true, 1.0f);
-  p->GetActCtrl()->SetDefLoop("Relax", true);
+  SetAction(p, r, true, 1.0f);
+  SetDefLoop(p, "Relax", true);
 }
 
 void ListeningPolice(cAbstractFile* params) {
   WalkChar* l = ReadActor(params, "ListeningPolice");
   if (!l) return;
   cBaseLogic* g = GetCharLogic(l);
-  if (!g || !l->GetActCtrl()->GetClass()->GetAction("PoliceListen")) {
+  if (!g || !HasAction(l, "PoliceListen")) {
     LogError("ERROR: ListeningPolice: '%s' has no character logic or no action PoliceListen; call ignored\n",
              l->GetName());
     return;
@@ -139,7 +139,7 @@ void ListeningPolice(cAbstractFile* params) {
   }
   l->SelectEntity(nullptr);
   g->SetIdle(false);
-  l->GetActCtrl()->SetAction("Relax", true, 1.0f);
+  SetAction(l, "Relax", true, 1.0f);
 }
 
 void FXPoliceSteal(cAbstractFile* params) {

@@ -33,7 +33,7 @@ void LaughStep(cAbstractFile* params) {
   Entity* boss = g_boss.me.Get();
   if (!c || !boss || std::strcmp(c->GetActiveClassName(), "Police") != 0 || BodyPriority(c) != 0 || !GetCharLogic(c))
     return;
-  c->GetActCtrl()->SetAction("Laugh", false, 1.0f);
+  SetAction(c, "Laugh", false, 1.0f);
   c->SelectEntity(boss);
 }
 

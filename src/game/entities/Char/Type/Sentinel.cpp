@@ -23,7 +23,7 @@ bool PointingAllowed() { return !(g_World->Alarm().IsOn() && g_World->Logic().In
 
 void SentinelActionPress(cAbstractFile* params) {
   WalkChar* s = ReadActor(params, "SentinelActionPress");
-  if (s && std::strcmp(BodyAction(s), "ActionInit") != 0) s->GetActCtrl()->SetAction("ActionInit", false, 1.0f);
+  if (s && std::strcmp(BodyAction(s), "ActionInit") != 0) SetAction(s, "ActionInit", false, 1.0f);
 }
 
 void SentinelActionRelease(cAbstractFile* params) {

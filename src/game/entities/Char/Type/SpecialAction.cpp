@@ -14,15 +14,15 @@ void SpecialActionPress(cAbstractFile* params) {
   if (!ReadName(params, name, "SpecialActionPress")) return;
   WalkChar* c = WalkerNamed(name);
   if (!c || c->IsFalling() || BodyPriority(c) != 0) return;
-  c->GetActCtrl()->SetDefLoop("Action", false);
-  c->GetActCtrl()->SetAction("ActionInit", false, 1.0f);
+  SetDefLoop(c, "Action", false);
+  SetAction(c, "ActionInit", false, 1.0f);
 }
 
 void SpecialActionAttack(WalkChar* c, float cost) {
   const float energy = GetEnergy(c);
   if ((c->GetUserIndex() == 0 && energy < gvGearLowWeaponEnergy.value) || !c->Control().action) {
-    c->GetActCtrl()->SetAction("ActionEnd", true, 1.0f);
-    c->GetActCtrl()->SetDefLoop("Relax", true);
+    SetAction(c, "ActionEnd", true, 1.0f);
+    SetDefLoop(c, "Relax", true);
   }
   SetEnergy(c, energy - cost);
 }
@@ -30,8 +30,8 @@ void SpecialActionAttack(WalkChar* c, float cost) {
 void SpecialActionRepeat(WalkChar* c) {
   if (IsFirstUser(c) && c->EnergyBarDecr > GetEnergy(c)) return;
   if (!c->Control().action) return;
-  c->GetActCtrl()->SetAction("ActionInit", true, 1.0f);
-  c->GetActCtrl()->SetDefLoop("Action", true);
+  SetAction(c, "ActionInit", true, 1.0f);
+  SetDefLoop(c, "Action", true);
 }
 
 void SpecialActionRepeatNamed(cAbstractFile* params, const char* native) {

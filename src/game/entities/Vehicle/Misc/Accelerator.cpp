@@ -3,7 +3,7 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Camera/FCam.h"
 #include "game/entities/Vehicle/Car.h"
-#include "game/filesys/AbstractFile.h"
+#include "game/filesys/CallParams.h"
 #include "game/pyinterface/PyFunction.h"
 #include "game/world/FX/Ships/VehicleAccelerator.h"
 #include "game/world/World.h"
@@ -19,9 +19,10 @@ constexpr float kFlingQuakeTime = 0.35f;
 
 void AcceleratorOnEnter(cAbstractFile* params) {
   char padName[128] = "", shipName[128] = "";
-  params->ReadString(padName, sizeof padName);
-  params->ReadString(shipName, sizeof shipName);
-  if (!g_World) return;
+  CallParams in(params, "AcceleratorOnEnter");
+  in.Name(padName);
+  in.Name(shipName);
+  if (!in.Complete() || !g_World) return;
   Entity* entering = g_World->FindEntity(shipName);
   if (!entering || !entering->IsType("Car")) return;
   Car& ship = *static_cast<Car*>(entering);

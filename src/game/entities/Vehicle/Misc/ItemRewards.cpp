@@ -34,8 +34,10 @@ struct Taking {
 // item, false when the taker is none or no ship, or (logged) when the item
 // is gone: then nothing is given.
 bool ReadTaking(const char* callback, cAbstractFile* params, Taking& t) {
-  weapon_callbacks::ReadName(params, t.itemName);
-  weapon_callbacks::ReadName(params, t.taker);
+  weapon_callbacks::CallbackReader in(params, callback);
+  in.Name(t.itemName);
+  in.Name(t.taker);
+  if (!in.Complete()) return false;
   t.ship = t.taker[0] ? weapon_callbacks::ShipOrNull(t.taker) : nullptr;
   if (!t.ship) return false;
   Entity* e = g_World->FindEntity(t.itemName);

@@ -70,7 +70,8 @@ int ATPCMounts(Car* ship) {
 }
 
 void ATPCOnStart(cAbstractFile* params) {
-  Car* ship = ReadShip(params);
+  Car* ship = CallbackReader(params, "ATPCOnStart").Ship();
+  if (!ship) return;
   VehicleCannon& cannon = ship->Cannon();
   cannon.status = VehicleCannon::Magnet;
   cannon.DistLimit = gvATPCRange.value;
@@ -78,7 +79,9 @@ void ATPCOnStart(cAbstractFile* params) {
   cannon.SetAngLimit(pad ? 0.34906584f : 0.31415927f);
 }
 
-void ATPCOnEnd(cAbstractFile* params) { ReadShip(params)->Cannon().status = VehicleCannon::Off; }
+void ATPCOnEnd(cAbstractFile* params) {
+  if (Car* ship = CallbackReader(params, "ATPCOnEnd").Ship()) ship->Cannon().status = VehicleCannon::Off;
+}
 
 void ATPCStartShot(Car* ship) {
   const int level = ATPCUpgrade(ship);
@@ -91,8 +94,10 @@ void ATPCStartShot(Car* ship) {
 cPy_Function& ATPCBlastCallback();
 
 void ATPCFire(cAbstractFile* params) {
-  ReadName(params, g_atpcShooter);
-  Car* ship = ShipNamed(g_atpcShooter);
+  CallbackReader in(params, "ATPCFire");
+  in.Name(g_atpcShooter);
+  Car* ship = in.Complete() ? ShipNamed(g_atpcShooter, "ATPCFire") : nullptr;
+  if (!ship) return;
   ATPCStartShot(ship);
   ship->Control().SetRumble(1.0f, 0.2f);
   ship->Control().SetRumble2(1.0f, 0.5f);
@@ -123,9 +128,11 @@ void ATPCFire(cAbstractFile* params) {
 // The blast on one entity near the shot's line (P its nearest point of the
 // line, a its distance from it).
 void ATPCXplosionCall(cAbstractFile* params) {
-  ReadName(params, g_atpcTarget);
-  const Vector3 p = ReadPoint(params);
-  float a = ReadFloat(params);
+  CallbackReader in(params, "ATPCXplosionCall");
+  in.Name(g_atpcTarget);
+  const Vector3 p = in.Point();
+  float a = in.Float();
+  if (!in.Complete()) return;
   WithLife* target = AsLife(g_World->FindEntity(g_atpcTarget));
   Car* shooter = ShipOrNull(g_atpcShooter);
   if (!target || IsNetClient()) return;
@@ -218,10 +225,9 @@ void ATPCPassing(Car* ship, const Vector3& s, const Vector3& e) {
 }
 
 void ATPCCreate(cAbstractFile* params) {
-  ReadName(params, g_atpcShooter);
-  Vector3 e = ReadPoint(params);
-  ReadName(params, g_atpcTarget);
-  Car* ship = ShipNamed(g_atpcShooter);
+  Vector3 e;
+  Car* ship = CallbackReader(params, "ATPCCreate").ShotReport(g_atpcShooter, e, g_atpcTarget);
+  if (!ship) return;
   const int mounts = ATPCMounts(ship);
   for (int i = 0; i < cWeaponManager::kMounts; ++i)
     if (ship->Weapons().TestWeaponFlag(gvATPCIDWeap.value, i)) ship->Effects().ShotFlash(gvATPCIDWeap.value, i);

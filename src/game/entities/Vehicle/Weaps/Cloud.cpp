@@ -27,14 +27,13 @@ void CloudFinish(Missile* field) { field->OnHitCallback().SetFunc("!CloudOnHit")
 const FieldKind kCloud = {"CloudFire", &gvCreateCloudFunc, &gvSetUpCloudFunc, &gvCloudIDAmmo, &gvCloudAmmoNeed, 1,
                           &gvCloudLifeTime, MotorsUp, CloudStamp, nullptr, CloudFinish};
 
-void CloudFire(cAbstractFile* params) { DropFieldFrom(kCloud, params); }
+void CloudFire(cAbstractFile* params) { DropFieldFrom(kCloud, params, "CloudFire"); }
 
-// The missile's own report carries three names; the flag then counts as 0.
 void CloudOnHit(cAbstractFile* params) {
   FieldHit names;
-  ReadFieldHit(params, names);
-  const int flag = params->GetPos() + 4 <= params->Size() ? ReadInt(params) : 0;
-  Entity* e = *names.hit ? g_World->FindEntity(names.hit) : nullptr;
+  int flag = 0;
+  if (!ReadFieldHit(params, "CloudOnHit", names, &flag)) return;
+  Entity* e = *names.hit && g_World ? g_World->FindEntity(names.hit) : nullptr;
   if (!e) return;
   if (e->IsType("Car")) {
     auto* ship = static_cast<Car*>(e);

@@ -57,14 +57,20 @@ void DropField(const FieldKind& kind, const char* shipName) {
   ship->Weapons().SetAmmo(kind.ammo->value, static_cast<float>(std::max(0, n - spent)));
 }
 
-void DropFieldFrom(const FieldKind& kind, cAbstractFile* params) {
+void DropFieldFrom(const FieldKind& kind, cAbstractFile* params, const char* native) {
   char name[weapon_callbacks::kNameSize];
-  weapon_callbacks::ReadName(params, name);
-  DropField(kind, name);
+  weapon_callbacks::CallbackReader in(params, native);
+  in.Name(name);
+  if (in.Complete()) DropField(kind, name);
 }
 
-void ReadFieldHit(cAbstractFile* params, FieldHit& out) {
-  weapon_callbacks::ReadName(params, out.field);
-  weapon_callbacks::ReadName(params, out.parent);
-  weapon_callbacks::ReadName(params, out.hit);
+bool ReadFieldHit(cAbstractFile* params, const char* native, FieldHit& out, int* flag) {
+  weapon_callbacks::CallbackReader in(params, native);
+  in.Name(out.field);
+  in.Name(out.parent);
+  in.Name(out.hit);
+  if (!in.Complete()) return false;
+  // The missile's own report carries three names; the flag then counts as 0.
+  if (flag) *flag = in.HasMore() ? in.Int() : 0;
+  return true;
 }

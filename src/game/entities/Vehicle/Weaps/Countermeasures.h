@@ -39,10 +39,12 @@ struct FieldKind {
 // of another kind ends it quietly.
 void DropField(const FieldKind& kind, const char* shipName);
 // A weapon's fire callback: the ship named in the stream drops the field.
-void DropFieldFrom(const FieldKind& kind, cAbstractFile* params);
+void DropFieldFrom(const FieldKind& kind, cAbstractFile* params, const char* native);
 
-// The three names a field's hit report starts with.
+// The three names a field's hit report starts with, and the flag that may
+// follow them (0 when the report ends after the names); false, logged for
+// `native`, for a stream without the three names.
 struct FieldHit {
   char field[weapon_callbacks::kNameSize], parent[weapon_callbacks::kNameSize], hit[weapon_callbacks::kNameSize];
 };
-void ReadFieldHit(cAbstractFile* params, FieldHit& out);
+bool ReadFieldHit(cAbstractFile* params, const char* native, FieldHit& out, int* flag);

@@ -106,13 +106,17 @@ bool DevastatorStartShot(Car* ship) {
   return true;
 }
 
-void DevastatorPress(cAbstractFile* params) { DevastatorSetCannon(ReadShip(params)); }
+void DevastatorPress(cAbstractFile* params) {
+  if (Car* ship = CallbackReader(params, "DevastatorPress").Ship()) DevastatorSetCannon(ship);
+}
 
-void DevastatorRelease(cAbstractFile* params) { ReadShip(params)->Cannon().status = VehicleCannon::Off; }
+void DevastatorRelease(cAbstractFile* params) {
+  if (Car* ship = CallbackReader(params, "DevastatorRelease").Ship()) ship->Cannon().status = VehicleCannon::Off;
+}
 
 void DevastatorFire(cAbstractFile* params) {
-  Car* ship = ReadShip(params);
-  if (!DevastatorStartShot(ship) || IsNetClient()) return;
+  Car* ship = CallbackReader(params, "DevastatorFire").Ship();
+  if (!ship || !DevastatorStartShot(ship) || IsNetClient()) return;
   const int level = DevastatorUpgrade(ship);
   const float s = gvDevastatorSpreadAngle.value * 0.017453292519943295f * (level == kDevastatorTightLevel ? 0.75f : 1);
   const float a = Uniform(-s, s);
@@ -258,11 +262,13 @@ void DevastatorSparks(const Vector3& c, const Vector3& normal, float dc, float f
 cPy_Function& DevastatorBlastCallback();
 
 void DevastatorCreate(cAbstractFile* params) {
-  ReadName(params, g_devShooter);
-  Vector3 c = ReadPoint(params);
-  ReadName(params, g_devTarget);
-  const int h = ReadInt(params);
-  Car* ship = ShipNamed(g_devShooter);
+  CallbackReader in(params, "DevastatorCreate");
+  in.Name(g_devShooter);
+  Vector3 c = in.Point();
+  in.Name(g_devTarget);
+  const int h = in.Int();
+  Car* ship = in.Complete() ? ShipNamed(g_devShooter, "DevastatorCreate") : nullptr;
+  if (!ship) return;
   const int mount = DevastatorFiringMount(ship, h);
   if (mount < 0) return;
   Vector3 m;
@@ -316,7 +322,9 @@ void DevastatorCreate(cAbstractFile* params) {
 // life the nearer its surface, and a push away from the centre.
 void DevastatorXplosionCall(cAbstractFile* params) {
   char name[kNameSize];
-  ReadName(params, name);
+  CallbackReader in(params, "DevastatorXplosionCall");
+  in.Name(name);
+  if (!in.Complete()) return;
   WithLife* target = AsLife(g_World->FindEntity(name));
   if (!target) return;
   const int old = target->Life;

@@ -29,11 +29,11 @@ void EMIFinish(Missile* field) { field->OnHitCallback().SetFunc("!EMIOnHit"); }
 const FieldKind kEMI = {"EMIFire", &gvCreateEMIFunc, &gvSetUpEMIFunc, &gvEMIIDAmmo, &gvEMIAmmoNeed, 1,
                         &gvEMILifeTime, NotDisabled, EMIStamp, nullptr, EMIFinish};
 
-void EMIFire(cAbstractFile* params) { DropFieldFrom(kEMI, params); }
+void EMIFire(cAbstractFile* params) { DropFieldFrom(kEMI, params, "EMIFire"); }
 
 void EMIOnHit(cAbstractFile* params) {
   FieldHit names;
-  ReadFieldHit(params, names);
+  if (!ReadFieldHit(params, "EMIOnHit", names, nullptr) || !g_World) return;
   Entity* f = *names.field ? g_World->FindEntity(names.field) : nullptr;
   Entity* e = *names.hit ? g_World->FindEntity(names.hit) : nullptr;
   if (!f || !e || !f->IsType("Missile")) return;

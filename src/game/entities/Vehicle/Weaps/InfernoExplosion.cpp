@@ -55,8 +55,10 @@ Blast& CurrentBlast() {
 
 void InfernoXplosionCall(cAbstractFile* params) {
   char name[kNameSize];
-  ReadName(params, name);
-  Entity* e = g_World->FindEntity(name);
+  CallbackReader in(params, "InfernoXplosionCall");
+  in.Name(name);
+  if (!in.Complete()) return;
+  Entity* e = g_World ? g_World->FindEntity(name) : nullptr;
   if (!e || !e->IsType("WithLife")) return;
   auto* body = static_cast<WithLife*>(e);
   const Blast& blast = CurrentBlast();
@@ -89,28 +91,31 @@ void InfernoXplosionCall(cAbstractFile* params) {
   }
 }
 
-void ReadHit(cAbstractFile* params, char (&missile)[kNameSize]) {
+// A hit report: the missile, then its ship and the target, unused here.
+bool ReadHit(cAbstractFile* params, const char* native, char (&missile)[kNameSize]) {
   char other[kNameSize];
-  ReadName(params, missile);
-  ReadName(params, other);
-  ReadName(params, other);
+  CallbackReader in(params, native);
+  in.Name(missile);
+  in.Name(other);
+  in.Name(other);
+  return in.Complete();
 }
 
 void InfernoHit(cAbstractFile* params) {
   char missile[kNameSize];
-  ReadHit(params, missile);
-  ShowInfernoExplosion(missile);
+  if (ReadHit(params, "InfernoHit", missile)) ShowInfernoExplosion(missile);
 }
 
 void InfernoServerHit(cAbstractFile* params) {
   char missile[kNameSize];
-  ReadHit(params, missile);
-  InfernoServerExplosion(missile);
+  if (ReadHit(params, "InfernoServerHit", missile)) InfernoServerExplosion(missile);
 }
 
 void InfernoMissileDeath(cAbstractFile* params) {
   char name[kNameSize];
-  ReadName(params, name);
+  CallbackReader in(params, "InfernoMissileDeath");
+  in.Name(name);
+  if (!in.Complete()) return;
   Missile* missile = MissileNamed(name, "InfernoMissileDeath");
   if (!missile || !missile->IsActive()) return;
   missile->SetActive(false);
@@ -120,9 +125,11 @@ void InfernoMissileDeath(cAbstractFile* params) {
 
 void InfernoMissileDamage(cAbstractFile* params) {
   char name[kNameSize], attacker[kNameSize];
-  ReadName(params, name);
-  ReadName(params, attacker);
-  const int damage = ReadInt(params);
+  CallbackReader in(params, "InfernoMissileDamage");
+  in.Name(name);
+  in.Name(attacker);
+  const int damage = in.Int();
+  if (!in.Complete()) return;
   Missile* missile = MissileNamed(name, "InfernoMissileDamage");
   const int armor = Divisor(gvInfernoArmor.value, "InfernoArmor");
   if (!missile || !missile->IsActive() || missile->GetSwarmNumber() <= 0 || damage < armor) return;

@@ -50,47 +50,53 @@ void InfernoStartShot(Car* ship) {
   ship->Weapons().FireStamp = -gvInfernoTimeDelay.value;
 }
 
-void InfernoCannon(cAbstractFile* params, int status) {
-  ReadShip(params)->Cannon().status = status;
+void InfernoCannon(cAbstractFile* params, const char* native, int status) {
+  if (Car* ship = CallbackReader(params, native).Ship()) ship->Cannon().status = status;
 }
 
-void InfernoPress(cAbstractFile* params) { InfernoCannon(params, VehicleCannon::Keep); }
-void InfernoRelease(cAbstractFile* params) { InfernoCannon(params, VehicleCannon::Select); }
-void InfernoOnEnd(cAbstractFile* params) { InfernoCannon(params, VehicleCannon::Off); }
+void InfernoPress(cAbstractFile* params) { InfernoCannon(params, "InfernoPress", VehicleCannon::Keep); }
+void InfernoRelease(cAbstractFile* params) { InfernoCannon(params, "InfernoRelease", VehicleCannon::Select); }
+void InfernoOnEnd(cAbstractFile* params) { InfernoCannon(params, "InfernoOnEnd", VehicleCannon::Off); }
 
 void InfernoOnStart(cAbstractFile* params) {
-  VehicleCannon& cannon = ReadShip(params)->Cannon();
+  Car* ship = CallbackReader(params, "InfernoOnStart").Ship();
+  if (!ship) return;
+  VehicleCannon& cannon = ship->Cannon();
   cannon.status = VehicleCannon::Select;
   cannon.DistLimit = gvInfernoDistLimit.value;
   cannon.SetAngLimit(0.13962634f);
 }
 
 void InfernoFire(cAbstractFile* params) {
-  InfernoLaunch(ReadShip(params));
+  if (Car* ship = CallbackReader(params, "InfernoFire").Ship()) InfernoLaunch(ship);
 }
 
 void InfernoClientFire(cAbstractFile* params) {
-  InfernoStartShot(ReadShip(params));
+  if (Car* ship = CallbackReader(params, "InfernoClientFire").Ship()) InfernoStartShot(ship);
 }
 
 void InfernoCreate(cAbstractFile* params) {
   char name[kNameSize];
-  ReadName(params, name);
-  const Vector3 p = ReadPoint(params);
-  const Vector3 a = ReadPoint(params);
-  CreateInfernoMissile(name, p, a);
+  CallbackReader in(params, "InfernoCreate");
+  in.Name(name);
+  const Vector3 p = in.Point();
+  const Vector3 a = in.Point();
+  if (in.Complete()) CreateInfernoMissile(name, p, a);
 }
 
 void InfernoSetUp(cAbstractFile* params) {
   char name[kNameSize];
-  ReadName(params, name);
-  SetUpInfernoMissile(name);
+  CallbackReader in(params, "InfernoSetUp");
+  in.Name(name);
+  if (in.Complete()) SetUpInfernoMissile(name);
 }
 
 // Slows a missile faster than the cruise speed towards it, every step.
 void InfernoOnObjSlot(cAbstractFile* params) {
   char name[kNameSize];
-  ReadName(params, name);
+  CallbackReader in(params, "InfernoOnObjSlot");
+  in.Name(name);
+  if (!in.Complete()) return;
   Missile* missile = MissileNamed(name, "InfernoOnObjSlot");
   if (!missile) return;
   const float cruise = gvInfernoNormSpeed.value, speed = missile->GetSpeed();

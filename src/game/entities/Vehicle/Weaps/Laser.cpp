@@ -82,12 +82,17 @@ bool TryShot(Car* ship) {
   return ok;
 }
 
-void LaserPress(cAbstractFile* params) { CannonSetup(ReadShip(params)); }
+void LaserPress(cAbstractFile* params) {
+  if (Car* ship = CallbackReader(params, "LaserPress").Ship()) CannonSetup(ship);
+}
 
-void LaserRelease(cAbstractFile* params) { ReadShip(params)->Cannon().status = VehicleCannon::Off; }
+void LaserRelease(cAbstractFile* params) {
+  if (Car* ship = CallbackReader(params, "LaserRelease").Ship()) ship->Cannon().status = VehicleCannon::Off;
+}
 
 void LaserFire(cAbstractFile* params) {
-  Car* ship = ReadShip(params);
+  Car* ship = CallbackReader(params, "LaserFire").Ship();
+  if (!ship) return;
   CannonSetup(ship);
   if (!TryShot(ship) || IsNetClient()) return;
   cWeaponManager& weapons = ship->Weapons();
@@ -150,10 +155,9 @@ void ImpactSparks(Car* ship, Vector3 h, WithLife* target, float delay) {
 
 void LaserCreate(cAbstractFile* params) {
   char name[kNameSize], targetName[kNameSize];
-  ReadName(params, name);
-  Vector3 h = ReadPoint(params);
-  ReadName(params, targetName);
-  Car* ship = ShipNamed(name);
+  Vector3 h;
+  Car* ship = CallbackReader(params, "LaserCreate").ShotReport(name, h, targetName);
+  if (!ship) return;
   cWeaponManager& weapons = ship->Weapons();
   float flight = kBeamFlight;
   int count = 0;
@@ -315,10 +319,16 @@ void HookPull(Car* ship) {
   if (shipMoves) CapSpeed(ship, cap);
 }
 
-void HookFire(cAbstractFile* params) {
+// The ship named first in the stream, or null (a short stream is logged).
+Car* HookShip(cAbstractFile* params, const char* native) {
   char name[kNameSize];
-  ReadName(params, name);
-  Car* ship = ShipOrNull(name);
+  CallbackReader in(params, native);
+  in.Name(name);
+  return in.Complete() ? ShipOrNull(name) : nullptr;
+}
+
+void HookFire(cAbstractFile* params) {
+  Car* ship = HookShip(params, "HookFire");
   if (!ship) return;
   cWeaponManager& weapons = ship->Weapons();
   const int n = weapons.GetNumWeaps(gvLaserIDWeap.value, true);
@@ -347,15 +357,11 @@ void HookFire(cAbstractFile* params) {
 }
 
 void HookActivate(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  if (Car* ship = ShipOrNull(name)) HookAim(ship);
+  if (Car* ship = HookShip(params, "HookActivate")) HookAim(ship);
 }
 
 void HookDeActivate(cAbstractFile* params) {
-  char name[kNameSize];
-  ReadName(params, name);
-  if (Car* ship = ShipOrNull(name)) {
+  if (Car* ship = HookShip(params, "HookDeActivate")) {
     HookRelease(ship);
     EndHookLoopSound(ship);
   }

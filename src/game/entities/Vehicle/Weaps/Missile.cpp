@@ -20,9 +20,13 @@ Missile::Missile(const char* name, float x, float y, float z) : WithLife(name, x
   FireAtenuationFactor = -1.0f;
 }
 
+void Missile::OnDelete() {
+  if (IsActive() || bees_) Hit(nSwarm + 1, 0);
+}
+
 Missile::~Missile() {
-  // Teardown and scripted deletion hand the bees back as they are: no
-  // script runs while the world takes the missile apart.
+  // What is left goes back as it is: no script runs while the world takes
+  // the missile apart.
   RecycleBees();
   OnBeeDeath.Clear();
   OnHit.Clear();
@@ -133,7 +137,10 @@ void Missile::OnDeath() {
 void Missile::SetModel(const char* file, float sx, float sy, float sz, int flag) {
   if (!file || !*file) return;
   WithLife::SetModel(file, sx, sy, sz, flag);
+  char oldModelFile[kTextSize];
+  StrCopy(oldModelFile, modelFile_, kTextSize);
   StrCopy(modelFile_, file, kTextSize);
+  if (bees_ && std::strcmp(oldModelFile, modelFile_) != 0) ReplaceBees(oldModelFile);
   if (!model.HasModel()) return;
   Vector3 link, root;
   if (NodePosition("DC_Ship_Link", false, link) && NodePosition("DC_Root", false, root)) {

@@ -16,6 +16,8 @@ class Missile : public WithLife {
 public:
   static constexpr int kTextSize = 128;
   static constexpr int kInsideSlots = 4;
+  // A swarm holds at most this many bees: counts come from scripts and peers.
+  static constexpr int kMaxBees = 1024;
   enum MoveType { Linear, Dumb, Cloud, Fall };
   enum HitKind { HitNone, HitOnce, HitInOut, HitInside };
 
@@ -28,6 +30,8 @@ public:
   bool IsType(const char* type) const override;
   void SetActive(bool on) override;
   void SetPos(const Vector3& p) override;
+  // Deleted while it flies or holds bees: it ends as a hit does.
+  void OnDelete() override;
   void OnCollide(Entity* other, const Vector3& point, const Vector3& normal) override;
   void SetModel(const char* file, float sx, float sy, float sz, int flag) override;
   void SetFX(const char* name) override;
@@ -118,6 +122,9 @@ private:
   ObjPool* BeePool();
   // Releases every bee to the pool as it is, without callbacks.
   void RecycleBees();
+  // After a change of model: the bees, taken from the old model's pool, go
+  // back to it, and the new model's pool gives as many in their places.
+  void ReplaceBees(const char* oldModelFile);
 
   bool HideMain = false;
   float SwDthTime = 0;

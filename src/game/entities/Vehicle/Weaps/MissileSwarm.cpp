@@ -1,6 +1,7 @@
 // The missile's swarm: bees made from the debris template, flown inside the
 // swarm sphere, spent by hits and released to their pool.
 #include "game/entities/Vehicle/Weaps/Missile.h"
+#include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
@@ -40,6 +41,32 @@ void Missile::RecycleBees() {
   ObjPool* pool = BeePool();
   while (PoolObject* bee = TakeFirstBee()) {
     if (pool) pool->Recycle(bee);
+  }
+}
+
+void Missile::ReplaceBees(const char* oldModelFile) {
+  ObjPool* from = *oldModelFile && g_World ? g_World->GetObjPool(oldModelFile) : nullptr;
+  ObjPool* to = BeePool();
+  PoolObject* old = bees_;
+  bees_ = nullptr;
+  PoolObject** tail = &bees_;
+  while (PoolObject* bee = old) {
+    old = bee->next;
+    bee->next = nullptr;
+    if (to) {
+      PoolObject* fresh = to->NewObject();
+      fresh->pos = bee->pos;
+      fresh->ang = bee->ang;
+      fresh->vel = bee->vel;
+      fresh->angVel = bee->angVel;
+      fresh->life = bee->life;
+      fresh->Update(0);
+      if (fresh->model.HasModel()) fresh->model.Enable();
+      *tail = fresh;
+      tail = &fresh->next;
+    }
+    // Bees are only ever taken with a model file: the old pool is there.
+    if (from) from->Recycle(bee);
   }
 }
 
@@ -89,6 +116,10 @@ void Missile::AddBees(int count) {
     // Taking bees away stops at none.
     SetSwarmCount(std::max(0, nSwarm + count));
     return;
+  }
+  if (count > kMaxBees - nSwarm) {
+    LogError("ERROR: '%s': %d more bees refused; a swarm holds at most %d\n", GetName(), count, kMaxBees);
+    count = kMaxBees - nSwarm > 0 ? kMaxBees - nSwarm : 0;
   }
   const DebrisTemplate& staged = Debris();
   ObjPool* pool = HiddenSwarm ? nullptr : BeePool();

@@ -49,7 +49,7 @@ void SonicFinish(Missile* mine) {
 const FieldKind kSonic = {"SonicFire", &gvCreateSonicFunc, &gvSetUpSonicFunc, &gvSonicIDAmmo, &gvSonicAmmoNeed,
                           kMembersPerAmmo, &gvSonicLifeTime, AlwaysReady, SonicStamp, SonicPrepare, SonicFinish};
 
-void SonicFire(cAbstractFile* params) { DropFieldFrom(kSonic, params); }
+void SonicFire(cAbstractFile* params) { DropFieldFrom(kSonic, params, "SonicFire"); }
 
 Vector3& LastExplosion() {
   static Vector3 point{0, 0, 0};

@@ -32,22 +32,24 @@ Vector3 UnitOrSelf(const Vector3& v) {
   return u;
 }
 
-void ReadThreeNames(cAbstractFile* params, char (&a)[kNameSize], char (&b)[kNameSize], char (&c)[kNameSize]) {
-  ReadName(params, a);
-  ReadName(params, b);
-  ReadName(params, c);
+// The hit reports carry the missile, its ship and the target.
+bool ReadThreeNames(cAbstractFile* params, const char* native, char (&a)[kNameSize], char (&b)[kNameSize],
+                    char (&c)[kNameSize]) {
+  CallbackReader in(params, native);
+  in.Name(a);
+  in.Name(b);
+  in.Name(c);
+  return in.Complete();
 }
 
 void SwarmHit(cAbstractFile* params) {
   char missile[kNameSize], parent[kNameSize], target[kNameSize];
-  ReadThreeNames(params, missile, parent, target);
-  SwarmExplode(missile);
+  if (ReadThreeNames(params, "SwarmHit", missile, parent, target)) SwarmExplode(missile);
 }
 
 void SwarmServerHit(cAbstractFile* params) {
   char missile[kNameSize], parent[kNameSize], target[kNameSize];
-  ReadThreeNames(params, missile, parent, target);
-  SwarmApplyHit(missile, parent, target);
+  if (ReadThreeNames(params, "SwarmServerHit", missile, parent, target)) SwarmApplyHit(missile, parent, target);
 }
 
 void SwarmBeeDeathHandler(cAbstractFile* params) {
@@ -66,7 +68,9 @@ void SwarmBeeDeathHandler(cAbstractFile* params) {
 
 void SwarmDeathHandler(cAbstractFile* params) {
   char name[kNameSize];
-  ReadName(params, name);
+  CallbackReader in(params, "SwarmDeathHandler");
+  in.Name(name);
+  if (!in.Complete()) return;
   Missile* missile = MissileNamed(name, "SwarmDeathHandler");
   if (!missile || !missile->IsActive()) return;
   missile->SetActive(false);
@@ -76,9 +80,11 @@ void SwarmDeathHandler(cAbstractFile* params) {
 
 void SwarmDamageHandler(cAbstractFile* params) {
   char name[kNameSize], attacker[kNameSize];
-  ReadName(params, name);
-  ReadName(params, attacker);
-  const int amount = ReadInt(params);
+  CallbackReader in(params, "SwarmDamageHandler");
+  in.Name(name);
+  in.Name(attacker);
+  const int amount = in.Int();
+  if (!in.Complete()) return;
   Missile* missile = MissileNamed(name, "SwarmDamageHandler");
   if (!missile || !missile->IsActive() || missile->GetSwarmNumber() <= 0) return;
   const int bees = missile->GetSwarmNumber();

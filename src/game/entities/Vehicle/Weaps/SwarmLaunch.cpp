@@ -69,41 +69,45 @@ void SwarmShotPrep(Car* ship) {
   ship->Weapons().FireStamp = -gvSwarmTimeDelay.value;
 }
 
-void SwarmCannon(cAbstractFile* params, int status) {
-  ReadShip(params)->Cannon().status = status;
+void SwarmCannon(cAbstractFile* params, const char* native, int status) {
+  if (Car* ship = CallbackReader(params, native).Ship()) ship->Cannon().status = status;
 }
 
-void SwarmPress(cAbstractFile* params) { SwarmCannon(params, VehicleCannon::Keep); }
-void SwarmRelease(cAbstractFile* params) { SwarmCannon(params, VehicleCannon::Select); }
-void SwarmOnEnd(cAbstractFile* params) { SwarmCannon(params, VehicleCannon::Off); }
+void SwarmPress(cAbstractFile* params) { SwarmCannon(params, "SwarmPress", VehicleCannon::Keep); }
+void SwarmRelease(cAbstractFile* params) { SwarmCannon(params, "SwarmRelease", VehicleCannon::Select); }
+void SwarmOnEnd(cAbstractFile* params) { SwarmCannon(params, "SwarmOnEnd", VehicleCannon::Off); }
 
 void SwarmOnStart(cAbstractFile* params) {
-  VehicleCannon& cannon = ReadShip(params)->Cannon();
+  Car* ship = CallbackReader(params, "SwarmOnStart").Ship();
+  if (!ship) return;
+  VehicleCannon& cannon = ship->Cannon();
   cannon.status = VehicleCannon::Select;
   cannon.DistLimit = 40000.0f;
   cannon.SetAngLimit(0.41887903f);
 }
 
 void SwarmFire(cAbstractFile* params) {
-  SwarmLaunch(ReadShip(params));
+  if (Car* ship = CallbackReader(params, "SwarmFire").Ship()) SwarmLaunch(ship);
 }
 
 void SwarmClientFire(cAbstractFile* params) {
-  SwarmShotPrep(ReadShip(params));
+  if (Car* ship = CallbackReader(params, "SwarmClientFire").Ship()) SwarmShotPrep(ship);
 }
 
 void SwarmCreate(cAbstractFile* params) {
   char name[kNameSize];
-  ReadName(params, name);
-  const Vector3 p = ReadPoint(params);
-  const Vector3 a = ReadPoint(params);
-  CreateSwarmMissile(name, p, a);
+  CallbackReader in(params, "SwarmCreate");
+  in.Name(name);
+  const Vector3 p = in.Point();
+  const Vector3 a = in.Point();
+  if (in.Complete()) CreateSwarmMissile(name, p, a);
 }
 
 void SwarmSetUp(cAbstractFile* params) {
   char name[kNameSize];
-  ReadName(params, name);
-  SetUpSwarmMissile(name);
+  CallbackReader in(params, "SwarmSetUp");
+  in.Name(name);
+  if (in.Complete()) SetUpSwarmMissile(name);
 }
 
 NativeCallback g_swarmLaunchCallbacks[] = {

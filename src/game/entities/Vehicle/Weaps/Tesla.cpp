@@ -98,20 +98,23 @@ void TeslaPush(Car* ship, Entity* target, int n) {
 }
 
 void TeslaPress(cAbstractFile* params) {
-  Car* ship = ReadShip(params);
+  Car* ship = CallbackReader(params, "TeslaPress").Ship();
+  if (!ship) return;
   TeslaCannonSetup(ship);
   ship->Weapons().SetTeslaActive(false);
 }
 
 void TeslaRelease(cAbstractFile* params) {
-  Car* ship = ReadShip(params);
+  Car* ship = CallbackReader(params, "TeslaRelease").Ship();
+  if (!ship) return;
   ship->Cannon().status = VehicleCannon::Off;
   ship->Cannon().DeltaAng = 0;
   ship->Weapons().SetTeslaActive(false);
 }
 
 void TeslaFire(cAbstractFile* params) {
-  Car* ship = ReadShip(params);
+  Car* ship = CallbackReader(params, "TeslaFire").Ship();
+  if (!ship) return;
   const bool ok = TeslaShotPrep(ship);
   const Vector3 aim{ship->Cannon().aimX, ship->Cannon().aimY, 0};
   Vector3 end;
@@ -140,10 +143,9 @@ void TeslaFire(cAbstractFile* params) {
 
 void TeslaCreate(cAbstractFile* params) {
   char name[kNameSize], targetName[kNameSize];
-  ReadName(params, name);
-  ReadPoint(params);
-  ReadName(params, targetName);
-  Car* ship = ShipNamed(name);
+  Vector3 hit;
+  Car* ship = CallbackReader(params, "TeslaCreate").ShotReport(name, hit, targetName);
+  if (!ship) return;
   cWeaponManager& weapons = ship->Weapons();
   const bool wasOn = weapons.IsTeslaActive();
   weapons.SetTeslaActive(true);

@@ -100,12 +100,17 @@ void VulcanPush(Car* shooter, Entity* target, int n) {
   if (WithLife* body = Pushable(target)) PushAway(shooter, body, gvVulcanHitForce.value / body->Mass * n);
 }
 
-void VulcanPress(cAbstractFile* params) { VulcanCannonSetup(ReadShip(params)); }
+void VulcanPress(cAbstractFile* params) {
+  if (Car* ship = CallbackReader(params, "VulcanPress").Ship()) VulcanCannonSetup(ship);
+}
 
-void VulcanRelease(cAbstractFile* params) { ReadShip(params)->Cannon().status = VehicleCannon::Off; }
+void VulcanRelease(cAbstractFile* params) {
+  if (Car* ship = CallbackReader(params, "VulcanRelease").Ship()) ship->Cannon().status = VehicleCannon::Off;
+}
 
 void VulcanFire(cAbstractFile* params) {
-  Car* ship = ReadShip(params);
+  Car* ship = CallbackReader(params, "VulcanFire").Ship();
+  if (!ship) return;
   VulcanShotPrep(ship);
   VulcanCannonSetup(ship);
   if (IsNetClient()) return;
@@ -254,10 +259,9 @@ void VulcanRicochet(const Vector3& h) {
 
 void VulcanCreate(cAbstractFile* params) {
   char name[kNameSize], targetName[kNameSize];
-  ReadName(params, name);
-  Vector3 h = ReadPoint(params);
-  ReadName(params, targetName);
-  Car* ship = ShipNamed(name);
+  Vector3 h;
+  Car* ship = CallbackReader(params, "VulcanCreate").ShotReport(name, h, targetName);
+  if (!ship) return;
   const bool viewed = ship->followCam != nullptr;
   for (int i = 0; i < cWeaponManager::kMounts; ++i) {
     if (!ship->Weapons().TestWeaponFlag(gvVulcanIDWeap.value, i)) continue;

@@ -176,9 +176,12 @@ void ThrowCasing(Car* ship, const char* poolName, const Vector3& m) {
 
 SightCall ReadSight(const char* callback, cAbstractFile* params) {
   using namespace weapon_callbacks;
-  char item[kNameSize];
-  SightCall call{ReadShip(params), ReadInt(params), nullptr, 0, 0};
-  ReadName(params, item);
+  char shipName[kNameSize], item[kNameSize];
+  CallbackReader in(params, callback);
+  in.Name(shipName);
+  SightCall call{nullptr, in.Int(), nullptr, 0, 0};
+  in.Name(item);
+  if (!in.Complete() || !(call.ship = ShipNamed(shipName, callback))) return call;
   if (call.player < 0 || call.player >= World::kPlayers) {
     LogError("ERROR: %s: player %d is not 0..3\n", callback, call.player);
     return call;

@@ -73,8 +73,9 @@ float SettleRotation(float angle, float step);
 // follows, from the pool of that name.
 void ThrowCasing(Car* ship, const char* poolName, const Vector3& m);
 // A sight callback's stream: the ship, the player and the marks of the
-// named item (null: nothing to restyle; a player outside 0..3 is logged by
-// the callback's name), with the HUD's last frame step and clock.
+// named item (null: nothing to restyle; a short stream, a name of no ship
+// and a player outside 0..3 are logged by the callback's name), with the
+// HUD's last frame step and clock.
 struct SightCall {
   Car* ship;
   int player;
