@@ -27,19 +27,22 @@ function(olvex_link_libraries target)
   endif()
 endfunction()
 
-# A test program per area: every .cpp of tests/<area>/ linked with the listed
-# libraries and GoogleTest; each test case is registered with ctest. The
-# timeout only guards against a hang: it stays above the 600-s guard of a
-# program run (tests/support/Process.h), whatever the machine's load.
+# A test program per area: every .cpp of tests/<area>/ and of its sub-folders
+# (one per job) linked with the listed libraries and GoogleTest; each test
+# case is registered with ctest. The area's shared fixtures stay at its top
+# and are found by name from every sub-folder. The timeout only guards
+# against a hang: it stays above the 600-s guard of a program run
+# (tests/support/Process.h), whatever the machine's load.
 function(olvex_test_area name dir)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp ${OLVEX_SANITIZER_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests
+                             ${CMAKE_SOURCE_DIR}/${dir})
   olvex_link_libraries(${name} ${A_DEPS})
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE OLVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OLVEX_ROOT_DIR="${OLVEX_ROOT}")
