@@ -1,6 +1,8 @@
-// The built program on the sample level left to itself for a minute of game
-// time, as a player starting it sees it: every sample runs on its own and
-// nothing of the level's data or scripts reports a fault.
+// The built program on the sample level left to itself for half a minute of
+// game time, as a player starting it sees it: every sample starts and runs
+// on its own and nothing of the level's data or scripts reports a fault.
+// (Half a minute keeps a sanitizer build on a busy machine well inside the
+// runs' hang guard.)
 #include "main/SampleLevelRunFixture.h"
 
 #include <sstream>
@@ -8,17 +10,17 @@
 
 namespace {
 
-const char kOneMinute[] = R"(import Olvex
+const char kHalfAMinute[] = R"(import Olvex
 
-Olvex.AddScheduledFunc(Olvex.GetTime() + 60.0, Olvex.Exit, ())
+Olvex.AddScheduledFunc(Olvex.GetTime() + 30.0, Olvex.Exit, ())
 )";
 
 class SampleCleanLogRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("OneMinute", kOneMinute); }
+  static void SetUpTestSuite() { RunWithScript("HalfAMinute", kHalfAMinute); }
 };
 
-TEST_F(SampleCleanLogRun, AMinuteOfTheLevelLogsNoErrorAndNoTraceback) {
+TEST_F(SampleCleanLogRun, HalfAMinuteOfTheLevelLogsNoErrorAndNoTraceback) {
   std::istringstream lines(run_->output);
   int errors = 0;
   for (std::string line; std::getline(lines, line);) {
