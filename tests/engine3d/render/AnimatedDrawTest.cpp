@@ -48,7 +48,9 @@ protected:
     RenderSetView(camera.GetViewMatrix());
     RenderSetProjection(camera.GetProjMatrix());
     BeginScene();
-    RenderSetWorldNow(kIdentityMatrix);
+    // The world the renderer holds, which RenderMesh applies: an earlier
+    // test's last model must not place the square.
+    RenderSetWorld(kIdentityMatrix, false);
     EXPECT_EQ(RenderMesh(mesh_, &model_.tabNodoR->p[1]), S_OK);
     EndScene();
   }

@@ -26,7 +26,10 @@ struct FakeMachine {
 };
 
 const TimerClock kFakeClock = {FakeMachine::PerfFrequency, FakeMachine::PerfCounter, FakeMachine::TickMs,
-                               FakeMachine::TimeStamp};
+                               FakeMachine::TimeStamp, false};
+// The same machine whose counter claims to be exact.
+const TimerClock kExactFakeClock = {FakeMachine::PerfFrequency, FakeMachine::PerfCounter, FakeMachine::TickMs,
+                                    FakeMachine::TimeStamp, true};
 
 class AppTimerTest : public ::testing::Test {
 protected:
@@ -124,6 +127,22 @@ TEST_F(AppTimerTest, UnusableCounterFallsBackToTheMillisecondTimer) {
     app_timer(TIMER_ADVANCE);
     EXPECT_NEAR(app_timer(TIMER_GETAPPTIME), 1.6, 1e-9);
   }
+}
+
+// An exact counter is believed without a look at the millisecond timer: no
+// start-up wait, even for a frequency calibration would refuse.
+TEST_F(AppTimerTest, ExactCounterIsTakenWithoutCalibration) {
+  set_timer_clock(&kExactFakeClock);
+  FakeMachine::reportedFrequency = 2000000;
+  const int64_t before = FakeMachine::micros;
+  int64_t frequency = 0;
+  EXPECT_TRUE(get_perf_frequency(&frequency));
+  EXPECT_EQ(frequency, 2000000);
+  EXPECT_EQ(FakeMachine::micros, before); // the millisecond timer was never read
+  app_timer(TIMER_RESET);
+  FakeMachine::ticking = false;
+  Pass(0.5);
+  EXPECT_NEAR(app_timer(TIMER_GETELAPSEDTIME), 0.25, 1e-9); // 1 MHz ticks read at 2 MHz
 }
 
 TEST_F(AppTimerTest, ProfilingCountersAverageAndLatch) {

@@ -6,7 +6,9 @@
 
 namespace {
 
-const TimerClock kMachineTimerClock = {QueryPerfFrequency, QueryPerfCounter, TickCountMs, ReadTimeStamp};
+// The machine's counter is the steady clock in nanoseconds (fixed or not):
+// its frequency is exact, so nothing waits to calibrate it at start-up.
+const TimerClock kMachineTimerClock = {QueryPerfFrequency, QueryPerfCounter, TickCountMs, ReadTimeStamp, true};
 const TimerClock* gTimerClock = &kMachineTimerClock;
 
 constexpr int64_t kFrequencyUnmeasured = -1;
@@ -61,7 +63,7 @@ bool ClockIsFixed() {
 int64_t CalibratedFrequency() {
   int64_t frequency = 0;
   if (!gTimerClock->perfFrequency(frequency) || frequency <= 0) return 0;
-  if (ClockIsFixed()) return frequency;
+  if (gTimerClock->exactFrequency) return frequency;
   for (int attempt = 0; attempt < 10; ++attempt) {
     int64_t ticks = measure_perf_counter(100);
     if (ticks > 0) {

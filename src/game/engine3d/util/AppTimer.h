@@ -3,8 +3,8 @@
 
 // The engine's application clock: absolute, application and elapsed time in
 // seconds from the performance counter (its frequency checked once against
-// the millisecond timer), or from the millisecond timer when the counter is
-// unusable. A fixed-step mode freezes the counter and moves it on by an exact
+// the millisecond timer unless the counter is exact by construction), or
+// from the millisecond timer when the counter is unusable. A fixed-step mode freezes the counter and moves it on by an exact
 // fraction of a second per call, so recorded video keeps an exact rate.
 enum AppTimerCommand {
   TIMER_RESET = 0,
@@ -31,11 +31,15 @@ void set_perf_frequency_multiplier(int multiplier);
 
 // Where the timer reads time. Tests install a fake clock; null restores the
 // machine's. Installing a clock forgets every measurement and reading.
+// A counter that is a monotonic clock ticking at exactly its reported
+// frequency (`exactFrequency`) is taken as it is, without measuring it
+// against the millisecond timer first.
 struct TimerClock {
   bool (*perfFrequency)(int64_t& ticksPerSecond);
   int64_t (*perfCounter)();
   uint32_t (*tickMs)();
   uint64_t (*timeStamp)();
+  bool exactFrequency;
 };
 void set_timer_clock(const TimerClock* clock);
 
