@@ -4,8 +4,9 @@
 // The engine's application clock: absolute, application and elapsed time in
 // seconds from the performance counter (its frequency checked once against
 // the millisecond timer unless the counter is exact by construction), or
-// from the millisecond timer when the counter is unusable. A fixed-step mode freezes the counter and moves it on by an exact
-// fraction of a second per call, so recorded video keeps an exact rate.
+// from the millisecond timer when the counter is unusable. A fixed-step mode
+// freezes the counter and moves it on by an exact fraction of a second per
+// call, so recorded video keeps an exact rate.
 enum AppTimerCommand {
   TIMER_RESET = 0,
   TIMER_START = 1,
