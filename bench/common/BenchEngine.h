@@ -5,6 +5,7 @@
 
 #include "BenchQuiet.h"
 #include "GameRoot.h"
+#include "Timing.h"
 
 #include "game/engine3d/core/EngineState.h"
 #include "game/engine3d/frame/EngineGVars.h"
@@ -52,15 +53,20 @@ class BenchEngine {
 };
 
 // Draws the engine's frames over the benchmark's loop and answers the
-// seconds per frame; the frame rate and the draws per frame become counters.
+// processor seconds per frame, the least over runs of five frames (see
+// LeastProcessCpu); the frame rate, of wall time, and the draws per frame
+// become counters.
 inline double TimeEngineFrames(benchmark::State& state) {
   const int first = EngineTime.frame;
   const unsigned draws = gRenderCounters.draws;
+  LeastProcessCpu cpu(5);
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) RenderEngine3D();
+  for (auto _ : state) {
+    RenderEngine3D();
+    cpu.Called();
+  }
   const double frames = double(EngineTime.frame - first);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-  state.counters["fps"] = 1.0 / seconds;
+  state.counters["fps"] = frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.counters["draws_per_frame"] = double(gRenderCounters.draws - draws) / frames;
-  return seconds;
+  return cpu.Seconds();
 }

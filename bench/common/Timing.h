@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 template <typename Work>
 double SecondsPer(int times, Work work) {
@@ -36,6 +37,29 @@ double ProcessCpuSecondsPer(int times, Work work) {
   for (int i = 0; i < times; ++i) work();
   return (ProcessCpuSeconds() - start) / times;
 }
+
+// The least processor time of all the process's threads per call, over runs
+// of `run` calls inside a benchmark's loop: other work on a busy machine only
+// ever adds to a run, and the software rasteriser's threads waiting for the
+// processor count for nothing. Call Called() after each call.
+class LeastProcessCpu {
+public:
+  explicit LeastProcessCpu(int run) : run_(run), start_(ProcessCpuSeconds()) {}
+  void Called() {
+    if (++calls_ < run_) return;
+    const double now = ProcessCpuSeconds();
+    least_ = std::min(least_, (now - start_) / run_);
+    start_ = now;
+    calls_ = 0;
+  }
+  // Seconds per call; 0 before a whole run.
+  double Seconds() const { return least_ == kNone ? 0.0 : least_; }
+
+private:
+  static constexpr double kNone = std::numeric_limits<double>::max();
+  int run_, calls_ = 0;
+  double start_, least_ = kNone;
+};
 
 // Processor seconds of the thread per call of `work`, averaged over `times`
 // calls: what the work costs, without the time other work on a busy machine

@@ -5,7 +5,9 @@
 // its time). A second pair draws the same particles and trails alone on a
 // bare renderer, against the same number of quads drawn from one prepared
 // buffer with the same material. Reports frames per second and the draw
-// calls of the particle and trail passes per frame.
+// calls of the particle and trail passes per frame. The engine frames'
+// ratio is of processor time (TimeEngineFrames), which the machine's other
+// work leaves alone.
 
 #include "BenchEngine.h"
 #include "HeadlessRenderer.h"

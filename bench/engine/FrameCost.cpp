@@ -6,6 +6,11 @@
 // - 256 draws of 256 textures, one material each.
 // Each prints "time_vs_bare"; goals: the empty frame at most 2, the draws at
 // most 1.25. The engine's figures also give the frames Present had to copy.
+//
+// The software rasteriser's threads wait for the processor on a busy
+// machine, and a frame this small is mostly such waits in wall time: the
+// ratios are of the processor time of all the process's threads (the
+// rasteriser's included), so they weigh the work each frame does.
 
 #include "BareGL.h"
 #include "BenchEngine.h"
@@ -22,7 +27,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -30,20 +34,23 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-using Clock = std::chrono::steady_clock;
-
-// Seconds per frame of the bare program, by case, for the ratios that follow.
+// Processor seconds per frame of the bare program, by case, for the ratios
+// that follow.
 double gBareSeconds[3] = {0, 0, 0};
 enum Case { kEmpty = 0, kOneTexture = 1, kManyTextures = 2 };
 
+// Processor seconds per frame, the least over runs of ten frames; the
+// frames per second are of wall time.
 template <typename Frame>
 double TimeFrames(benchmark::State& state, Frame frame) {
   frame();  // programs and textures are ready before the clock starts
-  const auto start = Clock::now();
-  for (auto _ : state) frame();
-  const double frames = double(state.iterations());
-  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-  return std::chrono::duration<double>(Clock::now() - start).count() / frames;
+  LeastProcessCpu cpu(10);
+  for (auto _ : state) {
+    frame();
+    cpu.Called();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  return cpu.Seconds();
 }
 
 void Ratio(benchmark::State& state, Case c, double seconds) {

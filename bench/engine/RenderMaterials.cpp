@@ -1,8 +1,12 @@
 // A scene of many materials drawn through the renderer headless: state changes
 // per frame and frames per second. References of the same run: the same 512
-// triangles in one draw, and the same draws with one material.
+// triangles in one draw, and the same draws with one material. The ratios
+// are of the least processor time of all the process's threads per frame
+// over runs of ten frames (Timing.h): the software rasteriser's threads wait
+// for the processor on a busy machine, which wall time would count.
 
 #include "HeadlessRenderer.h"
+#include "Timing.h"
 
 #include "game/engine3d/core/RenderGVars.h"
 #include "game/engine3d/render/MatLog.h"
@@ -13,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -146,16 +149,16 @@ double DrawScene(benchmark::State& state, RenderScene::Kind kind) {
   scene.Frame(kind);  // programs and textures are ready before the clock starts
   double materialChanges = 0, modeChanges = 0, textureChanges = 0, builds = 0;
   const DWORD buildsBefore = scene.Device()->ProgramBuildCount();
-  const auto start = std::chrono::steady_clock::now();
+  LeastProcessCpu cpu(10);
   for (auto _ : state) {
     gRenderCounters = RenderCounters();
     scene.Frame(kind);
+    cpu.Called();
     materialChanges += gRenderCounters.materialChanges;
     textureChanges += gRenderCounters.textureChanges;
     modeChanges += gvR_PShaderCount;
   }
   const double frames = static_cast<double>(state.iterations());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
   builds = scene.Device()->ProgramBuildCount() - buildsBefore;
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["material_changes_per_frame"] = materialChanges / frames;
@@ -163,7 +166,7 @@ double DrawScene(benchmark::State& state, RenderScene::Kind kind) {
   state.counters["mode_changes_per_frame"] = modeChanges / frames;
   state.counters["program_builds_per_frame"] = builds / frames;
   scene.Close();
-  return seconds;
+  return cpu.Seconds();
 }
 
 void BM_RenderOneDrawReference(benchmark::State& state) {
