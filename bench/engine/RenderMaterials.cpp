@@ -1,9 +1,9 @@
 // A scene of many materials drawn through the renderer headless: state changes
 // per frame and frames per second. References of the same run: the same 512
 // triangles in one draw, and the same draws with one material. The ratios
-// are of the least processor time of all the process's threads per frame
-// over runs of ten frames (Timing.h): the software rasteriser's threads wait
-// for the processor on a busy machine, which wall time would count.
+// are of the processor time of all the process's threads (Timing.h): the
+// software rasteriser's threads wait for the processor on a busy machine,
+// which wall time would count.
 
 #include "HeadlessRenderer.h"
 #include "Timing.h"
@@ -17,7 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <cstdlib>
 #include <vector>
 
@@ -136,57 +140,69 @@ private:
   CMaterial* lightmap_ = nullptr;
 };
 
-// Seconds per frame of the references, for the ratios of the later runs.
-double gOneDrawSeconds = 0, gOneMaterialSeconds = 0;
+// Processor seconds per frame of `kind` and, when there is one, of its
+// reference, drawn in turns in one scene: each iteration times ten frames of
+// each, and each figure is the least over the iterations, so that a busy
+// spell of the machine weighs on both alike. The counters are of `kind`.
+struct SceneSeconds {
+  double frame = 0, reference = 0;
+};
 
-double DrawScene(benchmark::State& state, RenderScene::Kind kind) {
+SceneSeconds DrawScene(benchmark::State& state, RenderScene::Kind kind, std::optional<RenderScene::Kind> reference) {
   RenderScene scene;
   if (!scene.Open()) {
     state.SkipWithError("no headless device");
     scene.Close();
-    return 0;
+    return {};
   }
-  scene.Frame(kind);  // programs and textures are ready before the clock starts
-  double materialChanges = 0, modeChanges = 0, textureChanges = 0, builds = 0;
+  // Programs and textures are ready before the clock starts.
+  scene.Frame(kind);
+  if (reference) scene.Frame(*reference);
+  constexpr int kRun = 10;
+  double materialChanges = 0, modeChanges = 0, textureChanges = 0;
   const DWORD buildsBefore = scene.Device()->ProgramBuildCount();
-  LeastProcessCpu cpu(10);
+  SceneSeconds least{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    gRenderCounters = RenderCounters();
-    scene.Frame(kind);
-    cpu.Called();
-    materialChanges += gRenderCounters.materialChanges;
-    textureChanges += gRenderCounters.textureChanges;
-    modeChanges += gvR_PShaderCount;
+    if (reference)
+      least.reference = std::min(least.reference, ProcessCpuSecondsPer(kRun, [&] { scene.Frame(*reference); }));
+    least.frame = std::min(least.frame, ProcessCpuSecondsPer(kRun, [&] {
+                             gRenderCounters = RenderCounters();
+                             scene.Frame(kind);
+                             materialChanges += gRenderCounters.materialChanges;
+                             textureChanges += gRenderCounters.textureChanges;
+                             modeChanges += gvR_PShaderCount;
+                           }));
   }
-  const double frames = static_cast<double>(state.iterations());
-  builds = scene.Device()->ProgramBuildCount() - buildsBefore;
-  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  const double frames = static_cast<double>(state.iterations()) * kRun;
+  const double allFrames = reference ? 2 * frames : frames;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["fps"] = allFrames / wall;
   state.counters["material_changes_per_frame"] = materialChanges / frames;
   state.counters["texture_changes_per_frame"] = textureChanges / frames;
   state.counters["mode_changes_per_frame"] = modeChanges / frames;
-  state.counters["program_builds_per_frame"] = builds / frames;
+  state.counters["program_builds_per_frame"] = (scene.Device()->ProgramBuildCount() - buildsBefore) / allFrames;
   scene.Close();
-  return cpu.Seconds();
+  return least;
 }
 
-void BM_RenderOneDrawReference(benchmark::State& state) {
-  gOneDrawSeconds = DrawScene(state, RenderScene::Kind::OneDraw);
-}
+void BM_RenderOneDrawReference(benchmark::State& state) { DrawScene(state, RenderScene::Kind::OneDraw, {}); }
 
 // Target: at most 4 times one draw of the same triangles.
 void BM_RenderOneMaterial(benchmark::State& state) {
-  gOneMaterialSeconds = DrawScene(state, RenderScene::Kind::OneMaterial);
-  if (gOneDrawSeconds > 0) state.counters["time_vs_one_draw"] = gOneMaterialSeconds / gOneDrawSeconds;
+  const SceneSeconds s = DrawScene(state, RenderScene::Kind::OneMaterial, RenderScene::Kind::OneDraw);
+  if (s.reference > 0) state.counters["time_vs_one_draw"] = s.frame / s.reference;
 }
 
 // Target: at most 2 times the same draws with one material.
 void BM_RenderManyMaterials(benchmark::State& state) {
-  const double seconds = DrawScene(state, RenderScene::Kind::ManyMaterials);
-  if (gOneMaterialSeconds > 0) state.counters["time_vs_one_material"] = seconds / gOneMaterialSeconds;
+  const SceneSeconds s = DrawScene(state, RenderScene::Kind::ManyMaterials, RenderScene::Kind::OneMaterial);
+  if (s.reference > 0) state.counters["time_vs_one_material"] = s.frame / s.reference;
 }
 
-BENCHMARK(BM_RenderOneDrawReference)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderOneMaterial)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderManyMaterials)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Twenty runs of ten frames of each, whatever the report's minimum time.
+BENCHMARK(BM_RenderOneDrawReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(20));
+BENCHMARK(BM_RenderOneMaterial)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(20));
+BENCHMARK(BM_RenderManyMaterials)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(20));
 
 } // namespace
