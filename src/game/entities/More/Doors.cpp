@@ -80,8 +80,7 @@ bool Counts(Entity* e, bool isPlayer0) {
 
 void DoorQueryVisitor(Entity* e, void*) {
   const bool isPlayer0 = e == pass.player0;
-  Vector3 p;
-  e->GetPos(p);
+  const Vector3& p = e->GetPosition();
   // In front when the bearing atan2(dx, dz) - pi / 2 + yaw, wrapped, is
   // positive: when its sine is, without an arc tangent per entity.
   const float dx = p.x - pass.position.x, dz = p.z - pass.position.z;
