@@ -1,15 +1,18 @@
 // Loading a large savegame (reading the file, checking it and replacing every
 // save variable) against one plain read of the same file in the same run.
-// The figure "savegame_vs_plain" is the plain read's time over the load's
-// (1.0: loading costs no more than reading the bytes). Goal: at least 0.10
+// The figure "savegame_vs_plain" is the plain read's time over the load's,
+// each the quickest of the runs (1.0: loading costs no more than reading the
+// bytes). Goal: at least 0.10
 // for a long campaign's savegame of 2,000 variables.
+#include "Timing.h"
+
 #include "game/filesys/SaveGame.h"
 #include "game/global/GVarsCore.h"
 #include "game/global/SaveVars.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,23 +22,22 @@
 
 namespace {
 
-double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
+// Each side's time is the thread's processor time (the file's bytes come
+// from the page cache, and the system's time of the read counts): another
+// process taking the processor on a busy machine adds nothing to it.
 double PlainRead(const char* path, std::vector<char>& buffer) {
-  auto start = std::chrono::steady_clock::now();
+  const double start = CpuSeconds();
   FILE* f = std::fopen(path, "rb");
   size_t read = std::fread(buffer.data(), 1, buffer.size(), f);
   std::fclose(f);
   benchmark::DoNotOptimize(read);
-  return Since(start);
+  return CpuSeconds() - start;
 }
 
 double LoadSaveGame(const char* path) {
-  auto start = std::chrono::steady_clock::now();
+  const double start = CpuSeconds();
   if (!ReadSaveGame(path)) std::abort();
-  return Since(start);
+  return CpuSeconds() - start;
 }
 
 // Counters, flags and texts of mixed lengths, as a long campaign leaves them.
@@ -66,12 +68,14 @@ void BM_SaveGameLoadVersusPlainRead(benchmark::State& state) {
   const auto bytes = static_cast<int64_t>(std::filesystem::file_size("Save1.sav"));
   std::vector<char> buffer(static_cast<size_t>(bytes));
 
-  double plainSeconds = 0, loadSeconds = 0;
+  // Each side keeps its quickest run: a burst of load slows one run of one
+  // side, not the ratio.
+  double plainSeconds = 1e9, loadSeconds = 1e9;
   PlainRead("Save1.sav", buffer); // warm the page cache
   for (auto _ : state) {
-    plainSeconds += PlainRead("Save1.sav", buffer);
+    plainSeconds = std::min(plainSeconds, PlainRead("Save1.sav", buffer));
     const double seconds = LoadSaveGame("Save1.sav");
-    loadSeconds += seconds;
+    loadSeconds = std::min(loadSeconds, seconds);
     state.SetIterationTime(seconds);
   }
   SaveVarDelPrefix("");
@@ -80,6 +84,8 @@ void BM_SaveGameLoadVersusPlainRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["variables"] = count;
   state.counters["file_KB"] = static_cast<double>(bytes) / 1024.0;
+  state.counters["us_plain_read"] = plainSeconds * 1e6;
+  state.counters["us_load"] = loadSeconds * 1e6;
   state.counters["savegame_vs_plain"] = plainSeconds / loadSeconds;
 }
 // A long campaign's savegame, and a stress case far beyond it.

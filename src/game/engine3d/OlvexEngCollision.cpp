@@ -140,6 +140,35 @@ bool Slide(bool flat, const Vector3* from, const Vector3* to, float radius, Vect
   }
 }
 
+// Sweeps a sphere from `from` to `to` in steps of the fraction `s`; true at
+// the first step that touches the map, with `out` at the contact.
+bool SweepInSteps(Suelo& floor, const Vector3& from, const Vector3& to, float radius, float s, Vector3* out) {
+  Vector3 d;
+  d.Sub(to, from);
+  float t = s;
+  Vector3 prev, next = from;
+  int count = 0;
+  for (;;) {
+    prev = next;
+    if (t >= 1)
+      next = to;
+    else
+      next.AddTo(Vector3{}.Scale(d, s));
+    if (gvc_iter.value < 2) {
+      ++count;
+      if (floor.SphereSweep(&prev, &next, radius, out ? &next : nullptr, nullptr, nullptr)) {
+        if (out && Vector3::Equal(next, from))
+          LogNotice("WorldSphereCollisionTest(): initially colliding: %d %f %ph [%s]\n", count, t,
+                    static_cast<void*>(out), vector_to_text(from, 0, 6));
+        if (out) *out = next;
+        return true;
+      }
+    }
+    if (t >= 1) return false;
+    t += s;
+  }
+}
+
 // The cache's answer for spheres of `radius` at `from` and `to` (and so for
 // anything between them): true inside its box known free. When the box no
 // longer serves, a new one of `grow` beyond the spheres, stretched `ahead`
@@ -242,30 +271,13 @@ bool WorldSphereCollisionTest(const Vector3* from, const Vector3* to, float radi
     return floor->SphereSweep(from, to, radius, out, nullptr, nullptr);
   }
   Vector3 d;
-  d.Sub(*to, *from);
-  const float s = StepFraction(radius, std::sqrt(d.LengthSq()));
-  float t = s;
-  Vector3 prev, next = *from;
-  int count = 0;
-  for (;;) {
-    prev = next;
-    if (t >= 1)
-      next = *to;
-    else
-      next.AddTo(Vector3{}.Scale(d, s));
-    if (gvc_iter.value < 2) {
-      ++count;
-      if (floor->SphereSweep(&prev, &next, radius, out ? &next : nullptr, nullptr, nullptr)) {
-        if (out && Vector3::Equal(next, *from))
-          LogNotice("WorldSphereCollisionTest(): initially colliding: %d %f %ph [%s]\n", count, t,
-                    static_cast<void*>(out), vector_to_text(*from, 0, 6));
-        if (out) *out = next;
-        return true;
-      }
-    }
-    if (t >= 1) break;
-    t += s;
-  }
+  const float s = StepFraction(radius, std::sqrt(d.Sub(*to, *from).LengthSq()));
+  // The steps together sweep the whole segment: when one sweep of it touches
+  // nothing, neither does any step, and a long free move costs one walk of
+  // the quads instead of one per step.
+  const bool free = s < 1 && gvc_iter.value < 2 && !floor->SphereSweep(from, to, radius, nullptr, nullptr, nullptr);
+  if (!free && SweepInSteps(*floor, *from, *to, radius, s, out)) return true;
+  Vector3 next = *to;
   bool result = false;
   if (gvc_hold.value) {
     next = *from;

@@ -49,6 +49,23 @@ TEST_F(CollisionCacheTest, EntryHoldsTheTrianglesPlane) {
   EXPECT_EQ(gCollisionQuery.cacheHits, 1u);
 }
 
+// A mesh in the quads keeps its planes, and the cache copies them; a mesh
+// filled again has its planes computed afresh until it is entered again.
+TEST_F(CollisionCacheTest, StoredPlanesServeUntilTheMeshIsFilledAgain) {
+  FillMesh(mesh_, 2);
+  mesh_.StorePlanes();
+  ASSERT_EQ(mesh_.Planes.n, 2);
+  mesh_.Planes.p[1] = {0, 0, 1, 7};
+  CollisionBeginQuery();
+  EXPECT_FLOAT_EQ(mesh_.GetCachedTri(1)->plane.d, 7);
+  FillMesh(mesh_, 2);
+  EXPECT_EQ(mesh_.Planes.n, 0);
+  mesh_.Vert.p[1] = {0, 2, 1};
+  const Plane plane = mesh_.GetCachedTri(1)->plane;
+  EXPECT_FLOAT_EQ(plane.b, 1 / std::sqrt(5.0f));
+  EXPECT_FLOAT_EQ(plane.d, 0);
+}
+
 TEST_F(CollisionCacheTest, SlotsTestedByTheRunningQueryAreNeverTaken) {
   FillMesh(mesh_, CACHE_SIZE + 2);
   CollisionBeginQuery();

@@ -146,7 +146,9 @@ TEST_F(CollisionTest, SweepsThroughTheGridFindWhatEveryTriangleGives) {
     d.Scale(d, length(random) / std::max(1e-6f, std::sqrt(d.LengthSq())));
     Vector3 to;
     to.Add(from, d);
-    const float radius = size(random);
+    // Every fifth sphere is wider than a quad: the walk then skips the quads
+    // of its band that lie out of its reach, and must skip no other.
+    const float radius = size(random) * (i % 5 ? 1.0f : 12.0f);
     Vector3 best{0, 0, 0};
     float bestDistance = -1;
     for (const CCollideMesh& mesh : floor->alturas._CollideMesh1) {

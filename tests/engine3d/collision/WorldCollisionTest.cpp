@@ -2,13 +2,16 @@
 // sphere tests on the map, the slide, the mover's box cache, boxes against
 // triangles and the fine epsilon.
 #include "CollisionFixture.h"
+#include "CollisionMaps.h"
 
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/engine3d/collision/CheckBBox.h"
 #include "game/engine3d/texture/Material.h"
 #include "game/global/GVar.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 extern GVarInt gvc_hold;
 extern GVarInt gvc_sldi;
@@ -111,6 +114,44 @@ TEST_F(WorldCollisionTest, SphereTestStopsAtTheFirstContact) {
   const Vector3 to{10, 10, 0};
   EXPECT_TRUE(WorldSphereCollisionTest(&floating, &to, r, &out, nullptr));
   ExpectNear(out, floating, "held");
+}
+
+// Long moves through a city of blocks meet it where their steps of a radius,
+// each swept alone, first do: a move that one sweep finds free skips its
+// steps, and must lose no contact by it.
+TEST_F(WorldCollisionTest, LongMovesStopWhereTheirStepsFirstTouch) {
+  Suelo* floor = Build(MakeCity(24, 10, 120, 7));
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> place(-20, 260), height(0, 140), unit(-1, 1), length(0, 200), size(0.5f, 6);
+  int hits = 0, misses = 0;
+  for (int i = 0; i < 600; ++i) {
+    const Vector3 from{place(random), height(random), place(random)};
+    Vector3 d{unit(random), unit(random) * 0.3f, unit(random)};
+    d.Scale(d, length(random) / std::max(1e-6f, std::sqrt(d.LengthSq())));
+    Vector3 to;
+    to.Add(from, d);
+    const float radius = size(random);
+    // The steps as the query takes them.
+    const float s = radius / std::max(std::sqrt(d.LengthSq()), radius);
+    Vector3 prev, next = from, expected = to;
+    bool contact = false;
+    for (float t = s;; t += s) {
+      prev = next;
+      if (t >= 1) next = to;
+      else next.AddTo(Vector3{}.Scale(d, s));
+      if (floor->SphereSweep(&prev, &next, radius, &expected, nullptr, nullptr)) {
+        contact = true;
+        break;
+      }
+      if (t >= 1) break;
+    }
+    Vector3 out;
+    ASSERT_EQ(WorldSphereCollisionTest(&from, &to, radius, &out, nullptr), contact) << "move " << i;
+    ExpectNear(out, contact ? expected : to, "move");
+    ++(contact ? hits : misses);
+  }
+  EXPECT_GT(hits, 100);
+  EXPECT_GT(misses, 100);
 }
 
 TEST_F(WorldCollisionTest, SlidesAlongWallsAndFloors) {

@@ -63,9 +63,13 @@ CCollideMesh::~CCollideMesh() {
   Free();
 }
 
-void CCollideMesh::AllocVert(int count) { CollisionArrayResize(Vert, count); }
+void CCollideMesh::AllocVert(int count) {
+  CollisionArrayResize(Planes, 0);
+  CollisionArrayResize(Vert, count);
+}
 
 void CCollideMesh::AllocTri(int count) {
+  CollisionArrayResize(Planes, 0);
   for (int i = 0; i < Tri.n; ++i) ReleaseSlot(&Tri.p[i]);
   if (Tri.n == 0 && count > 0) ++g_meshesWithTriangles;
   if (Tri.n > 0 && count <= 0) --g_meshesWithTriangles;
@@ -91,6 +95,11 @@ Plane CCollideMesh::CalcTriPlane(int iTri) const {
   return {n.x, n.y, n.z, -Vector3::Dot(n, p0)};
 }
 
+void CCollideMesh::StorePlanes() {
+  CollisionArrayResize(Planes, Tri.n);
+  for (int i = 0; i < Planes.n; ++i) Planes.p[i] = CalcTriPlane(i);
+}
+
 void CollisionCacheBroken() {
   CheckFailed("CollisionCache[index].TriRef == &Tri.p[iTri]", __FILE__, __TIMESTAMP__, __LINE__);
 }
@@ -112,8 +121,10 @@ TriCache* CCollideMesh::CacheTri(int iTri) {
   do {
     slot = (slot + 1) & (CACHE_SIZE - 1);
   } while (CollisionCache[slot].stamp == gCollisionQuery.stamp && ++stepped < CACHE_SIZE);
+  const bool stored = Planes.n == Tri.n && !gvMapTriCacheRecalc.value;
+  const Plane plane = stored ? Planes.p[iTri] : CalcTriPlane(iTri);
   if (stepped == CACHE_SIZE) {
-    FillEntry(g_overflowEntry, tri, CalcTriPlane(iTri));
+    FillEntry(g_overflowEntry, tri, plane);
     return &g_overflowEntry;
   }
   CollisionCacheLast = static_cast<uint16_t>(slot);
@@ -124,7 +135,7 @@ TriCache* CCollideMesh::CacheTri(int iTri) {
     e.TriRef->flags = static_cast<uint16_t>((e.TriRef->flags & ~TRI_MARKS) | (e.flags & TRI_MARKS));
     e.TriRef->index = kTriNotCached;
   }
-  FillEntry(e, tri, CalcTriPlane(iTri));
+  FillEntry(e, tri, plane);
   tri->index = static_cast<uint16_t>(slot);
   return &e;
 }

@@ -152,6 +152,8 @@ struct AmcReader {
     }
     for (int i = 0; i < count; ++i)
       for (uint16_t v : mesh->Tri.p[i].v) BLOCK_CHECK(f, v < mesh->Vert.n, "tri->v[k] < Vert.n");
+    // The file's quads list the mesh as it stands: its corners are final.
+    mesh->StorePlanes();
     return blk_end(f, "CMSH", end);
   }
 

@@ -105,6 +105,10 @@ public:
   void GetTriVerts(int iTri, TriCache* copyOut, Vector3* p0, Vector3* p1, Vector3* p2);
   // The plane of a triangle; a zero normal stays zero.
   Plane CalcTriPlane(int iTri) const;
+  // Keeps every triangle's plane, for a mesh whose corners are final: the
+  // cache then copies a plane instead of computing it again each time a
+  // triangle comes back into it.
+  void StorePlanes();
   // Resizes the arrays (new triangles are not cached); a cached triangle
   // gives its slot back first.
   void AllocVert(int count);
@@ -124,6 +128,8 @@ public:
   BoundingBox Extens{{0, 0, 0}, {0, 0, 0}};
   CollisionArray<Vector3> Vert;
   CollisionArray<TriColision> Tri;
+  // One per triangle once StorePlanes ran; empty after any resize.
+  CollisionArray<Plane> Planes;
 };
 
 // The counters of the collision queries.

@@ -168,6 +168,8 @@ CuadColision* Alturas::FindList(CuadColision* quad, int meshId, CCollideMesh* me
 
 void Alturas::QuadAddMesh(CCollideMesh* mesh, int iniTri) {
   if (iniTri) CheckFailed("!InitTri", __FILE__, __TIMESTAMP__, __LINE__);
+  // The mesh is filled: its corners stay as they are while it is in the quads.
+  mesh->StorePlanes();
   if (mesh->OutSector) {
     if (!outQuad) outQuad = NewQuad();
     CuadColision* list = FindList(outQuad, mesh->MeshID, mesh);
@@ -200,7 +202,7 @@ void Alturas::QuadAddMesh(CCollideMesh* mesh, int iniTri) {
     if (!IsFinite(p0) || !IsFinite(p1) || !IsFinite(p2)) continue;
     TriCache probe{};
     std::copy(tri.v, tri.v + 3, probe.v);
-    probe.plane = mesh->CalcTriPlane(t);
+    probe.plane = mesh->Planes.p[t];
     const CollisionCellRange rx =
         CollisionCellRange::Of(std::min({p0.x, p1.x, p2.x}) - edgeX, std::max({p0.x, p1.x, p2.x}) + edgeX, Min.x, InvX, NumX);
     const CollisionCellRange rz =

@@ -48,16 +48,37 @@ void WalkQuads(Alturas& grid, const Vector3& low, const Vector3& high, float lo,
       if (TestQuad(grid.GetCuad(x, z), lo, hi, test)) return;
 }
 
+// Whether a quad may lie within reach of the segment from (x0, z0) along
+// (dx, dz) over X and Z: its centre is no farther than the reach, the
+// radius and half the quad's diagonal. Skips the quads in the corners of a
+// row's stretch, beside the sweep's rounded ends, before their triangles are
+// looked up. A segment too long for its square to be a number culls nothing.
+struct SweptQuadReach {
+  float x0, z0, dx, dz, invLength2, reach2;
+  bool all;
+  bool Near(float cx, float cz) const {
+    if (all) return true;
+    const float t = std::clamp(((cx - x0) * dx + (cz - z0) * dz) * invLength2, 0.0f, 1.0f);
+    const float ex = x0 + t * dx - cx, ez = z0 + t * dz - cz;
+    return !(ex * ex + ez * ez > reach2);
+  }
+};
+
 // TestQuad over the quads that a sphere of `radius` swept from s0 to s1
 // passes over: row by row, only the stretch of the row within reach of the
-// part of the segment that comes within reach of the row. A long diagonal
-// sweep so visits a band of quads, not the whole box around it.
+// part of the segment that comes within reach of the row, and of that only
+// the quads within reach of the segment. A long diagonal sweep so visits a
+// band of quads, not the whole box around it.
 template <class Test>
 void WalkSweptQuads(Alturas& grid, const Vector3& s0, const Vector3& s1, float radius, float lo, float hi,
                     Test&& test) {
   const float dx = s1.x - s0.x, dz = s1.z - s0.z;
   // A little more than the radius: rounding never loses a quad at a border.
   radius += CollisionEpsilon + 0.001f * std::max(grid.TamX, grid.TamZ);
+  const float length2 = dx * dx + dz * dz;
+  // Half the quad's diagonal is at most 0.7071 of its longer side.
+  const float reach = radius + 0.7072f * std::max(grid.TamX, grid.TamZ);
+  const SweptQuadReach near{s0.x, s0.z, dx, dz, length2 > 0 ? 1 / length2 : 0, reach * reach, !(length2 < 1e30f)};
   const CollisionCellRange rz = CollisionCellRange::Of(std::min(s0.z, s1.z) - radius, std::max(s0.z, s1.z) + radius,
                                                        grid.Min.z, grid.InvZ, grid.NumZ);
   for (int z = rz.first; z <= rz.last; ++z) {
@@ -75,8 +96,11 @@ void WalkSweptQuads(Alturas& grid, const Vector3& s0, const Vector3& s1, float r
     const float x0 = s0.x + dx * t0, x1 = s0.x + dx * t1;
     const CollisionCellRange rx = CollisionCellRange::Of(std::min(x0, x1) - radius, std::max(x0, x1) + radius,
                                                          grid.Min.x, grid.InvX, grid.NumX);
+    const float cz = grid.Min.z + (static_cast<float>(z) + 0.5f) * grid.TamZ;
     for (int x = rx.first; x <= rx.last; ++x)
-      if (TestQuad(grid.GetCuad(x, z), lo, hi, test)) return;
+      if (near.Near(grid.Min.x + (static_cast<float>(x) + 0.5f) * grid.TamX, cz) &&
+          TestQuad(grid.GetCuad(x, z), lo, hi, test))
+        return;
   }
 }
 

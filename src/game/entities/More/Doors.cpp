@@ -80,13 +80,16 @@ bool Counts(Entity* e, bool isPlayer0) {
 
 void DoorQueryVisitor(Entity* e, void*) {
   const bool isPlayer0 = e == pass.player0;
-  if (!Counts(e, isPlayer0)) return;
-  Vector3 p;
-  e->GetPos(p);
+  const Vector3& p = e->GetPosition();
   // In front when the bearing atan2(dx, dz) - pi / 2 + yaw, wrapped, is
   // positive: when its sine is, without an arc tangent per entity.
   const float dx = p.x - pass.position.x, dz = p.z - pass.position.z;
-  if (dx * pass.sinYaw - dz * pass.cosYaw > 0) {
+  const bool front = dx * pass.sinYaw - dz * pass.cosYaw > 0;
+  // Another entity on a side already taken changes nothing: only player 0
+  // has flags of its own.
+  if (!isPlayer0 && (front ? pass.front : pass.back)) return;
+  if (!Counts(e, isPlayer0)) return;
+  if (front) {
     pass.front = true;
     pass.playerFront |= isPlayer0;
   } else {
