@@ -15,6 +15,10 @@ from SampleHUD import HUD, PLAYER, TABS, Add, Set
 
 HEAD = "Models/Heads/Betty/Betty"
 MONITOR = "2D/HUD/Monitor.alpha.tga"
+# The screen's rounded corners, its glass and its rolling band.
+MONITOR_MASK = "2D/HUD/MonitorMask.alpha.tga"
+MONITOR_GLASS = "2D/HUD/MonitorFrame.alpha.tga"
+MONITOR_BAND = "2D/HUD/MonitorBand.alpha.tga"
 ITEMS = ("SpecialAction", "CopMeter", "Head", "Monitor", "Mission")
 
 
@@ -35,7 +39,8 @@ def Start():
                                  ("LightOffX", 20), ("BarIndex", 12), ("BarOffX", 10), ("BarOffY", 30)))
     Add("Head", "Head", (("X", 500), ("Y", 20), ("VW", 120.0), ("VH", 100.0), ("HeadModel", "Betty"),
                          ("HeadAnimIndex", 1)))
-    Add("Monitor", "Monitor", (("X", 500), ("Y", 240), ("PanelSprite", MONITOR), ("FrameSprite", TABS),
+    Add("Monitor", "Monitor", (("X", 500), ("Y", 240), ("PanelSprite", MONITOR), ("MaskSprite", MONITOR_MASK),
+                               ("FrameSprite", MONITOR_GLASS), ("StaticSprite", MONITOR_BAND),
                                ("ObjetiveSprite", HUD), ("ObjetiveIndex", 3), ("NoiseSprite", "2D/Noise.tga"),
                                ("Text", "Betty here. The gear's reticle names its target."), ("TargetView", 1)))
     Add("Mission", "Mission", (("File", HUD), ("X", 20), ("Y", 230), ("BackIndex", 10), ("PrimaryIndex", 13),

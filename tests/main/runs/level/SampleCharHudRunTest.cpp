@@ -2,7 +2,7 @@
 // pictures with the player's scorer shown and hidden, then four after the
 // police alarm is raised. The panels stand where the sample puts them, the
 // alarm meter's siren flashes and the wall screen beyond the player pulses
-// red.
+// red. The monitor shows a head and its typed text behind its glass.
 #include "main/SampleLevelRunFixture.h"
 
 #include <algorithm>
@@ -88,6 +88,25 @@ TEST_F(SampleCharHudRun, PanelsShowAndTheAlarmTurnsTheWallScreenRed) {
   }
   EXPECT_GT(mostRed, 3000) << "the wall screen flashes red";
   EXPECT_GT(meterChanged, 50) << "the meter's siren";
+}
+
+// The monitor's screen (118 x 96 at 500, 240) holds the talking head and the
+// light green text typed under it, behind a glass that leaves both seen; a
+// white sprite standing in for a missing picture covered it with a flat box.
+TEST_F(SampleCharHudRun, TheMonitorShowsItsHeadAndTextNotAWhiteBox) {
+  const std::vector<uint32_t> on = Shot("CharOn"), off = Shot("CharOff");
+  ASSERT_EQ(on.size(), 640u * 480u);
+  ASSERT_EQ(off.size(), on.size());
+  int white = 0, text = 0;
+  for (int y = 240; y < 336; ++y)
+    for (int x = 500; x < 618; ++x) {
+      const uint32_t c = on[size_t(y) * 640 + x];
+      white += R(c) > 230 && G(c) > 230 && B(c) > 230;
+      text += y >= 310 && G(c) > 200 && G(c) > B(c) + 40;
+    }
+  EXPECT_LT(white, 118 * 96 / 20) << "a white box on the monitor";
+  EXPECT_GT(text, 30) << "the typed text";
+  EXPECT_GT(Changed(on, off, 510, 245, 610, 305), 1500) << "the head on the monitor";
 }
 
 } // namespace
