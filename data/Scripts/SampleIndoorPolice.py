@@ -4,10 +4,11 @@
 # front wall: a Fusion needs free room around the officer (walls, glass and
 # other characters keep it from starting), and the second room has none.
 # The level binds CreateGear and CreatePolice, so officers turn into Gears
-# and back: an officer who sees the wanted player where no Gear can reach him
-# turns into one. The menu's "Disguise" button dresses
-# the player as a police officer, a character the police do not allow: the
-# sentinel that sees him accuses him and the nearest Gear attacks.
+# and back: an officer on duty who sees the wanted player where no Gear can
+# reach him turns into one. The menu's "Disguise" button dresses the player
+# as a police officer, a character the police do not allow, and calls the
+# officer on duty: the sentinel that sees the player accuses him and the
+# nearest Gear attacks.
 import Olvex
 import OAI
 import OInput
@@ -20,6 +21,7 @@ OFFICER = ("Police3", (900.0, 95.0, -400.0))
 # The characters the police let walk around; the disguise is none of them.
 ALLOWED = ",Nurse,Human,Dtritus,"
 DISGUISE = "Police"
+STATIC_CHAR = 0
 
 
 def Start():
@@ -40,11 +42,20 @@ def CreateGear(name, x, y, z):
 
 
 def CreatePolice(name, x, y, z):
-    officer = SampleKinds.MakeKind(name, "Police", (x, y, z), 0)
-    officer.EntityList = "PoliceSmall"
-    # Only an officer led by the AI, which may place him again, can fuse.
+    SampleKinds.MakeKind(name, "Police", (x, y, z), 0).EntityList = "PoliceSmall"
+
+
+def OnDuty(name):
+    # Only an officer led by the AI, which may place him again, can fuse. He
+    # stands his ground: a standing character is never placed elsewhere (a
+    # walking one out of view would be placed near the camera). The level's
+    # other AI walkers run as before until the disguise calls him.
+    officer = Olvex.GetEntity(name)
+    if officer is None:
+        return
     OAI.EnableAIChar(name, 1, 0)
     officer.AI_Repos = 1
+    OAI.SetStateChar(STATIC_CHAR, name)
 
 
 def Disguise():
@@ -55,6 +66,7 @@ def Disguise():
         ship.UsrControl = -1
     OInput.SetActionSet("Walk")
     Olvex.Set("GuaranteedChars", ALLOWED)
+    OnDuty(OFFICER[0])
     player = Olvex.GetEntity("Player")
     if player is not None:
         player.ActCtrl = DISGUISE
