@@ -86,10 +86,17 @@ def OnUse(user, used, label, value):
 
 
 def Take():
-    # The view goes to the walking player, the keys to the Walk actions and
-    # the walking HUD shows.
+    # The walking player becomes player 0 in the ship's place (the walking
+    # HUD reads player 0's character), the view goes to it, the keys to the
+    # Walk actions and the walking HUD shows.
     import OInput
     import SampleCharHud
+    ship = Olvex.GetEntity("PlayerShip")
+    if ship is not None:
+        ship.UsrControl = -1
+    player = Olvex.GetEntity("Player")
+    if player is not None:
+        player.UsrControl = 0
     OInput.SetActionSet("Walk")
     Olvex.SetCam(0, "PlayerCam")
     SampleCharHud.Show()

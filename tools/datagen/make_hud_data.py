@@ -26,7 +26,7 @@ import sys
 from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_2d_data import out_path, write_index_bmp, write_mst, write_tga32  # noqa: E402
+from image_files import out_path, write_index_bmp, write_mst, write_tga32, write_whole_image  # noqa: E402
 from make_models import HALL_DOOR, HALL_X, HALL_Z, MAP_AREA  # noqa: E402
 from make_sounds import envelope, write  # noqa: E402
 
@@ -201,14 +201,6 @@ def radar_icon_square(d):
 # diamond, 4 and 5 the two frames of a mission star, 6 a square.
 RADAR_ICONS = [radar_icon_arrow, radar_icon_dot, radar_icon_diamond, radar_icon_star(14), radar_icon_star(10),
                radar_icon_square]
-
-
-def write_whole_image(root, base, image):
-    """A picture loaded as an atlas that is drawn whole (frame 0): its table
-    holds the whole-image entry alone."""
-    write_tga32(out_path(root, base + ".tga"), image)
-    write_index_bmp(out_path(root, base + ".index.bmp"), image.size[0], image.size[1], lambda x, y: 0)
-    write_mst(out_path(root, base + ".mst"), image.size[0], image.size[1], [(0, 0, 0, 0)])
 
 
 def radar_art(root):

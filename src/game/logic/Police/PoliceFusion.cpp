@@ -69,12 +69,12 @@ void GiveBack(WalkChar* officer, const OfficerSetAside& kept) {
   officer->Invulnerable = kept.invulnerable;
 }
 
-// The Gear's look while it forms (a model-less Gear has none).
-void SetFusionLook(WalkChar* gear, int effect, float first, float second) {
+// The Gear's look while it forms (a model-less Gear has none). A model has
+// one render-effect parameter: the effect's level.
+void SetFusionLook(WalkChar* gear, int effect, float level) {
   if (!gear->GetModel()->HasModel()) return;
   gear->SetRenderEffect(effect);
-  gear->SetRenderEffectParam(0, first);
-  gear->SetRenderEffectParam(1, second);
+  gear->SetRenderEffectParam(0, level);
 }
 
 } // namespace
@@ -134,7 +134,7 @@ WalkChar* cIntPoliceLogic::Fusion(Entity* officer) {
     return nullptr;
   }
   WalkChar* gear = static_cast<WalkChar*>(made);
-  SetFusionLook(gear, kFusionRenderEffect, 0, 1.0f);
+  SetFusionLook(gear, kFusionRenderEffect, 1.0f);
   gear->SetAng(angles);
   if (cActCtrl* ctrl = gear->GetActCtrl()) ctrl->SetAction("PostFusion", true, 1.0f);
   gear->Clock().SetSpeed(kFrozenClock);
@@ -168,7 +168,7 @@ void cIntPoliceLogic::Police2GearEnd(cAbstractFile* params) {
     return;
   }
   WalkChar* g = static_cast<WalkChar*>(gear);
-  SetFusionLook(g, 0, 0, 0);
+  SetFusionLook(g, 0, 0);
   g->Clock().SetSpeed(1.0f);
   g->Invulnerable = false;
   officer->Delete();

@@ -3,7 +3,9 @@
 // sentinel. It raises the alarm and the nearest Gear goes for him; CShow 4
 // then writes the logic states over the view, with red lines from the
 // police to him, which a shot of the frame before the overlay lacks. A
-// messenger in view, then flashed, has its state written in red.
+// messenger in view, then flashed, has its state written in red. In the
+// hall, where no Gear reaches him, the officer who sees the disguised player
+// turns into a Gear, which takes over once his Fusion has run.
 #include "main/SampleLevelRunFixture.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,60 @@ TEST_F(SampleIndoorPoliceRun, TheOverlayShowsLinesIdleAndEffectLockedStatesInThe
   EXPECT_EQ(Reported("courier"), "Messenger");
   EXPECT_EQ(Reported("locked"), "1");
   EXPECT_GE(turnedRed, 25) << "the flashed messenger's state is not written in red";
+}
+
+const char kHallFusion[] = R"(import math
+import Olvex
+import SampleIndoorPolice
+
+state = {"formed": False}
+
+def Disguise():
+    officer = Olvex.GetEntity("Police3")
+    if officer is None:
+        Olvex.Print("CHECK formed = no officer\n")
+        Olvex.Exit()
+        return
+    x, y, z = officer.Pos
+    SampleIndoorPolice.Disguise()
+    Olvex.GetEntity("Player").Pos = (x, y, z - 250)
+    # From the side, so that the officer sees the player and the view him.
+    cx, cy, cz = x + 600, y + 200, z - 125
+    camera = Olvex.CreateEntity("FusionCam", cx, cy, cz, "Cam")
+    camera.camPos = (cx, cy, cz)
+    camera.camAng = (math.degrees(math.atan2(cy - y, cx - x)), -90, 0)
+    Olvex.SetCam(0, camera.Name)
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 10.0, Olvex.Exit, ())
+    Watch()
+
+def Watch():
+    officer, gear = Olvex.GetEntity("Police3"), Olvex.GetEntity("Gear3")
+    if gear is not None and not state["formed"]:
+        state["formed"] = True
+        acting = officer.Action if officer is not None else "gone"
+        Olvex.Print("CHECK formed = %s %s %d\n" % (acting, gear.Action, gear.RenderEffect))
+    if state["formed"] and officer is None:
+        Olvex.Print("CHECK ended = %d %d\n" % (gear.RenderEffect, gear.Invulnerable))
+        Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Olvex.Exit, ())
+        return
+    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.02, Watch, ())
+
+Olvex.AddScheduledFunc(Olvex.GetTime() + 1.0, Disguise, ())
+)";
+
+class SampleHallFusionRun : public SampleLevelRunFixture {
+protected:
+  static void SetUpTestSuite() { RunWithScript("HallFusion", kHallFusion); }
+};
+
+// While the officer plays his Fusion, his Gear forms (render effect 3) and
+// stands untouchable; the end of his Fusion removes him, and the Gear, in
+// its plain look, goes for the player.
+TEST_F(SampleHallFusionRun, TheOfficerWhoSeesThePlayerTurnsIntoAGearThatAttacks) {
+  EXPECT_EQ(Reported("formed"), "Fusion PostFusion 3") << run_->output;
+  EXPECT_EQ(Reported("ended"), "0 0") << run_->output;
+  EXPECT_NE(run_->output.find("cIntPoliceLogic : Gear:'Gear3' Attack 'Player'\n"), std::string::npos)
+      << run_->output;
 }
 
 } // namespace

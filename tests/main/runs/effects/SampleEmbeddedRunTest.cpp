@@ -1,6 +1,7 @@
 // The built program on the sample level with its embedded-effect showcase: a
 // still camera looks at the coin and the pick-up that glow by the first marker, then at them once they are gone;
-// then at the sentinel on guard, before and after the alarm is raised.
+// then at the sentinel on guard, before and after the alarm is raised. The
+// showcase's glows light their own spots, not the whole view.
 #include "main/SampleLevelRunFixture.h"
 
 #include <algorithm>
@@ -82,6 +83,25 @@ TEST_F(SampleEmbeddedRun, CoinsGlowOnTheMarkersAndTheSentinelFlashes) {
     return (B(c) > 180 && B(c) > R(c) + 80 && B(c) > G(c) + 80) || (R(c) > 180 && R(c) > G(c) + 80 && R(c) > B(c) + 80);
   });
   EXPECT_GT(flashes, 60) << "the sentinel's police light";
+}
+
+// The sky over the first room keeps its blue beside the glowing coin and
+// pick-ups: the meeting point's beacon, thousands of units across, once
+// stood in the room and washed the whole view violet.
+TEST_F(SampleEmbeddedRun, TheGlowsLeaveTheSkyBlue) {
+  for (int k = 1; k <= 3; ++k) {
+    const std::vector<uint32_t> shot = Shot("Coin" + std::to_string(k));
+    ASSERT_EQ(shot.size(), 640u * 480u);
+    int blue = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 200; x < 420; ++x) {
+        // The sky's blue has far more green than red; violet added over it
+        // brings the red up to the green.
+        const uint32_t c = shot[size_t(y) * 640 + x];
+        blue += G(c) > R(c) + 25 && B(c) > G(c) + 40;
+      }
+    EXPECT_GT(blue, 220 * 50 * 9 / 10) << "Coin" << k;
+  }
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // pictures with the player's scorer shown and hidden, then four after the
 // police alarm is raised. The panels stand where the sample puts them, the
 // alarm meter's siren flashes and the wall screen beyond the player pulses
-// red.
+// red. The monitor shows a head and its typed text behind its glass; the
+// panel and the meter stand out in their own colours.
 #include "main/SampleLevelRunFixture.h"
 
 #include <algorithm>
@@ -88,6 +89,49 @@ TEST_F(SampleCharHudRun, PanelsShowAndTheAlarmTurnsTheWallScreenRed) {
   }
   EXPECT_GT(mostRed, 3000) << "the wall screen flashes red";
   EXPECT_GT(meterChanged, 50) << "the meter's siren";
+}
+
+// The monitor's screen (118 x 96 at 500, 240) holds the talking head and the
+// light green text typed under it, behind a glass that leaves both seen; a
+// white sprite standing in for a missing picture covered it with a flat box.
+TEST_F(SampleCharHudRun, TheMonitorShowsItsHeadAndTextNotAWhiteBox) {
+  const std::vector<uint32_t> on = Shot("CharOn"), off = Shot("CharOff");
+  ASSERT_EQ(on.size(), 640u * 480u);
+  ASSERT_EQ(off.size(), on.size());
+  int white = 0, text = 0;
+  for (int y = 240; y < 336; ++y)
+    for (int x = 500; x < 618; ++x) {
+      const uint32_t c = on[size_t(y) * 640 + x];
+      white += R(c) > 230 && G(c) > 230 && B(c) > 230;
+      text += y >= 310 && G(c) > 200 && G(c) > B(c) + 40;
+    }
+  EXPECT_LT(white, 118 * 96 / 20) << "a white box on the monitor";
+  EXPECT_GT(text, 30) << "the typed text";
+  EXPECT_GT(Changed(on, off, 510, 245, 610, 305), 1500) << "the head on the monitor";
+}
+
+// The nurse's hammer in the panel's active yellow beside her orange energy
+// gauge; once the alarm is up the meter's bar in solid red or blue. Faint
+// grey or white marks of a few pixels fail these counts.
+TEST_F(SampleCharHudRun, TheSpecialActionPanelAndTheAlarmMeterStandOut) {
+  const std::vector<uint32_t> on = Shot("CharOn");
+  ASSERT_EQ(on.size(), 640u * 480u);
+  auto count = [](const std::vector<uint32_t>& shot, int left, int top, int right, int bottom, auto match) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) n += match(shot[size_t(y) * 640 + x]);
+    return n;
+  };
+  auto activeYellow = [](uint32_t c) { return R(c) > 220 && G(c) > 210 && B(c) > 120 && B(c) < 210; };
+  auto energyOrange = [](uint32_t c) { return R(c) > 170 && G(c) > 70 && G(c) < 150 && B(c) < 50; };
+  auto meterBar = [](uint32_t c) {
+    return (R(c) > 180 && G(c) < 90 && B(c) < 90) || (B(c) > 180 && R(c) < 90 && G(c) < 90);
+  };
+  EXPECT_GT(count(on, 20, 140, 100, 200, activeYellow), 150) << "the hammer icon";
+  EXPECT_GT(count(on, 20, 140, 100, 200, energyOrange), 150) << "the energy gauge";
+  int bar = 0;
+  for (int i = 1; i <= 4; ++i) bar = std::max(bar, count(Shot("Alarm" + std::to_string(i)), 570, 128, 612, 232, meterBar));
+  EXPECT_GT(bar, 300) << "the alarm meter's bar";
 }
 
 } // namespace

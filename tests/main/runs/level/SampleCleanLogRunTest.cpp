@@ -1,8 +1,9 @@
-// The built program on the sample level left to itself for half a minute of
-// game time, as a player starting it sees it: every sample starts and runs
-// on its own and nothing of the level's data or scripts reports a fault.
-// (Half a minute keeps a sanitizer build on a busy machine well inside the
-// runs' hang guard.)
+// The built program on the sample level left to itself for a minute of game
+// time, as a player starting it sees it: every sample starts and runs on its
+// own and nothing of the level's data or scripts reports a fault. (Most of a
+// frame's time goes to the software renderer: a sanitizer build takes some
+// four minutes of processor time for the minute, well inside the runs' hang
+// guard on a busy machine.)
 #include "main/SampleLevelRunFixture.h"
 
 #include <sstream>
@@ -10,17 +11,17 @@
 
 namespace {
 
-const char kHalfAMinute[] = R"(import Olvex
+const char kOneMinute[] = R"(import Olvex
 
-Olvex.AddScheduledFunc(Olvex.GetTime() + 30.0, Olvex.Exit, ())
+Olvex.AddScheduledFunc(Olvex.GetTime() + 60.0, Olvex.Exit, ())
 )";
 
 class SampleCleanLogRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("HalfAMinute", kHalfAMinute); }
+  static void SetUpTestSuite() { RunWithScript("OneMinute", kOneMinute); }
 };
 
-TEST_F(SampleCleanLogRun, HalfAMinuteOfTheLevelLogsNoErrorAndNoTraceback) {
+TEST_F(SampleCleanLogRun, AMinuteOfTheLevelLogsNoErrorAndNoTraceback) {
   std::istringstream lines(run_->output);
   int errors = 0;
   for (std::string line; std::getline(lines, line);) {
