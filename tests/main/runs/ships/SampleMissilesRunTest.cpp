@@ -179,7 +179,7 @@ TEST_F(SampleMissilesKeysRun, TheFireKeyLaunchesTheSwarmWhichHitsWithoutFlinging
   EXPECT_EQ(Reported("missiles spent"), "12") << "the fire key launched a swarm of 7 + 5 bees";
   EXPECT_EQ(Reported("life"), "48") << "4 x (12 + 1) taken by the blast";
   // The blast adds (bees + 1) / mass x SwarmHitForce x the swarm's velocity:
-  // at the default force the target flew some 12,000 units in this second.
+  // at the default force the target flew some 13,000 units in this second.
   const float shove = std::stof("0" + Reported("shove"));
   EXPECT_GT(shove, 10) << "the blast throws the target back";
   EXPECT_LT(shove, 1000) << "and it stays near its spot in the hall";
