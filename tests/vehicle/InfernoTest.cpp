@@ -134,7 +134,7 @@ TEST_F(InfernoMapTest, TheBlastSparesWhatAWallHides) {
       EXPECT_EQ(target->Life, 100) << c.where;
       Vector3 v;
       target->GetVel(v);
-      EXPECT_EQ(v.LengthSq(), 0) << "nor pushed " << c.where;
+      EXPECT_EQ(v.LengthSq(), 0.0f) << "nor pushed " << c.where;
     } else {
       EXPECT_LT(target->Life, 100) << c.where;
     }
