@@ -1,15 +1,17 @@
 # The sample level's pick-up items: on the four item dummies of the first
 # room a life, a particle, an energy and a missile item, each rewarding a
 # ship with its native callback and chiming as it is taken. Fly() sends the
-# player's ship, hurt and low on laser ammo, through the row and back: it
-# takes the life and the particle items, which show again a few seconds
-# later; it has no weapon for the other two, which stay.
+# player's ship, hurt and low on laser ammo, through the row and back with
+# the view following it: it takes the life and the particle items, which
+# show again a few seconds later; it has no weapon for the other two, which
+# stay.
 import Init
 import Olvex
 import OSound
 
 ITEMS = (("Life", "!TakeLife"), ("Part", "!TakePart"), ("Ener", "!TakeEner"), ("Miss", "!TakeMiss"))
 RESPAWN = 4.0  # seconds: short enough to watch the items come back
+HURT_LIFE = 50
 FLIGHT = ((200.0, 150.0, 150.0, 1.5), (760.0, 150.0, 150.0, 3.0), (300.0, 150.0, 500.0, 2.0))
 
 
@@ -38,8 +40,11 @@ def Fly():
     ship = Olvex.GetEntity("PlayerShip")
     if ship is None:
         return
-    ship.Life = 100
+    # Hurt below the life it was placed with, so the life item's gain shows,
+    # and followed by the view.
+    ship.Life = HURT_LIFE
     ship.Ammo00 = 40.0
+    Olvex.SetCam(0, "ShipCam")
     Olvex.Print("SampleItems: %s flies through the items with life %d\n" % (ship.Name, ship.Life))
     Leg(ship.Name, 0)
 

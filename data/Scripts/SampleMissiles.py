@@ -18,13 +18,19 @@ FIELDS = {  # kind: (model, swarm members' spin, move type, hit type)
 }
 TARGET = "SwarmTarget"
 TARGET_AT = (1500.0, 1500.0, -9000.0)
+# A swarm's blast adds to its target's velocity (bees + 1) / mass times this
+# times the swarm's own velocity (20000 cm/s and more): at the default 200 a
+# ship of mass 2800 hit by twelve bees leaves at 186 m/s and is out of the hall
+# within a second; at 5 it is thrown back at a few metres a second.
+SWARM_HIT_FORCE = 5.0
 
 
 def BindWeapons():
     for name, value in (("SwarmIDWeap", SWARM), ("InfernoIDWeap", INFERNO), ("SwarmIDAmmo", MISSILES),
                         ("InfernoIDAmmo", MISSILES), ("CloudIDAmmo", SHELLS), ("EMIIDAmmo", MISSILES),
                         ("SonicIDAmmo", MISSILES), ("CloudLifeTime", 8.0), ("SonicLifeTime", 20.0),
-                        ("SonicAmmoNeed", 2), ("SonicArmor", 10), ("InfernoAmmoCost", 3)):
+                        ("SonicAmmoNeed", 2), ("SonicArmor", 10), ("InfernoAmmoCost", 3),
+                        ("SwarmHitForce", SWARM_HIT_FORCE)):
         Olvex.Set(name, value)
     for index, prefix in ((SWARM, "Swarm"), (INFERNO, "Inferno")):
         for slot, event in (("OnPress", "Press"), ("OnRelease", "Release"), ("OnStart", "OnStart"),

@@ -14,6 +14,7 @@ import SampleLogic
 import SampleMenu
 import SampleShip
 import SampleWalker
+import SampleWeapons
 
 PLAYER = 0
 KEY_HOLD = 0.15  # seconds a key stays down
@@ -21,9 +22,15 @@ KEY_GAP = 0.35   # seconds between two keys
 SETTLE = 1.0     # seconds a stop waits before its picture
 FIRE_HOLD = 1.2  # seconds the fire key stays down for each weapon
 WEAPON_PAUSE = 0.8
-# The ship faces the drone through the doorway.
-SHIP_AT = (300.0, 150.0, 500.0)
+# The volleys cross the rooms above their walls: through the doorway the
+# walkers step into the line of fire, and a swarm bursts on the first body
+# it meets. Low in the first room the crosshair of the follow camera, which
+# looks from behind and above the ship, passes over the drone and out of
+# the narrow cones of the Tesla and the ATPC. The drone is moored up there
+# for the volleys and back home after them.
+SHIP_AT = (300.0, 500.0, 500.0)
 SHIP_ANG = (0.0, -90.0, 0.0)
+DRONE_AT = (1400.0, 500.0, 500.0)
 DRONE = "LaserTarget"
 # Life enough for every weapon's volley: a drone destroyed by one weapon
 # would show nothing of the next, and what each takes is told apart.
@@ -92,7 +99,17 @@ def Ship():
     # The Inferno's mounts too: the ship carries every weapon of the table.
     ship.isWpn06 = 15
     Olvex.SetCam(0, "ShipCam")
+    MoorDrone(DRONE_AT)
     Later(SETTLE, ShipSeen)
+
+
+def MoorDrone(spot):
+    drone = Olvex.GetEntity(DRONE)
+    if drone is None:
+        return
+    drone.Pos = spot
+    Olvex.DeleteScheduledFuncs("SampleWeapons.Moor")
+    SampleWeapons.Moor(DRONE, spot)
 
 
 def ShipSeen():
@@ -115,6 +132,7 @@ def NextWeapon():
     index = state["weapon"]
     if index >= len(SampleShip.WEAPONS):
         Stop("Weapons", "drone life %s" % " ".join(str(life) for life in state["lives"]))
+        MoorDrone(SampleWeapons.TARGET_AT)
         Later(0.2, Walker)
         return
     ship = Olvex.GetEntity("PlayerShip")

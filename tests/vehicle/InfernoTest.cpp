@@ -1,3 +1,5 @@
+#include "game/engine3d/OlvexEngCollision.h"
+#include "game/engine3d/world/Mundo.h"
 #include "game/entities/Vehicle/Weaps/Inferno.h"
 #include "vehicle/MissileFixture.h"
 
@@ -87,6 +89,58 @@ TEST_F(InfernoTest, ShootingDownBees) {
   m->UpdateLife();
   EXPECT_FALSE(m->IsActive()) << "destroyed, it explodes where it is";
   EXPECT_LT(target->Life, 100);
+}
+
+// The sample map's two rooms, joined by a doorway: a blast in the first
+// room hurts what it sees and spares what a wall hides.
+class InfernoMapTest : public InfernoTest {
+protected:
+  void SetUp() override {
+    InfernoTest::SetUp();
+    CopySample("Levels");
+    gMundo = new CMundo;
+    gMundo->LoadFloor("Levels/Menu/Map/Map3D.m3d", Vector3{1, 1, 1});
+  }
+  void TearDown() override {
+    delete gMundo;
+    gMundo = nullptr;
+    InfernoTest::TearDown();
+  }
+};
+
+TEST_F(InfernoMapTest, TheBlastSparesWhatAWallHides) {
+  const Vector3 centre{500, 150, 500};
+  struct Case {
+    Vector3 at;
+    bool hidden;
+    const char* where;
+  } cases[] = {
+      {{900, 150, 200}, false, "in the open in the same room"},
+      {{1100, 150, 500}, false, "in the second room, through the doorway"},
+      {{1100, 150, 200}, true, "in the second room, behind the wall"},
+  };
+  ship->SetPos(Vector3{0, 0, 60000});
+  for (const Case& c : cases) {
+    Vector3 from = centre, to = c.at, hit;
+    ASSERT_EQ(WorldLineTest(&from, &to, &hit, nullptr), c.hidden) << c.where;
+    g_World->Grid().Remove(target);
+    target->SetPos(c.at);
+    target->SetVel(Vector3{0, 0, 0});
+    g_World->Grid().Insert(target);
+    target->Life = target->PrevLife = 100;
+    Missile* m = CreateInfernoMissile("Shot", centre, Vector3{0, 0, 0});
+    InfernoServerExplosion("Shot");
+    if (c.hidden) {
+      EXPECT_EQ(target->Life, 100) << c.where;
+      Vector3 v;
+      target->GetVel(v);
+      EXPECT_EQ(v.LengthSq(), 0.0f) << "nor pushed " << c.where;
+    } else {
+      EXPECT_LT(target->Life, 100) << c.where;
+    }
+    m->Delete();
+    g_World->Update(0);
+  }
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,12 +59,10 @@ TEST_F(SampleTourRun, EachStopShowsWhatItIsFor) {
   }
   {
     SCOPED_TRACE("stop 2, the ship");
-    EXPECT_EQ(Found(2, "Ship").rfind("view ShipCam, ship at 300 150 500", 0), 0u) << Found(2, "Ship");
+    EXPECT_EQ(Found(2, "Ship").rfind("view ShipCam, ship at 300 500 500", 0), 0u) << Found(2, "Ship");
   }
   {
     SCOPED_TRACE("stop 3, each weapon at the drone");
-    // The weapons whose volleys take the drone's life from the first room.
-    const std::set<std::string> hurting{"Laser", "Vulcan", "Devastator", "Inferno"};
     std::istringstream lines(run_->output);
     int turn = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -75,9 +72,7 @@ TEST_F(SampleTourRun, EachStopShowsWhatItIsFor) {
                       &after) != 4)
         continue;
       EXPECT_EQ(weapon, turn) << "the ship's active weapon while firing the " << name;
-      if (hurting.count(name)) {
-        EXPECT_LT(after, before) << "the drone lost life to the " << name;
-      }
+      EXPECT_LT(after, before) << "the drone lost life to the " << name;
       EXPECT_GT(after, 0) << "the drone still stands after the " << name;
       ++turn;
     }

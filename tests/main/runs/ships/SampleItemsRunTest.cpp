@@ -1,6 +1,7 @@
 // The built program on the sample level: a script started after the level's
-// own sends the player's ship, hurt, through the row of pick-up items while
-// a fixed camera watches the row. The log shows the life rising as the ship
+// own sends the player's ship, hurt, through the row of pick-up items; the
+// flight gives the view to the ship, and the script hands it to a fixed
+// camera that watches the row. The log shows the life rising as the ship
 // takes the life item; pictures show the red life item, then its place
 // empty, then the item back once its respawn time ran out and it faded in.
 #include "main/SampleLevelRunFixture.h"
@@ -26,6 +27,9 @@ def Sample():
     if state["n"] == 1:
         Olvex.ScreenShot("ItemsBefore")
         SampleItems.Fly()
+        Olvex.Print("CHECK view while flying = %s\n" % Olvex.GetCam(0))
+        # The pictures keep the still view of the row.
+        Olvex.SetCam(0, "ItemView")
     elif life.rTime > 0 and not state["gone"]:
         state["gone"] = True
         Olvex.ScreenShot("ItemsGone")
@@ -65,12 +69,13 @@ protected:
 TEST_F(SampleItemsRun, TheShipTakesTheLifeItemWhichComesBack) {
   const std::string& log = run_->output;
   EXPECT_NE(log.find("SampleItems: 4 items on DM_Item_01 DM_Item_02 DM_Item_03 DM_Item_04"), std::string::npos) << log;
-  const size_t flies = log.find("SampleItems: PlayerShip flies through the items with life 100");
-  const size_t took = log.find("SampleItems: PlayerShip took a life item, life now 150");
+  const size_t flies = log.find("SampleItems: PlayerShip flies through the items with life 50");
+  const size_t took = log.find("SampleItems: PlayerShip took a life item, life now 100");
   ASSERT_NE(flies, std::string::npos) << log;
   ASSERT_NE(took, std::string::npos) << log;
   EXPECT_LT(flies, took);
-  EXPECT_EQ(Reported("ship life when the item is back"), "150");
+  EXPECT_EQ(Reported("ship life when the item is back"), "100");
+  EXPECT_EQ(Reported("view while flying"), "ShipCam") << "the view follows the ship";
   EXPECT_GT(RedPixels("ItemsBefore.pcx"), 300);
   EXPECT_LT(RedPixels("ItemsGone.pcx"), 30) << "the life item is gone";
   EXPECT_GT(RedPixels("ItemsBack.pcx"), 300) << "and back";

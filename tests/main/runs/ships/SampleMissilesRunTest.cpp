@@ -113,4 +113,76 @@ TEST_F(SampleMissilesRun, TheBlastIsBrightAndSoftNotAFlatSquare) {
   EXPECT_LT(mostDarkened, 12000) << "no wide area is darkened";
 }
 
+// The player's way to the swarm: SampleMissiles.ToHall(), then the key 6 for
+// the Swarm and the fire key, each pressed and let go as a player's finger
+// does. The swarm leaves, bursts on the parked target and throws it back by
+// a few metres, not out of the hall.
+const char kFireKeyInTheHall[] = R"(import Olvex
+import OInput
+import SampleMissiles
+import SampleShip
+
+state = {"waits": 0}
+
+def Later(seconds, function, args=()):
+    Olvex.AddScheduledFunc(Olvex.GetTime() + seconds, function, args)
+
+def Press(key, then):
+    OInput.PressKey(key, 1)
+    Later(0.15, Release, (key, then))
+
+def Release(key, then):
+    OInput.PressKey(key, 0)
+    Later(0.5, then)
+
+def ToHall():
+    SampleMissiles.ToHall()
+    Later(1.0, Press, ("6", Chosen))
+
+def Chosen():
+    ship = Olvex.GetEntity("PlayerShip")
+    Olvex.Print("CHECK weapon = %s\n" % SampleShip.WEAPONS[ship.iWeap])
+    state["ammo"] = ship.Ammo02
+    state["at"] = Olvex.GetEntity(SampleMissiles.TARGET).Pos
+    Press("LCONTROL", Watch)
+
+def Watch():
+    target = Olvex.GetEntity(SampleMissiles.TARGET)
+    if target.Life < 100:
+        Later(1.0, Settled)
+        return
+    state["waits"] += 1
+    if state["waits"] > 100:
+        Settled()
+        return
+    Later(0.05, Watch)
+
+def Settled():
+    ship = Olvex.GetEntity("PlayerShip")
+    target = Olvex.GetEntity(SampleMissiles.TARGET)
+    Olvex.Print("CHECK missiles spent = %.0f\n" % (state["ammo"] - ship.Ammo02))
+    Olvex.Print("CHECK life = %d\n" % target.Life)
+    shove = sum((a - b) ** 2 for a, b in zip(target.Pos, state["at"])) ** 0.5
+    Olvex.Print("CHECK shove = %.0f\n" % shove)
+    Olvex.Exit()
+
+Later(0.5, ToHall)
+)";
+
+class SampleMissilesKeysRun : public SampleLevelRunFixture {
+protected:
+  static void SetUpTestSuite() { RunWithScript("FireKeyInTheHall", kFireKeyInTheHall); }
+};
+
+TEST_F(SampleMissilesKeysRun, TheFireKeyLaunchesTheSwarmWhichHitsWithoutFlingingTheTarget) {
+  ASSERT_EQ(Reported("weapon"), "Swarm") << "the key 6 chose it\n" << run_->output;
+  EXPECT_EQ(Reported("missiles spent"), "12") << "the fire key launched a swarm of 7 + 5 bees";
+  EXPECT_EQ(Reported("life"), "48") << "4 x (12 + 1) taken by the blast";
+  // The blast adds (bees + 1) / mass x SwarmHitForce x the swarm's velocity:
+  // at the default force the target flew some 13,000 units in this second.
+  const float shove = std::stof("0" + Reported("shove"));
+  EXPECT_GT(shove, 10) << "the blast throws the target back";
+  EXPECT_LT(shove, 1000) << "and it stays near its spot in the hall";
+}
+
 } // namespace
