@@ -2,7 +2,7 @@
 # (an area is one folder, or a folder and the sub-folders that share its
 # place in the layer order), so adding a file needs no edit here.
 function(olvex_area target)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;WHOLE_SUITES" ${ARGN})
   set(srcs)
   foreach(dir ${A_UNPARSED_ARGUMENTS})
     file(GLOB dir_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
@@ -27,24 +27,41 @@ function(olvex_link_libraries target)
   endif()
 endfunction()
 
-# A test program per area: every .cpp of tests/<area>/ linked with the listed
-# libraries and GoogleTest; each test case is registered with ctest. The
-# timeout only guards against a hang: it stays above the 600-s guard of a
-# program run (tests/support/Process.h), whatever the machine's load.
+# A test program per area: every .cpp of tests/<area>/ and of its sub-folders
+# (one per job) linked with the listed libraries and GoogleTest; each test
+# case is registered with ctest. The area's shared fixtures stay at its top
+# and are found by name from every sub-folder. The timeout only guards
+# against a hang: it stays above the 1200-s guard of a program run
+# (tests/support/Process.h), whatever the machine's load. A suite named in
+# WHOLE_SUITES is one ctest entry that runs alone: its cases judge one run
+# of several programs, which would otherwise be started again for each case
+# and beside other tests.
 function(olvex_test_area name dir)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  cmake_parse_arguments(A "" "" "DEPS;WHOLE_SUITES" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp ${OLVEX_SANITIZER_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests
+                             ${CMAKE_SOURCE_DIR}/${dir})
   olvex_link_libraries(${name} ${A_DEPS})
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE OLVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OLVEX_ROOT_DIR="${OLVEX_ROOT}")
+  set(each_case "*")
+  if(A_WHOLE_SUITES)
+    list(TRANSFORM A_WHOLE_SUITES APPEND ".*" OUTPUT_VARIABLE whole)
+    list(JOIN whole ":" whole)
+    set(each_case "*-${whole}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 900)
+    TEST_FILTER "${each_case}"
+    PROPERTIES TIMEOUT 1500)
+  foreach(suite ${A_WHOLE_SUITES})
+    add_test(NAME ${suite} COMMAND ${name} --gtest_filter=${suite}.*)
+    set_tests_properties(${suite} PROPERTIES RUN_SERIAL TRUE TIMEOUT 1500)
+  endforeach()
 endfunction()

@@ -23,7 +23,11 @@ FIRE_HOLD = 1.2  # seconds the fire key stays down for each weapon
 WEAPON_PAUSE = 0.8
 # The ship faces the drone through the doorway.
 SHIP_AT = (300.0, 150.0, 500.0)
+SHIP_ANG = (0.0, -90.0, 0.0)
 DRONE = "LaserTarget"
+# Life enough for every weapon's volley: a drone destroyed by one weapon
+# would show nothing of the next, and what each takes is told apart.
+DRONE_LIFE = 5000
 stops = []
 state = {"keys": [], "weapon": 0, "stop": 0}
 
@@ -85,6 +89,8 @@ def Ship():
     ship = Olvex.GetEntity("PlayerShip")
     ship.Pos = SHIP_AT
     ship.UsrControl = 0
+    # The Inferno's mounts too: the ship carries every weapon of the table.
+    ship.isWpn06 = 15
     Olvex.SetCam(0, "ShipCam")
     Later(SETTLE, ShipSeen)
 
@@ -93,6 +99,9 @@ def ShipSeen():
     ship = Olvex.GetEntity("PlayerShip")
     x, y, z = ship.Pos
     Stop("Ship", "view %s, ship at %.0f %.0f %.0f, life %d" % (Olvex.GetCam(0), x, y, z, ship.Life))
+    drone = Olvex.GetEntity(DRONE)
+    if drone is not None:
+        drone.Life = DRONE_LIFE
     state["lives"] = [DroneLife()]
     Later(0.2, NextWeapon)
 
@@ -110,6 +119,13 @@ def NextWeapon():
         return
     ship = Olvex.GetEntity("PlayerShip")
     ship.AcWeap = index
+    # Every volley from the same spot and heading, the nose on the drone.
+    ship.Pos = SHIP_AT
+    ship.Ang = SHIP_ANG
+    ship.Vel = (0.0, 0.0, 0.0)
+    # Each weapon fires full: the weapons before it share its ammunition.
+    ammo = SampleShip.WEAPON_AMMO[index]
+    setattr(ship, "Ammo%02d" % ammo, float(SampleShip.AMMO[ammo][1]))
     OInput.PressKey("LCONTROL", 1)
     Later(FIRE_HOLD, Fired, (index,))
 
@@ -117,8 +133,8 @@ def NextWeapon():
 def Fired(index):
     OInput.PressKey("LCONTROL", 0)
     ship = Olvex.GetEntity("PlayerShip")
-    Olvex.Print("SampleTour: fired %s (weapon %d), drone life %d\n"
-                % (SampleShip.WEAPONS[index], ship.iWeap, DroneLife()))
+    Olvex.Print("SampleTour: fired %s (weapon %d), drone life %d -> %d\n"
+                % (SampleShip.WEAPONS[index], ship.iWeap, state["lives"][-1], DroneLife()))
     Later(WEAPON_PAUSE, Hit, (index,))
 
 

@@ -7,6 +7,7 @@
 #include "game/entities/WithLife.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/filesys/Packs.h"
+#include "game/global/TruncateToInt.h"
 #include "game/world/World.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -28,7 +29,7 @@ int Put(Target& target, const char* name, const char* text) {
 template <class Target>
 int Put(Target& target, const char* name, double number) {
   const char* text = nullptr;
-  int integer = static_cast<int>(number);
+  int integer = TruncateToInt(number);
   return target.GetSetVar(name, true, &text, &number, &integer);
 }
 // A property read as the scripts see it: the text, number or integer.

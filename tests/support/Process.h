@@ -30,7 +30,7 @@ ProgramEnvironment::value_type FixedClockSetting(int framesPerSecond = kRunFrame
 // The one limit on a run's wall time, the same for every run: a guard
 // against a hang, far above what any run needs on a loaded machine. A run
 // still going then is killed (ProcessResult::timedOut).
-inline constexpr double kHangGuardSeconds = 600;
+inline constexpr double kHangGuardSeconds = 1200;
 
 // Starts `exe` with `args` in `workDir`, reading nothing (/dev/null). When `readyFile` is given, sends SIGTERM once
 // that file (in `workDir`, or kProgramOutput) holds `readyText`; otherwise lets it end by itself.

@@ -128,7 +128,7 @@ Particles = 96
 BirthRate = 0
 LifeTime = 0.5
 MultiSprite = yes
-Texture = bmp/FXSprites.bmp
+Texture = bmp/FXSprites.alpha.tga
 AdditiveAlpha = yes
 
 [FXItemBurst]
@@ -136,7 +136,7 @@ Particles = 32
 BirthRate = 0
 LifeTime = 0.5
 MultiSprite = yes
-Texture = bmp/FXSprites.bmp
+Texture = bmp/FXSprites.alpha.tga
 AdditiveAlpha = yes
 
 [FXItemStream]
@@ -144,7 +144,7 @@ Particles = 96
 BirthRate = 0
 LifeTime = 0.5
 MultiSprite = yes
-Texture = bmp/FXSprites.bmp
+Texture = bmp/FXSprites.alpha.tga
 AdditiveAlpha = yes
 
 [FXMotorGlow]
@@ -152,7 +152,7 @@ Particles = 4
 BirthRate = 0
 LifeTime = 1
 MultiSprite = yes
-Texture = bmp/FXSprites.bmp
+Texture = bmp/FXSprites.alpha.tga
 AdditiveAlpha = yes
 
 [FXSparks]
@@ -160,7 +160,7 @@ Particles = 32
 BirthRate = 0
 LifeTime = 1
 MultiSprite = yes
-Texture = bmp/FXSprites.bmp
+Texture = bmp/FXSprites.alpha.tga
 AdditiveAlpha = yes
 
 [Smoke]

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the models that carry embedded effects, each with the nodes and
 particle systems its effect binds to, and their folders' particle types
-(drawn from the sprite atlas bmp/FXSprites.bmp):
+(drawn from the sprite atlas bmp/FXSprites.alpha.tga):
 
 - Models/GFX/VehicleEmbeddedFX.M3D and TrafficEmbeddedFX.M3D: the ships'
   follow models (glow at "Dummy01", muzzle flashes at "Dummy02"; the types

@@ -19,6 +19,7 @@ from m3d_writer import Material, Node, Scene
 from make_2d_data import out_path, write_index_bmp, write_mst
 from make_embedded_fx import EMBEDDED_PARTICLES, GLOW, systems
 from make_models import DATA, box, mesh, save_bmp, write_model
+from make_pooled_fx_data import ATLAS
 from make_ship_look_data import save_text
 
 # The pick-up glow's particles are sized for the city's items, some thirty
@@ -66,7 +67,7 @@ def main():
     for name, (color, boxes) in ITEMS.items():
         write_model("Models/Items/%s.M3D" % name, item(name, color, boxes))
     glow_sprites()
-    save_text("Models/Items/model_particles.ini", EMBEDDED_PARTICLES.replace("bmp/FXSprites.bmp", GLOW_SPRITES))
+    save_text("Models/Items/model_particles.ini", EMBEDDED_PARTICLES.replace(ATLAS, GLOW_SPRITES))
 
 
 if __name__ == "__main__":

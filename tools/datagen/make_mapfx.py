@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the models of the sample level's map effect elements and of the
 cut-scene effects, each folder with the particle types of its nodes in its
-model_particles.ini (all drawn from the sprite atlas bmp/FXSprites.bmp):
+model_particles.ini (all drawn from the sprite atlas bmp/FXSprites.alpha.tga):
 
 - Models/Elements/<kind>/<kind>.m3d and Anm/Loop.m3d for the kinds
   FXLighting (three arc chains on a rack: links DF_Link_1A..1C, two close
@@ -21,6 +21,7 @@ import math
 
 from m3d_writer import AnimNode, Material, Node, Scene, Transform, anim_bytes
 from make_models import box, mesh, save, write_model
+from make_pooled_fx_data import ATLAS
 from make_ship_look_data import save_text
 
 ELEMENTS = "Models/Elements/"
@@ -34,7 +35,7 @@ def particle_type(name, count, extra=""):
     says "AdditiveAlpha = no" (each key once, as the reader takes the first)."""
     additive = "" if "AdditiveAlpha" in extra else "AdditiveAlpha = yes\n"
     return ("[%s]\nParticles = %d\nBirthRate = 0\nLifeTime = 0.2\nMultiSprite = yes\n"
-            "Texture = bmp/FXSprites.bmp\n%s%s\n" % (name, count, additive, extra))
+            "Texture = %s\n%s%s\n" % (name, count, ATLAS, additive, extra))
 
 
 def particles(kind):

@@ -15,7 +15,7 @@ import os
 
 from m3d_writer import Material, Node, Scene, Transform
 from make_models import DATA, box, mesh, save, write_model
-from make_pooled_fx_data import write_eye_holder_ini
+from make_pooled_fx_data import ATLAS, write_eye_holder_ini
 from make_sounds import envelope, noise, write
 
 DISTORTION_NODE = "Dummy02(+dudv_pass)"
@@ -36,7 +36,7 @@ def holder(name, lo, hi, colour, systems):
 
 def particle_type(name, count, additive=True):
     return ("[%s]\nParticles = %d\nBirthRate = 0\nLifeTime = 0.5\nMultiSprite = yes\n"
-            "Texture = bmp/FXSprites.bmp\nAdditiveAlpha = %s\n\n" % (name, count, "yes" if additive else "no"))
+            "Texture = %s\nAdditiveAlpha = %s\n\n" % (name, count, ATLAS, "yes" if additive else "no"))
 
 
 FOLDERS = {  # folder: its model_particles.ini

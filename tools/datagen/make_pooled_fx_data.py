@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes the data of the sample game's pooled effects:
 
-- bmp/FXSprites.bmp, the effects' sprite atlas of 128 sprites (sprite 0 is
-  the whole picture, 1 to 127 cells of 16 x 16), with its index image and its
-  ".mst" table; the particle types that draw from it are in bmp/particles.ini
-  (make_effects_data.py);
+- bmp/FXSprites.alpha.tga, the effects' sprite atlas of 128 sprites (sprite 0
+  is the whole picture, 1 to 127 cells of 16 x 16), with its index image and
+  its ".mst" table; the particle types that draw from it are in
+  bmp/particles.ini (make_effects_data.py) and in the models' folders;
 - the pooled models of the item effects (Models/GFX/ItemFade.M3D,
   ItemTake.M3D, ItemBlink.M3D), of the ship-edit build highlight
   (Models/GFX/Sputnik/ShipEditBuild.M3D), of the sample's free-flying motor
@@ -26,11 +26,16 @@ import numpy as np
 from PIL import Image
 
 from m3d_writer import Material, Node, Scene, Transform
-from make_2d_data import write_index_bmp, write_mst
+from make_2d_data import write_index_bmp, write_mst, write_tga32
 from make_models import DATA, box, mesh, save, write_model
 
 CELL, COLUMNS, ROWS = 16, 16, 8
 SPRITES = 128
+# The atlas has alpha: particles blended over the scene (smoke, blasts) take
+# their shape from it, where without it each would be a flat square. Colour
+# and alpha both hold the square root of a sprite's brightness, so that the
+# glows added to the scene (colour times alpha) look as the brightness says.
+ATLAS = "bmp/FXSprites.alpha.tga"
 
 
 def sprite(k):
@@ -57,14 +62,16 @@ def atlas():
     rects = [(0, 0, 0, 0)]
     for k in range(1, SPRITES):
         sx, sy = ((k - 1) % COLUMNS) * CELL, ((k - 1) // COLUMNS) * CELL
-        picture[sy:sy + CELL, sx:sx + CELL] = sprite(k)
+        # The cells' outer texels stay black: a quad's edge, filtered
+        # between two cells, then shows nothing of either.
+        picture[sy + 1:sy + CELL - 1, sx + 1:sx + CELL - 1] = sprite(k)[1:-1, 1:-1]
         index[sy:sy + CELL, sx:sx + CELL] = k
         rects.append((sx, sy, CELL, CELL))
-    grey = np.clip(255 * picture, 0, 255).astype(np.uint8)
-    folder = os.path.join(DATA, "bmp")
-    Image.fromarray(np.stack([grey] * 3, 2), "RGB").save(os.path.join(folder, "FXSprites.bmp"))
-    write_index_bmp(os.path.join(folder, "FXSprites.index.bmp"), width, height, lambda px, py: int(index[py, px]))
-    write_mst(os.path.join(folder, "FXSprites.mst"), width, height, rects)
+    level = np.clip(np.rint(255 * np.sqrt(picture)), 0, 255).astype(np.uint8)
+    base = os.path.join(DATA, ATLAS[:-len(".tga")])
+    write_tga32(base + ".tga", Image.fromarray(np.stack([level] * 4, 2), "RGBA"))
+    write_index_bmp(base + ".index.bmp", width, height, lambda px, py: int(index[py, px]))
+    write_mst(base + ".mst", width, height, rects)
 
 
 # Effects that stand their holder at the player's eye emit at world

@@ -2,7 +2,7 @@
 """Writes the pooled models of the ship and explosion effects, each with its
 particle systems at the effect nodes and their particle types in the
 folder's model_particles.ini (all drawn from the sprite atlas
-bmp/FXSprites.bmp):
+bmp/FXSprites.alpha.tga):
 
 - Models/GFX/: VehicleDamage.M3D (smoke trail at Dummy01, flashes and fire
   at Dummy02, hull puffs at Dummy03), VehicleFire.M3D (fire at Dummy01,

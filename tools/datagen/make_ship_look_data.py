@@ -25,7 +25,7 @@ import os
 
 from m3d_writer import AnimNode, Material, Node, Scene, Transform, anim_bytes
 from make_models import DATA, box, hull_plates, mesh, save, save_bmp, ship, write_model
-from make_pooled_fx_data import holder
+from make_pooled_fx_data import ATLAS, holder
 from make_sounds import write as write_wav
 
 BACK = dict(axis=(1, 0, 0), angle=math.pi / 2)  # particle y along the tail (+z)
@@ -34,7 +34,7 @@ ANIM_FRAMES = 25
 
 def particle_type(name, count, extra=""):
     return ("[%s]\nParticles = %d\nBirthRate = 0\nLifeTime = 0.2\nMultiSprite = yes\n"
-            "Texture = bmp/FXSprites.bmp\nAdditiveAlpha = yes\n%s\n" % (name, count, extra))
+            "Texture = %s\nAdditiveAlpha = yes\n%s\n" % (name, count, ATLAS, extra))
 
 
 def save_text(path, text):

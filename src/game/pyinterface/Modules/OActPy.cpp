@@ -6,9 +6,9 @@
 #include "game/actions/ActClassList.h"
 #include "game/actions/ActVar.h"
 #include "game/global/Log.h"
+#include "game/global/TruncateToInt.h"
 #include "game/pyinterface/Modules/ModuleTables.h"
 
-#include <climits>
 
 namespace {
 
@@ -24,12 +24,6 @@ cActClassList* Registry(const char* function) {
 cActClass* CurrentClass(const char* function) {
   if (!AuxActClass) LogDetail("Caution: OAct.%s(): AuxActClass not defined.\n", function);
   return AuxActClass;
-}
-
-int TruncateToInt(double d) {
-  if (d >= 2147483647.0) return INT_MAX;
-  if (d <= -2147483648.0) return INT_MIN;
-  return d == d ? static_cast<int>(d) : 0;
 }
 
 // The (property, value) of a property write: the value as a text, or else as

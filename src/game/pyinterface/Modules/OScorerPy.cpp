@@ -6,6 +6,7 @@
 #include "game/engine3d/render/ScreenFunctions.h"
 #include "game/engine3d/screen/Font.h"
 #include "game/engine3d/screen/Fonts.h"
+#include "game/global/TruncateToInt.h"
 #include "game/input/ActionSet.h"
 #include "game/menu/CharHud/HeadMonitorRequest.h"
 #include "game/menu/Scorer.h"
@@ -140,7 +141,7 @@ PyObject* OScorerSet(PyObject*, PyObject* args) {
   Scorer* scorer = GetScorer(player);
   ScorerItem* item = scorer ? scorer->FindItem(itemName) : nullptr;
   if (!item) return PyNone();
-  int integer = number >= -2147483648.0 && number < 2147483648.0 ? static_cast<int>(number) : 0;
+  int integer = TruncateToInt(number);
   return PyInt(item->GetSetVar(attribute, true, nullptr, &number, &integer));
 }
 

@@ -6,6 +6,7 @@
 #include "game/pyinterface/ScriptFileNames.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
+#include "game/global/TruncateToInt.h"
 #include "game/pyinterface/Modules/ModuleTables.h"
 #include "game/pyinterface/ScriptPython.h"
 #include "game/sound/Ambient/PositionalSounds.h"
@@ -86,7 +87,7 @@ PyObject* OSoundSetPS(PyObject*, PyObject* args) {
   if (!asNumber.Parse("ssd", &name, &attr, &number)) return nullptr;
   PosSound* s = FindPositionalSound(name);
   if (!s) return PyNone();
-  int integer = static_cast<int>(number);
+  int integer = TruncateToInt(number);
   return PyLong_FromLong(s->Attribute(attr, true, nullptr, &number, &integer));
 }
 

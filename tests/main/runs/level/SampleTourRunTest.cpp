@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,22 +64,24 @@ TEST_F(SampleTourRun, EachStopShowsWhatItIsFor) {
   }
   {
     SCOPED_TRACE("stop 3, each weapon at the drone");
+    // The weapons whose volleys take the drone's life from the first room.
+    const std::set<std::string> hurting{"Laser", "Vulcan", "Devastator", "Inferno"};
     std::istringstream lines(run_->output);
     int turn = 0;
     for (std::string line; std::getline(lines, line);) {
       char name[32];
-      int weapon = -1, life = 0;
-      if (std::sscanf(line.c_str(), "SampleTour: fired %31s (weapon %d), drone life %d", name, &weapon, &life) != 3)
+      int weapon = -1, before = 0, after = 0;
+      if (std::sscanf(line.c_str(), "SampleTour: fired %31s (weapon %d), drone life %d -> %d", name, &weapon, &before,
+                      &after) != 4)
         continue;
       EXPECT_EQ(weapon, turn) << "the ship's active weapon while firing the " << name;
+      if (hurting.count(name)) {
+        EXPECT_LT(after, before) << "the drone lost life to the " << name;
+      }
+      EXPECT_GT(after, 0) << "the drone still stands after the " << name;
       ++turn;
     }
     EXPECT_EQ(turn, 7) << "one volley per weapon";
-    std::istringstream lives(Found(3, "Weapons").substr(std::string("drone life ").size()));
-    std::vector<int> life;
-    for (int value; lives >> value;) life.push_back(value);
-    ASSERT_EQ(life.size(), 8u) << Found(3, "Weapons");
-    EXPECT_LT(life.back(), life.front()) << "the drone lost life: " << Found(3, "Weapons");
   }
   {
     SCOPED_TRACE("stop 4, the walker");

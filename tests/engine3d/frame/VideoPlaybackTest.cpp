@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "RenderFixture.h"
 #include "game/engine3d/frame/Video.h"
 #include "platform/input/InputDevices.h"
 
@@ -18,11 +19,8 @@ namespace {
 constexpr const char* kSample = "Video/Corvane.avi";
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
-bool Near(uint32_t pixel, uint32_t rgb) {
-  for (int shift = 0; shift < 24; shift += 8)
-    if (std::abs(int((pixel >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 24) return false;
-  return true;
-}
+// The decoder's colour conversion and filtering move a channel by this much.
+constexpr int kVideoTolerance = 24;
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -80,17 +78,17 @@ TEST_F(VideoTest, PlaysToItsEndLetterboxedAndMirrored) {
     if (at < expected.size() && line == expected[at] + "\n") ++at;
   EXPECT_EQ(at, expected.size()) << "missing or out of order: " << expected[std::min(at, expected.size() - 1)];
   // The last frame stays on the screen, between black bands.
-  EXPECT_TRUE(Near(Pixel(320, 240), kBlue)) << std::hex << Pixel(320, 240);
-  EXPECT_TRUE(Near(Pixel(48, 108), kWhite)) << std::hex << Pixel(48, 108);
-  EXPECT_TRUE(Near(Pixel(592, 372), kBlue)) << std::hex << Pixel(592, 372);
+  EXPECT_TRUE(Near(Pixel(320, 240), kBlue, kVideoTolerance)) << std::hex << Pixel(320, 240);
+  EXPECT_TRUE(Near(Pixel(48, 108), kWhite, kVideoTolerance)) << std::hex << Pixel(48, 108);
+  EXPECT_TRUE(Near(Pixel(592, 372), kBlue, kVideoTolerance)) << std::hex << Pixel(592, 372);
   EXPECT_EQ(Pixel(320, 30), 0u);
   EXPECT_EQ(Pixel(320, 450), 0u);
 
   // Both mirrors turn the picture by half a turn.
   ScopedGVar<GVarInt, int> fx(gvPlayVideoFX, 3);
   EXPECT_EQ(play_video(kSample, nullptr), kVideoPlayedToEnd);
-  EXPECT_TRUE(Near(Pixel(592, 372), kWhite)) << std::hex << Pixel(592, 372);
-  EXPECT_TRUE(Near(Pixel(48, 108), kBlue)) << std::hex << Pixel(48, 108);
+  EXPECT_TRUE(Near(Pixel(592, 372), kWhite, kVideoTolerance)) << std::hex << Pixel(592, 372);
+  EXPECT_TRUE(Near(Pixel(48, 108), kBlue, kVideoTolerance)) << std::hex << Pixel(48, 108);
 }
 
 TEST_F(VideoTest, EscapeSkipsTheVideoAtTheFrameOnScreen) {
@@ -101,7 +99,7 @@ TEST_F(VideoTest, EscapeSkipsTheVideoAtTheFrameOnScreen) {
   escape.join();
   EXPECT_EQ(result, kVideoSkipped);
   EXPECT_LT(seconds, 1.4);
-  EXPECT_TRUE(Near(Pixel(320, 240), kGreen)) << std::hex << Pixel(320, 240);
+  EXPECT_TRUE(Near(Pixel(320, 240), kGreen, kVideoTolerance)) << std::hex << Pixel(320, 240);
 }
 
 TEST_F(VideoTest, SkippingTheFirstOfAListLeavesTheSecondToPlay) {
@@ -109,7 +107,7 @@ TEST_F(VideoTest, SkippingTheFirstOfAListLeavesTheSecondToPlay) {
   int result = play_video("Video/Corvane.avi|  Video/Corvane.avi", nullptr);
   escape.join();
   EXPECT_EQ(result, kVideoPlayedToEnd);
-  EXPECT_TRUE(Near(Pixel(320, 240), kBlue)) << std::hex << Pixel(320, 240);
+  EXPECT_TRUE(Near(Pixel(320, 240), kBlue, kVideoTolerance)) << std::hex << Pixel(320, 240);
 }
 
 TEST_F(VideoTest, AKeyHeldFromBeforeSkipsOnlyAfterASecond) {
@@ -147,7 +145,7 @@ TEST_F(VideoTest, AVideoWithSoundPlaysItsPictureToTheEnd) {
   EXPECT_EQ(play_video("Video/Tone.avi", nullptr), kVideoPlayedToEnd);
   EXPECT_EQ(LogLines::Count("  orig: 64 x 36 x 32"), 1);
   EXPECT_EQ(LogLines::Count("ERROR"), 0);
-  EXPECT_TRUE(Near(Pixel(320, 240), 0x808080)) << std::hex << Pixel(320, 240);
+  EXPECT_TRUE(Near(Pixel(320, 240), 0x808080, kVideoTolerance)) << std::hex << Pixel(320, 240);
 }
 
 TEST_F(VideoTest, ScriptCommandPlaysOnlyWithPlay) {

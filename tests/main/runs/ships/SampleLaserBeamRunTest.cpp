@@ -59,7 +59,7 @@ Olvex.SetCam(0, "ShipCam")
 Olvex.AddScheduledFunc(Olvex.GetTime() + 1.5, Fire, ())
 )";
 
-bool Orange(uint32_t p) {
+bool BeamOrange(uint32_t p) {
   const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
   return r >= 150 && g >= r / 3 && g < r && b < g && b < r / 2;
 }
@@ -83,7 +83,7 @@ TEST(SampleLaserBeamRun, TheBeamShowsOrangeBetweenTheShipAndItsTarget) {
     int count = 0;
     double x = 0, y = 0;
     for (size_t i = 0; i < shot.size() && i < after.size(); ++i) {
-      if (!Orange(shot[i]) || Orange(after[i])) continue;
+      if (!BeamOrange(shot[i]) || BeamOrange(after[i])) continue;
       ++count;
       x += double(i % size_t(width));
       y += double(i / size_t(width));

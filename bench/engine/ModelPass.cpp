@@ -2,7 +2,11 @@
 // model pass of a frame (sort, visibility, light choice of six lights, node
 // transforms, render queues). Reports frames per second, draw calls and
 // state changes per frame, and the time against the same 500 meshes drawn
-// one after the other with their world matrices in the same run.
+// one after the other with their world matrices in the same run, each lit
+// as the model pass lights it (the lights in reach, nearest first, at most
+// the per-model limit), so both draw the same lit vertices. The ratio is of
+// the processor time of all the process's threads (the rasteriser's
+// included): on a shared machine the frames' wall time is mostly waiting.
 #include "HeadlessRenderer.h"
 #include "Timing.h"
 #include "game/global/GVarsCore.h"
@@ -23,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -31,6 +36,7 @@ namespace {
 
 constexpr UINT kWidth = 320, kHeight = 240;
 constexpr int kModels = 500;
+constexpr int kLights = 6;
 constexpr char kCrate[] = "Models/Misc/Crate.M3D";
 
 class ModelScene {
@@ -47,7 +53,7 @@ public:
       m->rotation = {0, 0.1f * static_cast<float>(i), 0};
       models_.push_back(m);
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kLights; ++i) {
       auto l = std::make_unique<Luz>();
       l->kind = LUZ_OMNI;
       l->position = {static_cast<float>(i % 3 - 1) * 25, static_cast<float>(i / 3) * 30 - 15, -10};
@@ -83,6 +89,7 @@ public:
       RenderFlush();
     } else {
       for (CModelo* m : models_) {
+        LightModelAt(m->position);
         Matrix4 world;
         m->GetMatrix(world);
         for (Nodo3D* n = m->Escena->primero; n; n = n->sig) {
@@ -98,6 +105,28 @@ public:
   }
 
 private:
+  // The reference's light choice: a plain distance test and sort in place of
+  // the model pass's sectors and weights, which come to the same lights here.
+  void LightModelAt(const Vector3& at) {
+    RenderFlush();
+    std::array<std::pair<float, Luz*>, kLights> near{};
+    size_t n = 0;
+    for (auto& l : lights_) {
+      if (!l->act_D3D) continue;
+      Vector3 d;
+      d.Sub(l->position, at);
+      const float distanceSq = d.LengthSq();
+      if (!(distanceSq < l->attenEnd * l->attenEnd) || n == near.size()) {
+        l->EnableD3D(false);
+        continue;
+      }
+      size_t j = n++;
+      for (; j > 0 && distanceSq < near[j - 1].first; --j) near[j] = near[j - 1];
+      near[j] = {distanceSq, l.get()};
+    }
+    for (size_t i = 0; i < n; ++i) near[i].second->EnableD3D(int(i) < gvR_LightLimit.value);
+  }
+
   HeadlessRenderer renderer_;
   Direct3DDevice8* dev_ = nullptr;
   std::vector<CModelo*> models_;
@@ -105,6 +134,7 @@ private:
   Camara camera_;
 };
 
+// Processor seconds per frame of the reference.
 double gBareSeconds = 0;
 
 double DrawModels(benchmark::State& state, bool modelPass) {
@@ -117,6 +147,7 @@ double DrawModels(benchmark::State& state, bool modelPass) {
   scene.Frame(modelPass); // programs and textures are ready before the clock starts
   double draws = 0, materialChanges = 0, textureChanges = 0;
   const auto start = std::chrono::steady_clock::now();
+  const double startCpu = ProcessCpuSeconds();
   for (auto _ : state) {
     gRenderCounters = RenderCounters();
     scene.Frame(modelPass);
@@ -125,13 +156,15 @@ double DrawModels(benchmark::State& state, bool modelPass) {
     textureChanges += gRenderCounters.textureChanges;
   }
   const double frames = static_cast<double>(state.iterations());
+  const double cpuSeconds = (ProcessCpuSeconds() - startCpu) / frames;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
   state.counters["fps"] = 1.0 / seconds;
+  state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000.0;
   state.counters["draws_per_frame"] = draws / frames;
   state.counters["material_changes_per_frame"] = materialChanges / frames;
   state.counters["texture_changes_per_frame"] = textureChanges / frames;
   scene.Close();
-  return seconds;
+  return cpuSeconds;
 }
 
 void BM_BareMeshDrawsReference(benchmark::State& state) { gBareSeconds = DrawModels(state, false); }

@@ -51,7 +51,7 @@ def Shot():
 )";
 
 // The rays' orange (0xF5AA19) as the blast's blending leaves it.
-bool Orange(uint32_t p) {
+bool RayOrange(uint32_t p) {
   const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
   return r >= 170 && g >= 70 && g <= r - 30 && b < g / 2 + 10;
 }
@@ -64,7 +64,7 @@ protected:
 TEST_F(SampleMissileFXRun, TheInfernoHitsTheTargetAndItsRaysBurnOrange) {
   ASSERT_EQ(Reported("fired"), "yes") << run_->output;
   ASSERT_EQ(Reported("hit"), "yes") << run_->output;
-  EXPECT_GT(MostNewPixels("Blast", 3, Orange), 200) << "the blast burns orange";
+  EXPECT_GT(MostNewPixels("Blast", 3, RayOrange), 200) << "the blast burns orange";
 }
 
 } // namespace

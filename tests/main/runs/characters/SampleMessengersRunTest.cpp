@@ -10,18 +10,21 @@
 
 namespace {
 
-const char kDrop[] = R"(import Olvex
+// A messenger user carries the data pack beside a building and reports the
+// drops. Each run's script starts with AT (the entity it stands beside), TUBE
+// (the tube's state), Prepare() and Finish() (its own set-up and report).
+const char kCarrier[] = R"(
 import SampleMessengers
 
 def Take():
     # The walking player alone is user 0: the ship leaves its seat.
     Olvex.GetEntity("PlayerShip").UsrControl = -1
     player = Olvex.GetEntity("Player")
-    maker = Olvex.GetEntity(SampleMessengers.MAKER)
-    x, y, z = maker.Pos
+    x, y, z = Olvex.GetEntity(AT).Pos
     player.ActCtrl = "Messenger"
     player.Pos = (x, y + 95, z + 150)
-    Olvex.Set("MessengerTubeState", 0)
+    Olvex.Set("MessengerTubeState", TUBE)
+    Prepare()
     pack = Olvex.GetEntity("MessengerDataPack")
     pack.RadarShow = 2
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Carry, ())
@@ -34,15 +37,28 @@ def Carry():
 
 def Report():
     Olvex.Print("CHECK drops = %s\n" % ",".join("%s:%d" % d for d in SampleMessengers.drops))
-    Olvex.Print("CHECK maker = %s\n" % Olvex.GetEntity(SampleMessengers.MAKER).Action)
+    Finish()
     Olvex.Exit()
 
 Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Take, ())
 )";
 
+std::string CarrierScript(const std::string& own) { return "import Olvex\n" + own + kCarrier; }
+
+const char kDrop[] = R"(import SampleMessengers
+AT = SampleMessengers.MAKER
+TUBE = 0
+
+def Prepare():
+    pass
+
+def Finish():
+    Olvex.Print("CHECK maker = %s\n" % Olvex.GetEntity(SampleMessengers.MAKER).Action)
+)";
+
 class SampleMessengersRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("CheckMessengers", kDrop); }
+  static void SetUpTestSuite() { RunWithScript("CheckMessengers", CarrierScript(kDrop)); }
 };
 
 TEST_F(SampleMessengersRun, AMessengerUserDropsTheEmptyTubeAtTheDataMaker) {
@@ -55,40 +71,21 @@ TEST_F(SampleMessengersRun, AMessengerUserDropsTheEmptyTubeAtTheDataMaker) {
 
 // The same carrier with a filled tube beside the bureaucracy desk: the game
 // finds the desk by its class and the player is paid for the delivery.
-const char kDeliver[] = R"(import Olvex
-import SampleMessengers
+const char kDeliver[] = R"(AT = "BureaucracyDesk"
+TUBE = 1
 
-def Take():
-    Olvex.GetEntity("PlayerShip").UsrControl = -1
-    player = Olvex.GetEntity("Player")
-    x, y, z = Olvex.GetEntity("BureaucracyDesk").Pos
-    player.ActCtrl = "Messenger"
-    player.Pos = (x, y + 95, z + 150)
-    Olvex.Set("MessengerTubeState", 1)
+def Prepare():
     # The level's own earnings stop: the money moves by the delivery alone.
     Olvex.DeleteScheduledFuncs("SampleLogic.EarnMoney")
     Olvex.SetMoney(1000)
-    pack = Olvex.GetEntity("MessengerDataPack")
-    pack.RadarShow = 2
-    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Carry, ())
 
-def Carry():
-    pack = Olvex.GetEntity("MessengerDataPack")
-    pack.LinkModel = ""
-    pack.LinkModel = "Player,DC_DataPack"
-    Olvex.AddScheduledFunc(Olvex.GetTime() + 3.0, Report, ())
-
-def Report():
-    Olvex.Print("CHECK drops = %s\n" % ",".join("%s:%d" % d for d in SampleMessengers.drops))
+def Finish():
     Olvex.Print("CHECK money = %d\n" % Olvex.GetMoney())
-    Olvex.Exit()
-
-Olvex.AddScheduledFunc(Olvex.GetTime() + 0.3, Take, ())
 )";
 
 class SampleMessengerDeliveryRun : public SampleLevelRunFixture {
 protected:
-  static void SetUpTestSuite() { RunWithScript("CheckDelivery", kDeliver); }
+  static void SetUpTestSuite() { RunWithScript("CheckDelivery", CarrierScript(kDeliver)); }
 };
 
 TEST_F(SampleMessengerDeliveryRun, TheFilledTubeDeliveredToTheBureaucracyDeskPays500) {

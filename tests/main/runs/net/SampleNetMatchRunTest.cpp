@@ -53,7 +53,10 @@ constexpr double kLagSeconds = 3.0;
 // The owner reports its ship every fifth of a second: the stretch it flew
 // after its last report before a sight counts too.
 constexpr double kReportGapSeconds = 0.25;
-constexpr double kJoinSeconds = 10;
+// A join answers within a few seconds on an idle machine (the run prints
+// each); the bound only tells a join that stalls from a sanitizer build
+// drawn slowly on two busy cores.
+constexpr double kJoinSeconds = 30;
 constexpr double kGoneSeconds = 30;
 
 const char kMatchRun[] = R"PY(import math
