@@ -237,7 +237,7 @@ TEST_F(SampleRoomsAIRun, WalkersGetThroughTheDoorway) {
   EXPECT_NE(log.find("SampleWalkerAI: Bruno reached the first room"), std::string::npos);
   float longest = -1;
   ASSERT_EQ(std::sscanf(Reported("doorway").c_str(), "%f", &longest), 1);
-  EXPECT_LT(longest, 10) << "no walker stands in the doorway for long";
+  EXPECT_LT(longest, 10) << "no walker stands in the doorway for long\n" << log;
   EXPECT_EQ(log.find("asked for a route without a loaded"), std::string::npos) << "the graphs load first";
 }
 
