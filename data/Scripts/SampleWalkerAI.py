@@ -15,7 +15,7 @@ STATIC_CHAR, CHASE_WITHOUT_ACTION_CHAR, GO_TO_CHAR = 0, 3, 4
 # walker: (start, yaw, the two ends of its walk)
 WALKS = {
     "Alma": ((450.0, 95.0, 300.0), -90, ((450.0, 95.0, 300.0), (1300.0, 95.0, 440.0))),
-    "Bruno": ((1300.0, 95.0, 250.0), 90, ((1300.0, 95.0, 250.0), (750.0, 95.0, 380.0))),
+    "Bruno": ((1150.0, 95.0, 760.0), 90, ((1150.0, 95.0, 760.0), (750.0, 95.0, 380.0))),
 }
 # class: {action: animation of the walker}
 EXTRA_ACTIONS = {

@@ -39,7 +39,7 @@ TEST_F(SampleWalkerAIRun, TheWalkersCrossTheDoorwayToTheFarRooms) {
     const char* farRoom;
     float endX[2], endZ[2];
   };
-  const Walk walks[] = {{"Alma", "second", {450, 1300}, {300, 440}}, {"Bruno", "first", {1300, 750}, {250, 380}}};
+  const Walk walks[] = {{"Alma", "second", {450, 1300}, {300, 440}}, {"Bruno", "first", {1150, 750}, {760, 380}}};
   for (const Walk& w : walks) {
     const std::string key = std::string("SampleWalkerAI: ") + w.name + " reached the ";
     int arrivals = 0;
