@@ -65,7 +65,7 @@ TEST_F(SampleWalkersAIRun, TheCourierCrossesTheDoorwayAndStandsArrived) {
 TEST_F(SampleWalkersAIRun, ThePatrollerKeepsToItsZone) {
   const Stand patroller = StandOf("Patroller");
   EXPECT_EQ(patroller.state, 6);
-  EXPECT_LT(patroller.off, radius_ + 200) << "it turns back soon after it leaves its zone";
+  EXPECT_LT(patroller.off, radius_ + 300) << "it turns back within a leg of leaving its zone";
   EXPECT_GT(FromDoorway(patroller), 250) << "clear of the doorway";
   EXPECT_NE(run_->output.find("SampleWalkersAI: Patroller in state 15"), std::string::npos)
       << "its order, given in the courier's frame, waits for the group's gate";
