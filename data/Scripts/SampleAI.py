@@ -18,8 +18,8 @@ import Olvex
 
 ROOM_SCALE = (
     # A chase keeps between these two: a ship closer than the first backs
-    # away along its line of fire, which climbs over the walls when the
-    # target flies lower.
+    # away along its line of fire, which climbs when the target flies lower
+    # (the pilots keep under the tops of the walls all the same).
     ("MinDistChaseAI", 150.0),
     ("MaxDistChaseAI", 450.0),
     ("DistBrakeObjAI", 500.0),         # braking starts this close to a goal

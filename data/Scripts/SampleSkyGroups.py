@@ -12,6 +12,7 @@
 import OAI
 import Olvex
 import OScorer
+import SampleAI
 
 TRAFFIC = 6
 ROWS_X = (200.0, 400.0, 600.0, 800.0, 1200.0, 1400.0, 1600.0, 1800.0)
@@ -44,6 +45,7 @@ def MakeShip(name, model, position, group):
         return None
     ship.SetModel(model)
     ship.WRadius = ship.VRadius = RADIUS
+    SampleAI.RoomShip(ship)
     ship.isWpn00 = 3
     ship.Ammo00 = 100.0
     OAI.EnableAIVehicle(name, 1, *BEHAVIOUR)

@@ -1,10 +1,11 @@
 # The sample level's walkers that look alive: two "Human" walkers, "Alma"
-# in the first room and "Bruno" in the second (near the doorway), walk back
-# and forth through the doorway to the far room, giving way to each other
-# when they meet (the ends of their walks keep clear of "Courier", who
-# stands in the second room); "Constable", a "Police", chases the player's
-# character about the first room. The "Human" class gains the three talk turns and the "Police" the
-# end of its action. The script reports each arrival in the far room.
+# in the first room and "Bruno" in the second, walk back and forth through
+# the doorway to the far room, giving way to each other when they meet (the
+# ends of their walks keep clear of the doorway, where a resting walker
+# would hold up the other, and of "Courier", who stands in the second room);
+# "Constable", a "Police", chases the player's character about the first
+# room. The "Human" class gains the three talk turns and the "Police" the end
+# of its action. The script reports each arrival in the far room.
 import OAct
 import OAI
 import Olvex
@@ -14,7 +15,7 @@ STATIC_CHAR, CHASE_WITHOUT_ACTION_CHAR, GO_TO_CHAR = 0, 3, 4
 # walker: (start, yaw, the two ends of its walk)
 WALKS = {
     "Alma": ((450.0, 95.0, 300.0), -90, ((450.0, 95.0, 300.0), (1300.0, 95.0, 440.0))),
-    "Bruno": ((1120.0, 95.0, 600.0), 90, ((1120.0, 95.0, 600.0), (750.0, 95.0, 380.0))),
+    "Bruno": ((1150.0, 95.0, 760.0), 90, ((1150.0, 95.0, 760.0), (750.0, 95.0, 380.0))),
 }
 # class: {action: animation of the walker}
 EXTRA_ACTIONS = {

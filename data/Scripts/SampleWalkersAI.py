@@ -1,16 +1,19 @@
-# The sample level's AI walkers: "Patroller" wanders about the middle of the
-# first room and "Courier" walks through the doorway to the marker in the
-# second room (it stops 300 short of the crate there), where it turns to face
-# along the room and stands. Their
-# routes come from the walkers' graph of the two rooms (drawn while
-# ShowNodes2DAI is 1, from the console); both start beside the first
-# camera's view; the script reports each change of their states.
+# The sample level's AI walkers: "Patroller" wanders about the far corner of
+# the first room and "Courier" walks through the doorway into the second
+# room, where it turns to face along the room and stands. Both keep clear of
+# the doorway once there: the doorway is one walker wide, and the walkers
+# that cross it give way to whoever stands in it or before it, however long
+# that one stays (a patroller leaves its zone by up to a few hundred units
+# before it turns back). Their routes come from the walkers' graph of the two
+# rooms (drawn while ShowNodes2DAI is 1, from the console); both start beside
+# the first camera's view; the script reports each change of their states.
 import OAI
 import Olvex
 import SampleWalker
 
 STATIC_CHAR, GO_TO_CHAR, PATROL_ZONE_CHAR = 0, 4, 6
-COURIER_GOAL = (1200.0, 95.0, 500.0)
+COURIER_GOAL, COURIER_REACH = (1550.0, 95.0, 150.0), 100.0
+PATROL_CENTRE, PATROL_RADIUS = (300.0, 95.0, 750.0), 200.0
 state = {}
 
 
@@ -20,9 +23,10 @@ def Start():
     for walker in (courier, patroller):
         OAI.EnableAIChar(walker.Name, 1, 0)
     gx, gy, gz = COURIER_GOAL
-    OAI.SetStateChar(GO_TO_CHAR, "Courier", gx, gy, gz, 1.0, 0.0, 0.0, 100.0, 0.6)
+    OAI.SetStateChar(GO_TO_CHAR, "Courier", gx, gy, gz, 1.0, 0.0, 0.0, COURIER_REACH, 0.6)
     # Given in the same frame, this order waits for the group's gate.
-    OAI.SetStateChar(PATROL_ZONE_CHAR, "Patroller", 500.0, 95.0, 500.0, 300.0, 0.5, 1)
+    cx, cy, cz = PATROL_CENTRE
+    OAI.SetStateChar(PATROL_ZONE_CHAR, "Patroller", cx, cy, cz, PATROL_RADIUS, 0.5, 1)
     Report()
 
 

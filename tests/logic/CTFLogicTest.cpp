@@ -38,6 +38,19 @@ TEST_F(CTFTest, WhileThePlayersTeamWinsTheEnemiesSendTheirShareAtHim) {
   EXPECT_EQ(Enemies().AttackingPlayer(), 7);
 }
 
+TEST_F(CTFTest, AShipFrozenOnATargetItCannotReachIsSentAgainstAnother) {
+  Car* player = PlayerInShip(Vector3{9000, 0, 0});
+  Car* enemy = Bot("Enemy", "CTFEnemies");
+  Car* buddy = Bot("Buddy", "CTFFriends", Vector3{2000, 0, 0});
+  Put(enemy, FREEZE_OBJ_NOT_ACCESS, player);
+  Put(buddy, FREEZE_OBJ_NOT_ACCESS, enemy);
+  Tick();
+  ASSERT_EQ(OrdersTo(enemy).size(), 1u);
+  EXPECT_EQ(OrdersTo(enemy)[0].state, FIGHTING);
+  EXPECT_EQ(OrdersTo(enemy)[0].target, "Buddy") << "never the player it could not reach";
+  EXPECT_TRUE(OrdersTo(buddy).empty()) << "its only enemy is the one it cannot reach";
+}
+
 TEST_F(CTFTest, AShipHitBelowThreeQuartersTurnsOnItsAttacker) {
   Car* enemy = Bot("Enemy", "CTFEnemies");
   Car* shooter = Ship("Shooter", Vector3{2000, 0, 0});

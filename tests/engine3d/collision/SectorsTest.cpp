@@ -249,6 +249,17 @@ TEST_F(SampleMapSectorsTest, TheSampleMapIsCutIntoTwoRoomsAndAHallSeenThroughThe
     EXPECT_STREQ(GetSectorName(0), "SectorA");
     EXPECT_STREQ(GetSectorName(1), "SectorB");
     EXPECT_STREQ(GetSectorName(2), "FlightHall(+no_lightmap)");
+    // The rooms are open to the sky: their tops are their walls'; the hall's
+    // is its roof.
+    const float tops[] = {300, 300, 6000};
+    for (int sector = 0; sector < 3; ++sector) {
+      float top = -1;
+      EXPECT_TRUE(GetSectorTop(sector, &top)) << sector;
+      EXPECT_FLOAT_EQ(top, tops[sector]) << sector;
+    }
+    float none = -1;
+    EXPECT_FALSE(GetSectorTop(-1, &none));
+    EXPECT_FALSE(GetSectorTop(3, &none));
     LogLines log;
     ASSERT_TRUE(scene->convertir_a_suelo());
     floor = static_cast<Suelo*>(scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO)->obj3D);

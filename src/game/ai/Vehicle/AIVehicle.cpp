@@ -288,6 +288,11 @@ bool cAIVehicle::OutsideTheSectors() const {
   return gvIsMapOutDoor.value == 0 && GetCameraSector() >= 0 && GetWorldSector(ship->GetPosition()) < 0;
 }
 
+void cAIVehicle::BecomeLost() {
+  SaveStateRecord(saved);
+  if (!ForceState(LOST_PATH)) ForceState(FREEZE_LOST);
+}
+
 void cAIVehicle::CheckReposition() {
   reposTick.Step(dt);
   float length;
@@ -299,8 +304,7 @@ void cAIVehicle::CheckReposition() {
     // near the camera by the check of its frozen state.
     const bool lost = state == LOST_PATH || state == LOST_PATH_CHASE || state == FREEZE_LOST;
     if (!lost && state != TRAFFIC && state != TRAFFIC_INDOOR && OutsideTheSectors()) {
-      SaveStateRecord(saved);
-      if (!ForceState(LOST_PATH)) ForceState(FREEZE_LOST);
+      BecomeLost();
       continue;
     }
     switch (state) {

@@ -165,6 +165,9 @@ protected:
   // Indoors: the ship has flown out of every sector of the level while the
   // camera stands in one.
   bool OutsideTheSectors() const;
+  // Keeps the order at hand for when the ship is back on the path graph, and
+  // flies back to the graph (or stops lost when it sees none of it).
+  void BecomeLost();
   void TickState();
   void TickItems();
   void TickAmmo();

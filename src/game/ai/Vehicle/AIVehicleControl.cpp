@@ -601,6 +601,7 @@ void cAIVehicleControl::Update(float step) {
   case CTRL_ROAM: UpdateRoam(); break;
   default: break;
   }
+  KeepUnderSectorTop();
 }
 
 bool cAIVehicleControl::UpdateGoTo() {

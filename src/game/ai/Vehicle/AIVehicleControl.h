@@ -128,6 +128,7 @@ protected:
   float AngleAtShip(const Vector3& a, const Vector3& b) const;
   void TurnTowards(const Vector3& point, float gain, float step);
   void KeepVelocityOnNose();
+  void KeepUnderSectorTop();
   float Speed() const;
 
   bool boostAllowed = false;

@@ -5,10 +5,12 @@
 #include "game/ai/Vehicle/AIVehicleControl.h"
 #include "game/ai/Paths/GraphMap.h"
 #include "game/engine3d/DebugUtils.h"
+#include "game/engine3d/OlvexEngWorld.h"
 #include "game/engine3d/screen/EngineFonts.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/global/Random.h"
 #include "game/global/StrUtil.h"
+#include "game/world/WorldGVars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,7 @@ constexpr float kProbeRadii = 6.0f;
 constexpr float kEvadeWindow = 10.0f;
 constexpr float kEvadeSteerReachSq = 4e8f;
 constexpr float kChaseSlowClosing = 700.0f;
+constexpr float kSinkSpeed = 300.0f; // cm/s back down under a sector's top
 
 Vector3 UnitOf(const Vector3& v) {
   Vector3 u = v;
@@ -185,6 +188,23 @@ void cAIVehicleControl::KeepVelocityOnNose() {
   if (speed <= 0) return;
   const Vector3 f = Forward();
   entity->SetVel(Vector3{f.x * speed, f.y * speed, f.z * speed});
+}
+
+// Indoors the level is its sectors, and a sector reaches no higher than its
+// mesh: a room open to the sky ends at the top of its walls. A pilot never
+// rises past that (less its ship's radius), whatever its chase, dodge or a
+// push from a wall would make of its climb; above it, it sinks back.
+void cAIVehicleControl::KeepUnderSectorTop() {
+  if (gvIsMapOutDoor.value != 0 || dt <= 0) return;
+  const Vector3& p = Position();
+  float top;
+  if (!GetWorldSectorTop(GetWorldSector(p), &top)) return;
+  const float limit = top - radius;
+  Vector3 v = entity->GetVelocity();
+  const float rise = std::max((limit - p.y) / dt, -kSinkSpeed);
+  if (v.y <= rise) return;
+  v.y = rise;
+  entity->SetVel(v);
 }
 
 void cAIVehicleControl::Throttle() {

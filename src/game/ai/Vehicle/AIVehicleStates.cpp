@@ -373,7 +373,12 @@ bool cAIVehicle::OnEventDefault(int event) {
     if (!ok) ForceState(FREEZE_LOST);
     return true;
   }
-  case ObjectiveUnreachable: ForceState(FREEZE_OBJ_NOT_ACCESS); return true;
+  case ObjectiveUnreachable:
+    // Indoors, from outside every sector nothing is in reach: the ship is
+    // lost, not its objective, and its order waits until it is back.
+    if (state != LOST_PATH && state != LOST_PATH_CHASE && OutsideTheSectors()) BecomeLost();
+    else ForceState(FREEZE_OBJ_NOT_ACCESS);
+    return true;
   case ObjectiveDied:
     ForceState(FREEZE);
     RunNameCallback(gvOnObjectiveNullAI, ship->GetName());

@@ -550,5 +550,11 @@ void cAIVehicle::CheckReposInRoute() {
 }
 
 void cAIVehicle::CheckReposFreeze() {
-  if (NeedsReposition()) ReposNearCamera();
+  // Indoors a ship lost outside every sector (made there, or pushed through
+  // a wall) sees no point of the path graph to fly back to: however near the
+  // camera, it is put back on the graph at once and takes up the order it
+  // had, or a newer one that came while it was lost.
+  const bool outside = state == FREEZE_LOST && OutsideTheSectors();
+  if (!NeedsReposition() && !outside) return;
+  if (ReposNearCamera() && outside) ApplyStateRecord(pending.state != STATE_NONE ? pending : saved);
 }

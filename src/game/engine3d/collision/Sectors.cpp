@@ -11,6 +11,7 @@
 #include "game/engine3d/scene/Escena.h"
 #include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/util/EngineLog.h"
+#include "game/engine3d/util/EngineMath.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 
@@ -75,6 +76,13 @@ Zona* NewSector(Nodo3D* node) {
   Zona* zona = new Zona;
   zona->idzona = num_zonas;
   Hold(&zona->nodo, node);
+  Matrix4 world;
+  BoundingBox local;
+  const unsigned kind = node->clase_obj3D();
+  if ((kind == CLASE_OBJ3D_MALLATRI || kind == CLASE_OBJ3D_MALLAD3D) && node->GetBoundingBox(&world, &local, true)) {
+    transform_bbox(zona->box, local, world);
+    zona->hasBox = true;
+  }
   const char* name = node->Name();
   zona->end = std::strstr(name, "(+end_sector)") != nullptr;
   zona->sky = std::strstr(name, "(+sky_sector)") != nullptr;
@@ -253,6 +261,12 @@ const char* GetSectorName(int sector) {
   if (sector == -1) return "_unasigned_";
   CheckSector(sector);
   return Zonas[sector]->nodo->Name();
+}
+
+bool GetSectorTop(int sector, float* top) {
+  if (sector < 0 || sector >= num_zonas || !Zonas[sector]->hasBox) return false;
+  *top = Zonas[sector]->box.max.y;
+  return true;
 }
 
 bool IsOutSector(int sector) {

@@ -8,6 +8,7 @@
 // cross. Sectors are numbered from 0; -1 means no sector. One map at a time.
 
 #include "game/engine3d/collision/Portal.h"
+#include "game/engine3d/util/EngineMath.h"
 #include "game/global/GVar.h"
 #include "game/global/Maths3D.h"
 
@@ -28,6 +29,10 @@ struct Zona {
   Nodo3D* portales[MAX_PORTALES_ZONA] = {};
   Zona* vecinos[MAX_PORTALES_ZONA] = {}; // the sector beyond each portal; null for none
   unsigned char end = 0, sky = 0, out = 0;
+  // The world box of the sector's mesh, when it gives one: its top is the
+  // sector's roof, or the top of its walls for a room open to the sky.
+  bool hasBox = false;
+  BoundingBox box{};
   // Where the sector stands in the paint list of the walk `walk`.
   unsigned walk = 0;
   int paintIndex = -1;
@@ -61,6 +66,9 @@ int FindSectorByName(const char* name);
 Zona* FindSectorByNode(const Nodo3D* node);
 // The sector node's name; "_unasigned_" for -1.
 const char* GetSectorName(int sector);
+// The top of the sector's mesh box (see Zona::box); false for -1 or a sector
+// without one.
+bool GetSectorTop(int sector, float* top);
 // Whether the sector is an out sector; false for -1.
 bool IsOutSector(int sector);
 // Whether this frame's walk reached the sector.

@@ -25,6 +25,8 @@ int world_sector_of_point(const Vector3& point) {
   return sector;
 }
 
+bool world_sector_top(int sector, float* top) { return GetSectorTop(sector, top); }
+
 bool world_sector_visible(int sector) { return sector >= 0 && sector < GetSectorCount() && SectorVisibleThisFrame(sector); }
 
 bool world_floor_box(const Suelo* floor, float* box) {

@@ -29,6 +29,14 @@ int CTFQuota(int count, float share) { return int(std::ceil(float(count) * share
 // A ship hit below three quarters of its life turns on its attacker.
 bool HitHard(Car* ship) { return ship->Life < int(float(ship->MaxLife) * 0.75f); }
 
+// A member frozen on a target it cannot reach (the player's ship parked in a
+// room the path graph does not join to the member's) would wait there for
+// the rest of the match: it is sent against another ship of the other side,
+// and tries again at the next tick when the pick falls on the same one.
+void Retarget(cAIVehicle* ai, Entity* target) {
+  if (target && target != ObjectiveOf(ai)) OrderFighting(ai, target);
+}
+
 cLogic* CreateCTFEnemyShipLogic(Entity* e) {
   if (!e || !e->IsType("Car")) {
     LogError("ERROR: a \"CTFEnemies\" member must be a ship: '%s'\n", e ? e->GetName() : "");
@@ -54,6 +62,8 @@ void cCTFFriendsLogic::Update(float dt) {
     const int state = ai->GetState();
     if (state == FIGHTING) {
       if (leader && AsShip(ObjectiveOf(ai)) == leader) ++attackingLeader_;
+    } else if (state == FREEZE_OBJ_NOT_ACCESS) {
+      Retarget(ai, PickTarget(false));
     } else if (state == FREEZE || state == IN_ROUTE) {
       if (gvPlayerCTFTeamIsWinning.value == 0 && leader && attackingLeader_ < quota) {
         OrderFighting(ai, leader);
@@ -117,6 +127,10 @@ void cCTFEnemiesLogic::Update(float dt) {
       SteerLeader(ai, state, player);
       return;
     }
+    if (state == FREEZE_OBJ_NOT_ACCESS) {
+      Retarget(ai, PickTarget(false));
+      return;
+    }
     if (state != FREEZE && state != IN_ROUTE) return;
     if (gvPlayerCTFTeamIsWinning.value == 1 && player && attackingPlayer_ < quota) {
       OrderFighting(ai, player);
@@ -161,6 +175,7 @@ void cCTFEnemiesLogic::SteerLeader(cAIVehicle* ai, int state, Car* player) {
     }
     break;
   case FIGHTING:
+  case FREEZE_OBJ_NOT_ACCESS:
     if (!flag.empty()) {
       last = flag;
       RaceToFlag(flag, ai);

@@ -31,16 +31,15 @@ protected:
 // Each walker's first arrival is in the far room, and every arrival at an
 // end of its walk: a walker stuck on the way would stand (and be reported)
 // short of it. (Two walkers that meet in the doorway both wait; the script
-// then turns Bruno back.) Alma, who sets off later, may still be held past
-// the doorway by Bruno and the courier standing near its far side, so she
-// need only have crossed it.
+// then turns Bruno back.) Alma, who sets off later, need only have crossed
+// the doorway by the end of the run.
 TEST_F(SampleWalkerAIRun, TheWalkersCrossTheDoorwayToTheFarRooms) {
   struct Walk {
     const char* name;
     const char* farRoom;
     float endX[2], endZ[2];
   };
-  const Walk walks[] = {{"Alma", "second", {450, 1300}, {300, 440}}, {"Bruno", "first", {1120, 750}, {600, 380}}};
+  const Walk walks[] = {{"Alma", "second", {450, 1300}, {300, 440}}, {"Bruno", "first", {1150, 750}, {760, 380}}};
   for (const Walk& w : walks) {
     const std::string key = std::string("SampleWalkerAI: ") + w.name + " reached the ";
     int arrivals = 0;
