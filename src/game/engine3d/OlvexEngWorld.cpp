@@ -157,6 +157,6 @@ const char* GetWorldDummyPropString(const char* section, const char* key, char* 
 
 int GetWorldSector(const Vector3& point) { return world_sector_of_point(point); }
 
-bool GetWorldSectorTop(int sector, float* top) { return world_sector_top(sector, top); }
+bool GetWorldSectorHeights(int sector, float* bottom, float* top) { return world_sector_heights(sector, bottom, top); }
 
 bool IsWorldSectorVisible(int sector) { return world_sector_visible(sector); }

@@ -36,9 +36,10 @@ const char* GetWorldDummyPropString(const char* section, const char* key, char* 
 // The floor sector holding the point: -2 without sectors or floor under it,
 // -1 when the floor there belongs to no sector.
 int GetWorldSector(const Vector3& point);
-// The height of the sector's top (its roof, or the top of its walls when it
-// is open to the sky); false for no sector or one without a mesh box.
-bool GetWorldSectorTop(int sector, float* top);
+// The heights of the sector's floor and top (its roof, or the top of its
+// walls when it is open to the sky); false for no sector or one without a
+// mesh box.
+bool GetWorldSectorHeights(int sector, float* bottom, float* top);
 bool IsWorldSectorVisible(int sector);
 // The sector the camera stands in this frame, -1 without sectors.
 int GetCameraSector();

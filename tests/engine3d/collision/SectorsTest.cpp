@@ -253,13 +253,14 @@ TEST_F(SampleMapSectorsTest, TheSampleMapIsCutIntoTwoRoomsAndAHallSeenThroughThe
     // is its roof.
     const float tops[] = {300, 300, 6000};
     for (int sector = 0; sector < 3; ++sector) {
-      float top = -1;
-      EXPECT_TRUE(GetSectorTop(sector, &top)) << sector;
+      float bottom = -1, top = -1;
+      EXPECT_TRUE(GetSectorHeights(sector, &bottom, &top)) << sector;
+      EXPECT_LT(bottom, top) << sector;
       EXPECT_FLOAT_EQ(top, tops[sector]) << sector;
     }
     float none = -1;
-    EXPECT_FALSE(GetSectorTop(-1, &none));
-    EXPECT_FALSE(GetSectorTop(3, &none));
+    EXPECT_FALSE(GetSectorHeights(-1, &none, &none));
+    EXPECT_FALSE(GetSectorHeights(3, &none, &none));
     LogLines log;
     ASSERT_TRUE(scene->convertir_a_suelo());
     floor = static_cast<Suelo*>(scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO)->obj3D);

@@ -193,13 +193,16 @@ void cAIVehicleControl::KeepVelocityOnNose() {
 // Indoors the level is its sectors, and a sector reaches no higher than its
 // mesh: a room open to the sky ends at the top of its walls. A pilot never
 // rises past that (less its ship's radius), whatever its chase, dodge or a
-// push from a wall would make of its climb; above it, it sinks back.
+// push from a wall would make of its climb; above it, it sinks back. A
+// sector whose mesh is no more than its floor (no room for the ship between
+// its bottom and top) sets no ceiling.
 void cAIVehicleControl::KeepUnderSectorTop() {
   if (gvIsMapOutDoor.value != 0 || dt <= 0) return;
   const Vector3& p = Position();
-  float top;
-  if (!GetWorldSectorTop(GetWorldSector(p), &top)) return;
+  float bottom, top;
+  if (!GetWorldSectorHeights(GetWorldSector(p), &bottom, &top)) return;
   const float limit = top - radius;
+  if (limit <= bottom + radius) return;
   Vector3 v = entity->GetVelocity();
   const float rise = std::max((limit - p.y) / dt, -kSinkSpeed);
   if (v.y <= rise) return;

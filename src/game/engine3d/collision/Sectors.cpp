@@ -263,8 +263,9 @@ const char* GetSectorName(int sector) {
   return Zonas[sector]->nodo->Name();
 }
 
-bool GetSectorTop(int sector, float* top) {
+bool GetSectorHeights(int sector, float* bottom, float* top) {
   if (sector < 0 || sector >= num_zonas || !Zonas[sector]->hasBox) return false;
+  *bottom = Zonas[sector]->box.min.y;
   *top = Zonas[sector]->box.max.y;
   return true;
 }

@@ -66,9 +66,9 @@ int FindSectorByName(const char* name);
 Zona* FindSectorByNode(const Nodo3D* node);
 // The sector node's name; "_unasigned_" for -1.
 const char* GetSectorName(int sector);
-// The top of the sector's mesh box (see Zona::box); false for -1 or a sector
-// without one.
-bool GetSectorTop(int sector, float* top);
+// The bottom and top of the sector's mesh box (see Zona::box); false for -1
+// or a sector without one.
+bool GetSectorHeights(int sector, float* bottom, float* top);
 // Whether the sector is an out sector; false for -1.
 bool IsOutSector(int sector);
 // Whether this frame's walk reached the sector.

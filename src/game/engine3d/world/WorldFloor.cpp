@@ -25,7 +25,7 @@ int world_sector_of_point(const Vector3& point) {
   return sector;
 }
 
-bool world_sector_top(int sector, float* top) { return GetSectorTop(sector, top); }
+bool world_sector_heights(int sector, float* bottom, float* top) { return GetSectorHeights(sector, bottom, top); }
 
 bool world_sector_visible(int sector) { return sector >= 0 && sector < GetSectorCount() && SectorVisibleThisFrame(sector); }
 

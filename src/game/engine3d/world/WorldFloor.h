@@ -20,8 +20,8 @@ int world_sector_of_node(Nodo3D* node);
 // The sector holding the point: -2 when no floor is under it or sectors are
 // off, -1 when the floor under it belongs to no sector.
 int world_sector_of_point(const Vector3& point);
-// The top of the sector's mesh box; false for no sector or no box.
-bool world_sector_top(int sector, float* top);
+// The bottom and top of the sector's mesh box; false for no sector or no box.
+bool world_sector_heights(int sector, float* bottom, float* top);
 // Whether the sector exists and was seen this frame.
 bool world_sector_visible(int sector);
 // The floor's box: minimum corner, then maximum corner; false without floor.
