@@ -85,7 +85,9 @@ def Show():
         Set("Weapon", (("WeaponIconAc", weapon), ("WeaponIconIndex", 21 + weapon)))
     for ammo in range(5):
         Set("Weapon", (("AmmoIconAc", ammo), ("AmmoIconIndex", 19)))
-    # The speech box: dark under the speech's light blue.
-    Add("Talk", "Talk", (("X", 320), ("Y", 450), ("TabSprite", TABS), ("TabSpriteIndex", 1), ("TabVisible", 1),
+    # The speech box: dark under the speech's light blue, at the top of the
+    # view, where it hides nothing of the ship low in the middle, and below
+    # the label line at the very top. Its three lines stand above (X, Y).
+    Add("Talk", "Talk", (("X", 320), ("Y", 100), ("TabSprite", TABS), ("TabSpriteIndex", 1), ("TabVisible", 1),
                          ("TabRed", 0), ("TabGreen", 0), ("TabBlue", 40), ("TabAlpha", 190)))
     Olvex.Print("SampleHUD: the flight HUD is shown\n")

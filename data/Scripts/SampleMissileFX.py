@@ -9,6 +9,16 @@ import Olvex
 import OSound
 
 INFERNO = 6            # weapon index in SampleShip's table
+# The Inferno's blast sized for the sample's rooms. Its reach is the range
+# plus the range per bee: by default 10,000 + 10,000 a bee, so the four bees
+# of Fire() reach 50,000 units, the whole hall and the rooms behind it, and
+# take the player's own ship 6,000 units back to life 0. Here four bees reach
+# 3,500 units: the target and what stands near it.
+INFERNO_RANGE = (("InfernoRangeMin", 1500.0), ("InfernoRangeBay", 500.0))
+# The blast's push: this over the mass, times 1000, in cm/s at its centre.
+# The default 75000 throws a ship of mass 2800 off at 270 m/s, into the
+# hall's roof within a second; this moves it a few metres a second.
+INFERNO_HIT_FORCE = 1500.0
 POOLS = (  # the GVar naming the pool, objects kept ready, effect type
     ("InfernoExplosionFile", 2, 44),
     ("SwarmExplosionFile", 2, 1),
@@ -38,7 +48,13 @@ def Fire():
     return ship
 
 
+def SizeBlast():
+    for name, value in INFERNO_RANGE + (("InfernoHitForce", INFERNO_HIT_FORCE),):
+        Olvex.Set(name, value)
+
+
 def Start():
+    SizeBlast()
     for name in SOUNDS:
         OSound.LoadSound("Sounds/FX/Missiles/%s.wav" % name)
     MakePools()

@@ -91,7 +91,8 @@ TEST_F(SampleMapFXRun, BrownVapourRisesFromTheTemplePool) {
     const std::vector<uint32_t> shot = Shot("Vapour" + std::to_string(k));
     ASSERT_EQ(shot.size(), cleared.size());
     int vapour = 0;
-    // Above the speech box at the bottom, whose text scrolls.
+    // Above the radar and the weapon panel at the bottom (the speech box at
+    // the top scrolls blue text, never brown).
     for (size_t i = 0; i < 640u * 370u; ++i) {
       const uint32_t c = shot[i], d = cleared[i];
       const bool changed = std::abs(R(c) - R(d)) + std::abs(G(c) - G(d)) + std::abs(B(c) - B(d)) > 30;

@@ -88,7 +88,10 @@ TEST_F(SampleTourRun, EachStopShowsWhatItIsFor) {
   }
   {
     SCOPED_TRACE("stop 5, the tower talks");
-    EXPECT_GT(Pixels("Tour5Talk", 150, 370, 490, 480, SpeechBlue), 150) << "the speech's light blue text in its box";
+    EXPECT_GT(Pixels("Tour5Talk", 150, 25, 490, 125, SpeechBlue), 150)
+        << "the speech's light blue text in its box at the top of the view";
+    EXPECT_LT(Pixels("Tour5Talk", 150, 370, 490, 480, SpeechBlue), 20)
+        << "none of the speech at the bottom, where the ship's engines show";
   }
   {
     SCOPED_TRACE("stop 6, the alarm");

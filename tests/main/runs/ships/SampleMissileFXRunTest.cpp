@@ -1,12 +1,15 @@
 // The built program on the sample level: the player's ship, moved into the
 // flight hall, sends an Inferno at the target parked there. The missile
 // hits it, and the screenshots taken while the blast burns show its rays'
-// orange where there was none.
+// orange where there was none. The blast is sized for the hall: the player's
+// ship 6,000 units back keeps its life and the target is pushed a little.
 #include "main/SampleLevelRunFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -18,6 +21,7 @@ import SampleMissiles
 state = {"shot": 0, "missile": None, "waits": 0}
 
 def Fire():
+    Olvex.Print("CHECK ship life before = %d\n" % Olvex.GetEntity("PlayerShip").Life)
     Olvex.ScreenShot("Before")
     SampleMissileFX.Fire()
     for i in range(400, 900):
@@ -34,6 +38,8 @@ def Wait():
     if Olvex.GetEntity("SwarmTarget").Life < 100:
         Olvex.Print("CHECK hit = yes\n")
         Olvex.AddScheduledFunc(Olvex.GetTime() + 0.15, Shot, ())
+        # Long after the push: where it left the target, what it did to the ship.
+        Olvex.AddScheduledFunc(Olvex.GetTime() + 3.0, After, ())
     elif state["waits"] < 100:
         Olvex.AddScheduledFunc(Olvex.GetTime() + 0.05, Wait, ())
     else:
@@ -43,10 +49,14 @@ def Wait():
 def Shot():
     state["shot"] += 1
     Olvex.ScreenShot("Blast%d" % state["shot"])
-    if state["shot"] == 3:
-        Olvex.AddScheduledFunc(Olvex.GetTime() + 0.2, Olvex.Exit, ())
-        return
-    Olvex.AddScheduledFunc(Olvex.GetTime() + 0.15, Shot, ())
+    if state["shot"] < 3:
+        Olvex.AddScheduledFunc(Olvex.GetTime() + 0.15, Shot, ())
+
+def After():
+    Olvex.Print("CHECK ship life after = %d\n" % Olvex.GetEntity("PlayerShip").Life)
+    target = Olvex.GetEntity("SwarmTarget")
+    Olvex.Print("CHECK target at = %.0f %.0f %.0f\n" % target.Pos)
+    Olvex.Exit()
 
 )";
 
@@ -65,6 +75,17 @@ TEST_F(SampleMissileFXRun, TheInfernoHitsTheTargetAndItsRaysBurnOrange) {
   ASSERT_EQ(Reported("fired"), "yes") << run_->output;
   ASSERT_EQ(Reported("hit"), "yes") << run_->output;
   EXPECT_GT(MostNewPixels("Blast", 3, RayOrange), 200) << "the blast burns orange";
+}
+
+TEST_F(SampleMissileFXRun, TheBlastSparesThePlayersFarShipAndPushesTheTargetALittle) {
+  EXPECT_EQ(Reported("ship life after"), Reported("ship life before"))
+      << "the ship 6,000 units back is out of the blast's reach: " << run_->output;
+  float x = 0, y = 0, z = 0;
+  ASSERT_EQ(std::sscanf(Reported("target at").c_str(), "%f %f %f", &x, &y, &z), 3) << run_->output;
+  // Parked at (1500, 1500, -9000) in a hall 6,000 high; a blast that flings
+  // it leaves it at the roof or beyond the walls.
+  EXPECT_LT(std::hypot(x - 1500, y - 1500, z + 9000), 2000.0f)
+      << "the target, pushed to " << x << " " << y << " " << z << ", stays near where it was parked";
 }
 
 } // namespace
