@@ -254,7 +254,9 @@ bool cAIVehicle::RunEntry(int s, bool allowed, const VehicleRequest& r) {
     CNodesWorld* graph = TheNodesWorld();
     VehicleRequest q;
     if (!graph || !graph->IsCreated() || !graph->GetNearestPointVis(ship->GetPosition(), q.point)) {
-      LogError("ERROR AI: %s - lost with no point of the path graph in reach.\n", ship->GetName());
+      // A ship lost where no graph point is in sight is not a fault of the
+      // level: it stops lost and is placed back on the graph (CheckReposFreeze).
+      LogWarning("WARNING AI: %s - lost with no point of the path graph in reach.\n", ship->GetName());
       return false;
     }
     q.radius = kLostPathRadius;
