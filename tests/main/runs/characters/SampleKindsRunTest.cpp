@@ -15,6 +15,7 @@ namespace {
 
 const char kSwing[] = R"(import math
 import Olvex
+import OScorer
 
 player = Olvex.GetEntity("Player")
 sleeper = Olvex.GetEntity("Sleeper")
@@ -44,8 +45,10 @@ def Release():
     player.InCtrl_Act = 0.5
 
 # The world all but stops for the two shots, so that only the particles
-# tell them apart.
+# tell them apart. The tower's speech box at the top of the view, whose
+# arrow pulses, is closed first.
 def Freeze():
+    OScorer.CancelSpeech()
     Olvex.Print("CHECK sleeper = %s\n" % Olvex.GetEntity("Sleeper").Action)
     Olvex.SetTimeSpeed(0.001)
     Olvex.AddScheduledFunc(Olvex.GetTime() + 0.0002, Stars, ())
