@@ -124,6 +124,22 @@ TEST_F(DoorsTest, WhoCountsAndOnWhichSide) {
   Slot("!AutoDoorSlot", "");
 }
 
+TEST_F(DoorsTest, APassFindsTheDoorOfItsNameAfterTheLastOneWasDeleted) {
+  NewWalker("Front", Vector3{0, 0, -150});
+  Slot("!AutoDoorSlot");
+  EXPECT_EQ(Playing(), "Open");
+  delete door;
+  door = nullptr;
+  Slot("!AutoDoorSlot");  // no door of that name now: nothing is touched
+  Slot("!Usr0AutoDoorSlot");
+  door = new WithLife("Gate", 0, 0, 0);
+  ctrl = Bind(door, "Door");
+  ASSERT_NE(ctrl, nullptr);
+  EXPECT_EQ(Playing(), "Closed");
+  Slot("!AutoDoorSlot");
+  EXPECT_EQ(Playing(), "Open") << "the new door of that name";
+}
+
 TEST_F(DoorsTest, PlayerZeroDoors) {
   Walker* player = NewWalker("Player", Vector3{0, 0, 100});
   doorWorld->SetPlayer(player);

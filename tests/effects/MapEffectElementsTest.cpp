@@ -130,6 +130,33 @@ TEST_F(MapFXTest, ALoopThatWrapsEndsTheBoltsOfItsChains) {
   EXPECT_FALSE(arcs->trails[1].IsActive());
 }
 
+TEST_F(MapFXTest, OutOfSightTheKindsThatWorkUnseenRunOnAndTheOthersLetGoOfWhatTheyDrew) {
+  Dummy("DM_Element_FXLighting_1");
+  Dummy("DM_Element_ABFakeMeteors");
+  Dummy("DM_Element_OrbitBoyaController");
+  Dummy("DM_Element_OrbitBoya0_00", Vector3{0, 0, 100});
+  Build();
+  cFXLighting* arcs = One<cFXLighting>();
+  cFXABFakeMeteors* meteors = One<cFXABFakeMeteors>();
+  cFXOrbitBoyaController* buoys = One<cFXOrbitBoyaController>();
+  ASSERT_TRUE(arcs && meteors && buoys && arcs->Ready() && meteors->Ready()) << log.All();
+  auto bolts = [&] {
+    int n = 0;
+    for (const CEngTrails& t : arcs->trails) n += t.IsActive();
+    return n;
+  };
+  for (int i = 0; i < 400 && bolts() == 0; ++i) Run(1, 0.01f);
+  ASSERT_GT(bolts(), 0);
+  // Nothing is drawn: no model counts as seen.
+  gvR_SplitScreen = 0;
+  const float u = meteors->meteors[0].u, phase = buoys->phases[0];
+  Run(3, 0.05f);
+  EXPECT_FALSE(arcs->WasSeen());
+  EXPECT_EQ(bolts(), 0) << "the rack let go of its bolts";
+  EXPECT_NE(meteors->meteors[0].u, u) << "the meteors fly on";
+  EXPECT_NE(buoys->phases[0], phase) << "the buoys' lights run on";
+}
+
 TEST_F(MapFXTest, AModelWithoutItsNodesStaysAPlainElement) {
   // A fire drop whose model has no DC_Root, and arcs whose model is missing.
   std::filesystem::create_directories("Models/Elements/FXFireDropBare");

@@ -5,6 +5,8 @@ constexpr int FILE_MODE_READ = 1;
 constexpr int FILE_MODE_WRITE = 2;
 constexpr int FILE_MODE_CREATE = 4;
 
+class cFileMem;
+
 // The one file interface of the game: disk files, memory buffers and packed
 // entries all read and write through it, including the two length-prefixed
 // string forms (a length, then exactly that many bytes, no terminator).
@@ -24,6 +26,9 @@ public:
   virtual int GetPos() = 0;
   virtual int Size() = 0;
   virtual ~cAbstractFile();
+  // The memory file this is, for readers that read one in place without a
+  // virtual call per value; null for the other kinds.
+  virtual cFileMem* AsMemory() { return nullptr; }
 
   const char* GetFileName() const { return FileName; }
   int GetMode() const { return mode; }

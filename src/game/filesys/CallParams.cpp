@@ -1,17 +1,30 @@
 #include "game/filesys/CallParams.h"
 
-#include "game/filesys/AbstractFile.h"
+#include "game/filesys/FileMem.h"
 #include "game/global/Log.h"
 
 #include <cstdint>
 #include <cstring>
 
+CallParams::CallParams(cAbstractFile* params, const char* native)
+    : params_(params), memory_(params ? params->AsMemory() : nullptr), native_(native) {}
+
+// Inline in the reads below: a memory stream is read without a call per value.
+[[gnu::always_inline]] inline int CallParams::Left() {
+  if (memory_) return memory_->Size() - memory_->GetPos();
+  return params_ ? params_->Size() - params_->GetPos() : 0;
+}
+
+[[gnu::always_inline]] inline bool CallParams::Take(void* out, int count) {
+  return (memory_ ? memory_->Read(out, count) : params_->Read(out, count)) == count;
+}
+
 void CallParams::Name(char* name, int size) {
   name[0] = 0;
   int32_t length = -1;
-  if (!spoilt_ && params_ && params_->Size() - params_->GetPos() >= 4 && params_->Read(&length, 4) == 4 &&
-      length >= 0 && length < size && params_->Size() - params_->GetPos() >= length) {
-    params_->Read(name, length);
+  const int left = spoilt_ ? 0 : Left();
+  if (left >= 4 && Take(&length, 4) && length >= 0 && length < size && left - 4 >= length) {
+    Take(name, length);
     name[length] = 0;
     return;
   }
@@ -21,7 +34,7 @@ void CallParams::Name(char* name, int size) {
 
 int CallParams::Int() {
   int32_t value = 0;
-  if (spoilt_ || !HasMore() || params_->Read(&value, 4) != 4) {
+  if (spoilt_ || Left() < 4 || !Take(&value, 4)) {
     spoilt_ = true;
     return 0;
   }
@@ -35,7 +48,7 @@ float CallParams::Float() {
   return value;
 }
 
-bool CallParams::HasMore() { return params_ && params_->Size() - params_->GetPos() >= 4; }
+bool CallParams::HasMore() { return Left() >= 4; }
 
 bool CallParams::Complete() {
   if (!spoilt_) return true;

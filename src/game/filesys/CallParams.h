@@ -1,6 +1,7 @@
 #pragma once
 
 class cAbstractFile;
+class cFileMem;
 
 // The parameters of one native callback, read in their order from its
 // memory stream (an int or float as 4 bytes, a text as a 32-bit length and
@@ -10,7 +11,7 @@ class cAbstractFile;
 // naming the native. Numbers come as they were sent.
 class CallParams {
 public:
-  CallParams(cAbstractFile* params, const char* native) : params_(params), native_(native) {}
+  CallParams(cAbstractFile* params, const char* native);
 
   void Name(char* name, int size);
   template <int N> void Name(char (&name)[N]) { Name(name, N); }
@@ -25,7 +26,13 @@ public:
   const char* Native() const { return native_; }
 
 private:
+  // Bytes left in the stream, and a read of exactly `count` of them.
+  int Left();
+  bool Take(void* out, int count);
+
   cAbstractFile* params_;
+  // The stream when it is a memory file: read in place.
+  cFileMem* memory_;
   const char* native_;
   int failedText_ = 0; // the size of the text that spoilt the reader
   bool spoilt_ = false;

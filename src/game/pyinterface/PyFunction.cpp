@@ -217,7 +217,11 @@ void cPy_Function::AddParamString(const char* text) {
   if (!text) text = "";
   if (native_) {
     size_t n = std::strlen(text);
-    if (cFileMem* f = NativeParams(n > kParamBufferSize ? -1 : 4 + static_cast<int>(n))) f->WriteString(text);
+    if (cFileMem* f = NativeParams(n > kParamBufferSize ? -1 : 4 + static_cast<int>(n))) {
+      const int32_t length = static_cast<int32_t>(n);
+      f->Write(&length, 4);
+      f->Write(text, length);
+    }
   } else if (IsSet() && isPython()) {
     if (!PyParams) Check(PyParams = PyList_New(0));
     PyObject* item = PyFromText(text);

@@ -1,4 +1,5 @@
 #include "game/world/MapElement.h"
+#include "game/world/MapElementSightings.h"
 
 #include "game/filesys/CallParams.h"
 #include "game/global/Log.h"
@@ -66,9 +67,13 @@ MapElement::MapElement(const char* kind, const Vector3& position, const Vector3&
   if (loopAnim_ >= 0) model_.SetAnim(loopAnim_, 0);
 }
 
+unsigned g_MapElementSightings = 0;
+
 void MapElement::Update(float step) {
   seen_ = model_.HasModel() && model_.IsVisible();
-  if (seen_) model_.UpdateAnim(step, nullptr, nullptr);
+  if (!seen_) return;
+  ++g_MapElementSightings;
+  model_.UpdateAnim(step, nullptr, nullptr);
 }
 
 void MapElement::GetPos(Vector3& out) const {
@@ -130,7 +135,8 @@ void MapElements::Push(MapElement* element) {
 }
 
 void MapElements::Update(float step) {
-  for (MapElement* e = root_; e; e = e->next) e->Update(step);
+  for (MapElement* e = root_; e; e = e->next)
+    if (e->NeedsUpdate()) e->Update(step);
 }
 
 void MapElements::CallElements(const char* function) {

@@ -23,6 +23,11 @@ public:
   // Whether the element's model was seen in the last frame, as its last
   // update found it.
   bool WasSeen() const { return seen_; }
+  // Whether an update in this frame has anything to do: the element is seen,
+  // or was seen until now (its update lets go of what it drew), or its kind
+  // works every frame. The list passes over the others without a call, as
+  // most elements of a level are out of sight.
+  bool NeedsUpdate() const { return worksUnseen_ || seen_ || (model_.HasModel() && model_.IsVisible()); }
 
   const char* GetKind() const { return kind_.Str(); }
   CEngModel& Model() { return model_; }
@@ -40,6 +45,9 @@ protected:
   CEngModel model_;
   int loopAnim_ = -1;
   bool seen_ = false;
+  // Set by kinds whose update works while unseen (clocks that run on, the
+  // eye's distance): they are updated every frame.
+  bool worksUnseen_ = false;
   HeapString kind_;
   Vector3 position_;
   Vector3 angles_;

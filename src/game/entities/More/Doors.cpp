@@ -24,10 +24,51 @@ enum DoorMode { kCloseWhenClear = 1, kOpenInFront = 2, kOpenBehind = 4, kOpenFor
 struct DoorPass {
   Vector3 position{0, 0, 0};
   float sinYaw = 0, cosYaw = 1;
+  int mode = 0;
   bool front = false, back = false, playerFront = false, playerBack = false;
+  // Whether the door opens for what was found; once it does, nothing found
+  // later changes the pass (an open door is never closed by it).
+  bool open = false;
   Entity* player0 = nullptr;
 };
 DoorPass pass;
+
+// The doors of recent passes, each held by a weak link: a door's next pass
+// finds it without the world's look-up by name, and a door deleted in
+// between (by a script, or by a callback its own pass starts) empties its
+// link. A slot holds the last door whose name fell into it; only
+// life-bearing entities are held, so a held one needs no second look at its
+// kind.
+class DoorCache {
+public:
+  // The life-bearing entity of that name, or null.
+  WithLife* Find(const char* name) {
+    EntityLink& link = slots_[Slot(name)].door;
+    Entity* door = link.Get();
+    if (!door || std::strcmp(door->GetName(), name) != 0) {
+      door = g_World->FindEntity(name);
+      if (door && !door->IsType("WithLife")) door = nullptr;
+      link.Set(door);
+    }
+    return static_cast<WithLife*>(door);
+  }
+
+private:
+  static constexpr int kSlots = 16;
+  // Door names of a level mostly differ in their last characters.
+  static unsigned Slot(const char* name) {
+    const size_t n = std::strlen(name);
+    unsigned h = static_cast<unsigned>(n);
+    for (size_t i = n > 3 ? n - 3 : 0; i < n; ++i) h = h * 31 + static_cast<unsigned char>(name[i]);
+    return h % kSlots;
+  }
+
+  struct Held {
+    EntityLink door{this};
+  };
+  Held slots_[kSlots];
+};
+DoorCache doors;
 
 struct DoorArgs {
   char name[128] = "";
@@ -50,10 +91,7 @@ Entity* Player0() {
 
 // A door is a life-bearing entity with an action controller; anything else
 // named as one is passed over quietly.
-cActCtrl* DoorControl(Entity* door) {
-  if (!door || !door->IsType("WithLife")) return nullptr;
-  return static_cast<WithLife*>(door)->GetActCtrl();
-}
+cActCtrl* DoorControl(WithLife* door) { return door ? door->GetActCtrl() : nullptr; }
 
 float DoorRadius(cActCtrl& ctrl) { return ctrl.GetClass() ? ctrl.GetClass()->settings.wRadius : 60.0f; }
 
@@ -79,7 +117,9 @@ bool Counts(Entity* e, bool isPlayer0) {
 }
 
 void DoorQueryVisitor(Entity* e, void*) {
+  if (pass.open) return;
   const bool isPlayer0 = e == pass.player0;
+  if (!isPlayer0 && pass.front && pass.back) return;
   const Vector3& p = e->GetPosition();
   // In front when the bearing atan2(dx, dz) - pi / 2 + yaw, wrapped, is
   // positive: when its sine is, without an arc tangent per entity.
@@ -96,6 +136,9 @@ void DoorQueryVisitor(Entity* e, void*) {
     pass.back = true;
     pass.playerBack |= isPlayer0;
   }
+  const int mode = pass.mode;
+  pass.open = ((mode & kOpenInFront) && pass.front) || ((mode & kOpenForPlayer0) && pass.playerFront) ||
+              ((mode & kOpenForPlayer0) && pass.playerBack) || ((mode & kOpenBehind) && pass.back);
 }
 
 void UpdateDoor(cAbstractFile* params, const char* native, int mode) {
@@ -103,20 +146,19 @@ void UpdateDoor(cAbstractFile* params, const char* native, int mode) {
   if (!ReadDoorArgs(params, native, args) || !g_World) return;
   Entity* player = Player0();
   if (gvIsMapOutDoor.value != 0 && !player) return;
-  Entity* door = g_World->FindEntity(args.name);
+  WithLife* door = doors.Find(args.name);
   cActCtrl* ctrl = DoorControl(door);
   if (!ctrl) return;
   pass = DoorPass();
+  pass.mode = mode;
   pass.player0 = player;
   door->GetPos(pass.position);
   Vector3 angles;
-  static_cast<Obj*>(door)->GetAng(angles);
+  door->GetAng(angles);
   pass.sinYaw = std::sin(angles.y);
   pass.cosYaw = std::cos(angles.y);
   g_World->SphereVisit(CMASK_VEHICLE | CMASK_WALKER, pass.position, DoorRadius(*ctrl), true, DoorQueryVisitor, nullptr);
-  const bool open = ((mode & kOpenInFront) && pass.front) || ((mode & kOpenForPlayer0) && pass.playerFront) ||
-                    ((mode & kOpenForPlayer0) && pass.playerBack) || ((mode & kOpenBehind) && pass.back);
-  if (open && !PlayingAny(*ctrl, "Open", "Opened", "Close")) {
+  if (pass.open && !PlayingAny(*ctrl, "Open", "Opened", "Close")) {
     Play(*ctrl, "Open", "Opened");
     return;
   }
@@ -139,7 +181,7 @@ void Usr0AutoDoorSlot(cAbstractFile* params) {
   if (!ReadDoorArgs(params, "Usr0AutoDoorSlot", args)) return;
   Entity* player = Player0();
   if (!player) return;
-  Entity* door = g_World->FindEntity(args.name);
+  WithLife* door = doors.Find(args.name);
   cActCtrl* ctrl = DoorControl(door);
   if (!ctrl) return;
   const float r = static_cast<WithLife*>(player)->Sphere().GetRadius() + DoorRadius(*ctrl);
@@ -151,7 +193,7 @@ void Usr0AutoDoorSlot(cAbstractFile* params) {
     if (!PlayingAny(*ctrl, "Open", "Opened")) Play(*ctrl, "Open", "Opened");
   } else if (!PlayingAny(*ctrl, "Close", "Closed")) {
     Play(*ctrl, "Close", "Closed");
-    static_cast<Obj*>(door)->ObjSlot().SetNative(nullptr);
+    door->ObjSlot().SetNative(nullptr);
   }
 }
 

@@ -63,6 +63,8 @@ bool cFXABFakeLimit::Init() {
   }
   for (int i = 0; i < kRings; ++i) ringAngle[i] = i * 3.1415927f;
   ready_ = true;
+  // The rings turn and the bolts follow the ship out of sight too.
+  worksUnseen_ = true;
   return true;
 }
 

@@ -26,6 +26,8 @@ bool cFXABFakeMeteors::Init() {
   if (!NeedSystem(systems[0], "Dummy01", kPerSystem, 21) || !NeedSystem(systems[1], "Dummy02", kPerSystem, 21)) return true;
   model_.SetSortBias(500000, 0);
   ready_ = true;
+  // The meteors fly on out of sight.
+  worksUnseen_ = true;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "game/global/Random.h"
 #include "game/world/FX/Elements/MentalControllers.h"
+#include "game/world/MapElementSightings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,12 +102,15 @@ bool cFXMentalControllerMain::Init() {
     r.color = ColorWord(0, red, g, b);
   }
   ready_ = true;
+  // It shows by its controllers or by the eye's distance, not by its own model.
+  worksUnseen_ = true;
   return true;
 }
 
 bool cFXMentalControllerMain::SetController(int index, MapElement* element) {
   if (index < 0 || index >= kSlots || !element || !element->Model().HasModel()) return false;
   controllers[index] = element;
+  controllerSeen_ = true; // look at the slots in the next update
   return true;
 }
 
@@ -134,8 +138,14 @@ void cFXMentalControllerMain::Deactivate() {
 
 void cFXMentalControllerMain::Update(float dt) {
   if (!controllers[0] || !ready_) return;
+  // A controller comes into sight only by an update that finds it seen: with
+  // none since a look that found them all out of sight, they still are.
   bool seen = false;
-  for (int slot = 0; slot < kSlots && !seen; ++slot) seen = Visible(slot);
+  if (controllerSeen_ || sightings_ != g_MapElementSightings) {
+    sightings_ = g_MapElementSightings;
+    for (const MapElement* c : controllers) seen |= c != nullptr && c->WasSeen();
+    controllerSeen_ = seen;
+  }
   if (!seen) {
     const Vector3 eye = ElementEye();
     const float dx = eye.x - top.x, dz = eye.z - top.z;

@@ -110,6 +110,10 @@ public:
 
 private:
   bool Visible(int slot) const;
+  // Whether the last look at the slots found a controller seen, and the
+  // element sightings then (see MapElementSightings.h).
+  bool controllerSeen_ = true;
+  unsigned sightings_ = 0;
   // Hides the element and clears what it drew; only while it is active.
   void Deactivate();
   void Streams(float h);

@@ -4,6 +4,8 @@
 
 cFXOrbitBoyaController::cFXOrbitBoyaController(const char* kind, const Vector3& position, const Vector3& angles)
     : MapElement(kind, position, angles) {
+  // The lights run down the columns out of sight too.
+  worksUnseen_ = true;
   for (int slot = 0; slot < kColumns * kPerColumn; ++slot) phases[slot] = 1 - (slot % kPerColumn) * 0.125f;
 }
 
