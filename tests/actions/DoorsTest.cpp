@@ -128,7 +128,8 @@ TEST_F(DoorsTest, APassFindsTheDoorOfItsNameAfterTheLastOneWasDeleted) {
   NewWalker("Front", Vector3{0, 0, -150});
   Slot("!AutoDoorSlot");
   EXPECT_EQ(Playing(), "Open");
-  delete door;
+  ASSERT_TRUE(door->Delete());
+  g_World->Update(0);
   door = nullptr;
   Slot("!AutoDoorSlot");  // no door of that name now: nothing is touched
   Slot("!Usr0AutoDoorSlot");
