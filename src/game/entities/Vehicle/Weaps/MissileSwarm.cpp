@@ -4,6 +4,7 @@
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/world/ObjPool.h"
+#include "game/world/PoolObjectShow.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -17,7 +18,9 @@ constexpr float kKickShare = 0.025f;
 // An angle in (-pi, pi]; those in range already (nearly all) cost a test.
 inline float Wrapped(float a) { return a > -kPi && a <= kPi ? a : WrapAngle(a); }
 
-Vector3 RandomWithin(const Vector3& a) {
+// Inline: a call in the swarm's walk over its bees sends the values the walk
+// keeps in registers through memory.
+[[gnu::always_inline]] inline Vector3 RandomWithin(const Vector3& a) {
   const float x = RandomInRange(-a.x, a.x);
   const float y = RandomInRange(-a.y, a.y);
   const float z = RandomInRange(-a.z, a.z);
@@ -172,7 +175,9 @@ void Missile::UpdateSwarm(float dt) {
   // One walk over the bees: each is shown where the frame takes it, then
   // steered for the next.
   for (PoolObject* bee = bees_; bee; bee = bee->next) {
-    bee->Update(dt);
+    if (bee->effect) bee->Update(dt);
+    else ShowPoolObject(*bee, dt); // PoolObject::Update without its calls
+
     bee->pos.AddTo(moved);
     bee->pos.AddTo(d.Scale(bee->vel, dt));
     bee->ang.AddTo(d.Scale(bee->angVel, dt));
