@@ -5,6 +5,7 @@
 #include "game/engine3d/screen/EngineFonts.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
+#include "game/world/PoolObjectShow.h"
 #include "game/world/World.h"
 
 GVarInt gvO_Show("O_Show", 0, 0, "Show Object Pool debug info on screen");
@@ -63,14 +64,7 @@ bool PoolObject::DefaultStep(ObjPool* pool) {
   return true;
 }
 
-void PoolObject::Move(float t) {
-  if (!model.HasModel()) return;
-  Vector3 p, a, d;
-  p.Add(pos, d.Scale(vel, t));
-  a.Add(ang, d.Scale(angVel, t));
-  model.SetPos(p);
-  model.SetAngles(a);
-}
+void PoolObject::Move(float t) { ShowPoolObject(*this, t); }
 
 // --- ObjPool ----------------------------------------------------------------
 

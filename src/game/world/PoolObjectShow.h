@@ -2,9 +2,10 @@
 #include "game/engine3d/model/Modelo.h"
 #include "game/world/ObjPool.h"
 
-// What PoolObject::Move shows, written inline for a loop over many objects
-// (a swarm's bees): across a call every value the loop keeps in registers
-// would go through memory.
+// Shows a pooled object where its motion takes it `t` after its last step:
+// PoolObject::Move, and inline in a loop over many objects (a swarm's bees),
+// where a call would send every value the loop keeps in registers through
+// memory.
 inline void ShowPoolObject(PoolObject& object, float t) {
   CModelo* shown = object.model.Model;
   if (!shown) return;

@@ -176,7 +176,7 @@ void Missile::UpdateSwarm(float dt) {
   // steered for the next.
   for (PoolObject* bee = bees_; bee; bee = bee->next) {
     if (bee->effect) bee->Update(dt);
-    else ShowPoolObject(*bee, dt); // PoolObject::Update without its calls
+    else ShowPoolObject(*bee, dt); // PoolObject::Update without its call
 
     bee->pos.AddTo(moved);
     bee->pos.AddTo(d.Scale(bee->vel, dt));
