@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <sys/resource.h>
@@ -118,6 +119,8 @@ TEST_F(SaveGameFiles, DamagedFilesAreRefusedAndChangeNothing) {
       {"negative text length", Str("Tarnvelde savegame") + Int32(-5), "longer than"},
       {"text length past the end", Str("Tarnvelde savegame") + Int32(100) + "abc", "ends early"},
       {"name twice", SaveGameImage("D", {{"A", "1"}, {"B", "2"}, {"A", "3"}}), "'A' stands twice"},
+      {"two names twice", SaveGameImage("D", {{"B", "1"}, {"A", "2"}, {"B", "3"}, {"A", "4"}}), "'A' stands twice"},
+      {"names equal up to a NUL", SaveGameImage("D", {{std::string("C\0x", 3), "1"}, {"C", "2"}}), "'C' stands twice"},
   };
   auto check = [&](const std::string& what, const std::string& bytes, const char* logged) {
     SaveVarDelPrefix("");
@@ -137,6 +140,46 @@ TEST_F(SaveGameFiles, DamagedFilesAreRefusedAndChangeNothing) {
   for (size_t n = 0; n < good.size(); ++n) check("cut at " + std::to_string(n), good.substr(0, n), nullptr);
   ASSERT_TRUE(ReadImage(good + "trailing bytes are not read"));
   EXPECT_EQ(AllVars(), "A=1;B=two;");
+}
+
+// Enough variables to grow the index, deleted, changed and created again
+// between loads that reuse what the previous load left.
+TEST_F(SaveGameFiles, ThousandsOfVariablesStayFoundThroughDeletionsChangesAndLoads) {
+  constexpr int kVars = 3000;
+  auto name = [](int i) { return (i % 3 ? "Keep." : "Drop.") + std::to_string(i); };
+  std::map<std::string, std::string> loaded;
+  for (int i = 0; i < kVars; ++i) {
+    loaded[name(i)] = std::string(static_cast<size_t>(i % 7), 'a' + i % 26) + std::to_string(i);
+    SaveVarSet(name(i).c_str(), loaded[name(i)].c_str());
+  }
+  ASSERT_TRUE(WriteSaveGame("Many.sav", "many"));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(ReadSaveGame("Many.sav"));
+    std::map<std::string, std::string> expected = loaded;
+    EXPECT_EQ(SaveVars().Count(), kVars);
+    SaveVarDelPrefix("Drop.");
+    std::erase_if(expected, [](const auto& var) { return var.first.rfind("Drop.", 0) == 0; });
+    for (int i = 1; i < kVars; i += 5) {
+      // Shorter values take the old place, longer ones a new one.
+      const std::string value = i % 2 ? std::string("s") : std::string(40 + round, 'L');
+      if (expected.count(name(i))) SaveVarSet(name(i).c_str(), value.c_str());
+      if (expected.count(name(i))) expected[name(i)] = value;
+    }
+    for (int i = 0; i < kVars; i += 30) {
+      EXPECT_TRUE(SaveVarCreate(name(i).c_str(), "again"));
+      expected[name(i)] = "again";
+    }
+    for (int i = 0; i < kVars; ++i) {
+      const auto found = expected.find(name(i));
+      const char* value = SaveVarGet(name(i).c_str());
+      if (found == expected.end())
+        EXPECT_EQ(value, nullptr) << name(i);
+      else
+        EXPECT_STREQ(value, found->second.c_str()) << name(i);
+    }
+    EXPECT_EQ(SaveVars().Count(), static_cast<int>(expected.size()));
+  }
 }
 
 TEST_F(SaveGameFiles, NamesOutsideTheGameFolderAreRefused) {

@@ -28,8 +28,8 @@ public:
   }
 };
 
-// A walking character that answers its view pitch, its look axis and the
-// entity it touches.
+// A walking character that answers its view pitch and its look axis, and
+// touches the entity it is told to.
 class Feeler : public WalkChar {
 public:
   explicit Feeler(const char* name) : WalkChar(name, 0, 0, 0) { SetAI(new cAIChar(this, nullptr)); }
@@ -46,14 +46,9 @@ public:
     else *value = lookAxis;
     return true;
   }
-  bool GetSetString(const char* name, const char** value, bool set) override {
-    if (std::strcmp(name, "CollideEntity") != 0 || set) return WalkChar::GetSetString(name, value, set);
-    *value = touching;
-    return true;
-  }
+  void Touch(const char* name) { CollideEntity.SetByName(name); }
   double pitchDegrees = 0;
   double lookAxis = 99;
-  const char* touching = "";
 };
 
 using CharLogicTest = LogicTest;
@@ -173,7 +168,7 @@ TEST_F(CharLogicTest, LongContactCallsThePoliceOnTheObstacle) {
   ASSERT_EQ(world->SetCam(0, "Camera0"), 0);
   for (const auto& c : cases) {
     PatrolLogic logic(pusher);
-    pusher->touching = c.touching;
+    pusher->Touch(c.touching);
     Alarm().On = c.alarm;
     gvNotCleanableByGear.value.Assign(c.spared);
     sentinel->ApplyDefaultState();

@@ -3,6 +3,7 @@
 #include "game/engine3d/util/ArchFile.h"
 #include "game/filesys/AbstractFile.h"
 #include "game/filesys/FileMem.h"
+#include "game/global/Check.h"
 #include "game/global/Log.h"
 #include "game/global/SaveVars.h"
 #include "game/global/StrUtil.h"
@@ -88,6 +89,19 @@ void LogDamaged(const char* name, const char* why) {
   LogError("ERROR: Savegame file '%s' is damaged: %s.\n", name ? name : "", why);
 }
 
+// The set a savegame is read into before it replaces the save variables. It
+// keeps its records, index and text block from one load to the next, unless an
+// unusually large savegame made them big.
+SaveVarTable& LoadTable() {
+  static SaveVarTable table;
+  return table;
+}
+
+void FinishLoad(SaveVarTable& loaded) {
+  loaded.DeletePrefix("");
+  if (loaded.KeptBytes() > kKeptLoadBuffer) loaded.ReleaseMemory();
+}
+
 struct TextSpan {
   const char* text;
   size_t length;
@@ -109,39 +123,42 @@ bool ReadSaveVarsNamed(const unsigned char* data, size_t size, const char* name)
     LogDamaged(name, "the number of variables is negative");
     return false;
   }
-  // Every pair takes eight bytes at least: a count beyond that lies.
-  std::vector<TextSpan> pairs;
-  pairs.reserve(2 * std::min(static_cast<size_t>(count), in.Left() / 8));
-  std::vector<std::string_view> names;
-  names.reserve(pairs.capacity() / 2);
+  // Every pair is checked before any is taken: a refused file changes nothing.
+  const SaveGameBytes pairs = in;
+  size_t textBytes = 0;
   for (int32_t i = 0; i < count; ++i) {
     TextSpan n, v;
     if (!in.Text(kMaxSaveText, n.text, n.length) || !in.Text(kMaxSaveValue, v.text, v.length)) {
       LogDamaged(name, in.error);
       return false;
     }
+    textBytes += n.length + v.length;
+  }
+  // Read apart and swapped in whole, in the file's order.
+  SaveVarTable& loaded = LoadTable();
+  loaded.StartLoad(static_cast<size_t>(count), textBytes);
+  in = pairs;
+  std::string_view twice;
+  bool anyTwice = false;
+  for (int32_t i = 0; i < count; ++i) {
+    TextSpan n{}, v{};
+    Check(in.Text(kMaxSaveText, n.text, n.length) && in.Text(kMaxSaveValue, v.text, v.length));
     // Names are texts: a NUL inside one ends it.
     n.length = strnlen(n.text, n.length);
-    pairs.push_back(n);
-    pairs.push_back(v);
-    names.emplace_back(n.text, n.length);
+    if (loaded.AddLoaded(n.text, n.length, v.text, v.length)) continue;
+    // The first name in sort order that stands twice is the one reported.
+    const std::string_view again(n.text, n.length);
+    if (!anyTwice || again < twice) twice = again;
+    anyTwice = true;
   }
-  std::sort(names.begin(), names.end());
-  const auto twice = std::adjacent_find(names.begin(), names.end());
-  if (twice != names.end()) {
+  if (anyTwice) {
+    FinishLoad(loaded);
     LogError("ERROR: Savegame file '%s' is damaged: '%.*s' stands twice.\n", name ? name : "",
-             static_cast<int>(twice->size()), twice->data());
+             static_cast<int>(twice.size()), twice.data());
     return false;
   }
-  // Built apart and swapped in whole, so that a refused file changes nothing.
-  // Made from the last pair to the first, the list keeps the file's order.
-  SaveVarTable loaded;
-  for (size_t i = pairs.size(); i > 0; i -= 2) {
-    const TextSpan& n = pairs[i - 2];
-    const TextSpan& v = pairs[i - 1];
-    loaded.AddNew(n.text, n.length, v.text, v.length);
-  }
   SaveVars().Swap(loaded);
+  FinishLoad(loaded);
   gvLastSaveGameName.value.AssignPart(description.text, description.length);
   LogDetail("Loading %d values:\n", count);
   for (const SaveVar* v = SaveVars().First(); v; v = v->next) LogDetail("'%s' = '%s'\n", v->name.Get(), v->value.Get());

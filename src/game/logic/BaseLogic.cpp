@@ -37,14 +37,13 @@ cBaseLogic::cBaseLogic(WalkChar* parent)
     : parent_(parent), actionRadius_(gvDefActionRadius.value), origin_(parent->GetPosition()),
       originAng_(FacingOf(parent)) {}
 
-// Asked for every member of a group at every group step: the cheap tests
-// come first, and a character logic answers with the very text compared.
+// Asked for every member of a group at every group step: no texts compare
+// for a logic that sits on its own walking character.
 cBaseLogic* GetCharLogic(Entity* entity) {
   cLogic* logic = entity ? entity->GetLocalLogic() : nullptr;
-  if (!logic) return nullptr;
-  const char* type = logic->GetType();
-  if (type != cBaseLogic::kTypeName && std::strcmp(type, cBaseLogic::kTypeName) != 0) return nullptr;
-  return entity->IsType("WalkChar") ? static_cast<cBaseLogic*>(logic) : nullptr;
+  cBaseLogic* own = logic ? logic->AsCharLogic() : nullptr;
+  if (!own) return nullptr;
+  return own->GetParent() == entity || entity->IsType("WalkChar") ? own : nullptr;
 }
 
 bool cBaseLogic::SetState(int state, Entity* target) {
@@ -141,18 +140,19 @@ void cBaseLogic::LevelGaze() {
   SetWalkerFloat(parent_, "InCtrl_VRot", std::fabs(pitch) > kLevelPitch ? kLevelGain * pitch : 0.0f);
 }
 
-// While the alarm is on, or the touched one is the player or gone, the time
-// keeps growing and nothing happens. An empty NotCleanableByGear spares no one.
+// While the alarm is on, or the touched one is the player, the time keeps
+// growing and nothing happens. An empty NotCleanableByGear spares no one. The
+// touched entity is read from the character's link to it (the link lets go of
+// an entity that is deleted), not by its name, at every step.
 void cBaseLogic::UpdateRage(float dt) {
-  const char* touched = GetWalkerTouched(parent_);
-  if (!*touched) {
+  Entity* other = parent_->GetCollideEntity();
+  if (!other) {
     rageTime_ = 0;
     return;
   }
   rageTime_ += dt;
   if (rageTime_ <= gvGearRageMaxTime.value || !g_World || g_World->Alarm().IsOn()) return;
-  Entity* other = g_World->FindEntity(touched);
-  if (!other || other == g_World->GetPlayer(0)) return;
+  if (other == g_World->GetPlayer(0)) return;
   const char* spared = gvNotCleanableByGear.Str();
   if (*spared && std::strcmp(ActiveClassName(other), spared) == 0) return;
   Entity* victim = other;

@@ -19,6 +19,7 @@ public:
 
   explicit cBaseLogic(WalkChar* parent);
   const char* GetType() const final { return kTypeName; }
+  cBaseLogic* AsCharLogic() final { return this; }
   bool GetSetInt(const char* name, int* value, bool set) override;
   bool GetSetFloat(const char* name, double* value, bool set) override;
   bool GetSetString(const char* name, const char** value, bool set) override;

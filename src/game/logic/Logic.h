@@ -1,6 +1,7 @@
 #pragma once
 
 class Entity;
+class cBaseLogic;
 
 // The logic object an entity may own: the game rules that drive it. It
 // answers the entity's attributes whose names begin with "LLogic" (passed
@@ -10,6 +11,8 @@ public:
   virtual ~cLogic() = default;
   // "BaseLogic" for a walking character's logic; "" otherwise.
   virtual const char* GetType() const { return ""; }
+  // The walking character's logic this is; null for any other.
+  virtual cBaseLogic* AsCharLogic() { return nullptr; }
   virtual bool AllowsArrowUse() { return true; }
   virtual bool GetSetInt(const char*, int*, bool) { return false; }
   virtual bool GetSetFloat(const char*, double*, bool) { return false; }

@@ -20,11 +20,6 @@ float GetWalkerViewPitch(Entity* walker) {
   return walker->GetSetVector("ViewAng", &x, &y, &z, false) ? static_cast<float>(x * kDegToRad) : 0.0f;
 }
 
-const char* GetWalkerTouched(Entity* walker) {
-  const char* name = "";
-  return walker->GetSetString("CollideEntity", &name, false) && name ? name : "";
-}
-
 const char* ActiveClassName(Entity* entity) {
   if (!entity) return "";
   if (entity->IsType("WalkChar")) return static_cast<WalkChar*>(entity)->GetActiveClassName();

@@ -4,13 +4,11 @@ class Entity;
 
 // What a character logic reads and writes of its walking character through
 // the character's named attributes: the control axes ("InCtrl_Walk",
-// "InCtrl_Str", "InCtrl_VRot"), the view angles and the entity it touches.
+// "InCtrl_Str", "InCtrl_VRot") and the view angles.
 // A character that does not answer a name reads as 0 or "".
 float GetWalkerFloat(Entity* walker, const char* name);
 void SetWalkerFloat(Entity* walker, const char* name, float value);
 // The view pitch in radians.
 float GetWalkerViewPitch(Entity* walker);
-// The name of the entity the character touches; "" when none.
-const char* GetWalkerTouched(Entity* walker);
 // The name of the action class an entity with life acts as; "" otherwise.
 const char* ActiveClassName(Entity* entity);

@@ -3,6 +3,7 @@
 #include "game/actions/ActCtrl.h"
 #include "game/ai/Char/AIChar.h"
 #include "game/entities/Char/WalkChar.h"
+#include "game/entities/TypeName.h"
 #include "game/logic/Chars/KindSteps.h"
 #include "game/world/World.h"
 
