@@ -50,6 +50,9 @@ template <class Particle>
   // A pool holds one kind only: the kind is chosen once for the row.
   if (system.dynamic) {
     CParticleDynamic* p = &system.dynamic[from];
+    // A row's particles lie apart and are seldom in the cache: all are asked
+    // for at once instead of one after another at their first read.
+    for (int i = 0; i < count; ++i) __builtin_prefetch(p + i * stride, 1);
     for (int i = 0; i < count; ++i, p += stride) HoldParticle(system, p, positions[i], size, color, rotation, r);
   } else {
     CParticle* p = &system.still[from];
@@ -74,6 +77,7 @@ bool CEngParticles::Attach(CEngModel* model, int node) {
   }
   node_ = model->AcquireRenderNode(node);
   system_ = static_cast<SistPart*>(node_->obj3D);
+  count_ = system_->GetNParticles();
   nextBound_ = gBound;
   if (gBound) gBound->prevBound_ = this;
   gBound = this;
@@ -90,6 +94,7 @@ void CEngParticles::Detach() {
   prevBound_ = nextBound_ = nullptr;
   node_ = nullptr;
   system_ = nullptr;
+  count_ = 0;
 }
 
 void CEngParticles::ReleaseNodesOf(const CModelo* model) {
@@ -227,7 +232,6 @@ void CEngParticles::KillAll() {
   system_->activeCount = 0;
 }
 
-int CEngParticles::GetNParticles() const { return system_ ? system_->GetNParticles() : 0; }
 int CEngParticles::GetSpriteCount() const { return system_ && system_->atlas ? system_->atlas->Count() : 0; }
 int CEngParticles::GetActiveCount() const { return system_ ? system_->activeCount : 0; }
 

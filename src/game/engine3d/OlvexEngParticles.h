@@ -54,7 +54,9 @@ class CEngParticles {
   // Every index in [from, to).
   void KillParticles(int from, int to);
   void KillAll();
-  int GetNParticles() const;
+  // Kept by the handle: a system's pool never changes size, and game code
+  // asks for it before every row it writes.
+  int GetNParticles() const { return count_; }
   // The sprites of the system's atlas; 0 without one (any sprite draws whole).
   int GetSpriteCount() const;
   int GetActiveCount() const;
@@ -95,6 +97,7 @@ class CEngParticles {
 
   NodoR* node_ = nullptr;
   SistPart* system_ = nullptr;
+  int count_ = 0;
   // The bound handles, so that a model can free them before its nodes go.
   CEngParticles* prevBound_ = nullptr;
   CEngParticles* nextBound_ = nullptr;

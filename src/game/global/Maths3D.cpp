@@ -3,12 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-Vector3& Vector3::Normalize(const Vector3& v) {
-  float len = v.Length();
-  if (len == 0.0f) return Copy(v);
-  return Divide(v, len);
-}
-
 Vector3& Vector3::Min(const Vector3& a, const Vector3& b) {
   return Set(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z));
 }
@@ -22,19 +16,11 @@ Vector3& Vector3::Reflect(const Vector3& n, const Vector3& v) {
   return Set(k * n.x - v.x, k * n.y - v.y, k * n.z - v.z);
 }
 
-float Vector3::Length() const { return std::sqrt(LengthSq()); }
-
 bool Vector3::IsValid() const { return IsFloatValid(x) && IsFloatValid(y) && IsFloatValid(z); }
 
 bool IsFloatValid(float f) {
   int c = std::fpclassify(f);
   return c == FP_NORMAL || c == FP_ZERO;
-}
-
-void MoveTowards(float& value, float target, float step) {
-  if (value - step > target) value -= step;
-  else if (value + step < target) value += step;
-  else value = target;
 }
 
 float WrapAngle(float a) {

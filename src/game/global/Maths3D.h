@@ -34,13 +34,19 @@ struct Vector3 {
   Vector3& Cross(const Vector3& a, const Vector3& b) {
     return Set(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
   }
-  Vector3& Normalize(const Vector3& v);
+  // Inline with Length: game code measures and normalises vectors in every
+  // step of every moving thing.
+  Vector3& Normalize(const Vector3& v) {
+    const float len = v.Length();
+    if (len == 0.0f) return Copy(v);
+    return Divide(v, len);
+  }
   Vector3& Min(const Vector3& a, const Vector3& b);
   Vector3& Max(const Vector3& a, const Vector3& b);
   // v mirrored about the unit axis n: 2(n·v)·n - v.
   Vector3& Reflect(const Vector3& n, const Vector3& v);
 
-  float Length() const;
+  float Length() const { return __builtin_sqrtf(LengthSq()); }
   float LengthSq() const { return x * x + y * y + z * z; }
   static float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static bool Equal(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -81,7 +87,11 @@ struct Quaternion {
 
 // A normal number or a zero; denormals, infinities and NaNs are invalid.
 bool IsFloatValid(float f);
-void MoveTowards(float& value, float target, float step);
+inline void MoveTowards(float& value, float target, float step) {
+  if (value - step > target) value -= step;
+  else if (value + step < target) value += step;
+  else value = target;
+}
 // Into (-π, π].
 float WrapAngle(float a);
 Vector3& WrapAngles(Vector3& v);

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace graphgeom {
@@ -264,8 +265,10 @@ int CPointGraph::GetCommonPart(const int* points, int n) const {
 
 bool CPointGraph::GetPath(std::list<Vector3>& path, int depth, const Vector3& direction, const Vector3& position,
                           bool useCurrent, int& current, float radius, bool follow, float height) const {
-  path.clear();
-  if (depth > kMaxPointsPath || depth < 1) return false;
+  if (depth > kMaxPointsPath || depth < 1) {
+    path.clear();
+    return false;
+  }
   int candidates[7], count = 0;
   if (useCurrent && GetPointVis(current) &&
       CanGoBody(position, graph.points[size_t(current)].position, radius, height)) {
@@ -274,14 +277,18 @@ bool CPointGraph::GetPath(std::list<Vector3>& path, int depth, const Vector3& di
   } else {
     GetPointsVis(position, candidates, 7, count, radius, 0, DistPathPointVis, true, 0, height);
   }
-  if (count == 0) return false;
-  // The first candidate within 45 degrees of the wanted direction, else the
-  // one nearest it.
-  auto choose = [this](const Vector3& from, const int* options, int n, const Vector3& wanted) {
-    if (n == 1) return options[0];
-    int best = options[0];
+  if (count == 0) {
+    path.clear();
+    return false;
+  }
+  // The first option within 45 degrees of the wanted direction, else the one
+  // nearest it; `skip` leaves out the options already taken.
+  auto choose = [this](const Vector3& from, const int* options, int n, const Vector3& wanted, auto skip) {
+    int best = -1;
     float bestAngle = FLT_MAX;
     for (int i = 0; i < n; ++i) {
+      if (skip(options[i])) continue;
+      if (best < 0) best = options[i];
       Vector3 to;
       to.Sub(graph.points[size_t(options[i])].position, from);
       const float a = AngleBetween(wanted, to);
@@ -290,30 +297,44 @@ bool CPointGraph::GetPath(std::list<Vector3>& path, int depth, const Vector3& di
     }
     return best;
   };
+  // Roaming ships ask for a route whenever they reach one: the points are
+  // gathered on the stack and the list's nodes are used again.
+  Vector3 points[kMaxPointsPath];
+  int taken = 0;
   Vector3 wanted = Level(direction);
-  int chosen = choose(position, candidates, count, wanted);
-  path.push_front(graph.points[size_t(chosen)].position);
-  std::vector<int> visited{chosen};
+  int chosen = count == 1 ? candidates[0] : choose(position, candidates, count, wanted, [](int) { return false; });
+  points[taken++] = graph.points[size_t(chosen)].position;
+  int visited[kMaxPointsPath];
+  int seen = 0;
+  visited[seen++] = chosen;
   for (int steps = 1; steps < depth; ++steps) {
     const int cur = chosen;
     const PointOfVisibility& p = graph.points[size_t(cur)];
     if (p.numLinks == 0) break;
-    if (p.numLinks == 1) visited.assign(1, cur); // a dead end turns back
-    std::vector<int> open;
-    for (int i = 0; i < p.numLinks; ++i) {
-      const int link = graph.LinksOf(p)[i];
-      if (std::find(visited.begin(), visited.end(), link) == visited.end()) open.push_back(link);
+    if (p.numLinks == 1) {
+      // A dead end turns back.
+      visited[0] = cur;
+      seen = 1;
     }
-    if (open.empty()) break;
-    chosen = choose(p.position, open.data(), int(open.size()), wanted);
-    path.push_front(graph.points[size_t(chosen)].position);
-    visited.push_back(chosen);
+    const int* links = graph.LinksOf(p);
+    const auto wasVisited = [&](int link) { return std::find(visited, visited + seen, link) != visited + seen; };
+    int open = 0, only = -1;
+    for (int i = 0; i < p.numLinks; ++i)
+      if (!wasVisited(links[i])) {
+        if (open++ == 0) only = links[i];
+      }
+    if (open == 0) break;
+    chosen = open == 1 ? only : choose(p.position, links, p.numLinks, wanted, wasVisited);
+    points[taken++] = graph.points[size_t(chosen)].position;
+    visited[seen++] = chosen;
     if (follow) {
       Vector3 along;
       along.Sub(graph.points[size_t(chosen)].position, p.position);
       wanted = Level(along);
     }
   }
+  // The list runs from the last point chosen back to the first.
+  path.assign(std::make_reverse_iterator(points + taken), std::make_reverse_iterator(points));
   current = chosen;
   return true;
 }

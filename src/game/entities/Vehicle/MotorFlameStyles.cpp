@@ -72,8 +72,13 @@ void VehicleMotorsEffects::UpdateFlames(float E, float B, float atm, float S, bo
     if (dummies_[i][0] == -1 || !systems_[i][0]) continue;
     CEngModel* model = GetMotorModel(i);
     if (model && model->HasModel() && !model->IsEnabled()) continue;
-    systems_[i][0]->SetAlpha(fade);
-    if (systems_[i][1]) systems_[i][1]->SetAlpha(fade);
+    // The fade seldom changes from frame to frame: the systems are written
+    // only when it does (the second exhaust mostly idles).
+    for (int s = 0; s < 2; ++s)
+      if (systems_[i][s] && fades_[i][s] != fade) {
+        systems_[i][s]->SetAlpha(fade);
+        fades_[i][s] = fade;
+      }
     Vector3 angles{0, 0, 0};
     if (model && model->HasModel()) model->GetAngles(angles);
     // A slot's two engines usually sit turned alike, and a ship flying

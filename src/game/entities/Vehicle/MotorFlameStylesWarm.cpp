@@ -2,6 +2,8 @@
 #include "game/entities/Vehicle/MotorFlameStyles.h"
 #include "game/entities/Vehicle/VehicleMotorsEffects.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr float kTwoPiW = 6.2831855f;
@@ -20,6 +22,17 @@ struct WarmFixed {
   bool filled = false;
 };
 WarmFixed g_fixed27, g_fixed50, g_fixed60;
+
+// The flame row of class 50 laid out by a turn and a thrust: a ship's
+// engines mostly sit turned alike, so each after the first takes the row
+// the one before it worked out.
+struct Row50 {
+  bool known = false;
+  EulerTurn turn;
+  float lp = 0;
+  Vector3 at[8];
+};
+Row50 g_row50;
 
 // A BirthRate m x rate whose hacked form is m x trunc(R(0, 0.35) x it).
 int ScaledRate(const FlameFrame& f, int m) {
@@ -265,9 +278,15 @@ void Class50(const FlameFrame& f, CEngParticles& ps) {
     const unsigned r = 30 + static_cast<int>(120 * Lp), g = 30 + static_cast<int>(40 * Lp),
                    b = static_cast<unsigned>(180 - static_cast<int>(130 * Lp * Lp)) & 0xFF;
     const unsigned colour = FlameColour(FlameT(130 * f.S), r << 16 | g << 8 | b);
-    Vector3 at[8];
-    for (int m = 0; m < 8; ++m) at[m] = f.Axis(g_fixed50.p[m].x, g_fixed50.p[m].z, 10 * Lp);
-    FlameSprites(ps, N - 8, 8, at, (5 * P + Lp) * 100 + 130, colour, 1);
+    Row50& row = g_row50;
+    if (!row.known || std::memcmp(&row.lp, &Lp, sizeof Lp) != 0 ||
+        std::memcmp(&row.turn, &f.turn, sizeof row.turn) != 0) {
+      for (int m = 0; m < 8; ++m) row.at[m] = f.Axis(g_fixed50.p[m].x, g_fixed50.p[m].z, 10 * Lp);
+      row.turn = f.turn;
+      row.lp = Lp;
+      row.known = true;
+    }
+    FlameSprites(ps, N - 8, 8, row.at, (5 * P + Lp) * 100 + 130, colour, 1);
   }
   FlameBoost(ps, f, N - 9, AlongAxis(f, 40), 1400 * P, 0xF0B496, 8);
 }

@@ -159,6 +159,7 @@ bool VehicleMotorsEffects::BindMotor(int i, CEngModel* motorModel, bool allowTra
   if (!MotorOffset(i, motorModel, dummy, offset)) return false;
   DeleteSystem(systems_[i][0]);
   systems_[i][0] = NewSystem(motorModel, dummy);
+  fades_[i][0] = fades_[i][1] = -1;
   if (!systems_[i][0]) {
     // Engine data without particles at its exhaust: this motor shows none.
     LogError("ERROR : engine model '%s' has no particle system at its exhaust; motor %d skipped\n",
@@ -233,6 +234,7 @@ void VehicleMotorsEffects::Release() {
     dummies_[i][0] = dummies_[i][1] = -1;
     DeleteSystem(systems_[i][0]);
     DeleteSystem(systems_[i][1]);
+    fades_[i][0] = fades_[i][1] = -1;
     if (trails_[i]) {
       trails_[i]->Reset();
       delete trails_[i];

@@ -110,6 +110,8 @@ private:
   int fxClass_ = 0;
   int dummies_[kMotors][2] = {{-1, -1}, {-1, -1}};
   CEngParticles* systems_[kMotors][2] = {};
+  // The alpha last given to each system; below 0 for none yet.
+  float fades_[kMotors][2] = {{-1, -1}, {-1, -1}};
   bool emission_ = false;
   CEngTrails* trails_[kMotors] = {};
   float prevLevel_ = 0, level_ = 0;
