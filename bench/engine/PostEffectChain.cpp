@@ -185,6 +185,9 @@ void BM_BloomAndMotionBlur(benchmark::State& state) {
     dev->SetRenderTarget(intoSurface, nullptr);
     dev->SetRenderState(D3DRS_ZENABLE, 0);
     dev->SetTexture(0, from);
+    // Sampled as the reference samples: texel for pixel, the nearest.
+    dev->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    dev->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
     dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);

@@ -4,8 +4,18 @@
 // frames with the map drawn by sector and material. The reference is the
 // same engine frame with the map and world switched off, in the same run.
 // Reports frames per second and draw calls per frame.
+//
+// The frames per second are of wall time: on a busy machine they fall with
+// the time the rasteriser's threads wait for a processor, at every point
+// where the frame waits for all of them (each change of render target, the
+// frame lock, the swap). "cpu_ms" is the processor time of all the
+// process's threads per frame (the least over runs of five frames), the
+// work of a frame, which the machine's other work leaves alone; "cpu_fps"
+// is the frame rate that work allows when the process has one processor's
+// worth of time, as on a machine with far more busy threads than cores.
 
 #include "BenchEngine.h"
+#include "Timing.h"
 
 #include "game/engine3d/map/MapRender.h"
 #include "game/engine3d/render/Render.h"
@@ -40,9 +50,15 @@ void BM_SampleLevelFrame(benchmark::State& state) {
   RenderEngine3D();
   const int first = EngineTime.frame;
   const unsigned draws = gRenderCounters.draws, triangles = gRenderCounters.triangles;
-  for (auto _ : state) RenderEngine3D();
+  LeastProcessCpu cpu(5);
+  for (auto _ : state) {
+    RenderEngine3D();
+    cpu.Called();
+  }
   const double frames = double(EngineTime.frame - first);
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["cpu_ms"] = cpu.Seconds() * 1000.0;
+  if (cpu.Seconds() > 0) state.counters["cpu_fps"] = 1.0 / cpu.Seconds();
   state.counters["draws_per_frame"] = double(gRenderCounters.draws - draws) / frames;
   state.counters["triangles_per_frame"] = double(gRenderCounters.triangles - triangles) / frames;
   gvRenderMap.value = savedMap;

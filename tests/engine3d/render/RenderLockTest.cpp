@@ -27,8 +27,10 @@ protected:
   }
 
   // A frame whose background is `background`, locked as the engine does:
-  // after the renderer's scene, before the device's.
+  // started before the frame's clear, ended after the renderer's scene and
+  // before the device's.
   void Frame(D3DCOLOR background = 0xFF000000) {
+    RenderLockFrameStart();
     BeginScene(background);
     RenderEndScene();
     RenderLockFrame();

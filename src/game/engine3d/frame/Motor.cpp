@@ -325,6 +325,7 @@ HRESULT CMotor::Render() {
   ++framesSinceFps;
   Direct3DDevice8* device = m_pd3dDevice;
   const D3DCOLOR background = EscenaGlobal ? EscenaGlobal->background.ToArgb() : 0xFF000000u;
+  RenderLockFrameStart();
   RenderTargetSceneBackground(background);
   RenderTargetBegin("Scene");
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (RenderGetStencilBits() ? D3DCLEAR_STENCIL : 0),

@@ -62,15 +62,22 @@ void ReadBackBuffer() {
   corner->Release();
 }
 
-void UploadAndDraw(int size) {
+// The upload opens the frame, before its first clear: the device waits
+// there for the frames that drew the texture, and the frame's own drawing,
+// not yet begun, goes on in one piece. Uploaded in the middle of the frame,
+// the texture (still bound from the last frame's draw) would make the device
+// finish what the frame had drawn so far and start over.
+void Upload() {
   D3DLOCKED_RECT locked{};
   if (FAILED(pTextMem->LockRect(0, &locked, nullptr, 0))) return;
-  const bool show = gvR_VideoLockShow.value != 0;
-  for (UINT y = 0; y < kSize; ++y)
-    std::memset(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, show ? kShownByte : 0, kSize * 2);
+  const BYTE byte = gvR_VideoLockShow.value != 0 ? kShownByte : 0;
+  for (UINT y = 0; y < kSize; ++y) std::memset(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, byte, kSize * 2);
   pTextMem->UnlockRect(0);
-  Direct3DTexture8* target = pTextLock[RenderLockIndex];
-  CopyLevel0(pTextMem, target);
+  CopyLevel0(pTextMem, pTextLock[RenderLockIndex]);
+}
+
+void Draw(int size) {
+  const bool show = gvR_VideoLockShow.value != 0;
   // Drawn even when empty, so that the frame binds the texture; over the
   // finished frame and without the depth buffer, which the device then
   // needs not bring to where the frame is drawn.
@@ -79,7 +86,7 @@ void UploadAndDraw(int size) {
   DWORD depth = D3DZB_TRUE;
   _pd3dDevice->GetRenderState(D3DRS_ZENABLE, &depth);
   _pd3dDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-  RenderDrawScreenRect(show ? kStrip : kNothing, 0xFFFFFFFF, 0xFFFFFFFF, target);
+  RenderDrawScreenRect(show ? kStrip : kNothing, 0xFFFFFFFF, 0xFFFFFFFF, pTextLock[RenderLockIndex]);
   _pd3dDevice->SetRenderState(D3DRS_ZENABLE, depth);
   RenderLockIndex = (RenderLockIndex + 1) % size;
 }
@@ -118,13 +125,18 @@ void RenderLockRelease() {
   }
 }
 
+void RenderLockFrameStart() {
+  if (bEngineDedicated || !_pd3dDevice) return;
+  if (gvR_VideoLockMode.value == 2 && RingReady(gvR_VideoLockBuf.value)) Upload();
+}
+
 void RenderLockFrame() {
   if (bEngineDedicated || !_pd3dDevice) return;
   const int size = gvR_VideoLockBuf.value;
   switch (gvR_VideoLockMode.value) {
   case 1: ReadBackBuffer(); break;
   case 2:
-    if (RingReady(size)) UploadAndDraw(size);
+    if (RingReady(size)) Draw(size);
     break;
   case 3:
     if (RingReady(size)) ClearAndReadOldest(size);

@@ -1,13 +1,14 @@
 #pragma once
 
 // The frame lock keeps the program from running frames ahead of the
-// graphics device: once a frame, just before the device scene ends, the
-// processor reads or writes a tiny resource that the device uses in this
-// frame or used one to three frames earlier, and the device call waits.
+// graphics device: once a frame the processor reads or writes a tiny
+// resource that the device uses in this frame or used one to three frames
+// earlier, and the device call waits.
 // `R_VideoLockMode`: 0 off; 1 read back the back buffer's corner; 2 (the
-// default) upload into a ring of `R_VideoLockBuf` textures that the frame
-// then draws with; 3 clear a ring texture on the device and read back the
-// oldest one. Any other mode, or a ring size outside 1 to 3, does nothing.
+// default) upload into a ring of `R_VideoLockBuf` textures, at the frame's
+// start, that the frame then draws with just before the device scene ends;
+// 3 clear a ring texture on the device and read back the oldest one. Any
+// other mode, or a ring size outside 1 to 3, does nothing.
 
 class GVarInt;
 class Direct3DTexture8;
@@ -26,5 +27,7 @@ extern int RenderLockIndex;
 // off the modes that need it.
 void RenderLockCreate();
 void RenderLockRelease();
-// The lock of one frame, outside the renderer's scene.
+// The lock of one frame: its start, before the frame's first clear, and its
+// end, after the renderer's scene and before the device's ends.
+void RenderLockFrameStart();
 void RenderLockFrame();
