@@ -6,6 +6,7 @@
 #include "support/ImageFiles.h"
 #include "support/XServer.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,9 @@ std::string LastLine(const std::string& output) {
 // Enter starts the edit of the focused name field, the letters type on, and
 // Enter ends it. Each key waits until the page has logged what the one
 // before did to the line, however slowly its frames come, and is chosen from
-// what the line reads, so that a key the page took wrongly is made good.
+// what the line reads, so that a key the page took wrongly is made good. On
+// a crowded machine the display now and then loses a key: one that nothing
+// answers for half a minute is chosen and pressed again.
 TEST(SampleWidgetsKeysRun, TypedKeysNameThePilot) {
   ScopedXServer display;
   ASSERT_TRUE(display.Running()) << "Xvfb is needed (scripts/setup.sh installs it)";
@@ -107,12 +110,15 @@ TEST(SampleWidgetsKeysRun, TypedKeysNameThePilot) {
   bool pressed = true;
   int keys = 0;
   size_t seen = 0; // how much of the output had been logged at the last key
+  auto pressedAt = std::chrono::steady_clock::now();
+  const auto unanswered = [&] { return std::chrono::steady_clock::now() - pressedAt > std::chrono::seconds(30); };
   ProcessResult run = RunProgramActingUntil(
       root.File("bin/Olvex"), {"-FullScreen:0", "-PythonExecute:import OptionsPage"}, root.Path(),
       display.WindowEnvironment(), "OPTIONS READY",
       [&](const std::string& output) {
         if (output.find("pilot name is") != std::string::npos || keys == 30) return true;
-        if (keys > 0 && output.find("SampleWidgets: the line reads", seen) == std::string::npos) return false;
+        if (keys > 0 && output.find("SampleWidgets: the line reads", seen) == std::string::npos && !unanswered())
+          return false;
         seen = output.size();
         ++keys;
         const std::string line = LastLine(output);
@@ -122,6 +128,7 @@ TEST(SampleWidgetsKeysRun, TypedKeysNameThePilot) {
         else if (line.rfind("Nobody", 0) == 0 && line != wanted)
           key = "BackSpace";
         pressed = pressed && display.PressKeys("Olvex", {key}, 0.3, 0.6);
+        pressedAt = std::chrono::steady_clock::now();
         return !pressed;
       },
       "pilot name is");
