@@ -1,22 +1,31 @@
 #pragma once
 #include "game/filesys/AbstractFile.h"
+#include "game/filesys/FileMem.h"
 #include "game/global/Maths3D.h"
 
 #include <cmath>
 #include <cstdint>
 
-// Writes the raw little-endian values of a network record to a stream.
+// Writes the raw little-endian values of a network record to a stream. A
+// memory stream, which a datagram's records always are, is written without
+// a virtual call per value.
 class NetWriter {
 public:
-  explicit NetWriter(cAbstractFile* stream) : stream_(stream) {}
-  template <typename T> void Put(T value) { stream_->Write(&value, sizeof value); }
+  explicit NetWriter(cAbstractFile* stream) : stream_(stream), memory_(stream ? stream->AsMemory() : nullptr) {}
+  template <typename T> void Put(T value) { Write(&value, sizeof value); }
   void PutVector(const Vector3& v) {
     const float xyz[3] = {v.x, v.y, v.z};
-    stream_->Write(xyz, sizeof xyz);
+    Write(xyz, sizeof xyz);
   }
 
 private:
+  void Write(const void* bytes, int count) {
+    if (memory_) memory_->Write(bytes, count);
+    else stream_->Write(bytes, count);
+  }
+
   cAbstractFile* stream_;
+  cFileMem* memory_;
 };
 
 // Reads a network record from a stream that ends where the datagram ends:
@@ -28,7 +37,8 @@ public:
   enum Fault { kNone, kShort, kNotFinite, kBadValue };
 
   explicit NetReader(cAbstractFile* stream)
-      : stream_(stream), left_(stream ? stream->Size() - stream->GetPos() : 0) {}
+      : stream_(stream), memory_(stream ? stream->AsMemory() : nullptr),
+        left_(stream ? stream->Size() - stream->GetPos() : 0) {}
   bool Ok() const { return fault_ == kNone; }
   Fault GetFault() const { return fault_; }
   const char* FaultText() const;
@@ -45,7 +55,8 @@ public:
       left_ = 0;
       return value;
     }
-    stream_->Read(&value, sizeof value);
+    if (memory_) memory_->Read(&value, sizeof value);
+    else stream_->Read(&value, sizeof value);
     left_ -= static_cast<int>(sizeof value);
     return value;
   }
@@ -67,6 +78,7 @@ public:
 
 private:
   cAbstractFile* stream_;
+  cFileMem* memory_;
   int left_;
   Fault fault_ = kNone;
 };
