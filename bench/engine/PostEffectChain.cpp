@@ -83,6 +83,7 @@ protected:
     Leave();
   }
 
+  // 0 when the program does not compile or link.
   static GLuint Program(const char* vs, const char* fs) {
     const GLuint program = glCreateProgram();
     for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
@@ -93,7 +94,11 @@ protected:
       glDeleteShader(shader);
     }
     glLinkProgram(program);
-    return program;
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked) return program;
+    glDeleteProgram(program);
+    return 0;
   }
   // An RGBA8 texture of one level, filled with noise when `filled`.
   static GLuint Texture(int width, int height, bool filled) {
@@ -141,6 +146,10 @@ public:
     const char* fs = "#version 330 core\nin vec2 uv;\nuniform sampler2D image;\nout vec4 colour;\n"
                      "void main() { colour = texture(image, uv); }\n";
     program_ = Program(vs, fs);
+    if (!program_) {
+      Leave();
+      return false;
+    }
     from_ = Texture(kWidth, kHeight, true);
     into_ = Texture(kWidth, kHeight, true);
     framebuffer_ = Framebuffer(into_);
@@ -206,7 +215,8 @@ public:
     const std::string add = std::string(fourTaps) + "  colour = vec4((t0 + t1 + t2 + t3).rgb * 0.25, uWeight);\n";
     const char* bloomComposite = "  vec4 s = texture(uTex0, vTap[0]);\n"
                                  "  colour = vec4(clamp(s.rgb + texture(uTex1, vTap[1]).rgb, 0.0, 1.0), s.a);\n";
-    const char* trailComposite = "  colour = texture(uTex0, vTap[0]) * (1.0 - uWeight) + texture(uTex1, vTap[1]) * uWeight;\n";
+    const char* trailComposite = "  colour = texture(uTex0, vTap[0]) * (1.0 - uWeight)\n"
+                                 "           + texture(uTex1, vTap[1]) * uWeight;\n";
     // Taps from the half texel, as the engine's passes place them.
     auto tap = [](const Image& image, float du, float dv, float inset = 0.0f) {
       const float u = 0.5f / float(image.width) + du, v = 0.5f / float(image.height) + dv;
@@ -215,7 +225,8 @@ public:
     const float sx = 0.75f / kWidth, sy = 0.75f / kHeight;
     const float bx = 0.75f / float(bloomWidth), by = 0.75f / float(bloomHeight);
     const float mx = 1.0f / kWidth, my = 1.0f / kHeight, zoom = 0.005f;
-    passes_[0] = Pass(filter, bloom_[0], {tap(scene_, -sx, 0), tap(scene_, sx, 0), tap(scene_, 0, -sy), tap(scene_, 0, sy)},
+    passes_[0] = Pass(filter, bloom_[0],
+                      {tap(scene_, -sx, 0), tap(scene_, sx, 0), tap(scene_, 0, -sy), tap(scene_, 0, sy)},
                       {scene_, kLinear}, {}, 0.0f);
     const std::array<Tap, 4> across = {tap(bloom_[0], -2 * bx, 0), tap(bloom_[0], -bx, 0), tap(bloom_[0], bx, 0),
                                        tap(bloom_[0], 2 * bx, 0)};
@@ -235,7 +246,7 @@ public:
     passes_[7] = Pass(trailComposite, out_, {tap(composite_, 0, 0), tap(trail_, 0, 0)}, {composite_, kNearest},
                       {trail_, kLinear}, 0.35f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const bool ok = glGetError() == GL_NO_ERROR;
+    const bool ok = glGetError() == GL_NO_ERROR && std::find(programs_.begin(), programs_.end(), 0u) == programs_.end();
     Leave();
     return ok;
   }
