@@ -6,7 +6,10 @@
 // fewer), the whole frames with and without them (a scene that no effect
 // touches goes straight to the back buffer), each effect alone, and one
 // full-screen pass of the device in copies (what every pass of the chain
-// costs beyond its own sampling).
+// costs beyond its own sampling). A second reference does the chain's own
+// passes with bare OpenGL (the same sizes, taps, filters and blending):
+// bare_chain_x_copy is what those passes cost on this rasteriser at the
+// least, effects_x_bare_chain what the engine's route adds to them.
 //
 // The software rasteriser shares the machine with whatever else runs: every
 // figure is the processor time of all the process's threads (the
@@ -31,6 +34,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -38,12 +43,22 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-// A full-screen copy with bare OpenGL on a window and context of its own, so
-// that the device's context and its cached state are not touched.
-class BareCopy {
+// A window and OpenGL context of their own, so that the device's context and
+// its cached state are not touched: the device finds its own context current
+// again after every call.
+class BareContext {
 public:
-  bool Open() {
-    window_ = CreatePlatformWindow("copy reference", kWidth, kHeight);
+  BareContext() = default;
+  BareContext(const BareContext&) = delete;
+  BareContext& operator=(const BareContext&) = delete;
+  ~BareContext() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) DestroyPlatformWindow(window_);
+  }
+
+protected:
+  bool OpenContext(const char* title) {
+    window_ = CreatePlatformWindow(title, kWidth, kHeight);
     if (!window_) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -52,70 +67,273 @@ public:
     previousWindow_ = SDL_GL_GetCurrentWindow();
     context_ = SDL_GL_CreateContext(static_cast<SDL_Window*>(GetNativeWindow(window_)));
     if (!context_) return false;
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    return true;
+  }
+  void Enter() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(GetNativeWindow(window_)), context_); }
+  void Leave() { SDL_GL_MakeCurrent(previousWindow_, previous_); }
+  // Frees what the derived reference made, with the vertex array.
+  template <typename Release>
+  void Close(Release release) {
+    if (!context_) return;
+    Enter();
+    release();
+    glDeleteVertexArrays(1, &vao_);
+    Leave();
+  }
+
+  // 0 when the program does not compile or link.
+  static GLuint Program(const char* vs, const char* fs) {
+    const GLuint program = glCreateProgram();
+    for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+      const GLuint shader = glCreateShader(type);
+      glShaderSource(shader, 1, &text, nullptr);
+      glCompileShader(shader);
+      glAttachShader(program, shader);
+      glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked) return program;
+    glDeleteProgram(program);
+    return 0;
+  }
+  // An RGBA8 texture of one level, filled with noise when `filled`.
+  static GLuint Texture(int width, int height, bool filled) {
+    std::vector<uint32_t> pixels(filled ? size_t(width) * height : 0);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 filled ? pixels.data() : nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return texture;
+  }
+  static GLuint Framebuffer(GLuint texture) {
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return framebuffer;
+  }
+  // Waits for the drawing as the device waits for a frame: one pixel read.
+  static void Wait() {
+    uint32_t pixel;
+    glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+  }
+
+private:
+  PlatformWindow* window_ = nullptr;
+  SDL_GLContext context_ = nullptr, previous_ = nullptr;
+  SDL_Window* previousWindow_ = nullptr;
+  GLuint vao_ = 0;
+};
+
+// A full-screen copy with bare OpenGL: one 640 x 480 texture drawn into
+// another with one full-screen triangle, sampled texel for pixel.
+class BareCopy : BareContext {
+public:
+  bool Open() {
+    if (!OpenContext("copy reference")) return false;
     const char* vs = "#version 330 core\nout vec2 uv;\nvoid main() {\n"
                      "  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
                      "  uv = p * 0.5 + 0.5;\n  gl_Position = vec4(p, 0.0, 1.0);\n}\n";
     const char* fs = "#version 330 core\nin vec2 uv;\nuniform sampler2D image;\nout vec4 colour;\n"
                      "void main() { colour = texture(image, uv); }\n";
-    program_ = glCreateProgram();
-    for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
-      const GLuint shader = glCreateShader(type);
-      glShaderSource(shader, 1, &text, nullptr);
-      glCompileShader(shader);
-      glAttachShader(program_, shader);
-      glDeleteShader(shader);
+    program_ = Program(vs, fs);
+    if (!program_) {
+      Leave();
+      return false;
     }
-    glLinkProgram(program_);
-    std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
-    glGenTextures(2, textures_);
-    for (GLuint t : textures_) {
-      glBindTexture(GL_TEXTURE_2D, t);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures_[1], 0);
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
+    from_ = Texture(kWidth, kHeight, true);
+    into_ = Texture(kWidth, kHeight, true);
+    framebuffer_ = Framebuffer(into_);
     glUseProgram(program_);
-    glBindTexture(GL_TEXTURE_2D, textures_[0]);
+    glBindTexture(GL_TEXTURE_2D, from_);
     glViewport(0, 0, kWidth, kHeight);
     const bool ok = glGetError() == GL_NO_ERROR;
     Leave();
     return ok;
   }
-  // One copy, waited for as the device waits for a frame (a pixel read).
   void Copy() {
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(GetNativeWindow(window_)), context_);
+    Enter();
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    uint32_t pixel;
-    glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+    Wait();
     Leave();
   }
   ~BareCopy() {
-    if (context_) {
-      SDL_GL_MakeCurrent(static_cast<SDL_Window*>(GetNativeWindow(window_)), context_);
+    Close([&] {
       glDeleteFramebuffers(1, &framebuffer_);
-      glDeleteTextures(2, textures_);
-      glDeleteVertexArrays(1, &vao_);
+      const GLuint textures[2] = {from_, into_};
+      glDeleteTextures(2, textures);
       glDeleteProgram(program_);
-      Leave();
-      SDL_GL_DeleteContext(context_);
-    }
-    if (window_) DestroyPlatformWindow(window_);
+    });
   }
 
 private:
-  // The device finds its own context current again.
-  void Leave() { SDL_GL_MakeCurrent(previousWindow_, previous_); }
+  GLuint program_ = 0, framebuffer_ = 0, from_ = 0, into_ = 0;
+};
 
-  PlatformWindow* window_ = nullptr;
-  SDL_GLContext context_ = nullptr, previous_ = nullptr;
-  SDL_Window* previousWindow_ = nullptr;
-  GLuint program_ = 0, framebuffer_ = 0, vao_ = 0, textures_[2] = {};
+// The bloom and motion-blur passes with bare OpenGL, at the sizes and with
+// the taps, filters and blending of the engine's chain, from a 640 x 480
+// scene: the bright filter into a 0.4-size texture, two horizontal and
+// vertical four-tap blur pairs there, the scene plus its bloom into a second
+// scene texture, that texture's four taps blended into a half-size trail and
+// the frame mixed from that texture and the trail. Each target has a
+// framebuffer and each pass a program of its own; the taps are set once.
+class BareChain : BareContext {
+public:
+  bool Open() {
+    if (!OpenContext("post effects reference")) return false;
+    const int bloomWidth = int(kWidth * 0.4f), bloomHeight = int(kHeight * 0.4f);
+    const int trailWidth = kWidth / 2, trailHeight = kHeight / 2;
+    scene_ = {Texture(kWidth, kHeight, true), 0, kWidth, kHeight};
+    bloom_[0] = Target(bloomWidth, bloomHeight);
+    bloom_[1] = Target(bloomWidth, bloomHeight);
+    composite_ = Target(kWidth, kHeight);
+    trail_ = Target(trailWidth, trailHeight);
+    out_ = Target(kWidth, kHeight);
+    glGenSamplers(2, samplers_);
+    for (int i = 0; i < 2; ++i) {
+      const GLint filter = i == kLinear ? GL_LINEAR : GL_NEAREST;
+      glSamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER, filter);
+      glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, filter);
+      glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    const char* fourTaps = "  vec4 t0 = texture(uTex0, vTap[0]), t1 = texture(uTex0, vTap[1]);\n"
+                           "  vec4 t2 = texture(uTex0, vTap[2]), t3 = texture(uTex0, vTap[3]);\n";
+    const std::string filter = std::string(fourTaps) +
+                               "  vec4 a = ((t0 + t1) * 0.5 + (t2 + t3) * 0.5) * 0.5;\n"
+                               "  colour = clamp((a - vec4(0.8, 0.8, 0.8, 0.0)) * 4.0, 0.0, 1.0);\n";
+    const std::string blur = std::string(fourTaps) + "  colour = ((t0 + t1) * 0.5 + (t2 + t3) * 0.5) * 0.5;\n";
+    const std::string add = std::string(fourTaps) + "  colour = vec4((t0 + t1 + t2 + t3).rgb * 0.25, uWeight);\n";
+    const char* bloomComposite = "  vec4 s = texture(uTex0, vTap[0]);\n"
+                                 "  colour = vec4(clamp(s.rgb + texture(uTex1, vTap[1]).rgb, 0.0, 1.0), s.a);\n";
+    const char* trailComposite = "  colour = texture(uTex0, vTap[0]) * (1.0 - uWeight)\n"
+                                 "           + texture(uTex1, vTap[1]) * uWeight;\n";
+    // Taps from the half texel, as the engine's passes place them.
+    auto tap = [](const Image& image, float du, float dv, float inset = 0.0f) {
+      const float u = 0.5f / float(image.width) + du, v = 0.5f / float(image.height) + dv;
+      return Tap{u + inset, v + inset, u + 1.0f - inset, v + 1.0f - inset};
+    };
+    const float sx = 0.75f / kWidth, sy = 0.75f / kHeight;
+    const float bx = 0.75f / float(bloomWidth), by = 0.75f / float(bloomHeight);
+    const float mx = 1.0f / kWidth, my = 1.0f / kHeight, zoom = 0.005f;
+    passes_[0] = Pass(filter, bloom_[0],
+                      {tap(scene_, -sx, 0), tap(scene_, sx, 0), tap(scene_, 0, -sy), tap(scene_, 0, sy)},
+                      {scene_, kLinear}, {}, 0.0f);
+    const std::array<Tap, 4> across = {tap(bloom_[0], -2 * bx, 0), tap(bloom_[0], -bx, 0), tap(bloom_[0], bx, 0),
+                                       tap(bloom_[0], 2 * bx, 0)};
+    const std::array<Tap, 4> down = {tap(bloom_[0], 0, -2 * by), tap(bloom_[0], 0, -by), tap(bloom_[0], 0, by),
+                                     tap(bloom_[0], 0, 2 * by)};
+    passes_[1] = Pass(blur, bloom_[1], across, {bloom_[0], kLinear}, {}, 0.0f);
+    passes_[2] = Pass(blur, bloom_[0], down, {bloom_[1], kLinear}, {}, 0.0f);
+    passes_[3] = passes_[1];
+    passes_[4] = passes_[2];
+    passes_[5] = Pass(bloomComposite, composite_, {tap(scene_, 0, 0), tap(bloom_[0], 0, 0)}, {scene_, kNearest},
+                      {bloom_[0], kLinear}, 0.0f);
+    passes_[6] = Pass(add, trail_,
+                      {tap(composite_, -mx, 0, zoom), tap(composite_, mx, 0, zoom), tap(composite_, 0, -my, zoom),
+                       tap(composite_, 0, my, zoom)},
+                      {composite_, kLinear}, {}, 0.15f);
+    passes_[6].blend = true;
+    passes_[7] = Pass(trailComposite, out_, {tap(composite_, 0, 0), tap(trail_, 0, 0)}, {composite_, kNearest},
+                      {trail_, kLinear}, 0.35f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const bool ok = glGetError() == GL_NO_ERROR && std::find(programs_.begin(), programs_.end(), 0u) == programs_.end();
+    Leave();
+    return ok;
+  }
+  void Frame() {
+    Enter();
+    for (const PassState& pass : passes_) {
+      glBindFramebuffer(GL_FRAMEBUFFER, pass.target.framebuffer);
+      glViewport(0, 0, pass.target.width, pass.target.height);
+      glUseProgram(pass.program);
+      for (int unit = 0; unit < 2; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, pass.sources[unit].image.texture);
+        glBindSampler(unit, samplers_[pass.sources[unit].filter]);
+      }
+      if (pass.blend) glEnable(GL_BLEND);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      if (pass.blend) glDisable(GL_BLEND);
+    }
+    Wait();
+    Leave();
+  }
+  ~BareChain() {
+    Close([&] {
+      for (const Image* image : {&bloom_[0], &bloom_[1], &composite_, &trail_, &out_})
+        glDeleteFramebuffers(1, &image->framebuffer);
+      for (const Image* image : {&scene_, &bloom_[0], &bloom_[1], &composite_, &trail_, &out_})
+        glDeleteTextures(1, &image->texture);
+      glDeleteSamplers(2, samplers_);
+      for (const GLuint program : programs_) glDeleteProgram(program);
+    });
+  }
+
+private:
+  enum Filter { kNearest, kLinear };
+  struct Image {
+    GLuint texture, framebuffer;
+    int width, height;
+  };
+  // Where a tap starts at the top-left corner of the target and ends at the
+  // bottom-right one.
+  struct Tap {
+    float u0, v0, u1, v1;
+  };
+  struct Source {
+    Image image{};
+    Filter filter = kNearest;
+  };
+  struct PassState {
+    GLuint program = 0;
+    Image target{};
+    Source sources[2];
+    bool blend = false;
+  };
+
+  static Image Target(int width, int height) {
+    const GLuint texture = BareContext::Texture(width, height, true);
+    return {texture, Framebuffer(texture), width, height};
+  }
+  PassState Pass(const std::string& body, const Image& target, const std::array<Tap, 4>& taps, Source first,
+                 Source second, float weight) {
+    const char* vs = "#version 330 core\nuniform vec4 uTap[4];\nout vec2 vTap[4];\nvoid main() {\n"
+                     "  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+                     "  vec2 at = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5);\n"
+                     "  for (int i = 0; i < 4; ++i) vTap[i] = mix(uTap[i].xy, uTap[i].zw, at);\n"
+                     "  gl_Position = vec4(p, 0.0, 1.0);\n}\n";
+    const std::string fs = "#version 330 core\nuniform sampler2D uTex0, uTex1;\nuniform float uWeight;\n"
+                           "in vec2 vTap[4];\nout vec4 colour;\nvoid main() {\n" +
+                           body + "}\n";
+    const GLuint program = Program(vs, fs.c_str());
+    programs_.push_back(program);
+    glUseProgram(program);
+    glUniform4fv(glGetUniformLocation(program, "uTap"), 4, &taps[0].u0);
+    glUniform1i(glGetUniformLocation(program, "uTex0"), 0);
+    glUniform1i(glGetUniformLocation(program, "uTex1"), 1);
+    glUniform1f(glGetUniformLocation(program, "uWeight"), weight);
+    PassState pass;
+    pass.program = program;
+    pass.target = target;
+    pass.sources[0] = first;
+    pass.sources[1] = second.image.texture ? second : first;
+    return pass;
+  }
+
+  Image scene_{}, bloom_[2]{}, composite_{}, trail_{}, out_{};
+  GLuint samplers_[2] = {};
+  std::vector<GLuint> programs_;
+  PassState passes_[8];
 };
 
 struct SceneVertex {
@@ -127,7 +345,8 @@ struct SceneVertex {
 void BM_BloomAndMotionBlur(benchmark::State& state) {
   HeadlessRenderer renderer;
   BareCopy copy;
-  if (!renderer.Open("post effects bench", kWidth, kHeight) || !copy.Open()) {
+  BareChain chain;
+  if (!renderer.Open("post effects bench", kWidth, kHeight) || !copy.Open() || !chain.Open()) {
     state.SkipWithError("no game root, device or GL context");
     renderer.Close();
     return;
@@ -203,15 +422,17 @@ void BM_BloomAndMotionBlur(benchmark::State& state) {
     bothFrame();
     plainFrame();
     copy.Copy();
+    chain.Frame();
     deviceCopy();
   }
-  double copyOne = kNone, plain = kNone, both = kNone, device = kNone;
+  double copyOne = kNone, plain = kNone, both = kNone, device = kNone, bare = kNone;
   const DWORD builds = dev->ProgramBuildCount();
   for (auto _ : state) {
     fastest(copyOne, 4, [&] { copy.Copy(); });
     fastest(plain, 4, plainFrame);
     fastest(both, 4, bothFrame);
     fastest(device, 4, deviceCopy);
+    fastest(bare, 4, [&] { chain.Frame(); });
   }
   state.counters["builds_per_frame"] = double(dev->ProgramBuildCount() - builds) / double(state.iterations() * 8);
   state.counters["copy_ms"] = copyOne * 1000.0;
@@ -219,6 +440,8 @@ void BM_BloomAndMotionBlur(benchmark::State& state) {
   state.counters["effects_frame_ms"] = both * 1000.0;
   state.counters["effects_x_copy"] = (both - plain) / copyOne;
   state.counters["device_copy_x"] = device / copyOne;
+  state.counters["bare_chain_x_copy"] = bare / copyOne;
+  state.counters["effects_x_bare_chain"] = (both - plain) / bare;
   // Each effect alone, over a few rounds of its own.
   auto alone = [&](int bloom, float motion, float blur, int passes) {
     gvR_SceneBloomBlurPasses = passes;
