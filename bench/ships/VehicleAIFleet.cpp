@@ -1,9 +1,14 @@
 // 100 AI ships roaming an outdoor path graph (a 10 x 10 lattice of points
 // 4000 apart, each linked to its neighbours) in an open map, 1,000 fixed
 // world updates of 0.05 s, against the same world with the same ships and no
-// AI. The map's line tests are counted (and answered "clear") for both the
-// agents and the graph. Prints "ai_vs_no_ai" (the goal is 3 or less) and
-// "line_tests_per_ship_second".
+// AI. Without AI the ships are flown by the stick inputs their pilots gave
+// in the AI run just before, replayed update by update: they fly the same
+// routes at the same speeds and meet each other as often, so the figure
+// counts the AI's own work, not the flight and collisions it causes.
+// The map's line tests are counted (and answered "clear") for both the
+// agents and the graph. Prints "ai_vs_no_ai" (the goal is 3 or less),
+// "line_tests_per_ship_second" and "replay_drift" (how far, at most, a
+// replayed ship ended from where its AI flew it).
 #include "BenchQuiet.h"
 #include "LatticeLevel.h"
 #include "Timing.h"
@@ -46,28 +51,65 @@ constexpr LatticeLevel kLattice{kSide, kSpacing, kHeight};
 
 Vector3 LatticePoint(int i, int j) { return kLattice.Point(i, j); }
 
+// What a pilot holds on the stick for one update.
+struct StickInputs {
+  float HRot, VRot, Acc, Str, VStr;
+  bool boost;
+
+  void Take(const VehicleControl& c) { *this = StickInputs{c.HRot, c.VRot, c.Acc, c.Str, c.VStr, c.boost}; }
+  void Give(VehicleControl& c) const {
+    c.HRot = HRot;
+    c.VRot = VRot;
+    c.Acc = Acc;
+    c.Str = Str;
+    c.VStr = VStr;
+    c.boost = boost;
+  }
+};
+
+// The inputs of every ship after each update of an AI run (they are what the
+// ships flew by in that update), and where the ships ended.
+struct FlightLog {
+  std::vector<StickInputs> inputs = std::vector<StickInputs>(size_t(kShips) * kSteps);
+  Vector3 ends[kShips];
+};
+
 // Processor seconds of the world's updates, the line tests they asked and how many
-// ships still roam at the end.
-double FleetSeconds(bool withAI, long& lineTests, int& roaming) {
+// ships still roam at the end. An AI run writes `log`; a run without replays it
+// and gives in `drift` the farthest a ship ended from its AI run's end.
+double FleetSeconds(bool withAI, FlightLog& log, long& lineTests, int& roaming, float& drift) {
   SeedRandom(7);
   MakeLatticeWorld(kLattice);
+  Car* ships[kShips];
   for (int s = 0; s < kShips; ++s) {
     char name[16];
     std::snprintf(name, sizeof name, "S%d", s);
     const Vector3 p = LatticePoint(s % kSide, s / kSide);
-    auto* ship = static_cast<Car*>(g_World->CreateEntity(name, p.x + 300, p.y, p.z + 300, "Car"));
-    if (withAI) StartRoaming(ship);
+    ships[s] = static_cast<Car*>(g_World->CreateEntity(name, p.x + 300, p.y, p.z + 300, "Car"));
+    if (withAI) StartRoaming(ships[s]);
   }
   g_lineTests = 0;
   const double seconds = CpuSecondsPer(1, [&] {
-    for (int step = 0; step < kSteps; ++step) g_World->Update(kStep);
+    StickInputs* inputs = log.inputs.data();
+    for (int step = 0; step < kSteps; ++step, inputs += kShips) {
+      if (!withAI)
+        for (int s = 0; s < kShips; ++s) inputs[s].Give(ships[s]->Control());
+      g_World->Update(kStep);
+      if (withAI)
+        for (int s = 0; s < kShips; ++s) inputs[s].Take(ships[s]->Control());
+    }
   });
   lineTests = g_lineTests;
   roaming = 0;
-  for (int s = 0; s < kShips && withAI; ++s) {
-    char name[16];
-    std::snprintf(name, sizeof name, "S%d", s);
-    roaming += VehicleAI(g_World->FindEntity(name))->GetState() == IN_ROUTE;
+  drift = 0;
+  for (int s = 0; s < kShips; ++s) {
+    if (withAI) {
+      roaming += VehicleAI(ships[s])->GetState() == IN_ROUTE;
+      log.ends[s] = ships[s]->GetPosition();
+    } else {
+      Vector3 d;
+      drift = std::max(drift, d.Sub(ships[s]->GetPosition(), log.ends[s]).Length());
+    }
   }
   DropLatticeWorld();
   return seconds;
@@ -80,13 +122,15 @@ void BM_AIShipsVersusNoAI(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
+  FlightLog log;
   double withAI = 0, without = 0;
   long tests = 0, ignored = 0;
   int roaming = 0, none = 0;
+  float drift = 0, unused = 0;
   for (auto _ : state) {
     BestOfThree(withAI, without, [&](double& a, double& b) {
-      a = FleetSeconds(true, tests, roaming);
-      b = FleetSeconds(false, ignored, none);
+      a = FleetSeconds(true, log, tests, roaming, unused);
+      b = FleetSeconds(false, log, ignored, none, drift);
     });
     state.SetIterationTime(withAI);
   }
@@ -94,6 +138,7 @@ void BM_AIShipsVersusNoAI(benchmark::State& state) {
   state.counters["ai_vs_no_ai"] = withAI / without;
   state.counters["ships_roaming_at_end"] = roaming;
   state.counters["line_tests_per_ship_second"] = double(tests) / (kShips * kSteps * kStep);
+  state.counters["replay_drift"] = drift;
 }
 BENCHMARK(BM_AIShipsVersusNoAI)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

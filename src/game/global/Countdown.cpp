@@ -13,13 +13,7 @@ void cCountdown::Reload() {
   nextReload = period;
 }
 
-bool cCountdown::Step(float step) {
-  remaining -= step;
-  return remaining <= 0;
-}
-
-bool cCountdown::Expired(float* length) {
-  if (remaining > 0) return false;
+bool cCountdown::Expire(float* length) {
   if (length) *length = nextReload;
   Reload();
   return true;

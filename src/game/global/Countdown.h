@@ -7,11 +7,20 @@ public:
   explicit cCountdown(float period);
   virtual ~cCountdown() = default;
   virtual void Reload();
-  bool Step(float step);
-  bool Expired(float* length);
+  // Step and Expired run for every countdown of every agent each frame:
+  // built into the caller, with only the reload out of line.
+  bool Step(float step) {
+    remaining -= step;
+    return remaining <= 0;
+  }
+  bool Expired(float* length) { return !(remaining > 0) && Expire(length); }
   void Finish();
 
   float remaining;
   float nextReload;
   float period;
+
+private:
+  // Ends a period that ran out: answers true.
+  bool Expire(float* length);
 };

@@ -32,13 +32,23 @@ void FlameKill(CEngParticles& ps, int from, int to) {
   if (from < to) ps.KillParticles(from, to);
 }
 
+namespace {
+
+void KillBoost(CEngParticles& ps, int slot) {
+  if (slot >= 0 && slot < ps.GetNParticles()) ps.KillParticle(slot);
+}
+
+} // namespace
+
 void FlameBoost(CEngParticles& ps, const FlameFrame& f, int slot, const Vector3& at, float size, unsigned rgb,
                 int frame) {
-  if (f.P <= 0) {
-    if (slot >= 0 && slot < ps.GetNParticles()) ps.KillParticle(slot);
-    return;
-  }
+  if (f.P <= 0) return KillBoost(ps, slot);
   FlameSprite(ps, slot, at, size, FlameColour(FlameT(255 * f.P), rgb), frame);
+}
+
+void FlameBoostAlong(CEngParticles& ps, const FlameFrame& f, int slot, float d, float size, unsigned rgb, int frame) {
+  if (f.P <= 0) return KillBoost(ps, slot);
+  FlameSprite(ps, slot, Vector3().Scale(f.Axis(0, 0, 1), d), size, FlameColour(FlameT(255 * f.P), rgb), frame);
 }
 
 void FlameTableColours(CEngParticles& ps, const unsigned* table, int k) {

@@ -54,6 +54,9 @@ void FlameKill(CEngParticles& ps, int from, int to);
 // Without boost the slot is killed, else the boost sprite is placed.
 void FlameBoost(CEngParticles& ps, const FlameFrame& f, int slot, const Vector3& at, float size, unsigned rgb,
                 int frame);
+// The same at `d` along the motor's axis, worked out only when the sprite
+// shows (engines mostly run without boost).
+void FlameBoostAlong(CEngParticles& ps, const FlameFrame& f, int slot, float d, float size, unsigned rgb, int frame);
 // ColorIni and ColorEnd from a ten-entry class table at k and k + 1.
 void FlameTableColours(CEngParticles& ps, const unsigned* table, int k);
 

@@ -202,7 +202,7 @@ void Class12(const FlameFrame& f, CEngParticles& ps) {
       FlameSprite(ps, N - 6 + n, f.Axis(1.3f * e.x, e.z, 10 * f.Lp), (f.Lp + 5 * P) * 90 + 110, colour, 1);
     }
   }
-  FlameBoost(ps, f, N - 7, Vector3().Scale(f.Axis(0, 0, 1), 40), 900 * P, 0xB4B4F0, 6);
+  FlameBoostAlong(ps, f, N - 7, 40, 900 * P, 0xB4B4F0, 6);
 }
 
 // Classes 13 and 14 share their BirthRate rule.
@@ -329,7 +329,7 @@ void Class15(const FlameFrame& f, CEngParticles& ps) {
       FlameSprite(ps, N - 8 + m, f.Axis(e.x, e.z, 10 * f.Lp), (5 * P + f.Lp) * 65 + 60, colour, 1);
     }
   }
-  FlameBoost(ps, f, N - 9, Vector3().Scale(f.Axis(0, 0, 1), 40), 700 * P, 0x1E3CD2, 5);
+  FlameBoostAlong(ps, f, N - 9, 40, 700 * P, 0x1E3CD2, 5);
 }
 
 // The green exhaust's velocity, shared by classes 20 and 21.

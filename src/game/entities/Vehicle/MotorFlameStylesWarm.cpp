@@ -73,8 +73,6 @@ void FlameRow(CEngParticles& ps, const FlameFrame& f, int count, Along along, Si
                 FlameColour(FlameT(t * f.S), rgb), 1);
 }
 
-Vector3 AlongAxis(const FlameFrame& f, float d) { return Vector3().Scale(f.Axis(0, 0, 1), d); }
-
 void Sprites(CEngParticles& ps, int first, int last) {
   ps.SpriteIni = static_cast<unsigned char>(first);
   ps.SpriteEnd = static_cast<unsigned char>(last);
@@ -111,7 +109,7 @@ void Class25Or30(const FlameFrame& f, CEngParticles& ps, bool is30) {
   else
     FlameRow(ps, f, 4, [&](float n) { return 50 * n * f.Lp + 25; },
              [&](float n) { return (2 - n) * (4 * P + L) * 70 + 190; }, 130, 0xD26432);
-  FlameBoost(ps, f, N - 5, AlongAxis(f, 50), 1100 * P, 0xF0C850, 8);
+  FlameBoostAlong(ps, f, N - 5, 50, 1100 * P, 0xF0C850, 8);
 }
 
 // Classes 26, 40 and 55: the red exhaust; they differ in their numbers.
@@ -197,7 +195,7 @@ void Class27(const FlameFrame& f, CEngParticles& ps) {
       FlameSprite(ps, N - 2 + j, corner(-1, -1), size, colour, 1);
     }
   }
-  FlameBoost(ps, f, N - 9, AlongAxis(f, 40), 1200 * P, 0xFFF05A, 7);
+  FlameBoostAlong(ps, f, N - 9, 40, 1200 * P, 0xFFF05A, 7);
 }
 
 // Classes 35 and 36: the pink exhaust.
@@ -223,11 +221,11 @@ void Class35Or36(const FlameFrame& f, CEngParticles& ps, bool is36) {
   if (is36) {
     FlameRow(ps, f, 5, [&](float n) { return 60 * n * (0.25f * L + 0.5f) + 25; },
              [&](float n) { return (2 - n) * (3 * P + L) * 70 + 230; }, 140, 0xD2326E);
-    FlameBoost(ps, f, N - 6, AlongAxis(f, 40), 800 * P, 0xE678BE, 1);
+    FlameBoostAlong(ps, f, N - 6, 40, 800 * P, 0xE678BE, 1);
   } else {
     FlameRow(ps, f, 4, [&](float n) { return 50 * n * (L + 0.4f) + 55; },
              [&](float n) { return (2 - n) * (4 * P + L) * 40 + 200; }, 130, 0xD2326E);
-    FlameBoost(ps, f, N - 5, AlongAxis(f, 40), 700 * P, 0xE66496, 1);
+    FlameBoostAlong(ps, f, N - 5, 40, 700 * P, 0xE66496, 1);
   }
 }
 
@@ -249,7 +247,7 @@ void Class45(const FlameFrame& f, CEngParticles& ps) {
   ps.ApplyParams();
   FlameRow(ps, f, 4, [&](float m) { return 50 * m * (L + 0.4f) + 10; },
            [&](float m) { return 100 - 50 * m + 90 * (2 * P + L) + 220; }, 90, 0x7896D2);
-  FlameBoost(ps, f, N - 5, AlongAxis(f, 40), 1100 * P, 0x6496E6, 7);
+  FlameBoostAlong(ps, f, N - 5, 40, 1100 * P, 0x6496E6, 7);
 }
 
 void Class50(const FlameFrame& f, CEngParticles& ps) {
@@ -288,7 +286,7 @@ void Class50(const FlameFrame& f, CEngParticles& ps) {
     }
     FlameSprites(ps, N - 8, 8, row.at, (5 * P + Lp) * 100 + 130, colour, 1);
   }
-  FlameBoost(ps, f, N - 9, AlongAxis(f, 40), 1400 * P, 0xF0B496, 8);
+  FlameBoostAlong(ps, f, N - 9, 40, 1400 * P, 0xF0B496, 8);
 }
 
 void Class60(const FlameFrame& f, CEngParticles& ps) {
