@@ -9,7 +9,6 @@
 #include "game/world/World.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,8 +42,6 @@ uint16_t DigitsAfterPrefix(const char* name) {
   if (!name || std::strlen(name) <= kNetPrefixLength) return 0;
   return static_cast<uint16_t>(std::atoi(name + kNetPrefixLength));
 }
-
-void NetName(char* out, size_t size, int number) { std::snprintf(out, size, "net%d", number); }
 
 WeaponTables* LevelWeapons() { return g_World ? &g_World->Weapons() : nullptr; }
 int SentWeapons(const cWeaponManager& w) {
@@ -178,17 +175,23 @@ bool VehicleNetState::ValidServerPart(const ServerPart& p) const {
 void VehicleNetState::ApplyHits(const ServerPart& p) {
   WeaponHitQueue& q = owner_->HitQueue();
   bool changed = false;
+  // Names are made only for news: most records repeat the last hit and
+  // attacker.
   char name[16];
   if (q.UnpackState(p.hitState, &changed)) {
-    NetName(name, sizeof name, p.hitTargetId);
-    if (changed) q.AddHitOn(name, 0);
-    else q.Update();
+    if (changed) {
+      NetEntityName(name, p.hitTargetId);
+      q.AddHitOn(name, 0);
+    } else {
+      q.Update();
+    }
   } else {
     const Vector3 at = g_World && g_World->Grid().GridOk() ? g_World->Grid().ClampToBox(p.hitPos) : p.hitPos;
     if (changed) q.AddHitAt(at, 0);
     else q.Update();
   }
-  NetName(name, sizeof name, p.attackerId);
+  if (p.attackerMark == q.GetAttackerMark()) return;
+  NetEntityName(name, p.attackerId);
   q.TakeAttacker(p.attackerMark, name);
 }
 
@@ -208,7 +211,7 @@ void VehicleNetState::ApplyServerPart(const ServerPart& p) {
   }
   char name[16];
   if (vehicleFlags & kTargetEntity) {
-    NetName(name, sizeof name, p.targetId);
+    NetEntityName(name, p.targetId);
     w.SetTargetEntity(name);
   } else if (vehicleFlags & kTargetPoint) {
     const Vector3 at = g_World && g_World->Grid().GridOk() ? g_World->Grid().ClampToBox(p.targetPoint) : p.targetPoint;
@@ -232,10 +235,11 @@ void VehicleNetState::ApplyServerPart(const ServerPart& p) {
   if (w.NumWeapons() > 0) w.TakeNetWeapon(p.weapon);
   ApplyHits(p);
   if (const WeaponDesc* active = t ? t->Weap(w.GetAcWeap()) : nullptr) w.SetAmmo(active->iAmmo, p.ammo);
+  // Each weapon takes the highest sent level it can hold, else none.
   for (int i = 0; i < w.NumWeapons(); ++i) {
-    w.SetUpgrade(i, 0);
-    for (int level = 1; level <= cWeaponManager::kMaxUpgrade; ++level)
-      if ((p.upgrades >> (level - 1)) & 1) w.SetUpgrade(i, level);
+    int level = cWeaponManager::kMaxUpgrade;
+    while (level > 0 && !(((p.upgrades >> (level - 1)) & 1) && w.SetUpgrade(i, level))) --level;
+    if (level == 0) w.SetUpgrade(i, 0);
   }
   w.SetUpgradeTime(w.GetAcWeap(), p.upgradeTime);
 }
