@@ -5,14 +5,12 @@
 // stream call per value) in the same run. Both must write the same bytes.
 // Prints "records_vs_bare"; the goal is 2 or less.
 #include "NetWorld.h"
-#include "PlainRecords.h"
 #include "Timing.h"
 
 #include "game/entities/ObjNetState.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/VehicleNetState.h"
 #include "game/filesys/FileMem.h"
-#include "game/global/AppState.h"
 #include "game/world/World.h"
 #include "support/NetRole.h"
 
@@ -50,33 +48,6 @@ plain::Motion Flight(int n, int s, bool ship) {
   return m;
 }
 bool Wide(int s) { return (s & 1) != 0; }
-
-// A plain ship with the weapons, table and state of a ship of the world.
-plain::Ship PlainOf(Car& c) {
-  plain::Ship p;
-  const cWeaponManager& w = c.Weapons();
-  const WeaponTables& t = g_World->Weapons();
-  const VehicleControl& k = c.Control();
-  p.trigger1 = k.trigger1, p.trigger2 = k.trigger2, p.fireToggle = k.fireToggle, p.acc = k.Acc, p.strafe = k.Str;
-  p.active = c.IsActive(), p.boostDeact = c.BoostDeact, p.stopTimer = c.StopTimer, p.motorDCnt = c.MotorDCnt;
-  p.emiCounter = c.EMICounter, p.fireRemain = c.FireRemainTime, p.fireDelay = c.FireDelayTime;
-  p.boostWait = c.BoostWait;
-  p.nWeapons = w.NumWeapons(), p.acWeap = w.GetAcWeap(), p.life = c.Life;
-  p.offline = IsSingleOfflineGame();
-  for (int a = 0; a < plain::Ship::kAmmo; ++a) p.ammo[a] = w.GetAmmo(a);
-  for (int i = 0; i < p.nWeapons; ++i) {
-    p.minAmmo[i] = t.Weap(i)->MinAmmo;
-    p.ammoOf[i] = t.Weap(i)->iAmmo;
-    p.owned[i] = w.GetWeaponFlags(i) != 0;
-    p.upgrade[i] = w.GetUpgrade(i);
-    p.upgradeTime[i] = w.GetUpgradeTime(i);
-    for (int level = 1; level <= plain::Ship::kLevels; ++level) p.levelAllowed[i][level] = t.Weap(i)->Upgrd[level];
-  }
-  p.attackerMark = c.HitQueue().GetAttackerMark();
-  p.resetAfter = gvWeapHitClientResetTime.value;
-  p.resetTime = -2 * p.resetAfter;
-  return p;
-}
 
 struct Peers {
   Peers() : role(kNetServer) {
@@ -150,8 +121,8 @@ double RecordSeconds(Peers& p, std::vector<uint8_t>& buffer, int& written) {
 
 // The same senders and receivers as plain structs.
 struct PlainPeers {
-  explicit PlainPeers(Peers& p) : things(kSenders), echo(PlainOf(*p.echo)) {
-    for (Car* c : p.ships) ships.push_back(PlainOf(*c));
+  explicit PlainPeers(Peers& p) : things(kSenders), echo(PlainShipOf(*p.echo)) {
+    for (Car* c : p.ships) ships.push_back(PlainShipOf(*c));
   }
   std::vector<plain::MotionSender> things;
   std::vector<plain::Ship> ships;

@@ -333,8 +333,11 @@ inline void WriteShip(cFileMem& s, Ship& c, int motionFlags, bool force) {
   }
   Put<uint16_t>(s, upgrades);
   Put<uint8_t>(s, ToU8(c.CanUpgrade(c.acWeap) ? c.upgradeTime[c.acWeap] : 0));
-  if (!force) motionFlags = ChangeFlags(c.sender, motionFlags, c.motion);
-  if (c.active) motionFlags |= kPosition;
+  if (!force) {
+    motionFlags = ChangeFlags(c.sender, motionFlags, c.motion);
+    // A ship that flies always sends where it is.
+    if (c.active) motionFlags |= kPosition;
+  }
   EncodeMotion(s, motionFlags, c.motion);
 }
 
