@@ -44,9 +44,6 @@ uint16_t DigitsAfterPrefix(const char* name) {
 }
 
 WeaponTables* LevelWeapons() { return g_World ? &g_World->Weapons() : nullptr; }
-int SentWeapons(const cWeaponManager& w) {
-  return w.NumWeapons() < VehicleNetState::kMaxSentWeapons ? w.NumWeapons() : VehicleNetState::kMaxSentWeapons;
-}
 
 } // namespace
 
@@ -83,10 +80,7 @@ void VehicleNetState::WriteServerPart(cAbstractFile* stream, int flags) {
   Car& c = *owner_;
   cWeaponManager& w = c.Weapons();
   NetWriter out(stream);
-  uint8_t ammoBits = 0;
-  for (int i = 0; i < SentWeapons(w); ++i)
-    if (w.HasAmmoFor(i)) ammoBits |= static_cast<uint8_t>(1 << i);
-  out.Put<uint8_t>(ammoBits);
+  out.Put<uint8_t>(static_cast<uint8_t>(w.AmmoBits(kMaxSentWeapons)));
   if (flags & kTargetEntity) out.Put<uint16_t>(static_cast<uint16_t>(NetNumberOfName(w.GetTargetName())));
   else if (flags & kTargetPoint) out.PutVector(*w.GetTargetPoint());
   if (flags & kBurning) {
@@ -108,12 +102,7 @@ void VehicleNetState::WriteServerPart(cAbstractFile* stream, int flags) {
   const Entity* attacker = q.GetAttacker();
   out.Put<uint16_t>(DigitsAfterPrefix(attacker ? attacker->GetName() : c.GetName()));
   out.Put<uint16_t>(ToU16(w.GetWeaponAmmo(w.GetAcWeap())));
-  uint16_t upgrades = 0;
-  for (int i = 0; i < w.NumWeapons(); ++i) {
-    const int level = w.GetUpgrade(i);
-    if (level >= 1 && level <= cWeaponManager::kMaxUpgrade) upgrades |= static_cast<uint16_t>(1 << (level - 1));
-  }
-  out.Put<uint16_t>(upgrades);
+  out.Put<uint16_t>(static_cast<uint16_t>(w.UpgradeBits()));
   out.Put<uint8_t>(ToU8(w.GetUpgradeTime(w.GetAcWeap())));
 }
 
@@ -199,16 +188,7 @@ void VehicleNetState::ApplyServerPart(const ServerPart& p) {
   Car& c = *owner_;
   cWeaponManager& w = c.Weapons();
   const WeaponTables* t = LevelWeapons();
-  for (int i = 0; t && i < SentWeapons(w); ++i) {
-    const WeaponDesc* d = t->Weap(i);
-    if (!d) break;
-    const float m = d->MinAmmo, a = w.GetWeaponAmmo(i);
-    if ((p.ammoBits >> i) & 1) {
-      if (a < m + 1) w.SetAmmo(d->iAmmo, m + 1);
-    } else if (a >= m - 1) {
-      w.SetAmmo(d->iAmmo, m < 1 ? 0 : m - 1);
-    }
-  }
+  w.TakeAmmoBits(p.ammoBits, kMaxSentWeapons);
   char name[16];
   if (vehicleFlags & kTargetEntity) {
     NetEntityName(name, p.targetId);
@@ -235,12 +215,7 @@ void VehicleNetState::ApplyServerPart(const ServerPart& p) {
   if (w.NumWeapons() > 0) w.TakeNetWeapon(p.weapon);
   ApplyHits(p);
   if (const WeaponDesc* active = t ? t->Weap(w.GetAcWeap()) : nullptr) w.SetAmmo(active->iAmmo, p.ammo);
-  // Each weapon takes the highest sent level it can hold, else none.
-  for (int i = 0; i < w.NumWeapons(); ++i) {
-    int level = cWeaponManager::kMaxUpgrade;
-    while (level > 0 && !(((p.upgrades >> (level - 1)) & 1) && w.SetUpgrade(i, level))) --level;
-    if (level == 0) w.SetUpgrade(i, 0);
-  }
+  w.TakeUpgradeBits(p.upgrades);
   w.SetUpgradeTime(w.GetAcWeap(), p.upgradeTime);
 }
 
