@@ -37,10 +37,18 @@ constexpr int kNoNetNumber = 512;
 uint16_t ToU16(float v) { return static_cast<uint16_t>(v <= 0 || !std::isfinite(v) ? 0 : v >= 65535 ? 65535 : v); }
 uint8_t ToU8(float v) { return static_cast<uint8_t>(v <= 0 || !std::isfinite(v) ? 0 : v >= 255 ? 255 : v); }
 
-// The digits after the third character (0 when there are none).
+// The number after the third character, as atoi reads it (0 when there is
+// none). Every ship record sends one: the usual names, digits to the end or
+// no number at all, are read here without the library's general path.
 uint16_t DigitsAfterPrefix(const char* name) {
-  if (!name || std::strlen(name) <= kNetPrefixLength) return 0;
-  return static_cast<uint16_t>(std::atoi(name + kNetPrefixLength));
+  if (!name || !name[0] || !name[1] || !name[2] || !name[3]) return 0;
+  const char* p = name + kNetPrefixLength;
+  unsigned v = 0;
+  int n = 0;
+  while (n < 9 && p[n] >= '0' && p[n] <= '9') v = v * 10 + static_cast<unsigned>(p[n++] - '0');
+  if (n > 0 && (p[n] < '0' || p[n] > '9')) return static_cast<uint16_t>(v);
+  const bool startsNumber = (*p >= '0' && *p <= '9') || *p == '+' || *p == '-' || *p == ' ' || (*p >= '\t' && *p <= '\r');
+  return startsNumber ? static_cast<uint16_t>(std::atoi(p)) : 0;
 }
 
 WeaponTables* LevelWeapons() { return g_World ? &g_World->Weapons() : nullptr; }
