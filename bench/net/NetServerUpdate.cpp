@@ -3,8 +3,9 @@
 // client, against the same update written and read plainly (plain structs
 // found by their number, the records' own plain encoding and applying, one
 // stream call per value) in the same run. Both must write the same bytes.
-// Prints "update_vs_copy" (writing) and "apply_vs_copy" (reading); the goal
-// is 8 or less.
+// Prints "update_vs_copy" (writing) and "apply_vs_copy" (reading), each
+// against the plain update (the names are the report's); the goal is 8 or
+// less.
 #include "NetWorld.h"
 #include "Timing.h"
 
