@@ -4,6 +4,7 @@
 #include "support/NetRole.h"
 #include "vehicle/ShipFixture.h"
 
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -231,6 +232,29 @@ TEST_F(ShipNetStateTest, AContactOnAClientLeavesTheVelocitiesToTheServer) {
   for (int i = 0; i < 4; ++i) {
     own->WriteNetData(1e9f, packet.Rewrite(), 1);
     EXPECT_EQ(mine.lastFlags, i < 3 ? 0x12 : 0x7E) << "write " << i;
+  }
+}
+
+// The last attacker goes out as the number after its name's third
+// character, as atoi reads it; the ship's own name while none hurt it.
+TEST_F(ShipNetStateTest, TheAttackerIsSentAsTheNumberAfterItsNamesPrefix) {
+  const struct {
+    const char* name;
+    uint16_t sent;
+  } cases[] = {{nullptr, 0},          {"net42", 42},       {"net7x", 7}, {"net-5", 65531},
+               {"net123456", 57920}, {"net1234567890", 722}, {"Hunter", 0}, {"abc 12", 12}};
+  // Flags word 2, ammo bits 1, life 2, weapon 1, hit state 1, hit position
+  // 12, attacker mark 1, then the attacker.
+  constexpr size_t kAttackerAt = 20;
+  for (const auto& c : cases) {
+    if (c.name) {
+      ASSERT_NE(MakeShip(c.name), nullptr) << c.name;
+      server->HitQueue().SetAttacker(c.name);
+    }
+    const std::vector<uint8_t> bytes = Send(server, client);
+    uint16_t sent = 0;
+    std::memcpy(&sent, &bytes[kAttackerAt], 2);
+    EXPECT_EQ(sent, c.sent) << (c.name ? c.name : "no attacker");
   }
 }
 

@@ -20,8 +20,11 @@ int NetWriteEntityRecords(unsigned char* buffer, int capacity, const char* ownEn
   for (int pass = 0; pass < 2 && g_World; ++pass) {
     const bool vehicles = pass == 0;
     for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
+      // The kind first: it rules out half the entities of each pass before
+      // their names are read.
+      if (e->IsType("Car") != vehicles || !e->IsType("Obj")) continue;
       const int id = NetIdFromName(e->GetName());
-      if (id < 0 || e->IsType("Car") != vehicles || !e->IsType("Obj")) continue;
+      if (id < 0) continue;
       // An id of a player must name a ship; anything else is not replicated.
       if (id <= kLastPlayerId && !vehicles) continue;
       if (stream.GetPos() + kNetRecordRoom > capacity) break;

@@ -3,6 +3,7 @@
 #include "game/engine3d/OlvexEngCollision.h"
 #include "game/entities/EntityEffects.h"
 #include "game/entities/ObjNetState.h"
+#include "game/entities/TypeName.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
 #include "game/global/StrUtil.h"
@@ -37,7 +38,7 @@ float FadeScale() { return gvIsMapOutDoor.value ? kOutdoorFadeScale : 1.0f; }
 item::item(const char* name, float x, float y, float z) : Obj(name, x, y, z), Origin{x, y, z} { cMask |= CMASK_ITEM; }
 
 bool item::IsType(const char* type) const {
-  return (type && (std::strcmp(type, "item") == 0 || std::strcmp(type, "Obj") == 0)) || Entity::IsType(type);
+  return IsTypeName(type, "item") || IsTypeName(type, "Obj") || Entity::IsType(type);
 }
 
 void item::MarkChanged() { netUpdates = kNetUpdatesPerClient * NetNumConnected(); }

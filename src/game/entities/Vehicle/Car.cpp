@@ -2,6 +2,7 @@
 
 #include "game/ai/AI.h"
 #include "game/entities/EmbeddedFX.h"
+#include "game/entities/TypeName.h"
 #include "game/entities/Vehicle/VehicleNetState.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
@@ -41,7 +42,7 @@ Car::Car(const char* name, float x, float y, float z) : WithLife(name, x, y, z) 
 Car::~Car() { DeleteAI(); }
 
 bool Car::IsType(const char* type) const {
-  return (type && std::strcmp(type, "Car") == 0) || WithLife::IsType(type);
+  return IsTypeName(type, "Car") || WithLife::IsType(type);
 }
 
 void Car::SetStepPeriod(float period) {

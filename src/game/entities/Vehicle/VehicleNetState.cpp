@@ -9,7 +9,6 @@
 #include "game/world/World.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,18 +37,21 @@ constexpr int kNoNetNumber = 512;
 uint16_t ToU16(float v) { return static_cast<uint16_t>(v <= 0 || !std::isfinite(v) ? 0 : v >= 65535 ? 65535 : v); }
 uint8_t ToU8(float v) { return static_cast<uint8_t>(v <= 0 || !std::isfinite(v) ? 0 : v >= 255 ? 255 : v); }
 
-// The digits after the third character (0 when there are none).
+// The number after the third character, as atoi reads it (0 when there is
+// none). Every ship record sends one: the usual names, digits to the end or
+// no number at all, are read here without the library's general path.
 uint16_t DigitsAfterPrefix(const char* name) {
-  if (!name || std::strlen(name) <= kNetPrefixLength) return 0;
-  return static_cast<uint16_t>(std::atoi(name + kNetPrefixLength));
+  if (!name || !name[0] || !name[1] || !name[2] || !name[3]) return 0;
+  const char* p = name + kNetPrefixLength;
+  unsigned v = 0;
+  int n = 0;
+  while (n < 9 && p[n] >= '0' && p[n] <= '9') v = v * 10 + static_cast<unsigned>(p[n++] - '0');
+  if (n > 0 && (p[n] < '0' || p[n] > '9')) return static_cast<uint16_t>(v);
+  const bool startsNumber = (*p >= '0' && *p <= '9') || *p == '+' || *p == '-' || *p == ' ' || (*p >= '\t' && *p <= '\r');
+  return startsNumber ? static_cast<uint16_t>(std::atoi(p)) : 0;
 }
-
-void NetName(char* out, size_t size, int number) { std::snprintf(out, size, "net%d", number); }
 
 WeaponTables* LevelWeapons() { return g_World ? &g_World->Weapons() : nullptr; }
-int SentWeapons(const cWeaponManager& w) {
-  return w.NumWeapons() < VehicleNetState::kMaxSentWeapons ? w.NumWeapons() : VehicleNetState::kMaxSentWeapons;
-}
 
 } // namespace
 
@@ -86,10 +88,7 @@ void VehicleNetState::WriteServerPart(cAbstractFile* stream, int flags) {
   Car& c = *owner_;
   cWeaponManager& w = c.Weapons();
   NetWriter out(stream);
-  uint8_t ammoBits = 0;
-  for (int i = 0; i < SentWeapons(w); ++i)
-    if (w.HasAmmoFor(i)) ammoBits |= static_cast<uint8_t>(1 << i);
-  out.Put<uint8_t>(ammoBits);
+  out.Put<uint8_t>(static_cast<uint8_t>(w.AmmoBits(kMaxSentWeapons)));
   if (flags & kTargetEntity) out.Put<uint16_t>(static_cast<uint16_t>(NetNumberOfName(w.GetTargetName())));
   else if (flags & kTargetPoint) out.PutVector(*w.GetTargetPoint());
   if (flags & kBurning) {
@@ -111,12 +110,7 @@ void VehicleNetState::WriteServerPart(cAbstractFile* stream, int flags) {
   const Entity* attacker = q.GetAttacker();
   out.Put<uint16_t>(DigitsAfterPrefix(attacker ? attacker->GetName() : c.GetName()));
   out.Put<uint16_t>(ToU16(w.GetWeaponAmmo(w.GetAcWeap())));
-  uint16_t upgrades = 0;
-  for (int i = 0; i < w.NumWeapons(); ++i) {
-    const int level = w.GetUpgrade(i);
-    if (level >= 1 && level <= cWeaponManager::kMaxUpgrade) upgrades |= static_cast<uint16_t>(1 << (level - 1));
-  }
-  out.Put<uint16_t>(upgrades);
+  out.Put<uint16_t>(static_cast<uint16_t>(w.UpgradeBits()));
   out.Put<uint8_t>(ToU8(w.GetUpgradeTime(w.GetAcWeap())));
 }
 
@@ -178,17 +172,23 @@ bool VehicleNetState::ValidServerPart(const ServerPart& p) const {
 void VehicleNetState::ApplyHits(const ServerPart& p) {
   WeaponHitQueue& q = owner_->HitQueue();
   bool changed = false;
+  // Names are made only for news: most records repeat the last hit and
+  // attacker.
   char name[16];
   if (q.UnpackState(p.hitState, &changed)) {
-    NetName(name, sizeof name, p.hitTargetId);
-    if (changed) q.AddHitOn(name, 0);
-    else q.Update();
+    if (changed) {
+      NetEntityName(name, p.hitTargetId);
+      q.AddHitOn(name, 0);
+    } else {
+      q.Update();
+    }
   } else {
     const Vector3 at = g_World && g_World->Grid().GridOk() ? g_World->Grid().ClampToBox(p.hitPos) : p.hitPos;
     if (changed) q.AddHitAt(at, 0);
     else q.Update();
   }
-  NetName(name, sizeof name, p.attackerId);
+  if (p.attackerMark == q.GetAttackerMark()) return;
+  NetEntityName(name, p.attackerId);
   q.TakeAttacker(p.attackerMark, name);
 }
 
@@ -196,19 +196,10 @@ void VehicleNetState::ApplyServerPart(const ServerPart& p) {
   Car& c = *owner_;
   cWeaponManager& w = c.Weapons();
   const WeaponTables* t = LevelWeapons();
-  for (int i = 0; t && i < SentWeapons(w); ++i) {
-    const WeaponDesc* d = t->Weap(i);
-    if (!d) break;
-    const float m = d->MinAmmo, a = w.GetWeaponAmmo(i);
-    if ((p.ammoBits >> i) & 1) {
-      if (a < m + 1) w.SetAmmo(d->iAmmo, m + 1);
-    } else if (a >= m - 1) {
-      w.SetAmmo(d->iAmmo, m < 1 ? 0 : m - 1);
-    }
-  }
+  w.TakeAmmoBits(p.ammoBits, kMaxSentWeapons);
   char name[16];
   if (vehicleFlags & kTargetEntity) {
-    NetName(name, sizeof name, p.targetId);
+    NetEntityName(name, p.targetId);
     w.SetTargetEntity(name);
   } else if (vehicleFlags & kTargetPoint) {
     const Vector3 at = g_World && g_World->Grid().GridOk() ? g_World->Grid().ClampToBox(p.targetPoint) : p.targetPoint;
@@ -232,11 +223,7 @@ void VehicleNetState::ApplyServerPart(const ServerPart& p) {
   if (w.NumWeapons() > 0) w.TakeNetWeapon(p.weapon);
   ApplyHits(p);
   if (const WeaponDesc* active = t ? t->Weap(w.GetAcWeap()) : nullptr) w.SetAmmo(active->iAmmo, p.ammo);
-  for (int i = 0; i < w.NumWeapons(); ++i) {
-    w.SetUpgrade(i, 0);
-    for (int level = 1; level <= cWeaponManager::kMaxUpgrade; ++level)
-      if ((p.upgrades >> (level - 1)) & 1) w.SetUpgrade(i, level);
-  }
+  w.TakeUpgradeBits(p.upgrades);
   w.SetUpgradeTime(w.GetAcWeap(), p.upgradeTime);
 }
 

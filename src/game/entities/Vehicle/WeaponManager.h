@@ -74,6 +74,16 @@ public:
   int NumAmmo() const { return nAmmo_; }
 
   bool HasAmmoFor(int i) const;
+  // HasAmmoFor of the first `count` weapons, a bit each (bit i: weapon i).
+  unsigned AmmoBits(int count) const;
+  // The upgrade level of every weapon as a bit (bit level - 1; none for 0).
+  unsigned UpgradeBits() const;
+  // Received ammo bits of the first `count` weapons: a weapon with its bit
+  // gets at least one over its minimum, one without at most one under.
+  void TakeAmmoBits(unsigned bits, int count);
+  // Received upgrade bits: each weapon takes the highest sent level it can
+  // hold (as SetUpgrade allows), else none.
+  void TakeUpgradeBits(unsigned bits);
   float GetWeaponAmmo(int i) const;
   float GetAmmo(int a) const;
   void SetAmmo(int a, float value);

@@ -24,6 +24,55 @@ bool cWeaponManager::HasAmmoFor(int i) const {
   return weapon && GetAmmo(AmmoOf(i)) > weapon->MinAmmo;
 }
 
+// One table lookup for the whole network record instead of one per weapon.
+unsigned cWeaponManager::AmmoBits(int count) const {
+  const WeaponTables* t = WeaponTable();
+  unsigned bits = 0;
+  for (int i = 0; t && i < count && i < nWeapons_; ++i) {
+    const WeaponDesc* weapon = t->Weap(i);
+    if (weapon && GetAmmo(weapon->iAmmo) > weapon->MinAmmo) bits |= 1u << i;
+  }
+  return bits;
+}
+
+unsigned cWeaponManager::UpgradeBits() const {
+  const bool offline = IsSingleOfflineGame();
+  unsigned bits = 0;
+  for (int i = 0; i < nWeapons_; ++i) {
+    const int level = weapons_[i].flags == 0 && !offline ? 0 : weapons_[i].upgrade;
+    if (level >= 1 && level <= kMaxUpgrade) bits |= 1u << (level - 1);
+  }
+  return bits;
+}
+
+void cWeaponManager::TakeAmmoBits(unsigned bits, int count) {
+  const WeaponTables* t = WeaponTable();
+  for (int i = 0; t && i < count && i < nWeapons_; ++i) {
+    const WeaponDesc* weapon = t->Weap(i);
+    if (!weapon) break;
+    const float least = weapon->MinAmmo, have = GetAmmo(weapon->iAmmo);
+    if ((bits >> i) & 1) {
+      if (have < least + 1) SetAmmo(weapon->iAmmo, least + 1);
+    } else if (have >= least - 1) {
+      SetAmmo(weapon->iAmmo, least < 1 ? 0 : least - 1);
+    }
+  }
+}
+
+void cWeaponManager::TakeUpgradeBits(unsigned bits) {
+  const WeaponTables* t = WeaponTable();
+  const bool offline = IsSingleOfflineGame();
+  for (int i = 0; i < nWeapons_; ++i) {
+    const WeaponDesc* weapon = t ? t->Weap(i) : nullptr;
+    int level = 0;
+    if (weapon && (weapons_[i].flags != 0 || offline)) {
+      level = kMaxUpgrade;
+      while (level > 0 && !(((bits >> (level - 1)) & 1) && weapon->Upgrd[level])) --level;
+    }
+    weapons_[i].upgrade = level;
+  }
+}
+
 float cWeaponManager::GetWeaponAmmo(int i) const { return InWeapons(i) ? GetAmmo(AmmoOf(i)) : 0; }
 
 float cWeaponManager::GetAmmo(int a) const { return InAmmo(a) ? ammo_[a] : 0; }
