@@ -1,7 +1,12 @@
 // Ship traffic. BM_TrafficShipsVersusNoAI: 100 traffic ships on the tracks
 // of an open outdoor map around player 0's camera, 1,000 fixed world updates
-// of 0.05 s, against the same world with the same ships and no AI; prints
-// "traffic_vs_no_ai" (the goal is 3 or less). BM_IndoorTrafficPass: the
+// of 0.05 s, against the same world with the same ships and no AI. Without AI
+// the ships replay the flights of the AI run before (stick, lane, heading,
+// placements near the camera): they fly, pass each other and come into play
+// as often, so the figure counts the AI's own work. Prints "traffic_vs_no_ai"
+// (the goal is 3 or less), "replay_drift" (how far, at most, a replayed ship
+// ended from its AI flight) and "replay_placements" (the times a replayed
+// ship was put where the AI had put it). BM_IndoorTrafficPass: the
 // indoor traffic's per-frame pass with its registries full (100 Heavy, 250
 // Medium and 500 Light ships) over 40 sectors per track type, a sector
 // coming into view every tenth frame, timed apart from the world's update
@@ -9,6 +14,7 @@
 // goal is 1.1 or less).
 #include "BenchQuiet.h"
 #include "LatticeLevel.h"
+#include "StickReplay.h"
 #include "Timing.h"
 #include "ai/NamedDummyMap.h"
 
@@ -30,9 +36,12 @@
 
 namespace {
 
+constexpr int kShips = 100;
 constexpr int kSteps = 1000;
 constexpr float kStep = 0.05f;
 constexpr float kHalf = 150000;
+// Farther than a ship flies in one update: the AI put it there.
+constexpr float kPlaceBeyond = 1000;
 
 // The open map over the level's box: nothing is ever hit.
 OpenMap OpenLevelMap() { return OpenMap(Vector3{-kHalf, -5000, -kHalf}, Vector3{kHalf, 5000, kHalf}); }
@@ -102,28 +111,34 @@ Car* MakeShip(int n, const Vector3& p, int weight) {
   return ship;
 }
 
-double TrafficSeconds(bool withAI, int& flying) {
+// Processor seconds of the world's updates and how many ships fly a traffic
+// line at the end. An AI run writes `log`; a run without replays it and gives
+// in `drift` the farthest a ship ended from its AI run's end.
+double TrafficSeconds(bool withAI, FlightLog& log, int& flying, float& drift) {
   SeedRandom(7);
   MakeWorld();
   auto* traffic = new cNodesTraffic;
   NodesTraffic = traffic;
   traffic->InitTraffic();
-  for (int s = 0; s < 100; ++s) {
-    Car* ship = MakeShip(s, Vector3{float(s % 10) * 3000 - 15000, 1000, float(s / 10) * 3000 - 15000},
-                         VehicleTraffic::kLight);
+  Car* ships[kShips];
+  for (int s = 0; s < kShips; ++s) {
+    ships[s] = MakeShip(s, Vector3{float(s % 10) * 3000 - 15000, 1000, float(s / 10) * 3000 - 15000},
+                        VehicleTraffic::kLight);
     if (!withAI) continue;
-    ship->EnableAI(true, nullptr, nullptr, nullptr);
-    VehicleAI(ship)->ForceState(TRAFFIC);
+    ships[s]->EnableAI(true, nullptr, nullptr, nullptr);
+    VehicleAI(ships[s])->ForceState(TRAFFIC);
   }
-  const double seconds = SecondsPer(1, [&] {
-    for (int step = 0; step < kSteps; ++step) g_World->Update(kStep);
+  const double seconds = CpuSecondsPer(1, [&] {
+    for (int step = 0; step < kSteps; ++step) {
+      if (!withAI) log.Replay(step, ships);
+      g_World->Update(kStep);
+      if (withAI) log.Record(step, ships);
+    }
   });
   flying = 0;
-  for (int s = 0; s < 100 && withAI; ++s) {
-    char name[16];
-    std::snprintf(name, sizeof name, "T%d", s);
-    flying += VehicleAI(g_World->FindEntity(name))->GetInternalState() == FINISHING_LINE_DIRECT;
-  }
+  for (int s = 0; s < kShips && withAI; ++s)
+    flying += VehicleAI(ships[s])->GetInternalState() == FINISHING_LINE_DIRECT;
+  drift = withAI ? 0 : log.Drift(ships);
   DropWorld();
   return seconds;
 }
@@ -139,12 +154,15 @@ void BM_TrafficShipsVersusNoAI(benchmark::State& state) {
   for (int t = 0; t < 36; ++t)
     tracks.AddTrack(t, "light", float(t % 6) * 40000 - 100000, 1000, float(t / 6) * 40000 - 100000, 15000, true);
   TrafficDummySource::Use(&tracks);
+  FlightLog log(kShips, kSteps, true, kPlaceBeyond);
   double withAI = 0, without = 0;
   int flying = 0, none = 0;
+  float drift = 0, unused = 0;
   for (auto _ : state) {
     BestOfThree(withAI, without, [&](double& a, double& b) {
-      a = TrafficSeconds(true, flying);
-      b = TrafficSeconds(false, none);
+      a = TrafficSeconds(true, log, flying, unused);
+      log.ClearPlaced();
+      b = TrafficSeconds(false, log, none, drift);
     });
     state.SetIterationTime(withAI);
   }
@@ -154,6 +172,8 @@ void BM_TrafficShipsVersusNoAI(benchmark::State& state) {
   state.counters["ms_per_update"] = withAI * 1e3 / kSteps;
   state.counters["traffic_vs_no_ai"] = withAI / without;
   state.counters["ships_flying_at_end"] = flying;
+  state.counters["replay_drift"] = drift;
+  state.counters["replay_placements"] = double(log.Placed());
 }
 BENCHMARK(BM_TrafficShipsVersusNoAI)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -11,6 +11,7 @@
 // replayed ship ended from where its AI flew it).
 #include "BenchQuiet.h"
 #include "LatticeLevel.h"
+#include "StickReplay.h"
 #include "Timing.h"
 
 #include "game/ai/AIEntityGroup.h"
@@ -24,7 +25,6 @@
 #include "game/world/World.h"
 #include "game/world/WorldGVars.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
@@ -51,29 +51,6 @@ constexpr LatticeLevel kLattice{kSide, kSpacing, kHeight};
 
 Vector3 LatticePoint(int i, int j) { return kLattice.Point(i, j); }
 
-// What a pilot holds on the stick for one update.
-struct StickInputs {
-  float HRot, VRot, Acc, Str, VStr;
-  bool boost;
-
-  void Take(const VehicleControl& c) { *this = StickInputs{c.HRot, c.VRot, c.Acc, c.Str, c.VStr, c.boost}; }
-  void Give(VehicleControl& c) const {
-    c.HRot = HRot;
-    c.VRot = VRot;
-    c.Acc = Acc;
-    c.Str = Str;
-    c.VStr = VStr;
-    c.boost = boost;
-  }
-};
-
-// The inputs of every ship after each update of an AI run (they are what the
-// ships flew by in that update), and where the ships ended.
-struct FlightLog {
-  std::vector<StickInputs> inputs = std::vector<StickInputs>(size_t(kShips) * kSteps);
-  Vector3 ends[kShips];
-};
-
 // Processor seconds of the world's updates, the line tests they asked and how many
 // ships still roam at the end. An AI run writes `log`; a run without replays it
 // and gives in `drift` the farthest a ship ended from its AI run's end.
@@ -90,27 +67,16 @@ double FleetSeconds(bool withAI, FlightLog& log, long& lineTests, int& roaming, 
   }
   g_lineTests = 0;
   const double seconds = CpuSecondsPer(1, [&] {
-    StickInputs* inputs = log.inputs.data();
-    for (int step = 0; step < kSteps; ++step, inputs += kShips) {
-      if (!withAI)
-        for (int s = 0; s < kShips; ++s) inputs[s].Give(ships[s]->Control());
+    for (int step = 0; step < kSteps; ++step) {
+      if (!withAI) log.Replay(step, ships);
       g_World->Update(kStep);
-      if (withAI)
-        for (int s = 0; s < kShips; ++s) inputs[s].Take(ships[s]->Control());
+      if (withAI) log.Record(step, ships);
     }
   });
   lineTests = g_lineTests;
   roaming = 0;
-  drift = 0;
-  for (int s = 0; s < kShips; ++s) {
-    if (withAI) {
-      roaming += VehicleAI(ships[s])->GetState() == IN_ROUTE;
-      log.ends[s] = ships[s]->GetPosition();
-    } else {
-      Vector3 d;
-      drift = std::max(drift, d.Sub(ships[s]->GetPosition(), log.ends[s]).Length());
-    }
-  }
+  for (int s = 0; s < kShips && withAI; ++s) roaming += VehicleAI(ships[s])->GetState() == IN_ROUTE;
+  drift = withAI ? 0 : log.Drift(ships);
   DropLatticeWorld();
   return seconds;
 }
@@ -122,7 +88,7 @@ void BM_AIShipsVersusNoAI(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  FlightLog log;
+  FlightLog log(kShips, kSteps);
   double withAI = 0, without = 0;
   long tests = 0, ignored = 0;
   int roaming = 0, none = 0;
