@@ -27,6 +27,7 @@ GVarInt gvR_ForcePreRenderTransform("R_ForcePreRenderTransform", 0, 0, "Force Pr
 namespace {
 
 constexpr int MAX_VALIDOS = 256;
+constexpr int MAX_SUBMALLAS = 512;
 
 CModelo* WithModel(const CEngModel& handle) {
   CheckText(handle.Model, "Model");
@@ -54,13 +55,6 @@ bool Usable(const MallaD3D* mesh) {
 
 MallaD3D* MeshChain(const NodoR& r) {
   return r.Nodo->clase_obj3D() == CLASE_OBJ3D_MALLAD3D ? static_cast<MallaD3D*>(r.Nodo->obj3D) : nullptr;
-}
-
-int UsableVertices(const MallaD3D* chain) {
-  int n = 0;
-  for (const MallaD3D* m = chain; m; m = m->sig)
-    if (Usable(m)) n += m->numVert();
-  return n;
 }
 
 bool HasUsableMesh(const MallaD3D* chain) {
@@ -94,6 +88,18 @@ struct Positions {
   const unsigned char* base;
 };
 
+// The usable sub-mesh holding the chain's usable vertex `local`; `local`
+// becomes the index within it.
+MallaD3D* SubMeshOfVertex(MallaD3D* chain, int& local) {
+  for (MallaD3D* m = chain; m; m = m->sig) {
+    if (!Usable(m)) continue;
+    if (local < m->numVert()) return m;
+    local -= m->numVert();
+  }
+  CheckText(false, "0");
+  return nullptr;
+}
+
 // The render nodes that may give points, in table order, with the running
 // total of their usable vertices. With a node index only that node, and
 // without one hidden and unrendered nodes are left out. A model with more
@@ -113,7 +119,20 @@ struct EligibleNodes {
       if (!meshes || !HasUsableMesh(meshes)) continue;
       index[count] = i;
       chain[count] = meshes;
-      firstVertex[count + 1] = firstVertex[count] + UsableVertices(meshes);
+      int vertices = firstVertex[count];
+      for (MallaD3D* m = meshes; m; m = m->sig) {
+        if (!Usable(m)) continue;
+        if (subCount < MAX_SUBMALLAS) {
+          sub[subCount] = m;
+          subEntry[subCount] = count;
+          subFirst[subCount] = vertices;
+        } else {
+          subComplete = false;
+        }
+        ++subCount;
+        vertices += m->numVert();
+      }
+      firstVertex[count + 1] = vertices;
       ++count;
     }
   }
@@ -128,24 +147,41 @@ struct EligibleNodes {
   int EntryOf(int vertex) const {
     return static_cast<int>(std::upper_bound(firstVertex + 1, firstVertex + count + 1, vertex) - (firstVertex + 1));
   }
+  // The usable sub-mesh holding a running vertex index below total(), its
+  // entry, and the index within it. A large hull is split into many
+  // sub-meshes: the table of them is searched rather than each node's chain
+  // walked, unless the model has more than the table holds.
+  MallaD3D* SubMeshOf(int vertex, int& entry, int& local) const {
+    if (!subComplete) {
+      entry = EntryOf(vertex);
+      local = vertex - firstVertex[entry];
+      return SubMeshOfVertex(chain[entry], local);
+    }
+    // The last sub-mesh starting at or before the vertex, halving without a
+    // branch: random vertices would mispredict every step of a branching one.
+    int s = 0;
+    for (int n = subCount; n > 1;) {
+      const int half = n / 2;
+      s = subFirst[s + half] <= vertex ? s + half : s;
+      n -= half;
+    }
+    entry = subEntry[s];
+    local = vertex - subFirst[s];
+    return sub[s];
+  }
 
   int count = 0;
   int index[MAX_VALIDOS];
   MallaD3D* chain[MAX_VALIDOS];
   int firstVertex[MAX_VALIDOS + 1];
+  // The usable sub-meshes of the entries in order: their entry and the
+  // running index of their first vertex.
+  int subCount = 0;
+  bool subComplete = true;
+  MallaD3D* sub[MAX_SUBMALLAS];
+  int subEntry[MAX_SUBMALLAS];
+  int subFirst[MAX_SUBMALLAS];
 };
-
-// The usable sub-mesh holding the chain's usable vertex `local`; `local`
-// becomes the index within it.
-MallaD3D* SubMeshOfVertex(MallaD3D* chain, int& local) {
-  for (MallaD3D* m = chain; m; m = m->sig) {
-    if (!Usable(m)) continue;
-    if (local < m->numVert()) return m;
-    local -= m->numVert();
-  }
-  CheckText(false, "0");
-  return nullptr;
-}
 
 // Among the usable sub-meshes each draws a number; the highest wins, a tie
 // going to the later one.
@@ -270,10 +306,9 @@ bool CEngModel::GetRandomVerticesEx(Vector3* pos, Vector3* normal, int* outA, in
         vertex = static_cast<int>(std::min<long long>(static_cast<long long>(first) + i, total - 1));
       else
         vertex = Random15() % total;
-      const int entry = eligible.EntryOf(vertex);
+      int entry, local;
+      MallaD3D* mesh = eligible.SubMeshOf(vertex, entry, local);
       const NodoR& r = model->tabNodoR->p[eligible.index[entry]];
-      int local = vertex - eligible.firstVertex[entry];
-      MallaD3D* mesh = SubMeshOfVertex(eligible.chain[entry], local);
       at[j] = mesh->Vert.GetPosition(local);
       __builtin_prefetch(at[j]);
       placement[j] = &MeshMatrix(r, mesh);

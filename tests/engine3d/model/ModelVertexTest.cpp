@@ -178,6 +178,43 @@ TEST_F(ModelVertexTest, ConsecutiveVerticesRunAcrossNodesAndStopAtTheLast) {
   EXPECT_GE(at, kHeadVerts);
 }
 
+// A mesh too big for one sub-mesh is split in several: running indexes go
+// on from one sub-mesh into the next.
+TEST_F(ModelVertexTest, VerticesByIndexRunThroughASplitMesh) {
+  m3d::MeshSpec strip;
+  strip.verts.clear();
+  strip.uvs.clear();
+  strip.faces.clear();
+  constexpr int kVerts = 5000;
+  for (int i = 0; i < kVerts; ++i) {
+    strip.verts.push_back(std::to_string(i) + " " + std::to_string(i % 2 * 10) + " 0");
+    strip.uvs.push_back("0 0");
+  }
+  for (int i = 0; i + 2 < kVerts; ++i)
+    strip.faces.push_back(std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + " 0");
+  m3d::NodeSpec node{"Strip"};
+  node.type = "Geometria";
+  node.object = m3d::Mesh(strip);
+  m3d::FileSpec file;
+  file.materials = {m3d::Material({}, 0)};
+  file.nodes = {m3d::Node(node)};
+  Put("strip.m3d", m3d::File(file));
+  CEngModel model("strip.m3d");
+  PlaceCrate(model);
+  const NodoR& r = model.Model->tabNodoR->p[model.FindNode("Strip")];
+  int subMeshes = 0, running = 0;
+  for (MallaD3D* m = static_cast<MallaD3D*>(r.Nodo->obj3D); m; m = m->sig, ++subMeshes) {
+    SCOPED_TRACE(subMeshes);
+    for (int local : {0, 1, m->numVert() - 1}) {
+      int given = -1;
+      ExpectNear(VertexAt(model, running + local, &given), World(model, *m->Vert.GetPosition(local)), 1e-2f);
+      EXPECT_EQ(given, running + local);
+    }
+    running += m->numVert();
+  }
+  EXPECT_GE(subMeshes, 3);
+}
+
 TEST_F(ModelVertexTest, HiddenUnrenderedAndShadowOnlyMeshesTakeNoPart) {
   CEngModel character(kChar);
   const int head = character.FindNode("Bip_Head"), body = character.FindNode("Body");

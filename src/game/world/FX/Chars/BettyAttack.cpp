@@ -156,16 +156,21 @@ void cFXBettyAttack::Sparks(float u) {
   const unsigned foot = BettyCap(a + 32) << 24 | 0xFFD25A, glow = BettyCap(a + 16) << 24;
   for (CEngTrails& s : sparks) s.Clear();
   for (int k = 0; k < kSparks; ++k) {
-    const float turn = Frac() * kFXTwoPi;
-    const Vector3 dir = BettyYawTurn(turn, Frac());
-    const float s = (10 + 86 * Frac()) * u;
+    // A spark's eight draws: its turn, distance, height, width and colour.
+    const RandomRun<8> r = PeekRandomRun<8>();
+    TakeRandomRun(r, 8);
+    const FXAngleSinCos& turn = FXAngleOf(r.draw[0]);
+    const float length = FractionOf(r.draw[1]);
+    const Vector3 dir{turn.c * length, 0, -turn.s * length};
+    const float s = (10 + 86 * FractionOf(r.draw[2])) * u;
     const Vector3 p{hit.x + dir.x * s, hit.y - 20, hit.z + dir.z * s};
-    const Vector3 q{p.x, p.y + 180 + 70 * Frac(), p.z};
-    const float w = (35 + 10 * Frac()) * u + 10;
+    const Vector3 q{p.x, p.y + 180 + 70 * FractionOf(r.draw[3]), p.z};
+    const float w = (35 + 10 * FractionOf(r.draw[4])) * u + 10;
     CEngTrails& ribbon = sparks[k / 15];
     ribbon.AddPointFull(p, w, foot);
     ribbon.AddPointFull(q, w, 0xFFFF500A);
-    const unsigned d1 = FXDraw(), d2 = FXDraw(), d3 = FXDraw();
+    const unsigned d1 = static_cast<unsigned>(r.draw[5]), d2 = static_cast<unsigned>(r.draw[6]),
+                   d3 = static_cast<unsigned>(r.draw[7]);
     slots.Put(slots.Count() - 61 - k, p, 2.5f * w, glow | ColorWord(0, 230 + d2 % 20, 225 + d1 % 15, 145 + d3 % 10), 2);
   }
   slots.Put(0, hit, 400 * (1 - u), BettyCap(a + 64) << 24 | 0xB4B4FF, 5);
@@ -182,30 +187,37 @@ void cFXBettyAttack::Ring(const Frame& f, float u) {
   const bool ribbons = a + 48 < 255, warp = DistortionOn();
   ParticleSlots main(particles), wave(distortion);
   for (CEngTrails& r : rings) r.Clear();
+  // A local: the calls below cannot change it, so it stays in a register.
+  float grown = radius;
   for (int k = 0; k < kRingPoints; ++k) {
-    radius += growth;
-    const Vector3 p = Vector3{}.Scale(kBettyRingCircle.at[k], radius).AddTo(hit);
-    const Vector3 q{p.x, p.y + (0.5f + Frac() * 0.1f) * radius + 75, p.z};
-    const float width = (0.52f + Frac() * 0.04f) * radius;
+    grown += growth;
+    // A point's draws: its height and width, then, shown, two colours.
+    const RandomRun<8> r = PeekRandomRun<8>();
+    const Vector3 p = Vector3{}.Scale(kBettyRingCircle.at[k], grown).AddTo(hit);
+    const Vector3 q{p.x, p.y + (0.5f + FractionOf(r.draw[0]) * 0.1f) * grown + 75, p.z};
+    const float width = (0.52f + FractionOf(r.draw[1]) * 0.04f) * grown;
     const int slot = main.Count() - 1 - k, waveSlot = wave.Count() - 1 - k;
     if (!AwayFromView(f, p, kBettyCosHalfView)) {
+      TakeRandomRun(r, 2);
       main.Kill(slot);
       if (warp) wave.Kill(waveSlot);
       continue;
     }
-    unsigned d1 = FXDraw(), d2 = FXDraw(), d3 = FXDraw();
-    const unsigned rgb = ColorWord(0, 230 + d3 % 24, d1 % 20 + ribbonG, d2 % 10 + ribbonB);
+    TakeRandomRun(r, 8);
+    const auto colour = [&r](int first, unsigned g, unsigned b) {
+      const unsigned d1 = static_cast<unsigned>(r.draw[first]), d2 = static_cast<unsigned>(r.draw[first + 1]),
+                     d3 = static_cast<unsigned>(r.draw[first + 2]);
+      return ColorWord(0, 230 + d3 % 24, d1 % 20 + g, d2 % 10 + b);
+    };
+    const unsigned rgb = colour(2, ribbonG, ribbonB);
     if (ribbons) {
       rings[k / 15].AddPointFull(p, width, static_cast<unsigned>(a + 48) << 24 | rgb);
       rings[k / 15].AddPointFull(q, width, 0xFF000000u | rgb);
     }
-    d1 = FXDraw();
-    d2 = FXDraw();
-    d3 = FXDraw();
-    main.Put(slot, Vector3{p.x, p.y + 40 * u, p.z}, 0.7f * width,
-             glowTop | ColorWord(0, 230 + d3 % 24, d1 % 20 + glowG, d2 % 10 + glowB), 1);
+    main.Put(slot, Vector3{p.x, p.y + 40 * u, p.z}, 0.7f * width, glowTop | colour(5, glowG, glowB), 1);
     if (warp) wave.Put(waveSlot, Vector3{p.x, p.y + 140 * u, p.z}, 0.6f * width, warpColor, 1);
   }
+  radius = grown;
 }
 
 void cFXBettyAttack::Ground(float u) {

@@ -10,7 +10,8 @@ class CEngCamera;
 // rand() / 32767: both ends possible. Multiplied in double by the
 // reciprocal, it rounds to the very float the division gives for every
 // draw, without the division's wait.
-inline float RandomFraction() { return static_cast<float>(Random15() * (1.0 / kRandMax)); }
+inline float FractionOf(int draw) { return static_cast<float>(draw * (1.0 / kRandMax)); }
+inline float RandomFraction() { return FractionOf(Random15()); }
 // Whether an effect at `point` of size `radius` can be seen from the current
 // player's eye: always in split screen; within the radius; not beyond the far
 // distance (0: no limit); inside the view cone of the camera (given, else the
@@ -28,11 +29,16 @@ const FXAngleSinCos* FXBuildRandomAngles();
 // v turned by the Euler angles (a2, a1, a3) of three draws a1, a2, a3 =
 // R(0, 2 pi) in that order (about Z, then X, then Y), the sines and cosines
 // looked up. Inline: effects turn many particles a frame.
-inline Vector3 FXTurnedByRandomAngles(const Vector3& v) {
+// The sine and cosine of the angle R(0, 2 pi) of a draw (RandomFraction()
+// times kFXTwoPi gives the same angle).
+inline const FXAngleSinCos& FXAngleOf(int draw) {
   static const FXAngleSinCos* const table = FXBuildRandomAngles();
-  const FXAngleSinCos& a1 = table[Random15()];
-  const FXAngleSinCos& a2 = table[Random15()];
-  const FXAngleSinCos& a3 = table[Random15()];
+  return table[draw & kRandMax];
+}
+inline Vector3 FXTurnedByRandomAngles(const Vector3& v) {
+  const FXAngleSinCos& a1 = FXAngleOf(Random15());
+  const FXAngleSinCos& a2 = FXAngleOf(Random15());
+  const FXAngleSinCos& a3 = FXAngleOf(Random15());
   const float x1 = a3.c * v.x - a3.s * v.y;
   const float y1 = a3.c * v.y + a3.s * v.x;
   const float y2 = a2.c * y1 - a2.s * v.z;
