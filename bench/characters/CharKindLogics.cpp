@@ -3,8 +3,9 @@
 // by the logic factory in its world group, with the data pack lying free, a
 // ship under edit on the platform, the junk points and a walking player
 // among them, updated for 1,000 frames of 1/60 s. The
-// figure is the time of the logic members per frame, as a ratio to the rest
-// of the world update measured in the same run (goal: 0.25 or less).
+// figure is the time of the logic members per frame, as a ratio to the world
+// update of the same characters without their logics, measured in the same
+// run (goal: 0.25 or less).
 #include "WalkerLogicWorld.h"
 
 #include "game/logic/Chars/MessengerGame.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Worlds of walking characters whose logics the benchmarks time: the time of
 // the logic members (the alarm, the money and the manager) per frame, as a
-// ratio to the rest of the world update measured in the same run.
+// ratio to the rest of the world update measured in the same run: the world
+// update of the same characters without their logics.
 #include "Timing.h"
 
 #include "game/entities/Char/WalkChar.h"
@@ -29,9 +30,9 @@ public:
 };
 
 // One run's figures, in seconds of the thread's processor time (the machine
-// is shared): the whole world update, the logic members in it (the world
-// keeps no player that no user drives, so they run without one) and the
-// logic members with the player.
+// is shared): the world update the logic is compared with, the logic
+// members' share in it (none when it runs without them), and the logic
+// members with the player.
 struct WalkerLogicTimes {
   double whole = 0;
   double logicInWorld = 0;
@@ -52,21 +53,38 @@ inline double LogicMemberFrames(BenchPlayerWorld* world, Entity* player, int fra
   return CpuSeconds() - start;
 }
 
-// A world with the group logics bound that `populate` fills, a walking
-// player of `playerClass` at `playerAt`, timed as `times` tells.
+// A world that `populate` fills and a walking player of `playerClass` at
+// `playerAt`, with or without the group logics bound (without them nobody
+// joins a group and no logic runs).
 template <class Populate>
-void WalkerLogicFrames(Populate populate, const Vector3& playerAt, int frames, float step, WalkerLogicTimes& times,
-                       const char* playerClass = "Dtritus") {
+BenchPlayerWorld* MakeWalkerLogicWorld(Populate populate, const Vector3& playerAt, const char* playerClass,
+                                       bool logics, Entity** player) {
   auto* world = new BenchPlayerWorld();
   g_World = world;
   world->Grid().Init(Vector3{-200000, -20000, -200000}, Vector3{200000, 20000, 200000}, Vector3{20000, 20000, 20000});
-  world->BindGroupLogics();
+  if (logics) world->BindGroupLogics();
   populate();
-  Entity* player = new BenchWearer("Player", playerClass, playerAt.x, playerAt.z);
-  const double start = CpuSeconds();
+  *player = new BenchWearer("Player", playerClass, playerAt.x, playerAt.z);
+  return world;
+}
+
+// The world update of the same characters without their logics, and the
+// logic members of the world with them, timed as `times` tells. Subtracting
+// the logic's own time from a world update with the logics would leave too
+// much: inside the update the logic costs more than alone (it meets its
+// objects colder), and what it leaves would be counted as the rest.
+template <class Populate>
+void WalkerLogicFrames(Populate populate, const Vector3& playerAt, int frames, float step, WalkerLogicTimes& times,
+                       const char* playerClass = "Dtritus") {
+  Entity* player = nullptr;
+  BenchPlayerWorld* world = MakeWalkerLogicWorld(populate, playerAt, playerClass, false, &player);
+  double start = CpuSeconds();
   for (int frame = 0; frame < frames; ++frame) world->Update(step);
   times.whole = CpuSeconds() - start;
-  times.logicInWorld = LogicMemberFrames(world, nullptr, frames, step);
+  times.logicInWorld = 0;
+  delete world;
+  world = MakeWalkerLogicWorld(populate, playerAt, playerClass, true, &player);
+  for (int frame = 0; frame < frames; ++frame) world->Update(step);
   times.logic = LogicMemberFrames(world, player, frames, step);
   delete world;
   g_World = nullptr;
@@ -97,5 +115,6 @@ void MeasureWalkerLogic(benchmark::State& state, Frames frames, int frameCount) 
   }
   SetCurrentActionSet(savedSet);
   state.counters["logic_us_per_frame"] = logic * 1e6 / frameCount;
+  state.counters["rest_us_per_frame"] = rest * 1e6 / frameCount;
   state.counters["logic_vs_rest_of_world"] = logic / rest;
 }

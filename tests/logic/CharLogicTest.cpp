@@ -2,12 +2,16 @@
 
 #include "game/logic/BaseLogic.h"
 #include "game/logic/CharView.h"
+#include "game/logic/Chars/GenCharGroup.h"
 #include "game/logic/Logic.h"
 #include "game/logic/Police/SentinelLogic.h"
 #include "game/world/NamedEntityList.h"
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +31,22 @@ public:
     return true;
   }
 };
+
+// A kind that notes the name of each character it steps, then runs what the
+// test gives it (standing for a script callback of the step).
+class SteppingLogic : public PatrolLogic {
+public:
+  using PatrolLogic::PatrolLogic;
+  static std::vector<std::string> steps;
+  static std::function<void(const std::string&)> onStep;
+  void Update(float) override {
+    const std::string name = GetParent()->GetName();
+    steps.push_back(name);
+    if (onStep) onStep(name);
+  }
+};
+std::vector<std::string> SteppingLogic::steps;
+std::function<void(const std::string&)> SteppingLogic::onStep;
 
 // A walking character that answers its view pitch and its look axis, and
 // touches the entity it is told to.
@@ -112,6 +132,74 @@ TEST_F(CharLogicTest, CharLogicIsFoundOnlyOnWalkers) {
   ASSERT_TRUE(walker->SetEntityList("Plain"));
   ASSERT_NE(walker->GetLocalLogic(), nullptr);
   EXPECT_EQ(GetCharLogic(walker), nullptr);
+}
+
+// A group step steps each member once, the newest first, and only members:
+// whoever left the group or was deleted before is skipped, and members a
+// step regroups are met where they stand then (the walk ends when both the
+// stepping member and the next one have left).
+TEST_F(CharLogicTest, GroupStepMeetsEachMemberOnceWhateverItsStepsRegroup) {
+  using Steps = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    std::function<void(const std::string&)> onStep;
+    Steps steps;
+  };
+  const auto regroup = [this](const char* name, const char* group) {
+    world->FindEntity(name)->SetEntityList(group);
+  };
+  const Case cases[] = {
+      {"as they joined", {}, {}, {"E", "D", "C", "B", "A"}},
+      {"left and deleted before",
+       [&] {
+         regroup("B", "");
+         world->FindEntity("D")->Delete();
+         world->Update(0);
+       },
+       {},
+       {"E", "C", "A"}},
+      {"the next one leaves", {}, [&](const std::string& n) { if (n == "D") regroup("C", ""); },
+       {"E", "D", "B", "A"}},
+      {"the stepping one leaves and one joins", {},
+       [&](const std::string& n) {
+         if (n != "D") return;
+         regroup("D", "");
+         regroup("Late", "Steppers");
+       },
+       {"E", "D", "C", "B", "A"}},
+      {"one stepped already goes to another group and back", {},
+       [&](const std::string& n) {
+         if (n != "C") return;
+         regroup("E", "Plain");
+         regroup("E", "Steppers");
+       },
+       {"E", "D", "C", "B", "A"}},
+      {"the stepping one and the next leave", {},
+       [&](const std::string& n) {
+         if (n != "C") return;
+         regroup("C", "");
+         regroup("B", "");
+       },
+       {"E", "D", "C"}},
+  };
+  world->CreateEntityList("Steppers")->SetLocalLogicCreator(
+      [](Entity* e) -> cLogic* { return new SteppingLogic(static_cast<WalkChar*>(e)); });
+  world->CreateEntityList("Plain");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"A", "B", "C", "D", "E"}) ASSERT_TRUE(MakeWalker(name)->SetEntityList("Steppers"));
+    MakeWalker("Late");
+    if (c.before) c.before();
+    SteppingLogic::steps.clear();
+    SteppingLogic::onStep = c.onStep;
+    UpdateMemberLogics("Steppers", 0.1f);
+    SteppingLogic::onStep = nullptr;
+    EXPECT_EQ(SteppingLogic::steps, c.steps);
+    for (const char* name : {"A", "B", "C", "D", "E", "Late"})
+      if (Entity* e = world->FindEntity(name)) e->Delete();
+    world->Update(0);
+  }
 }
 
 // A viewer sees a point within the distance (the limit included) and within

@@ -46,7 +46,7 @@ Entity::~Entity() {
   localLogic = nullptr;
   DeleteAI();
   referrers.Clear();
-  if (listNode.IsLinked()) Nto1Link::Unlink(listNode);
+  LeaveList();
   if (gridNode.IsLinked()) {
     if (g_World) g_World->Grid().Remove(this);
     else Nto1Link::Unlink(gridNode);
@@ -135,8 +135,12 @@ const char* Entity::GetEntityListName() const {
   return listNode.IsLinked() ? static_cast<NamedEntityList*>(listNode.Root)->GetName() : nullptr;
 }
 
+void Entity::LeaveList() {
+  if (listNode.IsLinked()) static_cast<NamedEntityList*>(listNode.Root)->RemoveMember(*this, listNode);
+}
+
 bool Entity::SetEntityList(const char* listName) {
-  if (listNode.IsLinked()) Nto1Link::Unlink(listNode);
+  LeaveList();
   if (!listName || !*listName) return true;
   NamedEntityList* list = g_World ? g_World->GetEntityList(listName) : nullptr;
   if (!list) return false;
@@ -144,7 +148,7 @@ bool Entity::SetEntityList(const char* listName) {
   g_World->Retire(localLogic);
   localLogic = nullptr;
   localLogic = list->CreateLocalLogic(this);
-  list->AddMember(listNode);
+  list->AddMember(*this, listNode, localLogic);
   return true;
 }
 

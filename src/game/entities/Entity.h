@@ -107,6 +107,8 @@ protected:
   void SetAI(cAI* object);
   // Deletes the AI object now: for the destructors, when none runs.
   void DeleteAI();
+  // Leaves the named list the entity is in, if any.
+  void LeaveList();
 
   HeapString name;
   int savedCMask = 0;

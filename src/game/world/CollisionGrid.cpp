@@ -140,6 +140,11 @@ void CollisionGrid::Refile(Entity* e, float reach) {
   if (!Grid) return;
   Nto1Link* target = RingFor(e);
   const auto* filed = static_cast<const Nto1Link*>(e->gridNode.Root);
+  // Most entities stay in their cell from one step to the next.
+  if (target && filed == target) {
+    NoteReach(reach);
+    return;
+  }
   // Until now queries had to reach the entity from its old cell.
   if (target && filed && filed != target) {
     const Vector3& p = e->GetPosition();

@@ -22,6 +22,22 @@ NamedEntityList::NamedEntityList(const char* listName) : name(listName), creator
 
 NamedEntityList::~NamedEntityList() { members.Clear(); }
 
+void NamedEntityList::AddMember(Entity& entity, Nto1Link& node, cLogic* logic) {
+  Nto1Link::Link(members, node);
+  memberLogics.push_back({&entity, logic ? logic->AsCharLogic() : nullptr});
+  ++revision;
+}
+
+void NamedEntityList::RemoveMember(Entity& entity, Nto1Link& node) {
+  Nto1Link::Unlink(node);
+  for (auto m = memberLogics.begin(); m != memberLogics.end(); ++m) {
+    if (m->member != &entity) continue;
+    memberLogics.erase(m);
+    break;
+  }
+  ++revision;
+}
+
 Entity* NamedEntityList::GetFirst() const { return static_cast<Entity*>(members.First()); }
 
 Entity* NamedEntityList::GetNearest(const Vector3& point, const Entity* excluded, float* distance) const {

@@ -6,6 +6,8 @@
 #include "game/logic/Logic.h"
 #include "game/pyinterface/PyFunction.h"
 
+#include <vector>
+
 class Entity;
 
 // A named group of entities that the world keeps by name: the game logic
@@ -33,10 +35,24 @@ public:
   // "First"/"Near<entity>" read as text, "Num" read as an int.
   int GetSetVar(const char* var, bool set, const char** text, double* number, int* integer);
 
+  // A member and the character logic of its local logic object (or null).
+  struct MemberLogic {
+    Entity* member;
+    cBaseLogic* logic;
+  };
   // Called by a joining entity: its local logic object (or null).
   cLogic* CreateLocalLogic(Entity* entity) { return creator(entity); }
-  void AddMember(Nto1Link& node) { Nto1Link::Link(members, node); }
+  // The entity joins with the local logic object it got here.
+  void AddMember(Entity& entity, Nto1Link& node, cLogic* logic);
+  // The entity leaves the list.
+  void RemoveMember(Entity& entity, Nto1Link& node);
   void SetLocalLogicCreator(LocalLogicCreator make) { creator = make; }
+  // The members with their character logics, in joining order (the first
+  // member is the last one), kept beside the list so that a walk over the
+  // logics reads one array; changes whenever a member joins or leaves, which
+  // `Revision` counts.
+  const std::vector<MemberLogic>& MemberLogics() const { return memberLogics; }
+  unsigned Revision() const { return revision; }
 
   cPy_Function OnDeath;
   cPy_Function OnDamage;
@@ -46,6 +62,8 @@ private:
   LocalLogicCreator creator;
   Nto1Link members;
   int numElems = 0;
+  std::vector<MemberLogic> memberLogics;
+  unsigned revision = 0;
 };
 
 // An iteration over the map's dummies whose names match the pattern, exactly

@@ -1,6 +1,7 @@
 #include "game/world/AlarmStatus.h"
 #include "game/logic/Chars/GenCharGroup.h"
 
+#include "game/entities/Char/WalkChar.h"
 #include "game/logic/BaseLogic.h"
 #include "game/logic/Chars/BankDirectorLogic.h"
 #include "game/logic/Chars/BishopLogic.h"
@@ -8,6 +9,8 @@
 #include "game/logic/Chars/GenCharGVars.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
+
+#include <algorithm>
 
 cGenCharGroup::cGenCharGroup() {
   for (GVarInt* v : {&gvGenCharAttackActive, &gvBishopAttackOnAlarm, &gvBankDirectorAgressive}) v->value = v->def;
@@ -31,10 +34,25 @@ void cGenCharGroup::Update(float dt) {
 void UpdateMemberLogics(const char* name, float step) {
   NamedEntityList* group = g_World ? g_World->GetEntityList(name) : nullptr;
   if (!group) return;
-  for (Entity* member = group->GetFirst(); member;) {
-    Entity* next = member->GetNextInList();
-    if (cBaseLogic* logic = GetCharLogic(member)) logic->Update(step);
-    member = next;
+  // The newest member first, each at most once: a step may regroup members
+  // (a script callback), and the walk goes on with the member that was next,
+  // or when that has gone, with the one after the member that stepped (it
+  // ends when both have gone).
+  const std::vector<NamedEntityList::MemberLogic>& members = group->MemberLogics();
+  auto place = [&members](const Entity* e) { // 1 for the first, 0 for none
+    auto at = std::find_if(members.begin(), members.end(), [e](const auto& m) { return m.member == e; });
+    return at == members.end() ? std::size_t{0} : static_cast<std::size_t>(at - members.begin()) + 1;
+  };
+  for (std::size_t i = members.size(); i > 0;) {
+    const NamedEntityList::MemberLogic m = members[--i];
+    if (!m.logic || (m.logic->GetParent() != m.member && !m.member->IsType("WalkChar"))) continue;
+    const Entity* next = i > 0 ? members[i - 1].member : nullptr;
+    const unsigned revision = group->Revision();
+    m.logic->Update(step);
+    if (group->Revision() == revision || !next) continue;
+    if (const std::size_t at = place(next)) i = at;
+    else if (const std::size_t own = place(m.member)) i = own - 1;
+    else return;
   }
 }
 

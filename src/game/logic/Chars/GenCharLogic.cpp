@@ -38,13 +38,22 @@ bool HasAction(WalkChar* walker, const char* name) {
   return ctrl && ctrl->GetClass() && ctrl->GetClass()->GetAction(name);
 }
 
+// Class names are short: compared in place, without a library call.
+bool SameText(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 // Asked of every character at every step: the first two letters rule out
 // most class names (the second is read only after a matching first).
 bool IsOneOf(const char* name, std::initializer_list<const char*> names) {
   for (const char* n : names)
-    if (name[0] == n[0] && name[1] == n[1] && std::strcmp(name, n) == 0) return true;
+    if (name[0] == n[0] && name[1] == n[1] && SameText(name, n)) return true;
   return false;
 }
+
+// The special classes the player can take the place of.
+bool IsUniqueClassName(const char* name) { return IsOneOf(name, {"PoliceBoss", "Betty", "Berto", "Mayor"}); }
 
 Entity* Player0() { return g_World ? g_World->GetPlayer(0) : nullptr; }
 
@@ -101,9 +110,7 @@ void cGenCharLogic::RedrawSpecialTimer() {
 
 bool cGenCharLogic::IsAlarmed() const { return g_World && g_World->Alarm().IsOn() && !IgnoresAlarm; }
 
-bool cGenCharLogic::IsUniqueClass() const {
-  return IsOneOf(parent_->GetActiveClassName(), {"PoliceBoss", "Betty", "Berto", "Mayor"});
-}
+bool cGenCharLogic::IsUniqueClass() const { return IsUniqueClassName(parent_->GetActiveClassName()); }
 
 bool cGenCharLogic::SetState(int state, Entity* target) {
   const bool keepEscaping = state == GENCHAR_ESCAPE && state_ == GENCHAR_ESCAPE && !IsIdle();
@@ -193,7 +200,7 @@ void cGenCharLogic::UpdateArrowState() {
   // The player has taken this very character's place (only a few classes
   // can be taken, so that is asked first).
   if (IsUniqueClass() && player && player->IsType("WalkChar") && alarm && !alarm->IsLocked() &&
-      std::strcmp(static_cast<WalkChar*>(player)->GetActiveClassName(), parent_->GetActiveClassName()) == 0) {
+      SameText(static_cast<WalkChar*>(player)->GetActiveClassName(), parent_->GetActiveClassName())) {
     arrow.ArrowCanUse = false;
     return;
   }
@@ -248,9 +255,11 @@ void cGenCharLogic::PlayDiscover() {
 // A character talking through its AI's conversation control is never free to
 // attack; that control joins with the characters' conversations.
 bool cGenCharLogic::CanStartAttack(Entity* self) {
-  // The own character is known to walk; others are asked.
+  // The own character is known to walk, and this is its logic unless it has
+  // changed groups since; others are asked.
   if (!CanAttack || !AttackSwitchesOn() || !g_World || (self != parent_ && !self->IsType("WalkChar"))) return false;
-  if (cBaseLogic* logic = GetCharLogic(self); logic && logic->IsIdle()) return false;
+  cBaseLogic* logic = self == parent_ && parent_->GetLocalLogic() == this ? this : GetCharLogic(self);
+  if (logic && logic->IsIdle()) return false;
   const float limit = gvGenCharAttackLimit.value;
   if (!(g_World->MinCamDistSq(self->GetPosition()) < limit * limit)) return false;
   WalkChar* walker = static_cast<WalkChar*>(self);
@@ -274,9 +283,9 @@ void cGenCharLogic::Update(float dt) {
   const bool wanted = alarm.IsWantedChar;
   const Vector3& seen = player->GetPosition();
   GenCharSighting sighting(parent_, seen);
-  const bool unique = IsUniqueClass() && !alarm.IsLocked();
-  const bool impostor =
-      unique && std::strcmp(static_cast<WalkChar*>(player)->GetActiveClassName(), parent_->GetActiveClassName()) == 0;
+  const char* ownClass = parent_->GetActiveClassName();
+  const bool unique = IsUniqueClassName(ownClass) && !alarm.IsLocked();
+  const bool impostor = unique && SameText(static_cast<WalkChar*>(player)->GetActiveClassName(), ownClass);
 
   // A character the player can impersonate shows what it sees.
   if (unique) {
