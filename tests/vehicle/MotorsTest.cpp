@@ -149,6 +149,18 @@ TEST_F(Motors, AnimationsKeepTheFirstOfEachKindAndPoseFromThrust) {
   ship->Motors().Update();
   slot.models[1].GetAnimTime(0, &time);
   EXPECT_NEAR(time, 0, 1e-4) << "half reverse: the first frame";
+
+  // The loop runs on by each step and wraps at its length, however far a
+  // step carries it.
+  ASSERT_GT(loopLength, 0);
+  slot.loopTime = 0;
+  float expected = 0;
+  for (const float step : {0.25f * loopLength, 0.5f * loopLength, 0.5f * loopLength, 2.75f * loopLength, 0.0f}) {
+    slot.AdvanceLoopAnim(step);
+    expected = std::fmod(expected + step, loopLength);
+    EXPECT_FLOAT_EQ(slot.loopTime, expected) << "after a step of " << step;
+    EXPECT_LT(slot.loopTime, loopLength);
+  }
 }
 
 TEST_F(Motors, EnginePathsThatDoNotFitAreRefusedNotFatal) {

@@ -119,7 +119,10 @@ void MotorSlot::PoseThrustAnim(float p) {
 
 void MotorSlot::AdvanceLoopAnim(float step) {
   if (!loopLoaded) return;
-  loopTime = loopLength > 0 ? std::fmod(loopTime + step, loopLength) : 0;
+  // Within one length the remainder is the sum itself: the division is
+  // needed only on the frame the loop wraps.
+  const float t = loopTime + step;
+  loopTime = loopLength > 0 ? (std::fabs(t) < loopLength ? t : std::fmod(t, loopLength)) : 0;
   for (int n = 0; n < 2; ++n)
     if (nodes[n] >= 0 && models[n].HasModel()) models[n].SetAnimTime(1, loopTime, nullptr);
 }
