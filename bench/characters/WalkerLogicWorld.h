@@ -90,11 +90,14 @@ void WalkerLogicFrames(Populate populate, const Vector3& playerAt, int frames, f
   g_World = nullptr;
 }
 
-// Runs `frames` three times under the walking action set and reports the
+// Runs `frames` seven times under the walking action set and reports the
 // logic's time per frame and its ratio to the rest of the world update.
-// Each figure is the least of its three: the rest is the least whole update
-// less the least logic in it, as the least of the three differences would
-// take the run whose logic a busy moment slowed.
+// Each figure is the least of its seven: the rest is the least whole update
+// less the least logic in it, as the least of the differences would take the
+// run whose logic a busy moment slowed. On a loaded machine the logic's
+// bursts (a step of many characters of many kinds every few frames) slow
+// down far more than the even world update, in spells longer than a run:
+// three runs often all fell in one.
 template <class Frames>
 void MeasureWalkerLogic(benchmark::State& state, Frames frames, int frameCount) {
   const int savedSet = GetCurrentActionSet();
@@ -102,7 +105,7 @@ void MeasureWalkerLogic(benchmark::State& state, Frames frames, int frameCount) 
   double rest = 0, logic = 0;
   for (auto _ : state) {
     WalkerLogicTimes best{1e9, 1e9, 1e9};
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 7; ++run) {
       WalkerLogicTimes times;
       frames(times);
       best.whole = std::min(best.whole, times.whole);

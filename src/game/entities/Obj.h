@@ -120,6 +120,8 @@ protected:
   float lastWorldTime = -1;
   bool UseRealTime = false;
   EmbeddedFX* effect = nullptr;
+  // Asked at every fixed step.
+  ObjNetState* netState = nullptr;
   Vector3 prevStepAng{0, 0, 0}, prevStepPos{0, 0, 0};
   Vector3 displayAng{0, 0, 0}, displayPos{0, 0, 0};
   Vector3 angles{0, 0, 0};
@@ -133,7 +135,6 @@ protected:
   ModMove link;
   ObjMove move;
   unsigned char netRes = 0;
-  ObjNetState* netState = nullptr;
   Vector3 viewOffset{0, 50, -50};
 
   // The translation of a model node's world matrix, static or animated;

@@ -60,18 +60,20 @@ protected:
   // Long contact with something that is not the player calls the police on it.
   void UpdateRage(float dt);
 
+  // What every step reads comes first, so that a step over many logics
+  // loads few lines of each.
   WalkChar* parent_;
-  EntityLink target_{this};
   int state_ = 0;
   float rageTime_ = 0;
-  bool dazed_ = false;
   float dazedTime_ = 0;
+  bool dazed_ = false;
   bool idle_ = true;
   bool effectLocked_ = false;
   bool alwaysLocked_ = false;
   float actionRadius_;
   Vector3 origin_;
   Vector3 originAng_;
+  EntityLink target_{this};
 };
 
 // The character logic of a walking character; null for anything else.

@@ -305,6 +305,8 @@ void ArrowIndicator::Update() {
   }
   if (ArrowCanMission) requested_ = true;
   else if (!ArrowCanUse && !ArrowCanView) requested_ = false;
+  // Most arrows are never shown: nothing fades and nothing is held.
+  if (!requested_ && fade_ == 0 && !useModel_ && !missionModel_ && !flash_) return;
   const float t = owner_->Clock().GetTime();
   const float d = owner_->Clock().GetDeltaTime();
   if (d <= 1e-6f) return;

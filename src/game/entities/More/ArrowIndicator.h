@@ -97,7 +97,6 @@ public:
   bool ArrowCanUse = false, ArrowCanView = false, ArrowCanMission = false, AlwaysUse = false;
   bool CanPhoto = false, UseAngSel = true, UseAbsAngSel = false, UseMapCheck = true;
   bool selected = false;
-  cPy_Function UseFunc, ViewFunc;
 
 private:
   friend bool CanUseArrow(WithLife*, WithLife*, float, float, float*, bool, bool);
@@ -120,6 +119,11 @@ private:
   int currentOption_ = 0;
   HeapString options_[kMaxOptions];
   Vector3 shownPos_{0, 0, 0};
+
+public:
+  // Last: every frame's update reads the flags above and the owner, fade
+  // and models beside them, never these.
+  cPy_Function UseFunc, ViewFunc;
 };
 
 // The arrow drop while it fades in: 300 units above at fade 0, none at 1.

@@ -27,7 +27,7 @@ constexpr int kTargetNameSize = 511;
 constexpr int kConeOff = 0;
 constexpr int kConeAlert = 2;
 
-bool AttackSwitchesOn() { return CharActionSwitchesOn() && gvGenCharAttackActive.value == 1; }
+bool AttackSwitchesOn() { return gvGenCharAttackActive.value == 1 && CharActionSwitchesOn(); }
 
 bool IsAllowedDefaultState(int state) {
   return state == GENCHAR_STAY || state == GENCHAR_RELAX || state == GENCHAR_CHASE || state == GENCHAR_GET_IT;
@@ -110,7 +110,6 @@ void cGenCharLogic::RedrawSpecialTimer() {
 
 bool cGenCharLogic::IsAlarmed() const { return g_World && g_World->Alarm().IsOn() && !IgnoresAlarm; }
 
-bool cGenCharLogic::IsUniqueClass() const { return IsUniqueClassName(parent_->GetActiveClassName()); }
 
 bool cGenCharLogic::SetState(int state, Entity* target) {
   const bool keepEscaping = state == GENCHAR_ESCAPE && state_ == GENCHAR_ESCAPE && !IsIdle();
@@ -191,7 +190,9 @@ void cGenCharLogic::ApplyDefaultState() {
   gvOnDefStateCallback.value.Execute();
 }
 
-void cGenCharLogic::UpdateArrowState() {
+void cGenCharLogic::UpdateArrowState() { ShowArrowState(parent_->GetActiveClassName()); }
+
+void cGenCharLogic::ShowArrowState(const char* ownClass) {
   ArrowIndicator& arrow = parent_->Arrow();
   arrow.TgType = ArrowIndicator::kNone;
   arrow.ConeStatus = kConeOff;
@@ -199,8 +200,8 @@ void cGenCharLogic::UpdateArrowState() {
   const cAlarmStatus* alarm = g_World ? &g_World->Alarm() : nullptr;
   // The player has taken this very character's place (only a few classes
   // can be taken, so that is asked first).
-  if (IsUniqueClass() && player && player->IsType("WalkChar") && alarm && !alarm->IsLocked() &&
-      SameText(static_cast<WalkChar*>(player)->GetActiveClassName(), parent_->GetActiveClassName())) {
+  if (IsUniqueClassName(ownClass) && player && player->IsType("WalkChar") && alarm && !alarm->IsLocked() &&
+      SameText(static_cast<WalkChar*>(player)->GetActiveClassName(), ownClass)) {
     arrow.ArrowCanUse = false;
     return;
   }
@@ -258,10 +259,12 @@ bool cGenCharLogic::CanStartAttack(Entity* self) {
   // The own character is known to walk, and this is its logic unless it has
   // changed groups since; others are asked.
   if (!CanAttack || !AttackSwitchesOn() || !g_World || (self != parent_ && !self->IsType("WalkChar"))) return false;
-  cBaseLogic* logic = self == parent_ && parent_->GetLocalLogic() == this ? this : GetCharLogic(self);
-  if (logic && logic->IsIdle()) return false;
+  // Most characters are far from every camera: that is asked before the
+  // character's logic is read.
   const float limit = gvGenCharAttackLimit.value;
   if (!(g_World->MinCamDistSq(self->GetPosition()) < limit * limit)) return false;
+  cBaseLogic* logic = self == parent_ && parent_->GetLocalLogic() == this ? this : GetCharLogic(self);
+  if (logic && logic->IsIdle()) return false;
   WalkChar* walker = static_cast<WalkChar*>(self);
   return walker->RadarShow == 0 && walker->GetCharAI() != nullptr;
 }
@@ -269,7 +272,9 @@ bool cGenCharLogic::CanStartAttack(Entity* self) {
 void cGenCharLogic::Update(float dt) {
   SpecialTimer -= dt;
   cBaseLogic::Update(dt);
-  UpdateArrowState();
+  // Nothing below changes the class before it is read again.
+  const char* ownClass = parent_->GetActiveClassName();
+  ShowArrowState(ownClass);
   AcuseAgainTimer = AcuseAgainTimer - dt > 0 ? AcuseAgainTimer - dt : 0;
   if (effectLocked_) {
     CancelSpecial(true);
@@ -278,12 +283,10 @@ void cGenCharLogic::Update(float dt) {
   Entity* player = Player0();
   if (!player || !player->IsType("WalkChar")) return;
   cAlarmStatus& alarm = g_World->Alarm();
-  const bool discover = CanDiscover() && AcuseAgainTimer == 0;
   const bool alarmed = IsAlarmed();
   const bool wanted = alarm.IsWantedChar;
   const Vector3& seen = player->GetPosition();
   GenCharSighting sighting(parent_, seen);
-  const char* ownClass = parent_->GetActiveClassName();
   const bool unique = IsUniqueClassName(ownClass) && !alarm.IsLocked();
   const bool impostor = unique && SameText(static_cast<WalkChar*>(player)->GetActiveClassName(), ownClass);
 
@@ -296,7 +299,9 @@ void cGenCharLogic::Update(float dt) {
     arrow.TgType = !impostor ? ArrowIndicator::kNone : alarm.IsOn() ? ArrowIndicator::kRed : ArrowIndicator::kGreen;
   }
 
-  if (state_ != GENCHAR_ACUSE && discover && sighting.Sees()) {
+  // Whether it may discover the player is asked only when that can matter
+  // (it looks up an action by name).
+  if (state_ != GENCHAR_ACUSE && AcuseAgainTimer == 0 && CanDiscover() && sighting.Sees()) {
     if (wanted && alarmed) {
       Accuse(player);
     } else if (impostor) {

@@ -42,7 +42,8 @@ public:
   void ApplyDefaultState() override;
 
   virtual bool CanStartAttack(Entity* self);
-  virtual void UpdateArrowState();
+  // Whether the player may use the character, on its arrow.
+  void UpdateArrowState();
   virtual void OrderRelax(cAIChar* ai);
   virtual void OrderAlert(cAIChar* ai);
   virtual void Accuse(Entity* target) { SetState(GENCHAR_ACUSE, target); }
@@ -57,24 +58,25 @@ public:
   float GetStateTimer() const { return StateTimer; }
 
 protected:
+  // The arrow's state for a character of that class (its own, read once by
+  // the step that asks).
+  virtual void ShowArrowState(const char* ownClass);
   void RedrawSpecialTimer();
   // The own character may discover the player.
   bool CanDiscover();
   void PlayDiscover();
-  // The special classes the player can take the place of.
-  bool IsUniqueClass() const;
   bool IsAlarmed() const;
 
   float StateTimer = 0;
   float AcuseAgainTimer = 0;
-  int defaultState_ = GENCHAR_RELAX;
-  HeapString defaultTarget_;
+  float SpecialTime = 0;
+  float SpecialTimer = 0;
   bool CanAttack = true;
   bool RandomAttack = false;
   bool IgnoresAlarm = false;
-  float SpecialTime = 0;
-  float SpecialTimer = 0;
+  int defaultState_ = GENCHAR_RELAX;
   int ReactionState = GENCHAR_ESCAPE;
+  HeapString defaultTarget_;
 
 private:
   void StepState(float dt, Entity* player, bool alarmed, bool sees);

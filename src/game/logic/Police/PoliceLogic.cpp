@@ -364,7 +364,7 @@ void cPoliceLogic::SetIdle(bool idle) {
   cBaseLogic::SetIdle(idle);
 }
 
-void cPoliceLogic::UpdateArrowState() {
+void cPoliceLogic::ShowArrowState(const char*) {
   const bool alarmOn = PoliceAlarmOn();
   ArrowIndicator& arrow = parent_->Arrow();
   arrow.ArrowCanUse = !(effectLocked_ || alarmOn || (state_ == GENCHAR_ATTACK && !bribeShown_));

@@ -30,7 +30,7 @@ public:
   void Update(float dt) override;
   bool SetState(int state, Entity* target) override;
   void SetIdle(bool idle) override;
-  void UpdateArrowState() override;
+  void ShowArrowState(const char* ownClass) override;
   void OrderAlert(cAIChar* ai) override;
   Entity* ChooseAttackTarget() override;
   bool IsAttackDone() override;
