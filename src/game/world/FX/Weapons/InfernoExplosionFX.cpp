@@ -104,8 +104,7 @@ void cFXInfernoExplosion::Start(const Vector3& at, float size, int bayCount, flo
   const float k = SizeFactor(bays);
   const float core = gvFXInfernoCoreSize.value;
   // Every candidate draws the same values whether it is kept or not: all are
-  // drawn first, then cast against the map in one run, which keeps the map's
-  // collision data in the cache, and the short ones dropped.
+  // drawn first, then cast against the map, and the short ones dropped.
   for (Ray& ray : rays) {
     ray.dir = TurnedByRandomAngles(Vector3{1, 1, 1});
     const Vector3 offset = TurnedByRandomAngles(Vector3{1, 1, 1});
@@ -121,7 +120,7 @@ void cFXInfernoExplosion::Start(const Vector3& at, float size, int bayCount, flo
     Vector3 hit;
     float maxLength = kUnbounded;
     if (WorldLineTest(&candidate.start, &end, &hit, nullptr)) maxLength = (hit - candidate.start).Length() * shortened;
-    if (maxLength < least) continue;
+    if (!(maxLength >= least)) continue;
     Ray& kept = rays[rayCount++];
     kept = candidate;
     kept.maxLength = maxLength;
