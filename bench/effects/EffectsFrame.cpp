@@ -212,7 +212,9 @@ void BM_EffectsPasses(benchmark::State& state) {
   frame();
   const unsigned draws = gRenderCounters.draws;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frame();
+  LeastProcessCpu cpu(5);
+  for (auto _ : state) { frame(); cpu.Called(); }
+  state.counters["process_cpu_ms"] = cpu.Seconds() * 1e3;
   const double frames = double(state.iterations());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
   state.counters["fps"] = 1.0 / seconds;
@@ -287,7 +289,9 @@ void BM_BareQuadsReference(benchmark::State& state) {
   };
   frame();
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frame();
+  LeastProcessCpu cpu(5);
+  for (auto _ : state) { frame(); cpu.Called(); }
+  state.counters["process_cpu_ms"] = cpu.Seconds() * 1e3;
   gBareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                  double(state.iterations());
   state.counters["fps"] = 1.0 / gBareSeconds;
