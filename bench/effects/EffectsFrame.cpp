@@ -7,11 +7,15 @@
 // buffer with the same material. Reports frames per second and the draw
 // calls of the particle and trail passes per frame. The engine frames'
 // ratio is of processor time (TimeEngineFrames), which the machine's other
-// work leaves alone.
+// work leaves alone. They run on a fixed game clock, so the particles'
+// births and ages do not follow how fast the machine draws, and are timed
+// once the systems have lived through a whole lifetime: the frames of their
+// start are not what steady effects cost.
 
 #include "BenchEngine.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
+#include "support/ScopedFixedClock.h"
 
 #include "game/engine3d/OlvexEngTrails.h"
 #include "game/engine3d/fx/ParticleRender.h"
@@ -119,13 +123,21 @@ private:
 Effects* gEffects = nullptr;
 bool FrameHook() {
   if (gEffects) gEffects->Frame(false);
+  FixedClockFrame();
   return true;
 }
 
 double gWithoutSeconds = 0;
 
+constexpr int kClockRate = 30;
+// Frames before the timing: programs and textures ready, and the systems'
+// particles born, aged and replaced once (a lifetime of 2 s and a margin).
+// A checked build only shows that the run works.
+constexpr int kWarmFrames = FixedIterations(kClockRate * 5 / 2);
+
 // Arg 0: the sample frame alone (the reference); arg 1: with the effects.
 void BM_EffectsFrame(benchmark::State& state) {
+  ScopedFixedClock clock(kClockRate);
   BenchEngine engine;
   if (!engine.Start() || !gMundo) {
     state.SkipWithError("no game root or video");
@@ -142,8 +154,9 @@ void BM_EffectsFrame(benchmark::State& state) {
   if (withEffects) effects.Create();
   gEffects = withEffects ? &effects : nullptr;
   SetEngineCallback(FrameHook, 2);
-  for (int i = 0; i < 3; ++i) RenderEngine3D(); // programs and textures ready
+  for (int i = 0; i < kWarmFrames; ++i) RenderEngine3D();
   const double seconds = TimeEngineFrames(state);
+  state.counters["process_cpu_ms"] = seconds * 1e3;
   if (withEffects) {
     state.counters["trail_draws_per_frame"] = trails_last_pass().draws;
     state.counters["trails_drawn"] = trails_last_pass().trails;
@@ -199,7 +212,9 @@ void BM_EffectsPasses(benchmark::State& state) {
   frame();
   const unsigned draws = gRenderCounters.draws;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frame();
+  LeastProcessCpu cpu(5);
+  for (auto _ : state) { frame(); cpu.Called(); }
+  state.counters["process_cpu_ms"] = cpu.Seconds() * 1e3;
   const double frames = double(state.iterations());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
   state.counters["fps"] = 1.0 / seconds;
@@ -274,7 +289,9 @@ void BM_BareQuadsReference(benchmark::State& state) {
   };
   frame();
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frame();
+  LeastProcessCpu cpu(5);
+  for (auto _ : state) { frame(); cpu.Called(); }
+  state.counters["process_cpu_ms"] = cpu.Seconds() * 1e3;
   gBareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                  double(state.iterations());
   state.counters["fps"] = 1.0 / gBareSeconds;

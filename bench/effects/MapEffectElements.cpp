@@ -71,13 +71,15 @@ double ElementFrames(MapElements& elements, int frames, bool clock) {
   return (CpuSeconds() - start) / frames;
 }
 
-// The handle calls of one seen frame, made directly: the controllers'
-// loops, the hub's tubes, data particles, glow column and rising glows, and
-// for each chain its two link matrices, its curve and its trail points.
+// The handle calls of one seen frame, made directly: the controllers' and
+// the rack's model updates, the hub's tubes, data particles, glow column and
+// rising glows, and for each chain its two link matrices, its curve, its
+// trail's settings and its trail points.
 double HandleLoop(cFXMentalControllerMain& main, cFXLighting& rack, int frames) {
   const double start = CpuSeconds();
   for (int f = 0; f < frames; ++f) {
     for (MapElement* c : main.controllers) c->MapElement::Update(kFrame);
+    rack.MapElement::Update(kFrame);
     for (int t = 0; t < cFXMentalControllerMain::kTubes; ++t) {
       main.inner[t].Clear();
       main.outer[t].Clear();
@@ -107,7 +109,11 @@ double HandleLoop(cFXMentalControllerMain& main, cFXLighting& rack, int frames) 
       Vector3 weighted[cFXLighting::kControlPoints];
       CEngTrails::BezierPrepare(cFXLighting::kControlPoints, chain.control, weighted);
       CEngTrails& t = rack.trails[c];
+      t.SetTransparency(0);
+      t.SetVisibleSegments(chain.points + 1);
       t.Clear();
+      t.SetTexOffset(float(f % 8), 0);
+      t.SetTexRepeat(8, 1);
       for (int j = 0; j < chain.points; ++j) {
         Vector3 p;
         CEngTrails::BezierPoint(cFXLighting::kControlPoints, weighted, &p, float(j) / float(chain.points));

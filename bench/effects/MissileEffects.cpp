@@ -14,6 +14,7 @@
 #include "game/engine3d/fx/ParticleDefinitions.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/render/RenderTargetGVars.h"
+#include "game/global/Random.h"
 #include "game/entities/Vehicle/Weaps/Inferno.h"
 #include "game/world/FX/Weapons/InfernoExplosionFX.h"
 #include "game/world/FX/Generic/ParticleHolder.h"
@@ -89,19 +90,31 @@ void BM_InfernoBlastStartVersusLineTests(benchmark::State& state) {
   Vector3 centre;
   centre.Add(floor->Extens.min, floor->Extens.max).Scale(centre, 0.5f);
   const float radius = InfernoRadius(2);
-  double start = 0, bare = 0;
+  double start = 0, ratio = 0;
   int rays = 0;
   for (auto _ : state) {
-    start = bare = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    // Many short runs, each timing the starts and then their line tests: the
+    // median of the runs' ratios, as the two halves of a run share the
+    // machine's load of the moment.
+    constexpr int kRuns = 21;
+    std::vector<double> ratios;
+    start = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
       // Each start casts rays of its own: the reference tests all of them.
+      // The starts run in one timed stretch (a processor clock reading costs
+      // microseconds here), then again from the same random state untimed,
+      // for their rays.
+      const unsigned seed = random_state::value;
+      const double seconds = CpuSecondsPer(kStarts, [&] {
+        fx->Release(object);
+        fx->Start(centre, radius, 2, 0);
+      });
+      start = std::min(start, seconds);
+      SeedRandom(seed);
       std::vector<std::pair<Vector3, Vector3>> segments;
-      double seconds = 0;
       for (int k = 0; k < kStarts; ++k) {
-        seconds += CpuSecondsPer(1, [&] {
-          fx->Release(object);
-          fx->Start(centre, radius, 2, 0);
-        });
+        fx->Release(object);
+        fx->Start(centre, radius, 2, 0);
         for (int i = 0; i < fx->rayCount; ++i) {
           Vector3 end;
           end.Scale(fx->rays[i].dir, radius).AddTo(fx->rays[i].start);
@@ -109,14 +122,16 @@ void BM_InfernoBlastStartVersusLineTests(benchmark::State& state) {
         }
         rays = fx->rayCount;
       }
-      start = std::min(start, seconds / kStarts);
       Vector3 hit;
       int hits = 0;
-      bare = std::min(bare, CpuSecondsPer(1, [&] {
-                        for (const auto& [from, to] : segments) hits += WorldLineTest(&from, &to, &hit, nullptr);
-                      }) / kStarts);
+      const double bare = CpuSecondsPer(1, [&] {
+        for (const auto& [from, to] : segments) hits += WorldLineTest(&from, &to, &hit, nullptr);
+      }) / kStarts;
       benchmark::DoNotOptimize(hits);
+      ratios.push_back(seconds / bare);
     }
+    std::nth_element(ratios.begin(), ratios.begin() + kRuns / 2, ratios.end());
+    ratio = ratios[kRuns / 2];
     state.SetIterationTime(start);
   }
   pool->Recycle(object);
@@ -127,7 +142,7 @@ void BM_InfernoBlastStartVersusLineTests(benchmark::State& state) {
   renderer.Close();
   state.counters["us_per_start"] = start * 1e6;
   state.counters["rays_kept"] = rays;
-  state.counters["start_vs_line_tests"] = start / bare;
+  state.counters["start_vs_line_tests"] = ratio;
 }
 BENCHMARK(BM_InfernoBlastStartVersusLineTests)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -94,32 +95,42 @@ bool SweepOfAll(const std::vector<FlatTriangle>& all, const Segment& s, float ra
   return hit;
 }
 
+// Passes of `all` over the first segments, the least of which counts.
+constexpr int kAllPasses = 5;
+
 // Runs `grid` over the segments in the benchmark's loop and `all`, many
-// times slower, once over the first of them; reports both rates and the hits
-// of both over those first segments, which must be the same.
+// times slower, over the first of them; reports both rates and the hits of
+// both over those first segments, which must be the same. Each side's rate
+// is that of its quickest pass: load on the shared machine only ever slows
+// a pass, and the reference's few passes would otherwise meet a different
+// share of it than the grid's many.
 template <class Grid, class All>
 void Compare(benchmark::State& state, const std::vector<Segment>& segments, size_t tested, Grid&& grid, All&& all) {
   const std::vector<Segment> first(segments.begin(), segments.begin() + std::ptrdiff_t(tested));
   int gridHits = 0, allHits = 0;
   for (const Segment& s : first) gridHits += grid(s);
-  const double allStart = CpuSeconds();
-  for (const Segment& s : first) allHits += all(s);
-  const double allSeconds = (CpuSeconds() - allStart) / static_cast<double>(tested);
-  double gridSeconds = 0;
+  double allSeconds = 1e9;
+  for (int pass = 0; pass < kAllPasses; ++pass) {
+    allHits = 0;
+    allSeconds = std::min(allSeconds, CpuSecondsPer(1, [&] {
+                            for (const Segment& s : first) allHits += all(s);
+                          }) / static_cast<double>(tested));
+  }
+  double gridSeconds = 1e9;
   const uint64_t testsBefore = gCollisionQuery.totalTests + gCollisionQuery.tests;
   for (auto _ : state) {
     const double start = CpuSeconds();
     for (const Segment& s : segments) benchmark::DoNotOptimize(grid(s));
     const double seconds = CpuSeconds() - start;
-    gridSeconds += seconds;
+    gridSeconds = std::min(gridSeconds, seconds / static_cast<double>(segments.size()));
     state.SetIterationTime(seconds);
   }
   const double runs = static_cast<double>(state.iterations()) * static_cast<double>(segments.size());
   state.counters["triangle_tests_per_query"] =
       static_cast<double>(gCollisionQuery.totalTests + gCollisionQuery.tests - testsBefore) / runs;
-  state.counters["grid_queries_per_s"] = runs / gridSeconds;
+  state.counters["grid_queries_per_s"] = 1 / gridSeconds;
   state.counters["all_queries_per_s"] = 1 / allSeconds;
-  state.counters["grid_vs_all"] = allSeconds * runs / gridSeconds;
+  state.counters["grid_vs_all"] = allSeconds / gridSeconds;
   state.counters["grid_hits"] = gridHits;
   state.counters["all_hits"] = allHits;
 }

@@ -7,6 +7,8 @@
 #include "game/world/FX/Frame/FXShared.h"
 #include "game/world/FX/Frame/MissileFXKit.h"
 
+#include <array>
+
 using namespace missile_fx;
 
 GVarFloat gvFXInfernoCoreSize("FXInfernoCoreSize", 0, 1250.0f, "Inferno explosion core size");
@@ -47,6 +49,22 @@ Vector3 Jitter(float k) {
   return Vector3{j2, j1, j3} * k;
 }
 
+// The ring's directions: (1, 1, 1) turned by each pair of angles 0, pi / 4,
+// ... below 2 pi (single-precision steps of pi / 4 stay below 2 pi after
+// eight: nine a loop), the same for every blast.
+constexpr int kRingSide = 9;
+using RingDirections = std::array<Vector3, kRingSide * kRingSide>;
+const RingDirections& Ring() {
+  static const RingDirections ring = [] {
+    RingDirections r{};
+    int n = 0;
+    for (float a = 0; a < kFXTwoPi; a += kQuarterTurn)
+      for (float b = 0; b < kFXTwoPi; b += kQuarterTurn) r[n++] = Turned(Vector3{1, 1, 1}, Vector3{a, b, 0});
+    return r;
+  }();
+  return ring;
+}
+
 unsigned Grey(int level) {
   const unsigned l = static_cast<unsigned>(level);
   return ColorWord(255 - l, l, l, l);
@@ -85,21 +103,27 @@ void cFXInfernoExplosion::Start(const Vector3& at, float size, int bayCount, flo
   extra = extraValue;
   const float k = SizeFactor(bays);
   const float core = gvFXInfernoCoreSize.value;
-  rayCount = 0;
-  for (int attempt = 0; attempt < kMaxRays && rayCount < kMaxRays; ++attempt) {
-    Ray& ray = rays[rayCount];
+  // Every candidate draws the same values whether it is kept or not: all are
+  // drawn first, then cast against the map, and the short ones dropped.
+  for (Ray& ray : rays) {
     ray.dir = TurnedByRandomAngles(Vector3{1, 1, 1});
     const Vector3 offset = TurnedByRandomAngles(Vector3{1, 1, 1});
     ray.start = centre + offset * (core * (0.05f + 0.2f * R(0, 1)) * k);
     ray.length = R(gvFXInfernoRayInitSizeMin.value, gvFXInfernoRayInitSizeMax.value);
     ray.speed = R(gvFXInfernoRaySpeedMin.value, gvFXInfernoRaySpeedMax.value) * k;
     ray.acc = -R(gvFXInfernoRayAccMin.value, gvFXInfernoRayAccMax.value) * k;
-    ray.maxLength = kUnbounded;
-    const Vector3 end = ray.start + ray.dir * radius;
+  }
+  const float shortened = 1 - gvFXInfernoRayRadius.value, least = gvFXInfernoRayMinSize.value;
+  rayCount = 0;
+  for (const Ray& candidate : rays) {
+    const Vector3 end = candidate.start + candidate.dir * radius;
     Vector3 hit;
-    if (WorldLineTest(&ray.start, &end, &hit, nullptr))
-      ray.maxLength = (hit - ray.start).Length() * (1 - gvFXInfernoRayRadius.value);
-    if (ray.maxLength >= gvFXInfernoRayMinSize.value) ++rayCount;
+    float maxLength = kUnbounded;
+    if (WorldLineTest(&candidate.start, &end, &hit, nullptr)) maxLength = (hit - candidate.start).Length() * shortened;
+    if (!(maxLength >= least)) continue;
+    Ray& kept = rays[rayCount++];
+    kept = candidate;
+    kept.maxLength = maxLength;
   }
   const float life = gvFXInfernoExplosionTime.value;
   p1.BirthRate = 0;
@@ -122,17 +146,13 @@ void cFXInfernoExplosion::Start(const Vector3& at, float size, int bayCount, flo
   p1.SizeLife = 0.2f;
   Sprite(p1, 2);
   p1.LifeTime = (0.6f + 0.1f * R(0, 1)) * life;
-  // Single-precision steps of pi / 4 stay below 2 pi after eight: nine a loop.
-  for (float a = 0; a < kFXTwoPi; a += kQuarterTurn) {
-    for (float b = 0; b < kFXTwoPi; b += kQuarterTurn) {
-      const Vector3 h = Turned(Vector3{1, 1, 1}, Vector3{a, b, 0});
-      const Vector3 jitter = Jitter(k);
-      Place(p1, centre + h * (core * 0.5f) + jitter, h * (core * 0.5f * k), Vector3{0, 0, 0});
-      p1.SizeIni = (0.8f + 0.1f * R(0, 1)) * core * k;
-      p1.SizeEnd = (2.5f + 0.5f * R(0, 1)) * core * k;
-      p1.ApplyParams();
-      p1.EmitStaggered(1, true, 0.05f);
-    }
+  for (const Vector3& h : Ring()) {
+    const Vector3 jitter = Jitter(k);
+    Place(p1, centre + h * (core * 0.5f) + jitter, h * (core * 0.5f * k), Vector3{0, 0, 0});
+    p1.SizeIni = (0.8f + 0.1f * R(0, 1)) * core * k;
+    p1.SizeEnd = (2.5f + 0.5f * R(0, 1)) * core * k;
+    p1.ApplyParams();
+    p1.EmitStaggered(1, true, 0.05f);
   }
 }
 
