@@ -209,12 +209,12 @@ TEST_F(MissileTest, OutsideBeesReturnToTheSphereAndAZeroSphereKeepsThemAtTheCent
   Missile* m = MakeSwarm("M", 3);
   m->SetSwarmRadius(100);
   m->SetSwarmRadiusGrow(0);
-  for (PoolObject* b = m->FirstBee(); b; b = b->next) b->pos.Set(0, 0, 1000);
+  for (PoolObject* b : m->Bees()) b->pos.Set(0, 0, 1000);
   g_World->Update(0.05f);
-  for (PoolObject* b = m->FirstBee(); b; b = b->next) EXPECT_NEAR(b->pos.Length(), 100, 1);
+  for (PoolObject* b : m->Bees()) EXPECT_NEAR(b->pos.Length(), 100, 1);
   m->SetSwarmRadius(0);
   g_World->Update(0.05f);
-  for (PoolObject* b = m->FirstBee(); b; b = b->next) {
+  for (PoolObject* b : m->Bees()) {
     EXPECT_TRUE(std::isfinite(b->pos.x) && std::isfinite(b->vel.x));
     EXPECT_NEAR(b->pos.Length(), 0, 1e-3);
   }

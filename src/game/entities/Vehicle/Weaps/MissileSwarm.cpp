@@ -1,6 +1,7 @@
 // The missile's swarm: bees made from the debris template, flown inside the
 // swarm sphere, spent by hits and released to their pool.
 #include "game/entities/Vehicle/Weaps/Missile.h"
+#include "game/global/AngleWrap.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/world/ObjPool.h"
@@ -15,9 +16,6 @@ namespace {
 constexpr float kKickPeriod = 0.05f;
 constexpr float kKickShare = 0.025f;
 
-// An angle in (-pi, pi]; those in range already (nearly all) cost a test.
-inline float Wrapped(float a) { return a > -kPi && a <= kPi ? a : WrapAngle(a); }
-
 // Inline: a call in the swarm's walk over its bees sends the values the walk
 // keeps in registers through memory.
 [[gnu::always_inline]] inline Vector3 RandomWithin(const Vector3& a) {
@@ -27,16 +25,77 @@ inline float Wrapped(float a) { return a > -kPi && a <= kPi ? a : WrapAngle(a); 
   return {x, y, z};
 }
 
+// What a frame's walk over a swarm's bees needs of its missile.
+struct SwarmFrame {
+  Vector3 centre, centreAng, moved;
+  float dt, perSecond, speed, radius;
+  bool turnWithMissile;
+};
+
+// One walk over the bees, newest first: each is shown where the frame takes
+// it, then steered for the next. A bee's state is read once and written
+// once: writing a vector by its parts and reading it back whole stalls the
+// load on the stores, and the model's writes could alias the bee for the
+// compiler, making it read the bee again. Without effects the walk makes no
+// call on its common paths, so what it keeps stays in registers. The clock
+// is shared by the whole swarm and comes back.
+template <bool kEffects>
+float StepBees(PoolObject* const* first, PoolObject* const* at, const SwarmFrame f, float clock) {
+  const float r2 = f.radius * f.radius;
+  const float dt = f.dt;
+  Vector3 d;
+  while (at != first) {
+    PoolObject* const bee = *--at;
+    if (kEffects && bee->effect) bee->Update(dt);
+    Vector3 pos = bee->pos, ang = bee->ang, vel = bee->vel, angVel = bee->angVel;
+    // PoolObject::Update without its call.
+    if (!(kEffects && bee->effect)) ShowPoolModel(bee->model.Model, pos, vel, ang, angVel, dt);
+    pos.AddTo(f.moved);
+    pos.AddTo(d.Scale(vel, dt));
+    ang.AddTo(d.Scale(angVel, dt));
+    ang.x = WrapNearAngle(ang.x);
+    ang.y = WrapNearAngle(ang.y);
+    Vector3 r;
+    r.Sub(f.centre, pos);
+    const float lengthSq = r.LengthSq();
+    if (lengthSq < r2) {
+      // One clock for the whole swarm spreads the kicks over the bees.
+      clock += dt;
+      while (clock > kKickPeriod) {
+        const Vector3 kick = RandomWithin(Vector3{f.speed, f.speed, f.speed});
+        vel.AddTo(d.Scale(kick, kKickShare));
+        clock -= kKickPeriod;
+      }
+    } else if (lengthSq > 0) {
+      Vector3 n;
+      n.Scale(r, 1 / std::sqrt(lengthSq));
+      pos.Sub(f.centre, d.Scale(n, f.radius));
+      vel.Scale(n, f.speed * dt);
+    } else {
+      // A sphere of no size: the bee waits at the centre.
+      pos = f.centre;
+      vel.Set(0, 0, 0);
+    }
+    if (f.turnWithMissile) {
+      angVel.Set(WrapNearAngle(f.centreAng.x - ang.x) * f.perSecond, WrapNearAngle(f.centreAng.y - ang.y) * f.perSecond,
+                 WrapNearAngle(f.centreAng.z - ang.z) * f.perSecond);
+    }
+    bee->pos = pos;
+    bee->ang = ang;
+    bee->vel = vel;
+    bee->angVel = angVel;
+  }
+  return clock;
+}
+
 } // namespace
 
 ObjPool* Missile::BeePool() { return *modelFile_ && g_World ? g_World->GetObjPool(modelFile_) : nullptr; }
 
 PoolObject* Missile::TakeFirstBee() {
-  PoolObject* bee = bees_;
-  if (bee) {
-    bees_ = bee->next;
-    bee->next = nullptr;
-  }
+  if (bees_.empty()) return nullptr;
+  PoolObject* bee = bees_.back();
+  bees_.pop_back();
   return bee;
 }
 
@@ -50,27 +109,23 @@ void Missile::RecycleBees() {
 void Missile::ReplaceBees(const char* oldModelFile) {
   ObjPool* from = *oldModelFile && g_World ? g_World->GetObjPool(oldModelFile) : nullptr;
   ObjPool* to = BeePool();
-  PoolObject* old = bees_;
-  bees_ = nullptr;
-  PoolObject** tail = &bees_;
-  while (PoolObject* bee = old) {
-    old = bee->next;
-    bee->next = nullptr;
+  for (PoolObject*& bee : bees_) {
+    PoolObject* old = bee;
     if (to) {
       PoolObject* fresh = to->NewObject();
-      fresh->pos = bee->pos;
-      fresh->ang = bee->ang;
-      fresh->vel = bee->vel;
-      fresh->angVel = bee->angVel;
-      fresh->life = bee->life;
+      fresh->pos = old->pos;
+      fresh->ang = old->ang;
+      fresh->vel = old->vel;
+      fresh->angVel = old->angVel;
+      fresh->life = old->life;
       fresh->Update(0);
       if (fresh->model.HasModel()) fresh->model.Enable();
-      *tail = fresh;
-      tail = &fresh->next;
+      bee = fresh;
     }
     // Bees are only ever taken with a model file: the old pool is there.
-    if (from) from->Recycle(bee);
+    if (from) from->Recycle(old);
   }
+  if (!to) bees_.clear();
 }
 
 void Missile::BeeDied(PoolObject* bee) {
@@ -126,10 +181,10 @@ void Missile::AddBees(int count) {
   }
   const DebrisTemplate& staged = Debris();
   ObjPool* pool = HiddenSwarm ? nullptr : BeePool();
+  if (pool) bees_.reserve(bees_.size() + static_cast<size_t>(count));
   for (int i = 0; pool && i < count; ++i) {
     PoolObject* bee = pool->NewObject();
-    bee->next = bees_;
-    bees_ = bee;
+    bees_.push_back(bee);
     bee->pos = staged.pos;
     bee->ang.Set(WrapAngle(angles.x), WrapAngle(angles.y), 0);
     bee->vel.Set(0, 0, 0);
@@ -157,60 +212,22 @@ void Missile::SetSwarmCount(int count) {
 }
 
 void Missile::UpdateSwarm(float dt) {
-  // Locals, not members: the bee writes below cannot touch them.
-  const float speed = SwarmSpeed + Speed;
-  const float radius = Radius;
-  const float r2 = radius * radius;
-  float clock = swarmClock_;
-  const float perSecond = 1 / dt;
-  const bool turnWithMissile = Type != Cloud;
-  Vector3 seenPos, seenAng, d;
-  GetCenterPos(seenPos);
-  GetCenterAng(seenAng);
-  if (swarmCentre_.x == 0 && swarmCentre_.y == 0 && swarmCentre_.z == 0) swarmCentre_ = seenPos;
-  // Copies that no call below can reach, kept in registers.
-  const Vector3 centre = seenPos, centreAng = seenAng;
-  Vector3 moved;
-  moved.Sub(centre, swarmCentre_);
-  // One walk over the bees: each is shown where the frame takes it, then
-  // steered for the next.
-  for (PoolObject* bee = bees_; bee; bee = bee->next) {
-    if (bee->effect) bee->Update(dt);
-    else ShowPoolObject(*bee, dt); // PoolObject::Update without its call
-
-    bee->pos.AddTo(moved);
-    bee->pos.AddTo(d.Scale(bee->vel, dt));
-    bee->ang.AddTo(d.Scale(bee->angVel, dt));
-    bee->ang.x = Wrapped(bee->ang.x);
-    bee->ang.y = Wrapped(bee->ang.y);
-    Vector3 r;
-    r.Sub(centre, bee->pos);
-    const float lengthSq = r.LengthSq();
-    if (lengthSq < r2) {
-      // One clock for the whole swarm spreads the kicks over the bees.
-      clock += dt;
-      while (clock > kKickPeriod) {
-        const Vector3 kick = RandomWithin(Vector3{speed, speed, speed});
-        bee->vel.AddTo(d.Scale(kick, kKickShare));
-        clock -= kKickPeriod;
-      }
-    } else if (lengthSq > 0) {
-      Vector3 n;
-      n.Scale(r, 1 / std::sqrt(lengthSq));
-      bee->pos.Sub(centre, d.Scale(n, radius));
-      bee->vel.Scale(n, speed * dt);
-    } else {
-      // A sphere of no size: the bee waits at the centre.
-      bee->pos = centre;
-      bee->vel.Set(0, 0, 0);
-    }
-    if (turnWithMissile) {
-      bee->angVel.Set(Wrapped(centreAng.x - bee->ang.x) * perSecond, Wrapped(centreAng.y - bee->ang.y) * perSecond,
-                      Wrapped(centreAng.z - bee->ang.z) * perSecond);
-    }
-  }
-  swarmClock_ = clock;
-  swarmCentre_ = centre;
+  SwarmFrame frame;
+  frame.dt = dt;
+  frame.perSecond = 1 / dt;
+  frame.speed = SwarmSpeed + Speed;
+  frame.radius = Radius;
+  frame.turnWithMissile = Type != Cloud;
+  GetCenterPos(frame.centre);
+  GetCenterAng(frame.centreAng);
+  if (swarmCentre_.x == 0 && swarmCentre_.y == 0 && swarmCentre_.z == 0) swarmCentre_ = frame.centre;
+  frame.moved.Sub(frame.centre, swarmCentre_);
+  PoolObject* const* const first = bees_.data();
+  PoolObject* const* const last = first + bees_.size();
+  swarmClock_ = std::any_of(first, last, [](const PoolObject* bee) { return bee->effect != nullptr; })
+                    ? StepBees<true>(first, last, frame, swarmClock_)
+                    : StepBees<false>(first, last, frame, swarmClock_);
+  swarmCentre_ = frame.centre;
 }
 
 void Missile::SteerBees(const Vector3& point) {
