@@ -148,6 +148,8 @@ private:
   // The bees in one array, walked without waiting on a link per bee; the
   // newest is last and is spent first.
   std::vector<PoolObject*> bees_;
+  // Bees with an effect, whose updates the walk over the bees calls.
+  int effectBees_ = 0;
   float SwarmSpeed = 30000.0f;
   Vector3 swarmCentre_{0, 0, 0};
   float Radius = 100.0f;

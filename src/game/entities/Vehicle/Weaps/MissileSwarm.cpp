@@ -1,89 +1,141 @@
 // The missile's swarm: bees made from the debris template, flown inside the
 // swarm sphere, spent by hits and released to their pool.
+#include "game/engine3d/model/Modelo.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
 #include "game/global/AngleWrap.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/world/ObjPool.h"
-#include "game/world/PoolObjectShow.h"
 #include "game/world/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
 constexpr float kKickPeriod = 0.05f;
 constexpr float kKickShare = 0.025f;
 
-// Inline: a call in the swarm's walk over its bees sends the values the walk
-// keeps in registers through memory.
-[[gnu::always_inline]] inline Vector3 RandomWithin(const Vector3& a) {
+// Random parts within plus or minus those of a.
+Vector3 RandomWithin(const Vector3& a) {
   const float x = RandomInRange(-a.x, a.x);
   const float y = RandomInRange(-a.y, a.y);
   const float z = RandomInRange(-a.z, a.z);
   return {x, y, z};
 }
 
+// A vector's three parts in the first of four lanes, worked on at once: the
+// same operations on each part as Vector3's, in a fraction of the
+// instructions. The fourth lane is kept at zero.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int LaneBits __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Lanes ThreeLanes(const Lanes lanes) {
+  return std::bit_cast<Lanes>(std::bit_cast<LaneBits>(lanes) & LaneBits{-1, -1, -1, 0});
+}
+
+[[gnu::always_inline]] inline Lanes ToLanes(const Vector3& v) { return Lanes{v.x, v.y, v.z, 0}; }
+
+[[gnu::always_inline]] inline void SetFromLanes(Vector3& v, const Lanes lanes) { v.Set(lanes[0], lanes[1], lanes[2]); }
+
+// DrawInRange(draw, -s, s) on each of the first three lanes.
+[[gnu::always_inline]] inline Lanes DrawsInRange(const LaneBits draws, float s) {
+  const Lanes u = __builtin_convertvector(draws & 0x7FFF, Lanes) / 32767.0f;
+  return ThreeLanes(-s + u * (s - -s));
+}
+
+// A bee's four vectors lie one after another and its life follows them:
+// each is read with the 4 bytes after it, in one load, and all but the last
+// are written with the 4 bytes after them, which the next write puts right.
+static_assert(offsetof(PoolObject, ang) == offsetof(PoolObject, pos) + sizeof(Vector3) &&
+              offsetof(PoolObject, vel) == offsetof(PoolObject, ang) + sizeof(Vector3) &&
+              offsetof(PoolObject, angVel) == offsetof(PoolObject, vel) + sizeof(Vector3) &&
+              offsetof(PoolObject, life) == offsetof(PoolObject, angVel) + sizeof(Vector3));
+
+template <size_t kOffset>
+[[gnu::always_inline]] inline Lanes LoadBeeLanes(const PoolObject& bee) {
+  Lanes lanes;
+  std::memcpy(&lanes, reinterpret_cast<const char*>(&bee) + kOffset, sizeof lanes);
+  return ThreeLanes(lanes);
+}
+
+template <size_t kOffset>
+[[gnu::always_inline]] inline void StoreBeeLanes(PoolObject& bee, const Lanes lanes) {
+  std::memcpy(reinterpret_cast<char*>(&bee) + kOffset, &lanes, sizeof lanes);
+}
+
+// The first `parts` lanes wrapped into (-pi, pi] as WrapAngle does; nearly
+// all are in range already and cost one test.
+template <int kParts>
+[[gnu::always_inline]] inline Lanes Wrapped(Lanes a) {
+  const LaneBits in = (a > -kPi) & (a <= kPi);
+  if (in[0] && in[1] && (kParts < 3 || in[2])) [[likely]]
+    return a;
+  for (int i = 0; i < kParts; ++i) a[i] = WrapNearAngle(a[i]);
+  return a;
+}
+
 // What a frame's walk over a swarm's bees needs of its missile.
 struct SwarmFrame {
-  Vector3 centre, centreAng, moved;
+  Lanes centre, centreAng, moved;
   float dt, perSecond, speed, radius;
   bool turnWithMissile;
 };
 
 // One walk over the bees, newest first: each is shown where the frame takes
-// it, then steered for the next. A bee's state is read once and written
-// once: writing a vector by its parts and reading it back whole stalls the
-// load on the stores, and the model's writes could alias the bee for the
-// compiler, making it read the bee again. Without effects the walk makes no
-// call on its common paths, so what it keeps stays in registers. The clock
-// is shared by the whole swarm and comes back.
+// it, then steered for the next. A bee's state is read once, in four loads,
+// and written once: the model's writes could alias the bee for the compiler,
+// which would read the bee again, and a vector written by its parts and read
+// back whole stalls the read. Without effects the walk makes no call on its
+// common paths, so what it keeps stays in registers. The clock is shared by
+// the whole swarm and comes back.
 template <bool kEffects>
 float StepBees(PoolObject* const* first, PoolObject* const* at, const SwarmFrame f, float clock) {
   const float r2 = f.radius * f.radius;
   const float dt = f.dt;
-  Vector3 d;
   while (at != first) {
     PoolObject* const bee = *--at;
     if (kEffects && bee->effect) bee->Update(dt);
-    Vector3 pos = bee->pos, ang = bee->ang, vel = bee->vel, angVel = bee->angVel;
+    Lanes pos = LoadBeeLanes<offsetof(PoolObject, pos)>(*bee), ang = LoadBeeLanes<offsetof(PoolObject, ang)>(*bee),
+          vel = LoadBeeLanes<offsetof(PoolObject, vel)>(*bee),
+          angVel = LoadBeeLanes<offsetof(PoolObject, angVel)>(*bee);
+    const Lanes move = vel * dt, turn = angVel * dt;
     // PoolObject::Update without its call.
-    if (!(kEffects && bee->effect)) ShowPoolModel(bee->model.Model, pos, vel, ang, angVel, dt);
-    pos.AddTo(f.moved);
-    pos.AddTo(d.Scale(vel, dt));
-    ang.AddTo(d.Scale(angVel, dt));
-    ang.x = WrapNearAngle(ang.x);
-    ang.y = WrapNearAngle(ang.y);
-    Vector3 r;
-    r.Sub(f.centre, pos);
-    const float lengthSq = r.LengthSq();
+    if (CModelo* shown = bee->model.Model; shown && !(kEffects && bee->effect)) {
+      SetFromLanes(shown->position, pos + move);
+      SetFromLanes(shown->rotation, ang + turn);
+    }
+    pos = pos + f.moved + move;
+    ang = Wrapped<2>(ang + turn);
+    const Lanes r = f.centre - pos, r2Parts = r * r;
+    const float lengthSq = r2Parts[0] + r2Parts[1] + r2Parts[2];
     if (lengthSq < r2) {
       // One clock for the whole swarm spreads the kicks over the bees.
       clock += dt;
       while (clock > kKickPeriod) {
-        const Vector3 kick = RandomWithin(Vector3{f.speed, f.speed, f.speed});
-        vel.AddTo(d.Scale(kick, kKickShare));
+        // RandomWithin's three draws, found at once.
+        const RandomRun<3> run = PeekRandomRun<3>();
+        TakeRandomRun(run, 3);
+        vel += DrawsInRange(LaneBits{run.draw[0], run.draw[1], run.draw[2], 0}, f.speed) * kKickShare;
         clock -= kKickPeriod;
       }
     } else if (lengthSq > 0) {
-      Vector3 n;
-      n.Scale(r, 1 / std::sqrt(lengthSq));
-      pos.Sub(f.centre, d.Scale(n, f.radius));
-      vel.Scale(n, f.speed * dt);
+      const Lanes n = r * (1 / std::sqrt(lengthSq));
+      pos = f.centre - n * f.radius;
+      vel = n * (f.speed * dt);
     } else {
       // A sphere of no size: the bee waits at the centre.
       pos = f.centre;
-      vel.Set(0, 0, 0);
+      vel = Lanes{0, 0, 0, 0};
     }
-    if (f.turnWithMissile) {
-      angVel.Set(WrapNearAngle(f.centreAng.x - ang.x) * f.perSecond, WrapNearAngle(f.centreAng.y - ang.y) * f.perSecond,
-                 WrapNearAngle(f.centreAng.z - ang.z) * f.perSecond);
-    }
-    bee->pos = pos;
-    bee->ang = ang;
-    bee->vel = vel;
-    bee->angVel = angVel;
+    if (f.turnWithMissile) angVel = Wrapped<3>(f.centreAng - ang) * f.perSecond;
+    StoreBeeLanes<offsetof(PoolObject, pos)>(*bee, pos);
+    StoreBeeLanes<offsetof(PoolObject, ang)>(*bee, ang);
+    StoreBeeLanes<offsetof(PoolObject, vel)>(*bee, vel);
+    SetFromLanes(bee->angVel, angVel);
   }
   return clock;
 }
@@ -96,6 +148,7 @@ PoolObject* Missile::TakeFirstBee() {
   if (bees_.empty()) return nullptr;
   PoolObject* bee = bees_.back();
   bees_.pop_back();
+  if (bee->effect) --effectBees_;
   return bee;
 }
 
@@ -126,6 +179,7 @@ void Missile::ReplaceBees(const char* oldModelFile) {
     if (from) from->Recycle(old);
   }
   if (!to) bees_.clear();
+  effectBees_ = static_cast<int>(std::count_if(bees_.begin(), bees_.end(), [](auto* bee) { return bee->effect; }));
 }
 
 void Missile::BeeDied(PoolObject* bee) {
@@ -185,6 +239,7 @@ void Missile::AddBees(int count) {
   for (int i = 0; pool && i < count; ++i) {
     PoolObject* bee = pool->NewObject();
     bees_.push_back(bee);
+    if (bee->effect) ++effectBees_;
     bee->pos = staged.pos;
     bee->ang.Set(WrapAngle(angles.x), WrapAngle(angles.y), 0);
     bee->vel.Set(0, 0, 0);
@@ -212,22 +267,26 @@ void Missile::SetSwarmCount(int count) {
 }
 
 void Missile::UpdateSwarm(float dt) {
+  Vector3 centre, centreAng;
+  GetCenterPos(centre);
+  GetCenterAng(centreAng);
+  if (swarmCentre_.x == 0 && swarmCentre_.y == 0 && swarmCentre_.z == 0) swarmCentre_ = centre;
+  Vector3 moved;
+  moved.Sub(centre, swarmCentre_);
   SwarmFrame frame;
+  frame.centre = ToLanes(centre);
+  frame.centreAng = ToLanes(centreAng);
+  frame.moved = ToLanes(moved);
   frame.dt = dt;
   frame.perSecond = 1 / dt;
   frame.speed = SwarmSpeed + Speed;
   frame.radius = Radius;
   frame.turnWithMissile = Type != Cloud;
-  GetCenterPos(frame.centre);
-  GetCenterAng(frame.centreAng);
-  if (swarmCentre_.x == 0 && swarmCentre_.y == 0 && swarmCentre_.z == 0) swarmCentre_ = frame.centre;
-  frame.moved.Sub(frame.centre, swarmCentre_);
   PoolObject* const* const first = bees_.data();
   PoolObject* const* const last = first + bees_.size();
-  swarmClock_ = std::any_of(first, last, [](const PoolObject* bee) { return bee->effect != nullptr; })
-                    ? StepBees<true>(first, last, frame, swarmClock_)
-                    : StepBees<false>(first, last, frame, swarmClock_);
-  swarmCentre_ = frame.centre;
+  swarmClock_ = effectBees_ > 0 ? StepBees<true>(first, last, frame, swarmClock_)
+                                : StepBees<false>(first, last, frame, swarmClock_);
+  swarmCentre_ = centre;
 }
 
 void Missile::SteerBees(const Vector3& point) {
