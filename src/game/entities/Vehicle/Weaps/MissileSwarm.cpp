@@ -179,7 +179,8 @@ void Missile::ReplaceBees(const char* oldModelFile) {
     if (from) from->Recycle(old);
   }
   if (!to) bees_.clear();
-  effectBees_ = static_cast<int>(std::count_if(bees_.begin(), bees_.end(), [](auto* bee) { return bee->effect; }));
+  effectBees_ = static_cast<int>(
+      std::count_if(bees_.begin(), bees_.end(), [](const PoolObject* bee) { return bee->effect != nullptr; }));
 }
 
 void Missile::BeeDied(PoolObject* bee) {
@@ -235,7 +236,6 @@ void Missile::AddBees(int count) {
   }
   const DebrisTemplate& staged = Debris();
   ObjPool* pool = HiddenSwarm ? nullptr : BeePool();
-  if (pool) bees_.reserve(bees_.size() + static_cast<size_t>(count));
   for (int i = 0; pool && i < count; ++i) {
     PoolObject* bee = pool->NewObject();
     bees_.push_back(bee);
