@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
-#include "game/global/Random.h"
 #include <string>
 #include <vector>
 
@@ -52,16 +50,6 @@ double SwarmFrames() {
   const double seconds = CpuSecondsPer(1, [] {
     for (int frame = 0; frame < kFrames; ++frame) g_World->Update(kFrameStep);
   });
-  if (std::getenv("SWARM_SUM")) {
-    double sum = 0;
-    for (int i = 0; i < kMissiles; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "M%d", i);
-      auto* m = static_cast<Missile*>(g_World->FindEntity(name));
-      for (auto it = m->Bees().rbegin(); it != m->Bees().rend(); ++it) { PoolObject* b = *it; sum = sum * 1.0001 + b->pos.x + 2 * b->pos.y + 3 * b->vel.z + b->ang.x; }
-    }
-    std::printf("SUM %.9g rand %u\n", sum, random_state::value);
-  }
   delete g_World;
   g_World = nullptr;
   return seconds;
