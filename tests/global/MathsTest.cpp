@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -16,6 +17,19 @@ TEST(Maths, WrapAngleLandsInMinusPiToPi) {
     float in, out;
   } cases[] = {{1.5f * kPi, -0.5f * kPi}, {-kPi, kPi}, {2 * kPi, 0}, {0.25f, 0.25f}, {-7 * kPi / 2, kPi / 2}};
   for (const Case& c : cases) EXPECT_NEAR(WrapAngle(c.in), c.out, 1e-5f) << c.in;
+}
+
+TEST(Maths, WrapAngleIsExactlyTheFloorOfTheTurns) {
+  // Angles near and far, negative ones (whose turns truncate the wrong way)
+  // and whole turns: the wrap takes exactly the floor of the turns away.
+  const float twoPi = 2.0f * kPi;
+  std::vector<float> angles = {-kPi, kPi, -3 * kPi, 3 * kPi, -twoPi, 1e6f, -1e6f, 3e7f, -3e7f};
+  for (float a = 3.2f; a < 2e6f; a *= 1.37f) angles.insert(angles.end(), {a, -a, twoPi * std::round(a)});
+  for (float a : angles) {
+    float floored = a > -kPi && a <= kPi ? a : a - twoPi * std::floor(a / twoPi);
+    if (floored > kPi) floored -= twoPi;
+    EXPECT_EQ(WrapAngle(a), floored) << a;
+  }
 }
 
 TEST(Maths, ScalarAndVectorEdges) {

@@ -84,11 +84,7 @@ protected:
     m->AddBees(bees);
     return m;
   }
-  static int CountBees(const Missile* m) {
-    int n = 0;
-    for (PoolObject* b = m->FirstBee(); b; b = b->next) ++n;
-    return n;
-  }
+  static int CountBees(const Missile* m) { return static_cast<int>(m->Bees().size()); }
   static int Count(const std::string& prefix) {
     int n = 0;
     for (const std::string& c : g_missileCalls) n += c.rfind(prefix, 0) == 0;

@@ -1,5 +1,6 @@
 #include "game/entities/Vehicle/Weaps/Countermeasures.h"
 #include "game/net/Net.h"
+#include "game/world/EffectFactory.h"
 #include "game/world/FX/Weapons/EMIField.h"
 #include "game/world/WorldGVars.h"
 #include "support/NetPacket.h"
@@ -209,12 +210,12 @@ TEST_F(MissileTest, OutsideBeesReturnToTheSphereAndAZeroSphereKeepsThemAtTheCent
   Missile* m = MakeSwarm("M", 3);
   m->SetSwarmRadius(100);
   m->SetSwarmRadiusGrow(0);
-  for (PoolObject* b = m->FirstBee(); b; b = b->next) b->pos.Set(0, 0, 1000);
+  for (PoolObject* b : m->Bees()) b->pos.Set(0, 0, 1000);
   g_World->Update(0.05f);
-  for (PoolObject* b = m->FirstBee(); b; b = b->next) EXPECT_NEAR(b->pos.Length(), 100, 1);
+  for (PoolObject* b : m->Bees()) EXPECT_NEAR(b->pos.Length(), 100, 1);
   m->SetSwarmRadius(0);
   g_World->Update(0.05f);
-  for (PoolObject* b = m->FirstBee(); b; b = b->next) {
+  for (PoolObject* b : m->Bees()) {
     EXPECT_TRUE(std::isfinite(b->pos.x) && std::isfinite(b->vel.x));
     EXPECT_NEAR(b->pos.Length(), 0, 1e-3);
   }
@@ -263,6 +264,39 @@ TEST_F(MissileTest, ANewModelTakesNewBeesAndTheOldGoBackToTheirOwnPool) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->IdleCount(), 3) << "the new bees went back to the new model's pool";
   EXPECT_EQ(first->IdleCount(), idle + 3);
+}
+
+// An effect that counts the frames it shows its object.
+class CountingFX : public FXController {
+public:
+  static inline int updates = 0;
+  void Update(PoolObject* object, float t) override {
+    ++updates;
+    object->Move(t);
+  }
+  bool Step(PoolObject* object, ObjPool* pool) override { return object->DefaultStep(pool); }
+  void Attach(PoolObject*) override {}
+  void Release(PoolObject*) override {}
+};
+constexpr unsigned kCountingId = 9;
+EffectRegistration g_counting(kCountingId, MakeEffect<CountingFX>);
+
+TEST_F(MissileTest, BeesWithAnEffectAreShownByItEveryFrameAfterAChangeOfModelToo) {
+  constexpr const char* kOtherModel = "Models/Weapons/Cloud/Cloud.M3D";
+  g_World->GetObjPool(kOtherModel)->Preallocate(0, kCountingId);
+  Missile* m = MakeSwarm("M", 3);
+  // The effects' updates in a frame of the world.
+  const auto frame = [] {
+    CountingFX::updates = 0;
+    g_World->Update(0.05f);
+    return CountingFX::updates;
+  };
+  EXPECT_EQ(frame(), 0) << "bees without effect";
+  m->SetModel(kOtherModel, 1, 1, 1, 0);
+  EXPECT_EQ(frame(), 3) << "the new model's bees carry the effect";
+  m->SetSwarmCount(1);
+  m->AddBees(1);
+  EXPECT_EQ(frame(), 2);
 }
 
 TEST_F(MissileTest, SwarmCountsFromScriptsAndPeersAreBounded) {

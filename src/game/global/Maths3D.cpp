@@ -1,5 +1,7 @@
 #include "game/global/Maths3D.h"
 
+#include "game/global/AngleWrap.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -26,6 +28,7 @@ bool IsFloatValid(float f) {
 float WrapAngle(float a) {
   // Most angles are in range already: they come back exactly as they are.
   if (a > -kPi && a <= kPi) return a;
+  if (a > -1e6f && a < 1e6f) return WrapNearAngle(a);
   const float twoPi = 2.0f * kPi;
   float r = a - twoPi * std::floor(a / twoPi);
   if (r > kPi) r -= twoPi;

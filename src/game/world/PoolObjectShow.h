@@ -3,9 +3,7 @@
 #include "game/world/ObjPool.h"
 
 // Shows a pooled object where its motion takes it `t` after its last step:
-// PoolObject::Move, and inline in a loop over many objects (a swarm's bees),
-// where a call would send every value the loop keeps in registers through
-// memory.
+// PoolObject::Move.
 inline void ShowPoolObject(PoolObject& object, float t) {
   CModelo* shown = object.model.Model;
   if (!shown) return;

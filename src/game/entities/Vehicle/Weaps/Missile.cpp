@@ -21,7 +21,7 @@ Missile::Missile(const char* name, float x, float y, float z) : WithLife(name, x
 }
 
 void Missile::OnDelete() {
-  if (IsActive() || bees_) Hit(nSwarm + 1, 0);
+  if (IsActive() || !bees_.empty()) Hit(nSwarm + 1, 0);
 }
 
 Missile::~Missile() {
@@ -140,7 +140,7 @@ void Missile::SetModel(const char* file, float sx, float sy, float sz, int flag)
   char oldModelFile[kTextSize];
   StrCopy(oldModelFile, modelFile_, kTextSize);
   StrCopy(modelFile_, file, kTextSize);
-  if (bees_ && std::strcmp(oldModelFile, modelFile_) != 0) ReplaceBees(oldModelFile);
+  if (!bees_.empty() && std::strcmp(oldModelFile, modelFile_) != 0) ReplaceBees(oldModelFile);
   if (!model.HasModel()) return;
   Vector3 link, root;
   if (NodePosition("DC_Ship_Link", false, link) && NodePosition("DC_Root", false, root)) {

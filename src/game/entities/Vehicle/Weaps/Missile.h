@@ -2,6 +2,9 @@
 #include "game/entities/WithLife.h"
 #include "game/pyinterface/PyFunction.h"
 
+#include <span>
+#include <vector>
+
 struct PoolObject;
 class ObjPool;
 
@@ -96,8 +99,10 @@ public:
   const char* GetTarget() const { return Target; }
   const char* GetModelFile() const { return modelFile_; }
   const Vector3& GetVelocityVector() const { return velocity; }
-  // The newest bee; the others follow through their next pointers.
-  PoolObject* FirstBee() const { return bees_; }
+  // The newest bee, the first that hits spend.
+  PoolObject* FirstBee() const { return bees_.empty() ? nullptr : bees_.back(); }
+  // Every bee, the newest last.
+  std::span<PoolObject* const> Bees() const { return bees_; }
   cPy_Function& OnHitCallback() { return OnHit; }
   cPy_Function& OnBeeDeathCallback() { return OnBeeDeath; }
   void SetFallOutAtmosphere(bool on) { FallOutAtmosphere = on; }
@@ -140,7 +145,11 @@ private:
   bool swarmHit_ = false;
   int nSwarm = 0;
   bool HiddenSwarm = false;
-  PoolObject* bees_ = nullptr;
+  // The bees in one array, walked without waiting on a link per bee; the
+  // newest is last and is spent first.
+  std::vector<PoolObject*> bees_;
+  // Bees with an effect, whose updates the walk over the bees calls.
+  int effectBees_ = 0;
   float SwarmSpeed = 30000.0f;
   Vector3 swarmCentre_{0, 0, 0};
   float Radius = 100.0f;

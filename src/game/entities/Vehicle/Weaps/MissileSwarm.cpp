@@ -1,30 +1,143 @@
 // The missile's swarm: bees made from the debris template, flown inside the
 // swarm sphere, spent by hits and released to their pool.
+#include "game/engine3d/model/Modelo.h"
 #include "game/entities/Vehicle/Weaps/Missile.h"
+#include "game/global/AngleWrap.h"
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/world/ObjPool.h"
-#include "game/world/PoolObjectShow.h"
 #include "game/world/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
 constexpr float kKickPeriod = 0.05f;
 constexpr float kKickShare = 0.025f;
 
-// An angle in (-pi, pi]; those in range already (nearly all) cost a test.
-inline float Wrapped(float a) { return a > -kPi && a <= kPi ? a : WrapAngle(a); }
-
-// Inline: a call in the swarm's walk over its bees sends the values the walk
-// keeps in registers through memory.
-[[gnu::always_inline]] inline Vector3 RandomWithin(const Vector3& a) {
+// Random parts within plus or minus those of a.
+Vector3 RandomWithin(const Vector3& a) {
   const float x = RandomInRange(-a.x, a.x);
   const float y = RandomInRange(-a.y, a.y);
   const float z = RandomInRange(-a.z, a.z);
   return {x, y, z};
+}
+
+// A vector's three parts in the first of four lanes, worked on at once: the
+// same operations on each part as Vector3's, in a fraction of the
+// instructions. The fourth lane is kept at zero.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int LaneBits __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Lanes ThreeLanes(const Lanes lanes) {
+  return std::bit_cast<Lanes>(std::bit_cast<LaneBits>(lanes) & LaneBits{-1, -1, -1, 0});
+}
+
+[[gnu::always_inline]] inline Lanes ToLanes(const Vector3& v) { return Lanes{v.x, v.y, v.z, 0}; }
+
+[[gnu::always_inline]] inline void SetFromLanes(Vector3& v, const Lanes lanes) { v.Set(lanes[0], lanes[1], lanes[2]); }
+
+// DrawInRange(draw, -s, s) on each of the first three lanes.
+[[gnu::always_inline]] inline Lanes DrawsInRange(const LaneBits draws, float s) {
+  const Lanes u = __builtin_convertvector(draws & 0x7FFF, Lanes) / 32767.0f;
+  return ThreeLanes(-s + u * (s - -s));
+}
+
+// A bee's four vectors lie one after another and its life follows them:
+// each is read with the 4 bytes after it, in one load, and all but the last
+// are written with the 4 bytes after them, which the next write puts right.
+static_assert(offsetof(PoolObject, ang) == offsetof(PoolObject, pos) + sizeof(Vector3) &&
+              offsetof(PoolObject, vel) == offsetof(PoolObject, ang) + sizeof(Vector3) &&
+              offsetof(PoolObject, angVel) == offsetof(PoolObject, vel) + sizeof(Vector3) &&
+              offsetof(PoolObject, life) == offsetof(PoolObject, angVel) + sizeof(Vector3));
+
+template <size_t kOffset>
+[[gnu::always_inline]] inline Lanes LoadBeeLanes(const PoolObject& bee) {
+  Lanes lanes;
+  std::memcpy(&lanes, reinterpret_cast<const char*>(&bee) + kOffset, sizeof lanes);
+  return ThreeLanes(lanes);
+}
+
+template <size_t kOffset>
+[[gnu::always_inline]] inline void StoreBeeLanes(PoolObject& bee, const Lanes lanes) {
+  std::memcpy(reinterpret_cast<char*>(&bee) + kOffset, &lanes, sizeof lanes);
+}
+
+// The first `parts` lanes wrapped into (-pi, pi] as WrapAngle does; nearly
+// all are in range already and cost one test.
+template <int kParts>
+[[gnu::always_inline]] inline Lanes Wrapped(Lanes a) {
+  const LaneBits in = (a > -kPi) & (a <= kPi);
+  if (in[0] && in[1] && (kParts < 3 || in[2])) [[likely]]
+    return a;
+  for (int i = 0; i < kParts; ++i) a[i] = WrapNearAngle(a[i]);
+  return a;
+}
+
+// What a frame's walk over a swarm's bees needs of its missile.
+struct SwarmFrame {
+  Lanes centre, centreAng, moved;
+  float dt, perSecond, speed, radius;
+  bool turnWithMissile;
+};
+
+// One walk over the bees, newest first: each is shown where the frame takes
+// it, then steered for the next. A bee's state is read once, in four loads,
+// and written once: the model's writes could alias the bee for the compiler,
+// which would read the bee again, and a vector written by its parts and read
+// back whole stalls the read. Without effects the walk makes no call on its
+// common paths, so what it keeps stays in registers. The clock is shared by
+// the whole swarm and comes back.
+template <bool kEffects>
+float StepBees(PoolObject* const* first, PoolObject* const* at, const SwarmFrame f, float clock) {
+  const float r2 = f.radius * f.radius;
+  const float dt = f.dt;
+  while (at != first) {
+    PoolObject* const bee = *--at;
+    if (kEffects && bee->effect) bee->Update(dt);
+    Lanes pos = LoadBeeLanes<offsetof(PoolObject, pos)>(*bee), ang = LoadBeeLanes<offsetof(PoolObject, ang)>(*bee),
+          vel = LoadBeeLanes<offsetof(PoolObject, vel)>(*bee),
+          angVel = LoadBeeLanes<offsetof(PoolObject, angVel)>(*bee);
+    const Lanes move = vel * dt, turn = angVel * dt;
+    // PoolObject::Update without its call.
+    if (CModelo* shown = bee->model.Model; shown && !(kEffects && bee->effect)) {
+      SetFromLanes(shown->position, pos + move);
+      SetFromLanes(shown->rotation, ang + turn);
+    }
+    pos = pos + f.moved + move;
+    ang = Wrapped<2>(ang + turn);
+    const Lanes r = f.centre - pos, r2Parts = r * r;
+    const float lengthSq = r2Parts[0] + r2Parts[1] + r2Parts[2];
+    if (lengthSq < r2) {
+      // One clock for the whole swarm spreads the kicks over the bees.
+      clock += dt;
+      while (clock > kKickPeriod) {
+        // RandomWithin's three draws, found at once.
+        const RandomRun<3> run = PeekRandomRun<3>();
+        TakeRandomRun(run, 3);
+        vel += DrawsInRange(LaneBits{run.draw[0], run.draw[1], run.draw[2], 0}, f.speed) * kKickShare;
+        clock -= kKickPeriod;
+      }
+    } else if (lengthSq > 0) {
+      const Lanes n = r * (1 / std::sqrt(lengthSq));
+      pos = f.centre - n * f.radius;
+      vel = n * (f.speed * dt);
+    } else {
+      // A sphere of no size: the bee waits at the centre.
+      pos = f.centre;
+      vel = Lanes{0, 0, 0, 0};
+    }
+    if (f.turnWithMissile) angVel = Wrapped<3>(f.centreAng - ang) * f.perSecond;
+    StoreBeeLanes<offsetof(PoolObject, pos)>(*bee, pos);
+    StoreBeeLanes<offsetof(PoolObject, ang)>(*bee, ang);
+    StoreBeeLanes<offsetof(PoolObject, vel)>(*bee, vel);
+    SetFromLanes(bee->angVel, angVel);
+  }
+  return clock;
 }
 
 } // namespace
@@ -32,11 +145,10 @@ inline float Wrapped(float a) { return a > -kPi && a <= kPi ? a : WrapAngle(a); 
 ObjPool* Missile::BeePool() { return *modelFile_ && g_World ? g_World->GetObjPool(modelFile_) : nullptr; }
 
 PoolObject* Missile::TakeFirstBee() {
-  PoolObject* bee = bees_;
-  if (bee) {
-    bees_ = bee->next;
-    bee->next = nullptr;
-  }
+  if (bees_.empty()) return nullptr;
+  PoolObject* bee = bees_.back();
+  bees_.pop_back();
+  if (bee->effect) --effectBees_;
   return bee;
 }
 
@@ -50,27 +162,25 @@ void Missile::RecycleBees() {
 void Missile::ReplaceBees(const char* oldModelFile) {
   ObjPool* from = *oldModelFile && g_World ? g_World->GetObjPool(oldModelFile) : nullptr;
   ObjPool* to = BeePool();
-  PoolObject* old = bees_;
-  bees_ = nullptr;
-  PoolObject** tail = &bees_;
-  while (PoolObject* bee = old) {
-    old = bee->next;
-    bee->next = nullptr;
+  for (PoolObject*& bee : bees_) {
+    PoolObject* old = bee;
     if (to) {
       PoolObject* fresh = to->NewObject();
-      fresh->pos = bee->pos;
-      fresh->ang = bee->ang;
-      fresh->vel = bee->vel;
-      fresh->angVel = bee->angVel;
-      fresh->life = bee->life;
+      fresh->pos = old->pos;
+      fresh->ang = old->ang;
+      fresh->vel = old->vel;
+      fresh->angVel = old->angVel;
+      fresh->life = old->life;
       fresh->Update(0);
       if (fresh->model.HasModel()) fresh->model.Enable();
-      *tail = fresh;
-      tail = &fresh->next;
+      bee = fresh;
     }
     // Bees are only ever taken with a model file: the old pool is there.
-    if (from) from->Recycle(bee);
+    if (from) from->Recycle(old);
   }
+  if (!to) bees_.clear();
+  effectBees_ = static_cast<int>(
+      std::count_if(bees_.begin(), bees_.end(), [](const PoolObject* bee) { return bee->effect != nullptr; }));
 }
 
 void Missile::BeeDied(PoolObject* bee) {
@@ -128,8 +238,8 @@ void Missile::AddBees(int count) {
   ObjPool* pool = HiddenSwarm ? nullptr : BeePool();
   for (int i = 0; pool && i < count; ++i) {
     PoolObject* bee = pool->NewObject();
-    bee->next = bees_;
-    bees_ = bee;
+    bees_.push_back(bee);
+    if (bee->effect) ++effectBees_;
     bee->pos = staged.pos;
     bee->ang.Set(WrapAngle(angles.x), WrapAngle(angles.y), 0);
     bee->vel.Set(0, 0, 0);
@@ -157,59 +267,25 @@ void Missile::SetSwarmCount(int count) {
 }
 
 void Missile::UpdateSwarm(float dt) {
-  // Locals, not members: the bee writes below cannot touch them.
-  const float speed = SwarmSpeed + Speed;
-  const float radius = Radius;
-  const float r2 = radius * radius;
-  float clock = swarmClock_;
-  const float perSecond = 1 / dt;
-  const bool turnWithMissile = Type != Cloud;
-  Vector3 seenPos, seenAng, d;
-  GetCenterPos(seenPos);
-  GetCenterAng(seenAng);
-  if (swarmCentre_.x == 0 && swarmCentre_.y == 0 && swarmCentre_.z == 0) swarmCentre_ = seenPos;
-  // Copies that no call below can reach, kept in registers.
-  const Vector3 centre = seenPos, centreAng = seenAng;
+  Vector3 centre, centreAng;
+  GetCenterPos(centre);
+  GetCenterAng(centreAng);
+  if (swarmCentre_.x == 0 && swarmCentre_.y == 0 && swarmCentre_.z == 0) swarmCentre_ = centre;
   Vector3 moved;
   moved.Sub(centre, swarmCentre_);
-  // One walk over the bees: each is shown where the frame takes it, then
-  // steered for the next.
-  for (PoolObject* bee = bees_; bee; bee = bee->next) {
-    if (bee->effect) bee->Update(dt);
-    else ShowPoolObject(*bee, dt); // PoolObject::Update without its call
-
-    bee->pos.AddTo(moved);
-    bee->pos.AddTo(d.Scale(bee->vel, dt));
-    bee->ang.AddTo(d.Scale(bee->angVel, dt));
-    bee->ang.x = Wrapped(bee->ang.x);
-    bee->ang.y = Wrapped(bee->ang.y);
-    Vector3 r;
-    r.Sub(centre, bee->pos);
-    const float lengthSq = r.LengthSq();
-    if (lengthSq < r2) {
-      // One clock for the whole swarm spreads the kicks over the bees.
-      clock += dt;
-      while (clock > kKickPeriod) {
-        const Vector3 kick = RandomWithin(Vector3{speed, speed, speed});
-        bee->vel.AddTo(d.Scale(kick, kKickShare));
-        clock -= kKickPeriod;
-      }
-    } else if (lengthSq > 0) {
-      Vector3 n;
-      n.Scale(r, 1 / std::sqrt(lengthSq));
-      bee->pos.Sub(centre, d.Scale(n, radius));
-      bee->vel.Scale(n, speed * dt);
-    } else {
-      // A sphere of no size: the bee waits at the centre.
-      bee->pos = centre;
-      bee->vel.Set(0, 0, 0);
-    }
-    if (turnWithMissile) {
-      bee->angVel.Set(Wrapped(centreAng.x - bee->ang.x) * perSecond, Wrapped(centreAng.y - bee->ang.y) * perSecond,
-                      Wrapped(centreAng.z - bee->ang.z) * perSecond);
-    }
-  }
-  swarmClock_ = clock;
+  SwarmFrame frame;
+  frame.centre = ToLanes(centre);
+  frame.centreAng = ToLanes(centreAng);
+  frame.moved = ToLanes(moved);
+  frame.dt = dt;
+  frame.perSecond = 1 / dt;
+  frame.speed = SwarmSpeed + Speed;
+  frame.radius = Radius;
+  frame.turnWithMissile = Type != Cloud;
+  PoolObject* const* const first = bees_.data();
+  PoolObject* const* const last = first + bees_.size();
+  swarmClock_ = effectBees_ > 0 ? StepBees<true>(first, last, frame, swarmClock_)
+                                : StepBees<false>(first, last, frame, swarmClock_);
   swarmCentre_ = centre;
 }
 
