@@ -193,7 +193,7 @@ TEST_F(CharLogicTest, GroupStepMeetsEachMemberOnceWhateverItsStepsRegroup) {
     if (c.before) c.before();
     SteppingLogic::steps.clear();
     SteppingLogic::onStep = c.onStep;
-    UpdateMemberLogics("Steppers", 0.1f);
+    UpdateMemberLogics(world->GetEntityList("Steppers"), 0.1f);
     SteppingLogic::onStep = nullptr;
     EXPECT_EQ(SteppingLogic::steps, c.steps);
     for (const char* name : {"A", "B", "C", "D", "E", "Late"})

@@ -1,10 +1,54 @@
 #include "logic/LogicFixture.h"
 
+#include "game/logic/BaseLogic.h"
+#include "game/logic/Chars/GenCharGroup.h"
 #include "game/world/NamedEntityList.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
 using ManagerTest = LogicTest;
+
+// A character logic that notes the characters it steps.
+class NotingLogic : public cBaseLogic {
+public:
+  using cBaseLogic::cBaseLogic;
+  static std::vector<std::string> stepped;
+  bool CanListen(Entity*) override { return true; }
+  void OnAttacked(Entity*) override {}
+  void OnPointed(Entity*) override {}
+  void OnRobbed(Entity*, float) override {}
+  void OnNurseAction(Entity*) override {}
+  void OnPoliceChase(Entity*) override {}
+  void Update(float) override { stepped.push_back(GetParent()->GetName()); }
+};
+std::vector<std::string> NotingLogic::stepped;
+
+// The generic characters' step walks the groups the world has now: a level
+// cleared and bound again, or a group made after a step found none.
+TEST_F(ManagerTest, GenericStepWalksTheGroupsOfTheMoment) {
+  const auto join = [this](const char* group, const char* name) {
+    NamedEntityList* list = world->GetEntityList(group);
+    ASSERT_NE(list, nullptr) << group;
+    list->SetLocalLogicCreator([](Entity* e) -> cLogic* { return new NotingLogic(static_cast<WalkChar*>(e)); });
+    ASSERT_TRUE(MakeWalker(name)->SetEntityList(group));
+  };
+  const auto step = [this] {
+    NotingLogic::stepped.clear();
+    Logic().GenChars().Update(cGenCharGroup::kStep * 1.5f);
+    return NotingLogic::stepped;
+  };
+  join("GenChars", "A");
+  EXPECT_EQ(step(), std::vector<std::string>{"A"});
+  world->Clear();
+  EXPECT_TRUE(step().empty()) << "the level's groups went";
+  world->BindGroupLogics();
+  join("GenChars", "B");
+  join("Bishop", "C");
+  EXPECT_EQ(step(), (std::vector<std::string>{"B", "C"})) << "the groups made again";
+}
 
 TEST_F(ManagerTest, HighestPoliceDemandSetsTheAlarmGrow) {
   struct Case {

@@ -135,6 +135,36 @@ TEST_F(PlatformKindsTest, RobotWorksAroundTheEditedShipAndWaitsOtherwise) {
   EXPECT_EQ(robot->GetState(), GENCHAR_SPECIAL_BEHAVIOUR_1) << "the edit ended";
 }
 
+// The first active ship of the world, newest first, as ships turn active or
+// not, go and come between the robots' steps.
+TEST_F(PlatformKindsTest, ShipUnderEditIsTheFirstActiveShipWhateverChanges) {
+  MakeWalker("Bystander", Vector3{0, 0, 0});
+  Car* older = MakeShip("Older");
+  Car* newer = MakeShip("Newer");
+  MakeWalker("Newest", Vector3{0, 0, 0});
+  const auto next = [this] {
+    world->Update(0.01f); // one answer per world time
+    return cMaintenanceLogic::ShipUnderEdit();
+  };
+  EXPECT_EQ(next(), newer);
+  newer->SetActive(false);
+  EXPECT_EQ(next(), older) << "the newer one turned inactive";
+  newer->SetActive(true);
+  EXPECT_EQ(next(), newer) << "an inactive one before it turned active again";
+  newer->SetActive(false);
+  older->SetActive(false);
+  EXPECT_EQ(next(), nullptr) << "none active";
+  older->SetActive(true);
+  EXPECT_EQ(next(), older);
+  newer->Delete();
+  EXPECT_EQ(next(), older) << "an inactive one before it went";
+  Car* made = MakeShip("Made");
+  EXPECT_EQ(next(), made) << "a new ship joins first";
+  made->Delete();
+  older->Delete();
+  EXPECT_EQ(next(), nullptr) << "the ships went";
+}
+
 class RustyTest : public PlatformKindsTest {
 protected:
   void SetUp() override {

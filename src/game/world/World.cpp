@@ -75,7 +75,12 @@ Hook<bool(const char*, const char*, double*, bool)> HudItemNumber;
 Hook<void(float)> StepWorldSounds;
 Hook<void(float)> StepAIGroupTimers;
 
-World::World() : logic_(MakeWorldLogic()) {
+namespace {
+// Shared by every world, so that no two worlds ever show one revision.
+unsigned g_listsRevisions = 0;
+} // namespace
+
+World::World() : listsRevision_(++g_listsRevisions), logic_(MakeWorldLogic()) {
   entityList_.InitHead(this);
   deletionQueue_.InitHead(this);
   floors_.Init();
@@ -475,6 +480,7 @@ NamedEntityList* World::CreateEntityList(const char* name) {
   auto* list = new NamedEntityList(name);
   lists_.push_back(list);
   listTable_.Add(list->GetName(), list, true);
+  listsRevision_ = ++g_listsRevisions;
   return list;
 }
 
@@ -487,6 +493,7 @@ void World::DeleteEntityLists() {
   // A cleared world is used again (a level restarts in it): its lists can be
   // looked up and added afterwards.
   listTable_.Empty();
+  listsRevision_ = ++g_listsRevisions;
   std::vector<NamedEntityList*> lists;
   lists.swap(lists_);
   for (NamedEntityList* list : lists) delete list;

@@ -120,6 +120,9 @@ public:
   NamedEntityList* CreateEntityList(const char* name);
   NamedEntityList* GetEntityList(const char* name) const;
   void DeleteEntityLists();
+  // Changes whenever a list is made or the lists go, and differs between
+  // worlds: a lookup by name made at one revision holds while it lasts.
+  unsigned ListsRevision() const { return listsRevision_; }
   void DeleteObjPools();
 
   // Player input events (escape, mission, chat) reach the callback GVars only
@@ -168,6 +171,7 @@ private:
   Entity* ignore_[kPlayers] = {};
   CHashTable3<NamedEntityList> listTable_{kListBuckets, true};
   std::vector<NamedEntityList*> lists_;
+  unsigned listsRevision_;
   ObjPool* pools_ = nullptr;
   cTimer clock_;
   MapFloors floors_;

@@ -17,10 +17,8 @@ cCharGroupLogic::cCharGroupLogic(const char* group, float step, LocalLogicCreato
     : group_(group), step_(step), creator_(creator) {}
 
 void cCharGroupLogic::Bind(World& world) {
-  if (NamedEntityList* list = world.CreateEntityList(group_)) list->SetLocalLogicCreator(creator_);
+  if (NamedEntityList* list = world.CreateEntityList(group_.Name())) list->SetLocalLogicCreator(creator_);
 }
-
-NamedEntityList* cCharGroupLogic::Group() const { return g_World ? g_World->GetEntityList(group_) : nullptr; }
 
 void cCharGroupLogic::Update(float dt) {
   timer_ += dt;
@@ -28,6 +26,6 @@ void cCharGroupLogic::Update(float dt) {
   timer_ = 0;
   NamedEntityList* list = Group();
   if (!list || list->Count() == 0) return;
-  UpdateMemberLogics(group_, step_);
+  UpdateMemberLogics(list, step_);
   AfterStep();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/logic/Chars/GroupByName.h"
 #include "game/logic/Logic.h"
 
 class Entity;
@@ -29,8 +30,8 @@ public:
 
   void Bind(World& world);
   void Update(float dt);
-  // The world group (looked up each time: clearing the world deletes it).
-  NamedEntityList* Group() const;
+  // The world group (null when the world has none of that name).
+  NamedEntityList* Group() { return group_.Get(); }
 
 protected:
   // Runs after the members' logics of each step.
@@ -38,7 +39,7 @@ protected:
   float Step() const { return step_; }
 
 private:
-  const char* group_;
+  GroupByName group_;
   float step_;
   LocalLogicCreator creator_;
   float timer_ = 0;

@@ -27,12 +27,11 @@ void cGenCharGroup::Update(float dt) {
   if (timer_ <= kStep) return;
   timer_ = 0;
   alarmDemand = -1;
-  for (const char* group : {"GenChars", "PoliceSmall", "Bishop"}) UpdateMemberLogics(group, kStep);
+  for (GroupByName& group : groups_) UpdateMemberLogics(group.Get(), kStep);
   messengers_.Update(kStep);
 }
 
-void UpdateMemberLogics(const char* name, float step) {
-  NamedEntityList* group = g_World ? g_World->GetEntityList(name) : nullptr;
+void UpdateMemberLogics(NamedEntityList* group, float step) {
   if (!group) return;
   // The newest member first, each at most once: a step may regroup members
   // (a script callback), and the walk goes on with the member that was next,

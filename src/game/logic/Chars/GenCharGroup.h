@@ -1,4 +1,5 @@
 #pragma once
+#include "game/logic/Chars/GroupByName.h"
 #include "game/logic/Chars/MessengerGame.h"
 
 class NamedEntityList;
@@ -27,11 +28,11 @@ public:
 
 private:
   float timer_ = 0;
+  GroupByName groups_[3] = {GroupByName("GenChars"), GroupByName("PoliceSmall"), GroupByName("Bishop")};
   cMessengerGame messengers_;
 };
 
-// Updates the character logic of every member of the world group of that
-// name (looked up each time: clearing the world deletes its groups).
-void UpdateMemberLogics(const char* group, float step);
+// Updates the character logic of every member of the group (none for null).
+void UpdateMemberLogics(NamedEntityList* group, float step);
 // A new world group whose members get generic character logics.
 NamedEntityList* CreateGenCharList(World& world, const char* name);

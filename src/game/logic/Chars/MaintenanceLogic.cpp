@@ -10,6 +10,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 GVarFloat gvMaintenanceTimeToNextPos("MaintenanceTimeToNextPos", 0, 8.0f, "Maintenance time to next pos in cube");
 GVarFloat gvMaintenanceSphereRadiusFactor("MaintenanceSphereRadiusFactor", 0, 1.0f,
@@ -22,15 +24,63 @@ constexpr double kCornerSpeed = 0.5;
 constexpr float kAbovePlatform = 100.0f;
 constexpr int kRingSize = 4;
 
+// The first active ship of the world's list, found again only when that can
+// have changed: entities join at the head of the list and turn active or
+// not by SetActive alone, so while the head is the same entity, the ship
+// found lives and is active, and each inactive ship before it is still
+// inactive, the walk would stop at the same ship (or still find none).
+class FirstActiveShip {
+public:
+  Entity* Get() {
+    if (!Holds()) Walk();
+    return found_.Get();
+  }
+
+private:
+  bool Holds() const {
+    Entity* head = g_World->GetFirstEntity();
+    if (!head || head != head_.Get()) return false;
+    if (foundAny_ && !(found_.Get() && found_.Get()->IsActive())) return false;
+    for (const std::unique_ptr<EntityLink>& idle : idle_)
+      if (!idle->Get() || idle->Get()->IsActive()) return false;
+    return true;
+  }
+
+  // The exact type is one comparison where the type chain would be several
+  // (no kind derives from the ship).
+  void Walk() {
+    head_.Set(g_World->GetFirstEntity());
+    found_.Set(nullptr);
+    foundAny_ = false;
+    idle_.clear();
+    for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
+      if (std::strcmp(e->GetType(), "Car") != 0) continue;
+      if (e->IsActive()) {
+        found_.Set(e);
+        foundAny_ = true;
+        return;
+      }
+      idle_.push_back(std::make_unique<EntityLink>(this));
+      idle_.back()->Set(e);
+    }
+  }
+
+  EntityLink head_{this};
+  EntityLink found_{this};
+  bool foundAny_ = false;
+  std::vector<std::unique_ptr<EntityLink>> idle_;
+};
+
 // What every robot shares: the ship it works around, the one the work began
-// with, and the last walk of the world for the ship under edit. All robots
-// of a group step ask at one world time, so the walk is made once then.
+// with, and the last answer of the world for the ship under edit. All robots
+// of a group step ask at one world time, so the answer is made once then.
 struct RobotsShared {
   EntityLink currentShip{this};
   EntityLink shipAtStart{this};
   EntityLink scannedShip{this};
   const World* scannedWorld = nullptr;
   float scannedAt = -1;
+  FirstActiveShip firstShip;
 };
 RobotsShared& Robots() {
   static RobotsShared shared;
@@ -45,16 +95,12 @@ void ForgetShips() {
 }
 
 // The first active ship of the world's list unless its model shows a render
-// effect (a ship on display, not under edit). The exact type is one
-// comparison where the type chain would be several (no kind derives from
-// the ship).
+// effect (a ship on display, not under edit).
 Entity* ScanForEditedShip() {
-  for (Entity* e = g_World->GetFirstEntity(); e; e = e->GetNextInSlot()) {
-    if (!e->IsActive() || std::strcmp(e->GetType(), "Car") != 0) continue;
-    const CEngModel* model = static_cast<Obj*>(e)->GetModel();
-    return model->Model && model->GetRenderEffect() != 0 ? nullptr : e;
-  }
-  return nullptr;
+  Entity* e = Robots().firstShip.Get();
+  if (!e) return nullptr;
+  const CEngModel* model = static_cast<Obj*>(e)->GetModel();
+  return model->Model && model->GetRenderEffect() != 0 ? nullptr : e;
 }
 
 float ShipRadius(Entity* ship) { return ship->IsType("Obj") ? static_cast<Obj*>(ship)->GetRadius() : 0.0f; }

@@ -33,7 +33,6 @@ GVarInt gvMessengerTubeState("MessengerTubeState", 0, 1, "State of the tube : 0:
 
 namespace {
 
-const char* const kMessengerGroup = "Messenger";
 const char* const kDataMakerClass = "DoorDataTMaker";
 const char* const kDeskClass = "BureaucracyDesktopFunctionary";
 const char* const kPackNode = "DC_DataPack";
@@ -77,7 +76,7 @@ bool DataPackNodePosition(Entity* container, Vector3& out) {
 }
 
 void cMessengerGame::Init(World& world) {
-  CreateGenCharList(world, kMessengerGroup);
+  CreateGenCharList(world, messengers_.Name());
   for (GVarInt* v : {&gvMessengerTubeState, &gvMessengerDataPackMissionArrow, &gvMessengerDropPrice}) v->value = v->def;
   gvMessengerDropCallback.value.Clear();
   containerTimer_ = kContainerTime;
@@ -88,7 +87,7 @@ void cMessengerGame::Init(World& world) {
 
 void cMessengerGame::Update(float step) {
   if (g_World) RunRules(step);
-  UpdateMemberLogics(kMessengerGroup, step);
+  UpdateMemberLogics(messengers_.Get(), step);
 }
 
 void cMessengerGame::RunRules(float step) {
@@ -225,7 +224,7 @@ Entity* cMessengerGame::ChooseContainer() {
 }
 
 void cMessengerGame::OrderAll(int state, Entity* target) {
-  NamedEntityList* messengers = g_World->GetEntityList(kMessengerGroup);
+  NamedEntityList* messengers = messengers_.Get();
   if (!messengers) return;
   for (Entity* m = messengers->GetFirst(); m;) {
     Entity* next = m->GetNextInList();

@@ -1,6 +1,7 @@
 #pragma once
 #include "game/entities/Entity.h"
 #include "game/global/GVar.h"
+#include "game/logic/Chars/GroupByName.h"
 #include "game/pyinterface/PyFunction.h"
 
 class World;
@@ -59,6 +60,7 @@ private:
   bool CheckDrop(WalkChar* carrier, Entity* container, item* pack);
   void Drop(WalkChar* carrier, Entity* container);
 
+  GroupByName messengers_{"Messenger"};
   EntityLink userTarget_;
   EntityLink messengerTarget_;
   float containerTimer_ = kContainerTime;

@@ -102,10 +102,10 @@ void cLogicManager::UpdateTauntTimers(float dt) {
       warningTimer_ = 0;
     }
   }
-  // Picking a target in the ship cuts a taunt short.
-  Entity* player = g_World ? g_World->GetPlayer(0) : nullptr;
-  if (player && player->IsType("Car") && static_cast<Car*>(player)->Control().targetKey &&
-      g_World->GetTime() < tauntEndTime_) {
+  // Picking a target in the ship cuts a taunt short (the player's type is
+  // asked only while a taunt lasts).
+  Entity* player = g_World && g_World->GetTime() < tauntEndTime_ ? g_World->GetPlayer(0) : nullptr;
+  if (player && player->IsType("Car") && static_cast<Car*>(player)->Control().targetKey) {
     gvRemainTalkTime.value = 0;
     tauntEndTime_ = 0;
   }

@@ -13,13 +13,6 @@
 #include <algorithm>
 #include <cstring>
 
-bool ShipGroupTick::Advance(float dt) {
-  accumulated += dt;
-  if (!(accumulated > period)) return false;
-  accumulated = 0;
-  return true;
-}
-
 cShipGroupLogic::cShipGroupLogic(const char* groupName, float tickPeriod)
     : tick_(tickPeriod), groupName_(groupName) {}
 

@@ -14,7 +14,13 @@ class World;
 // period it goes back to 0 (the excess is dropped) and the tick runs.
 struct ShipGroupTick {
   explicit ShipGroupTick(float tickPeriod) : period(tickPeriod) {}
-  bool Advance(float dt);
+  // Asked of every ship group at every frame: kept inline.
+  bool Advance(float dt) {
+    accumulated += dt;
+    if (!(accumulated > period)) return false;
+    accumulated = 0;
+    return true;
+  }
   float period;
   float accumulated = 0;
 };
