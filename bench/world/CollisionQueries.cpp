@@ -54,6 +54,30 @@ std::vector<FlatTriangle> AllTriangles(Suelo* floor) {
   return all;
 }
 
+// Bytes of the floor's collision grid: the meshes' corners, triangles and
+// stored planes, and every quad list with its triangle indices.
+double CollisionBytes(Suelo* floor) {
+  const Alturas& g = floor->alturas;
+  size_t bytes = 0;
+  auto mesh = [&](const CCollideMesh& m) {
+    bytes += sizeof(Vector3) * size_t(m.Vert.n) + sizeof(TriColision) * size_t(m.Tri.n) +
+             sizeof(Plane) * size_t(m.Planes.n);
+  };
+  for (int i = 0; i < MAX_COLLIDE_SECTORS; ++i) {
+    mesh(g._CollideMesh1[i]);
+    mesh(g._CollideMesh2[i]);
+  }
+  mesh(g.CollideMesh1);
+  mesh(g.CollideMesh2);
+  auto chain = [&](const CuadColision* head) {
+    for (const CuadColision* l = head; l; l = l->Next)
+      bytes += sizeof(CuadColision) + sizeof(uint16_t) * size_t(l->tri.n);
+  };
+  for (int i = 0; i < g.cuads.n; ++i) chain(&g.cuads.p[i]);
+  chain(g.outQuad);
+  return static_cast<double>(bytes);
+}
+
 struct Segment {
   Vector3 from, to;
 };
@@ -149,6 +173,7 @@ void BM_LineChecks(benchmark::State& state) {
       [&](const Segment& s) { return NearestOfAll(all, s); });
   state.counters["triangles"] = static_cast<double>(all.size());
   state.counters["quads"] = floor->alturas.NumX * floor->alturas.NumZ;
+  state.counters["grid_bytes"] = CollisionBytes(floor);
 }
 BENCHMARK(BM_LineChecks)
     ->ArgsProduct({{250, 2500}, {kSampleMap, kRooms}})

@@ -113,6 +113,50 @@ TEST_F(CollisionTest, NearestHitWinsEvenWhenFoundLater) {
   }
 }
 
+// A stack of 70 floors over a cell, the floor at y = 3 twice: a list
+// longer than the runs in which a cell's planes are sorted out together.
+// The nearest test finds the nearest floor in any run, the first listed of
+// equal ones, and tests each triangle once; the any-hit test stops at the
+// first crossing in list order, having tested no triangle after it.
+TEST_F(CollisionTest, LongListsGiveTheNearestTheFirstOfEqualsAndStopWhereTheyHit) {
+  std::vector<FloorMesh> stack;
+  for (int y = 0; y < 70; ++y) stack.push_back(UpTriangle(static_cast<float>(y)));
+  stack.push_back(UpTriangle(3));
+  Suelo* floor = Build({Joined(stack)});
+  const Alturas& g = floor->alturas;
+  const CuadColision* list = &g.cuads.p[g.CellX(2) + g.CellZ(2) * g.NumX];
+  ASSERT_EQ(list->tri.n, 71);
+  ASSERT_EQ(list->Next, nullptr);
+  auto floorY = [&](int place) { return list->Mesh->Vert.p[list->Mesh->Tri.p[list->tri.p[place]].v[0]].y; };
+  auto firstPlace = [&](auto&& wanted) {
+    for (int i = 0; i < list->tri.n; ++i)
+      if (wanted(floorY(i))) return i;
+    return -1;
+  };
+  struct Case {
+    const char* name;
+    float fromY, toY, hitY;
+  } cases[] = {
+      {"down through all", 100, -1, 69},
+      {"down from within the last run", 66.5f, -1, 66},
+      {"up through all", -1, 100, 0},
+      {"onto the doubled floor", 3.5f, -1, 3},
+  };
+  for (const Case& c : cases) {
+    const Vector3 from{2, c.fromY, 2}, to{2, c.toY, 2};
+    Vector3 point;
+    CollisionHitRef ref;
+    ASSERT_TRUE(floor->LineHitNearestRef(&from, &to, &point, &ref)) << c.name;
+    EXPECT_NEAR(point.y, c.hitY, 1e-4f) << c.name;
+    EXPECT_EQ(ref.index, firstPlace([&](float y) { return y == c.hitY; })) << c.name;
+    EXPECT_EQ(gCollisionQuery.tests, 71u) << c.name;
+    const float low = std::min(c.fromY, c.toY), high = std::max(c.fromY, c.toY);
+    ASSERT_TRUE(floor->LineHitAny(&from, &to)) << c.name;
+    EXPECT_EQ(static_cast<int>(gCollisionQuery.tests), firstPlace([&](float y) { return y > low && y < high; }) + 1)
+        << c.name;
+  }
+}
+
 TEST_F(CollisionTest, SegmentsOnThePlaneAndDegenerateSegments) {
   Suelo* floor = Build({UpTriangle(0), Square(20, 20, 30, 30, 0)});
   const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -85,7 +87,12 @@ bool WalkLine(const Alturas& g, const Vector3& from, const Vector3& to, Visit&& 
   const float extent[2] = {static_cast<float>(g.NumX) * g.TamX, static_cast<float>(g.NumZ) * g.TamZ};
   const float start[2] = {from.x - g.Min.x, from.z - g.Min.z};
   const float move[2] = {delta.x, delta.z};
-  for (int axis = 0; axis < 2; ++axis) {
+  // A segment that starts over the grid enters it at its start, where the
+  // clip below would leave it too (t0 stays 0, t1 is 0 or more): skipping it
+  // saves four divisions and branches on the direction, which the processor
+  // cannot foresee from one query to the next.
+  const bool startsOver = start[0] >= 0 && start[0] <= extent[0] && start[1] >= 0 && start[1] <= extent[1];
+  for (int axis = 0; axis < 2 && !startsOver; ++axis) {
     if (move[axis] == 0) {
       if (start[axis] < 0 || start[axis] > extent[axis]) return false;
       continue;
@@ -122,22 +129,65 @@ bool ListReaches(const CuadColision* l, float enterY, float exitY) {
 
 
 
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int __attribute__((vector_size(16)));
+
+// Distances of a point from four planes given as columns, each summed in
+// the order PlaneDistance sums it, so that every sign is the one it gives.
+Float4 Distances(const Float4& a, const Float4& b, const Float4& c, const Float4& d, const Vector3& p) {
+  return a * p.x + b * p.y + c * p.z + d;
+}
+
+// The listed triangles (up to 64) whose plane has the segment's ends on
+// either side, exactly one distance negative: bit k for the k-th. Four planes
+// are read as rows and turned into columns, so that one vector sum serves
+// four triangles; a place beyond the count reads a zero plane, which nothing
+// crosses.
+uint64_t PlanesCrossed(const Plane* planes, const uint16_t* listed, int count, const Vector3& from,
+                       const Vector3& to) {
+  static const Plane kNone{0, 0, 0, 0};
+  uint64_t crossed = 0;
+  for (int k = 0; k < count; k += 4) {
+    Float4 row[4];
+    for (int j = 0; j < 4; ++j) std::memcpy(&row[j], k + j < count ? &planes[listed[k + j]] : &kNone, sizeof(Float4));
+    const Float4 ab01 = __builtin_shufflevector(row[0], row[1], 0, 4, 1, 5);
+    const Float4 ab23 = __builtin_shufflevector(row[2], row[3], 0, 4, 1, 5);
+    const Float4 cd01 = __builtin_shufflevector(row[0], row[1], 2, 6, 3, 7);
+    const Float4 cd23 = __builtin_shufflevector(row[2], row[3], 2, 6, 3, 7);
+    const Float4 a = __builtin_shufflevector(ab01, ab23, 0, 1, 4, 5);
+    const Float4 b = __builtin_shufflevector(ab01, ab23, 2, 3, 6, 7);
+    const Float4 c = __builtin_shufflevector(cd01, cd23, 0, 1, 4, 5);
+    const Float4 d = __builtin_shufflevector(cd01, cd23, 2, 3, 6, 7);
+    const Int4 sides = (Distances(a, b, c, d, from) < 0) ^ (Distances(a, b, c, d, to) < 0);
+    const unsigned bits = (sides[0] & 1) | (sides[1] & 2) | (sides[2] & 4) | (sides[3] & 8);
+    crossed |= static_cast<uint64_t>(bits) << k;
+  }
+  return crossed;
+}
+
 // Calls found(t, list, index) for every colliding triangle of the cell's
 // lists that the segment crosses before the parameter `*before`, each once a
-// query; stops when it answers true and returns whether it did.
+// query; stops when it answers true and returns whether it did. The lists
+// are read in runs of 64 places, whose planes' sides are found together
+// first: only a triangle whose plane the segment crosses is tested further.
 template <class Found>
 bool CrossingsInCell(CuadColision* chain, float enterY, float exitY, const Vector3& from, const Vector3& to,
                      const Vector3& delta, const float* before, Found&& found) {
   for (CuadColision* l = chain; l; l = l->Next) {
     if (!ListReaches(l, enterY, exitY)) continue;
     const Vector3* v = l->Mesh->Vert.p;
-    if (VisitUntestedTris(l, 0, [&](TriCache* e, int i) {
-          float t;
-          return !(e->flags & TRI_ALT_NO_COLISIONES) &&
-                 SegmentCrossesTriangle(from, to, delta, e->plane, v[e->v[0]], v[e->v[1]], v[e->v[2]], &t, *before) &&
-                 found(t, l, i);
-        }))
-      return true;
+    const Plane* planes = l->Mesh->StoredPlanes();
+    for (int begin = 0; begin < l->tri.n; begin += 64) {
+      const int end = std::min(begin + 64, l->tri.n);
+      const uint64_t crossed = PlanesCrossed(planes, l->tri.p + begin, end - begin, from, to);
+      if (VisitUntestedTris(l, 0, begin, end, [&](TriCache* e, int i) {
+            float t;
+            return (crossed >> (i - begin) & 1) && !(e->flags & TRI_ALT_NO_COLISIONES) &&
+                   SegmentCrossesTriangle(from, to, delta, e->plane, v[e->v[0]], v[e->v[1]], v[e->v[2]], &t, *before) &&
+                   found(t, l, i);
+          }))
+        return true;
+    }
   }
   return false;
 }

@@ -109,6 +109,11 @@ public:
   // cache then copies a plane instead of computing it again each time a
   // triangle comes back into it.
   void StorePlanes();
+  // The stored planes, stored first when the mesh has none.
+  const Plane* StoredPlanes() {
+    if (Planes.n != Tri.n) StorePlanes();
+    return Planes.p;
+  }
   // Resizes the arrays (new triangles are not cached); a cached triangle
   // gives its slot back first.
   void AllocVert(int count);

@@ -36,14 +36,15 @@ struct CuadColision {
 // then visit(entry, index in the list) runs. Stops when visit answers true,
 // and answers whether it did. The query's counters are added once, after the
 // list.
+// The range form visits the list's places `begin` to `end` (excluded) only.
 template <class Visit>
-bool VisitUntestedTris(const CuadColision* list, unsigned skip, Visit&& visit) {
+bool VisitUntestedTris(const CuadColision* list, unsigned skip, int begin, int end, Visit&& visit) {
   CCollideMesh* mesh = list->Mesh;
   const uint32_t stamp = gCollisionQuery.stamp;
   const bool recalc = gvMapTriCacheRecalc.value != 0;
   uint32_t hits = 0, tests = 0;
   bool stopped = false;
-  for (int i = 0; i < list->tri.n && !stopped; ++i) {
+  for (int i = begin; i < end && !stopped; ++i) {
     const int t = list->tri.p[i];
     TriColision* tri = &mesh->Tri.p[t];
     TriCache* e;
@@ -63,6 +64,11 @@ bool VisitUntestedTris(const CuadColision* list, unsigned skip, Visit&& visit) {
   gCollisionQuery.cacheHits += hits;
   gCollisionQuery.tests += tests;
   return stopped;
+}
+
+template <class Visit>
+bool VisitUntestedTris(const CuadColision* list, unsigned skip, Visit&& visit) {
+  return VisitUntestedTris(list, skip, 0, list->tri.n, visit);
 }
 
 // A quad index of `offset` x inverse quad size: truncated towards zero, -1
