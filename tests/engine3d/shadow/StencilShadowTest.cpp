@@ -150,8 +150,8 @@ protected:
   }
 
   // A frame in the engine's order: collection open, models drawn and
-  // flushed, then the stencil pass.
-  void Frame() {
+  // flushed, then the stencil pass. Answers the draws of the pass.
+  DWORD Frame() {
     BeginScene();
     RenderSetView(camera_.GetViewMatrix());
     RenderSetProjection(camera_.GetProjMatrix());
@@ -160,8 +160,11 @@ protected:
     lamp_->Update(nullptr);
     render_model_list();
     RenderFlush();
+    const DWORD before = _pd3dDevice->DrawCount();
     StencilRender();
+    const DWORD passDraws = _pd3dDevice->DrawCount() - before;
     EndScene();
+    return passDraws;
   }
   // Two frames (the pass's node filters hold from the second on), and the
   // colour at the pixel where the world point is seen.
@@ -251,6 +254,16 @@ TEST_P(ShadowPassTest, AToggleRequestSwitchesOnceAndAFrameWithoutGroupsDrawsNoSh
   StencilEnable(true);
   lamp_->shadow = 0;
   EXPECT_PRED3(Near, Seen(kInShadow), toggled, 2);
+}
+
+TEST_P(ShadowPassTest, APassWithoutVolumesDrawsNothing) {
+  Seen(kInShadow);
+  EXPECT_GT(Frame(), 0u) << "volumes and the shadowed redraw";
+  // No caster: every stencil count stays 0, so neither the volumes nor the
+  // shadowed redraw have a pixel to change.
+  lamp_->shadow = 0;
+  Frame();
+  EXPECT_EQ(Frame(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pass, ShadowPassTest, ::testing::Values(D3DFMT_D24S8));

@@ -34,13 +34,20 @@ void DrawModels() {
 
 void StencilOff() { _pd3dDevice->SetRenderState(D3DRS_STENCILENABLE, 0); }
 
+// The shadowed redraw only reaches pixels whose count a volume raised: with
+// no volume drawn since the frame's clear every count is 0, and the redraw
+// would rasterise the map (and models) once more to change nothing.
+bool VolumesDrawn() { return num_segs > 0 || num_tri_inv > 0; }
+
 void RedrawWithMap() {
-  StencilPass = 2;
-  StencilSetGroupLights(false);
-  StencilMapCallback();
-  if (gvR_StencilSelf.value) render_model_list();
-  RenderFlush();
-  StencilSetGroupLights(true);
+  if (VolumesDrawn()) {
+    StencilPass = 2;
+    StencilSetGroupLights(false);
+    StencilMapCallback();
+    if (gvR_StencilSelf.value) render_model_list();
+    RenderFlush();
+    StencilSetGroupLights(true);
+  }
   StencilOff();
   StencilPass = 3;
   SetFlagFilter(1);
@@ -52,9 +59,11 @@ void RedrawWithMap() {
 }
 
 void RedrawModels() {
-  StencilSetGroupLights(false);
-  DrawModels();
-  StencilSetGroupLights(true);
+  if (VolumesDrawn()) {
+    StencilSetGroupLights(false);
+    DrawModels();
+    StencilSetGroupLights(true);
+  }
   StencilOff();
   SetFlagFilter(1);
   DrawModels();
