@@ -2,6 +2,7 @@
 
 #include "game/actions/ActClass.h"
 #include "game/actions/EaseInOut.h"
+#include "game/engine3d/model/AnimGrupo.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
 
@@ -166,9 +167,13 @@ void cActCtrl::Command(const char* text) {
   if (Live() && text) Model().AnimCommand(text);
 }
 
+bool cActCtrl::EventsDue(const ActChannel& ch, float limit) {
+  return ch.nextEvent && (limit >= ch.length || ch.nextEvent->time < limit);
+}
+
 void cActCtrl::FireEvents(int c, float limit, bool skip) {
   ActChannel& ch = channels_[c];
-  if (!ch.nextEvent) return;
+  if (!EventsDue(ch, limit)) return;
   if (limit >= ch.length) limit = FLT_MAX;
   const cAction* action = ch.action;
   while (cActEvent* e = ch.nextEvent) {
@@ -229,19 +234,20 @@ void cActCtrl::UpdateChannel(int i, unsigned loops, const Vector3& displacement,
   ActChannel& ch = channels_[i];
   if (!ch.active) return;
   CEngModel& model = Model();
-  if (!model.GetChannelControl(i)) {
+  const AnimGrupoEntry* link = model.GetChannelControl(i);
+  if (!link) {
     ch.active = false;
     return;
   }
   const cAction* a = ch.action;
-  model.GetAnimTime(i, &ch.time);
+  ch.time = link->control.Seconds();
   // One wrap indication, channel 0's, serves every channel.
   if (a->isLoop && loops > 0) {
     FireEvents(i, ch.length, false);
     if (!Live()) return;
     ch.nextEvent = ch.action ? ch.action->firstEvent : nullptr;
   }
-  FireEvents(i, ch.time, false);
+  if (EventsDue(ch, ch.time)) FireEvents(i, ch.time, false);
   if (!Live() || !ch.active) return;
   if (!a->isLoop && model.IsAnimStopped(i)) {
     FireEvents(i, ch.length, false);

@@ -123,18 +123,21 @@ private:
   void StartChannel(int channel, cAction* action);
   void UpdateChannel(int channel, unsigned loops, const Vector3& displacement, float step);
   void UpdateShipParts(float step);
+  // The channel has an event that FireEvents(channel, limit) would fire.
+  static bool EventsDue(const ActChannel& ch, float limit);
   // Gives every active channel's animation its action's speed and loop.
   void ApplySpeedsAndLoops();
 
+  // What every frame's update reads comes first, the node blends last.
   WithLife* owner_;
   CEngModel& model_;
   cActClass* class_;
   cAction* defLoop_;
+  int firing_ = 0;
+  bool retired_ = false;
+  bool wearsClassModel_ = false;
   ActChannel channels_[kChannels];
   int nodeModifier_ = -1;
   float nodeBlend_ = 1;
   NodeBlend nodeBlends_[9];
-  int firing_ = 0;
-  bool retired_ = false;
-  bool wearsClassModel_ = false;
 };

@@ -280,8 +280,7 @@ bool CEngModel::UpdateAnim(float dt, Vector3* displacement, unsigned* events) {
 void CEngModel::GetAnimTime(int channel, float* time) const {
   AnimGrupoEntry* link = ChannelLink(*this, channel);
   CheckText(link, "link");
-  const ControlAnim& c = link->control;
-  if (time) *time = std::max(0.0f, c.frame - static_cast<float>(c.firstFrame)) / c.fps;
+  if (time) *time = link->control.Seconds();
 }
 
 void CEngModel::GetChannelState(int channel, int* state, int* index) const {

@@ -56,6 +56,8 @@ TEST(AnimPlayback, StepsLoopJumpAndStopWhereTheEventsSay) {
   const std::vector<Case> cases = {
       {"first step from the origin", false, false, {0.04f}, 1, 0, 0, 15},
       {"plays on", true, false, {0.1f}, 2.5f, 0, 0, 30},
+      {"steps between the events", true, false, {0.04f, 0.04f}, 2, 0, 0, 10},
+      {"a step ending on the jump frame loops", true, false, {0.04f, 0.08f}, 0, 1, 0, 20},
       {"loops back", true, false, {0.1f, 0.1f}, 2, 1, 0, 25},
       {"a long step loops each time", true, false, {0.4f}, 1, 3, 0, 35 + 30 + 30 + 10},
       {"no loop stops on the last frame", true, true, {0.1f, 0.1f}, 3, 0, 3, 5},

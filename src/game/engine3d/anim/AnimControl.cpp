@@ -39,7 +39,7 @@ void ControlAnim::Start() {
   frame = lastSampledFrame = static_cast<float>(firstFrame);
   lastRootPos.Set(0, 0, 0);
   lastClock = EngineTime.timeMsInt;
-  nextEvent = eventos ? *eventos : nullptr;
+  SetCursor(eventos ? *eventos : nullptr);
   state = 0;
 }
 
@@ -47,7 +47,7 @@ bool ControlAnim::SetFrame(float f) {
   displacement.Set(0, 0, 0);
   loops = 0;
   frame = f;
-  nextEvent = nullptr;
+  SetCursor(nullptr);
   state = 3;
   return true;
 }
@@ -91,7 +91,7 @@ bool ControlAnim::EventStep(float& f1, float& f2, float& fin) {
       ++loops;
       f2 = fin = d->frame + (f2 - f1);
       f1 = d->frame;
-      nextEvent = e = d;
+      SetCursor(e = d);
       break;
     }
     case EVENTO_FIN:
@@ -101,7 +101,7 @@ bool ControlAnim::EventStep(float& f1, float& f2, float& fin) {
     default: eng_assert_fail("0", __FILE__, __LINE__);
     }
     if (!e->next) eng_assert_fail("Evento", __FILE__, __LINE__);
-    nextEvent = e = e->next;
+    SetCursor(e = e->next);
   }
   if (f1 == f2) return false;
   if (f2 <= e->frame) return true;
@@ -123,25 +123,39 @@ bool ControlAnim::Advance(const Vector3* pivot, float dt) {
   }
   // Playback never runs backwards, whatever speed a caller set.
   const float target = frame + std::max(step * speed * fps, 0.0f);
-  float f1 = frame, f2 = target, fin = target;
-  for (bool first = true;; first = false) {
-    if (!EventStep(f1, f2, fin) && !first) break;
-    if (!(f2 >= f1)) eng_assert_fail("f2 >= f1", __FILE__, __LINE__);
-    if (rootAnim) {
-      if (f1 != lastSampledFrame) lastRootPos = RootAt(f1);
-      const Vector3 p = RootAt(f2);
-      displacement.x += p.x - lastRootPos.x;
-      displacement.z += p.z - lastRootPos.z;
-      lastRootPos = p;
-      lastSampledFrame = f2;
-    }
-    f1 = f2;
-    f2 = fin;
+  if (frame < nextEventFrame && target < nextEventFrame && frame < target) {
+    // The common step: no event on the way or at either end, one stretch of
+    // root motion.
+    MoveRoot(frame, target);
+    frame = target;
+  } else {
+    Walk(target);
   }
-  frame = fin;
   if (pivot && (pivot->x != 0 || pivot->y != 0 || pivot->z != 0)) {
     const Vector3 d = displacement;
     rotate_euler(displacement, d, *pivot);
   }
   return true;
+}
+
+void ControlAnim::MoveRoot(float f1, float f2) {
+  if (!rootAnim) return;
+  if (f1 != lastSampledFrame) lastRootPos = RootAt(f1);
+  const Vector3 p = RootAt(f2);
+  displacement.x += p.x - lastRootPos.x;
+  displacement.z += p.z - lastRootPos.z;
+  lastRootPos = p;
+  lastSampledFrame = f2;
+}
+
+void ControlAnim::Walk(float target) {
+  float f1 = frame, f2 = target, fin = target;
+  for (bool first = true;; first = false) {
+    if (!EventStep(f1, f2, fin) && !first) break;
+    if (!(f2 >= f1)) eng_assert_fail("f2 >= f1", __FILE__, __LINE__);
+    MoveRoot(f1, f2);
+    f1 = f2;
+    f2 = fin;
+  }
+  frame = fin;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "game/global/Maths3D.h"
 
+#include <algorithm>
+
 class AnimNodo;
 
 // Event kinds of an animation's event list.
@@ -44,6 +46,9 @@ struct ControlAnim {
   Vector3 lastRootPos{0, 0, 0};
   int lastClock = 0;
   float lastSampledFrame = 0.0f;
+  // The frame of `nextEvent`, kept beside the playback: the events live
+  // apart and are read only when playback reaches one.
+  float nextEventFrame = 0.0f;
   EventoAnim* nextEvent = nullptr;
 
   // Rewinds to the first frame and plays.
@@ -55,6 +60,8 @@ struct ControlAnim {
   // events passed on the way; false while stopped. The root motion is
   // turned by `pivot` when that is given and not zero.
   bool Advance(const Vector3* pivot, float dt);
+  // Seconds played since the first frame.
+  float Seconds() const { return std::max(0.0f, frame - static_cast<float>(firstFrame)) / fps; }
   // The root animation's position and rotation at `frame`.
   bool SamplePosRot(float frame, Vector3* pos, Quaternion* rot) const;
   // The root's position alone at `frame`; zero without a root animation.
@@ -63,5 +70,13 @@ struct ControlAnim {
   void SetLoop(float first, float last);
 
 private:
+  void SetCursor(EventoAnim* e) {
+    nextEvent = e;
+    nextEventFrame = e ? e->frame : 0.0f;
+  }
   bool EventStep(float& f1, float& f2, float& fin);
+  // Steps to `target` stretch by stretch between the events on the way.
+  void Walk(float target);
+  // Adds the root's ground-plane motion from `f1` to `f2`.
+  void MoveRoot(float f1, float f2);
 };
