@@ -1,6 +1,6 @@
 #include "logic/CharActFixture.h"
+#include "logic/ListeningLogic.h"
 
-#include "game/logic/BaseLogic.h"
 #include "game/logic/CharView.h"
 #include "game/logic/Chars/GenCharGroup.h"
 #include "game/logic/Logic.h"
@@ -16,15 +16,9 @@
 namespace {
 
 // The least kind: each state it takes becomes a patrol order.
-class PatrolLogic : public cBaseLogic {
+class PatrolLogic : public ListeningLogic {
 public:
-  using cBaseLogic::cBaseLogic;
-  bool CanListen(Entity*) override { return true; }
-  void OnAttacked(Entity*) override {}
-  void OnPointed(Entity*) override {}
-  void OnRobbed(Entity*, float) override {}
-  void OnNurseAction(Entity*) override {}
-  void OnPoliceChase(Entity*) override {}
+  using ListeningLogic::ListeningLogic;
   bool SetState(int state, Entity* target) override {
     if (!cBaseLogic::SetState(state, target)) return false;
     GetParent()->GetCharAI()->SetState(PATROL_ZONE_CHAR, 0.f, 0.f, 0.f, 100.0, 1.0, 1);

@@ -1,6 +1,6 @@
+#include "logic/ListeningLogic.h"
 #include "logic/LogicFixture.h"
 
-#include "game/logic/BaseLogic.h"
 #include "game/logic/Chars/GenCharGroup.h"
 #include "game/world/NamedEntityList.h"
 
@@ -12,16 +12,10 @@ namespace {
 using ManagerTest = LogicTest;
 
 // A character logic that notes the characters it steps.
-class NotingLogic : public cBaseLogic {
+class NotingLogic : public ListeningLogic {
 public:
-  using cBaseLogic::cBaseLogic;
+  using ListeningLogic::ListeningLogic;
   static std::vector<std::string> stepped;
-  bool CanListen(Entity*) override { return true; }
-  void OnAttacked(Entity*) override {}
-  void OnPointed(Entity*) override {}
-  void OnRobbed(Entity*, float) override {}
-  void OnNurseAction(Entity*) override {}
-  void OnPoliceChase(Entity*) override {}
   void Update(float) override { stepped.push_back(GetParent()->GetName()); }
 };
 std::vector<std::string> NotingLogic::stepped;
