@@ -165,19 +165,22 @@ private:
 // How many of a grid of sampled pixels the particles change: the frame is
 // drawn twice with the effects standing still, with and without them.
 int ParticlePixels() {
-  constexpr int kStep = 4;
-  std::vector<D3DCOLOR> with;
+  auto frame = [] {
+    constexpr int kStep = 4;
+    std::vector<D3DCOLOR> pixels;
+    RenderEngine3D();
+    for (int y = 0; y < 480; y += kStep)
+      for (int x = 0; x < 640; x += kStep) pixels.push_back(_pd3dDevice->ReadPixel(x, y) & 0xFFFFFF);
+    return pixels;
+  };
   gEffectsMove = false;
-  RenderEngine3D();
-  for (int y = 0; y < 480; y += kStep)
-    for (int x = 0; x < 640; x += kStep) with.push_back(_pd3dDevice->ReadPixel(x, y) & 0xFFFFFF);
+  const std::vector<D3DCOLOR> with = frame();
   gParticlesQueued = false;
-  RenderEngine3D();
-  int changed = 0, i = 0;
-  for (int y = 0; y < 480; y += kStep)
-    for (int x = 0; x < 640; x += kStep) changed += (_pd3dDevice->ReadPixel(x, y) & 0xFFFFFF) != with[size_t(i++)];
+  const std::vector<D3DCOLOR> without = frame();
   gParticlesQueued = true;
   gEffectsMove = true;
+  int changed = 0;
+  for (size_t i = 0; i < with.size(); ++i) changed += with[i] != without[i];
   return changed;
 }
 
