@@ -1,6 +1,9 @@
 // Visual effects in the sample level's frame, headless at 640 x 480: 64
 // particle systems of 256 particles and 256 ribbon trails of 31 points, all
-// updated and drawn every frame in front of the camera. The reference is the
+// updated and drawn every frame in front of the camera. As in the game, game
+// code moves the effects before the world is drawn and the particles are
+// queued by the model pass, after the sky and the map, so that they are seen
+// (a counter tells how many sampled pixels they change). The reference is the
 // same engine frame without them, in the same run (target: at most twice
 // its time). A second pair draws the same particles and trails alone on a
 // bare renderer, against the same number of quads drawn from one prepared
@@ -21,6 +24,8 @@
 #include "game/engine3d/fx/ParticleRender.h"
 #include "game/engine3d/fx/SistPart.h"
 #include "game/engine3d/fx/Trails.h"
+#include "game/engine3d/model/ModelRegistry.h"
+#include "game/engine3d/model/Modelo.h"
 #include "game/engine3d/render/ListaVert.h"
 #include "game/engine3d/render/MatLog.h"
 #include "game/engine3d/render/RenderBuffers.h"
@@ -68,8 +73,11 @@ public:
       node->world.m[3][0] = 400.0f + 60.0f * static_cast<float>(i % 8);
       node->world.m[3][1] = 40.0f + 30.0f * static_cast<float>(i / 8);
       node->world.m[3][2] = 300.0f + 50.0f * static_cast<float>(i % 5);
-      systems_.push_back(std::make_unique<SistPart>(node, "Bench", 1.0f, 1.0f, nullptr, &defs_));
-      systems_.back()->seen = true;
+      auto* system = new SistPart(node, "Bench", 1.0f, 1.0f, nullptr, &defs_);
+      system->seen = true;
+      node->SetObj3D(system);
+      nodes_.push_back(node);
+      systems_.push_back(system);
     }
     for (int i = 0; i < kTrails; ++i) {
       auto t = std::make_unique<CEngTrails>();
@@ -83,25 +91,27 @@ public:
   }
   void Destroy() {
     trails_.clear();
+    nodes_.clear();
     systems_.clear();
     if (scene_) scene_->Release();
     scene_ = nullptr;
   }
-  // One frame's work of game code and of the node pass: new trail heads,
-  // the systems updated and queued. Without the engine's frame the clock is
-  // moved here.
-  void Frame(bool ownClock) {
+  // One frame's work of game code: new trail heads, the systems updated.
+  // Without the engine's frame the clock is moved here.
+  void Update(bool ownClock) {
     AddTrailPoints();
     if (ownClock) {
       ++EngineTime.frame;
       EngineTime.scaledTimeMs += 16;
     }
-    for (auto& s : systems_) {
-      s->Update(nullptr);
-      s->Render(_pd3dDevice, nullptr);
-    }
+    for (SistPart* s : systems_) s->Update(nullptr);
   }
-  std::vector<std::unique_ptr<SistPart>>& Systems() { return systems_; }
+  // The node pass's part: the systems queued for the frame's flush by
+  // their nodes, which draw them in the passes that draw particles.
+  void Queue() {
+    for (Nodo3D* n : nodes_) n->Render(_pd3dDevice, nullptr);
+  }
+  const std::vector<SistPart*>& Systems() const { return systems_; }
 
 private:
   void AddTrailPoints() {
@@ -115,16 +125,63 @@ private:
 
   CArchINI defs_;
   CEscena* scene_ = nullptr;
-  std::vector<std::unique_ptr<SistPart>> systems_;
+  std::vector<Nodo3D*> nodes_;
+  std::vector<SistPart*> systems_; // owned by their nodes
   std::vector<std::unique_ptr<CEngTrails>> trails_;
   int step_ = 0;
 };
 
 Effects* gEffects = nullptr;
+bool gEffectsMove = true;
+bool gParticlesQueued = true;
 bool FrameHook() {
-  if (gEffects) gEffects->Frame(false);
+  if (gEffects && gEffectsMove) gEffects->Update(false);
   FixedClockFrame();
   return true;
+}
+
+// The particles' place in the engine's frame: queued by a model of the
+// model list, as the systems of the game's models are, so the frame draws
+// them after the world. The host model lies behind the camera: the model
+// pass tests and leaves it, and its callback, which every listed model's
+// drawing starts with, is the particles' only work there.
+class ParticlesHost {
+public:
+  bool Create() {
+    model_ = create_model_unscaled("Models/Misc/Crate.M3D", nullptr, ESCENA_COMPARTIR | ESCENA_AUTOINIC);
+    if (!model_) return false;
+    model_->position = {-2000, 150, 500};
+    model_->renderCallback = [](CModelo*, int phase, void*, int) {
+      if (phase == 0 && gEffects && gParticlesQueued) gEffects->Queue();
+    };
+    return true;
+  }
+  void Destroy() { ModeloElim(&model_, false); }
+
+private:
+  CModelo* model_ = nullptr;
+};
+
+// How many of a grid of sampled pixels the particles change: the frame is
+// drawn twice with the effects standing still, with and without them.
+int ParticlePixels() {
+  auto frame = [] {
+    constexpr int kStep = 4;
+    std::vector<D3DCOLOR> pixels;
+    RenderEngine3D();
+    for (int y = 0; y < 480; y += kStep)
+      for (int x = 0; x < 640; x += kStep) pixels.push_back(_pd3dDevice->ReadPixel(x, y) & 0xFFFFFF);
+    return pixels;
+  };
+  gEffectsMove = false;
+  const std::vector<D3DCOLOR> with = frame();
+  gParticlesQueued = false;
+  const std::vector<D3DCOLOR> without = frame();
+  gParticlesQueued = true;
+  gEffectsMove = true;
+  int changed = 0;
+  for (size_t i = 0; i < with.size(); ++i) changed += with[i] != without[i];
+  return changed;
 }
 
 double gWithoutSeconds = 0;
@@ -150,8 +207,16 @@ void BM_EffectsFrame(benchmark::State& state) {
   camera->nearClip = 10;
   camera->farClip = 5000;
   Effects effects;
+  ParticlesHost host;
   const bool withEffects = state.range(0) != 0;
-  if (withEffects) effects.Create();
+  if (withEffects) {
+    effects.Create();
+    if (!host.Create()) {
+      state.SkipWithError("no host model");
+      effects.Destroy();
+      return;
+    }
+  }
   gEffects = withEffects ? &effects : nullptr;
   SetEngineCallback(FrameHook, 2);
   for (int i = 0; i < kWarmFrames; ++i) RenderEngine3D();
@@ -161,14 +226,16 @@ void BM_EffectsFrame(benchmark::State& state) {
     state.counters["trail_draws_per_frame"] = trails_last_pass().draws;
     state.counters["trails_drawn"] = trails_last_pass().trails;
     int particles = 0;
-    for (auto& s : effects.Systems()) particles += s->activeCount;
+    for (const SistPart* s : effects.Systems()) particles += s->activeCount;
     state.counters["particles_alive"] = particles;
     if (gWithoutSeconds > 0) state.counters["time_vs_frame_without"] = seconds / gWithoutSeconds;
+    state.counters["particle_pixels_sampled"] = ParticlePixels();
   } else {
     gWithoutSeconds = seconds;
   }
   SetEngineCallback(nullptr, 2);
   gEffects = nullptr;
+  host.Destroy();
   effects.Destroy();
 }
 BENCHMARK(BM_EffectsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FixedIterations(30));
@@ -204,7 +271,8 @@ void BM_EffectsPasses(benchmark::State& state) {
   auto frame = [&] {
     renderer.BeginFrame();
     Look();
-    effects.Frame(true);
+    effects.Update(true);
+    effects.Queue();
     RenderFlush();
     trails_render(-1);
     renderer.EndFrame();
