@@ -443,7 +443,9 @@ TEST_F(MapFXTest, WithItsControllersOutOfSightTheHubShowsByTheEyesDistanceAlone)
     g_World->SetPlayerCamPos(0, Vector3{step.eyeX, 9000, 0});
     Run(1, 0.05f);
     EXPECT_EQ(main->active, step.shown) << "eye at " << step.eyeX;
-    if (!step.shown) EXPECT_EQ(main->data.GetActiveCount(), 0) << "eye at " << step.eyeX;
+    if (!step.shown) {
+      EXPECT_EQ(main->data.GetActiveCount(), 0) << "eye at " << step.eyeX;
+    }
   }
   g_World->SetPlayerCamPos(0, Vector3{0, 0, 0});
 }
