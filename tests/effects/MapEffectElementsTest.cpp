@@ -426,6 +426,30 @@ TEST_F(MapFXTest, ATripsDataParticleShowsOnlyNearItsEnds) {
   }
 }
 
+TEST_F(MapFXTest, WithItsControllersOutOfSightTheHubShowsByTheEyesDistanceAlone) {
+  SaveVarSet("GameAct", "3rdMurder");
+  ControllerDummies();
+  Build();
+  cFXMentalControllerMain* main = MentalControllerMainFX;
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(main->Ready()) << log.All();
+  gvR_SplitScreen = 0; // no model is drawn, so no controller is seen
+  // The reach is 4000 across the ground from the top point, above the hub.
+  const struct {
+    float eyeX;
+    bool shown;
+  } steps[] = {{1e6f, false}, {1e6f, false}, {3990, true}, {3990, true}, {4010, false}, {4010, false}, {0, true}};
+  for (const auto& step : steps) {
+    g_World->SetPlayerCamPos(0, Vector3{step.eyeX, 9000, 0});
+    Run(1, 0.05f);
+    EXPECT_EQ(main->active, step.shown) << "eye at " << step.eyeX;
+    if (!step.shown) {
+      EXPECT_EQ(main->data.GetActiveCount(), 0) << "eye at " << step.eyeX;
+    }
+  }
+  g_World->SetPlayerCamPos(0, Vector3{0, 0, 0});
+}
+
 TEST_F(MapFXTest, TheEpilogueLeavesBrokenMachinesAndNoStreams) {
   SaveVarSet("GameAct", "Epilogue");
   SaveVarSet("Press.MentalControllerStatus", "1");

@@ -110,6 +110,19 @@ public:
 
 private:
   bool Visible(int slot) const;
+  // The eye within reach of the top point (across the ground).
+  bool EyeNear() const;
+  // Update's work once something may be in sight.
+  void UpdateInSight(float dt);
+  // A controller's place and the turn of its angles, worked out again only
+  // when the angles change: a new trip turns by them up to three times.
+  struct SlotFrame {
+    Vector3 pos, angles;
+    EulerTurn turn;
+    bool known = false;
+  };
+  const SlotFrame& Slot(int slot);
+  SlotFrame slots_[kSlots];
   // Whether the last look at the slots found a controller seen, and the
   // element sightings then (see MapElementSightings.h).
   bool controllerSeen_ = true;
@@ -130,7 +143,7 @@ private:
   void DrawTubes(const Data& d, int k, TripParticles& lists);
   void GlowColumn(float h);
   void RisingGlows(float h);
-  float SideOffset(int source, int destination) const;
+  static float SideOffset(const SlotFrame& source, const SlotFrame& destination);
 };
 
 // The level's main element, or null.
