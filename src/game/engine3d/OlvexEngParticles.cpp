@@ -16,12 +16,15 @@ namespace {
 
 CEngParticles* gBound = nullptr;
 
-// One particle of a row: activated, placed and, when it moves, held there
-// with a new life.
+// One particle of a row: switched on, placed and, when it moves, held there
+// with a new life. Answers 1 when it was off. Every particle of a pool is of
+// the pool's own kind, so each one switched on counts as active: no branch
+// on the flag it reads.
 template <class Particle>
-[[gnu::always_inline]] inline void HoldParticle(SistPart& system, Particle* p, const Vector3& at, float size,
-                                                unsigned color, float rotation, const float* rect) {
-  system.SetParticleActive(p, true);
+[[gnu::always_inline]] inline int HoldParticle(Particle* p, const Vector3& at, float size, unsigned color,
+                                               float rotation, const float* rect) {
+  const int switchedOn = !p->bActive;
+  p->bActive = true;
   p->position = at;
   p->size = size;
   p->color = color;
@@ -32,6 +35,15 @@ template <class Particle>
     p->delay = 0;
     p->held = 1;
   }
+  return switchedOn;
+}
+
+template <class Particle>
+[[gnu::always_inline]] inline int HoldRow(Particle* p, int count, int stride, const Vector3* positions, float size,
+                                          unsigned color, float rotation, const float* rect) {
+  int switchedOn = 0;
+  for (int i = 0; i < count; ++i, p += stride) switchedOn += HoldParticle(p, positions[i], size, color, rotation, rect);
+  return switchedOn;
 }
 
 // Holds particles [from, from + count) of the system at the positions, all
@@ -48,16 +60,9 @@ template <class Particle>
   }
   const float* r = atlas ? rect : nullptr;
   // A pool holds one kind only: the kind is chosen once for the row.
-  if (system.dynamic) {
-    CParticleDynamic* p = &system.dynamic[from];
-    // A row's particles lie apart and are seldom in the cache: all are asked
-    // for at once instead of one after another at their first read.
-    for (int i = 0; i < count; ++i) __builtin_prefetch(p + i * stride, 1);
-    for (int i = 0; i < count; ++i, p += stride) HoldParticle(system, p, positions[i], size, color, rotation, r);
-  } else {
-    CParticle* p = &system.still[from];
-    for (int i = 0; i < count; ++i, p += stride) HoldParticle(system, p, positions[i], size, color, rotation, r);
-  }
+  system.activeCount += system.dynamic
+                            ? HoldRow(&system.dynamic[from], count, stride, positions, size, color, rotation, r)
+                            : HoldRow(&system.still[from], count, stride, positions, size, color, rotation, r);
 }
 
 } // namespace

@@ -82,6 +82,9 @@ TEST_F(ParticleHandleTest, BindsToTheNodesSystemAndDrivesIt) {
   }
   EXPECT_FALSE(fire.GetParticle(23, nullptr, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(fire.GetActiveCount(), 7);
+  // A row over particles already on counts only those it switches on.
+  fire.SetParticles(21, 3, row, 8, 0x0000FF00, 0);
+  EXPECT_EQ(fire.GetActiveCount(), 8);
   // Every second one: the slots between are left alone.
   ASSERT_GE(fire.GetNParticles(), 27);
   fire.SetParticles(24, 2, row, 9, 0x000000FF, 0, 2);
@@ -92,7 +95,7 @@ TEST_F(ParticleHandleTest, BindsToTheNodesSystemAndDrivesIt) {
   EXPECT_EQ(size, 9);
   EXPECT_FALSE(fire.GetParticle(25, nullptr, nullptr, nullptr, nullptr, nullptr));
   fire.KillParticles(24, 27);
-  fire.KillParticles(20, 23);
+  fire.KillParticles(20, 24);
   fire.KillParticles(5, 5);
   EXPECT_EQ(fire.GetActiveCount(), 4);
   fire.KillParticle(10);
