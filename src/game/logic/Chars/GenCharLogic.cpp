@@ -13,7 +13,6 @@
 #include "game/world/World.h"
 
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -44,16 +43,20 @@ bool SameText(const char* a, const char* b) {
   return *a == *b;
 }
 
-// Asked of every character at every step: the first two letters rule out
-// most class names (the second is read only after a matching first).
-bool IsOneOf(const char* name, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (name[0] == n[0] && name[1] == n[1] && SameText(name, n)) return true;
-  return false;
+// The special classes the player can take the place of. Asked twice of
+// every character at every step: the first letter leaves at most two names
+// to compare.
+bool IsUniqueClassName(const char* name) {
+  switch (name[0]) {
+  case 'B': return SameText(name, "Betty") || SameText(name, "Berto");
+  case 'M': return SameText(name, "Mayor");
+  case 'P': return SameText(name, "PoliceBoss");
+  default: return false;
+  }
 }
 
-// The special classes the player can take the place of.
-bool IsUniqueClassName(const char* name) { return IsOneOf(name, {"PoliceBoss", "Betty", "Berto", "Mayor"}); }
+// The two whose discovering depends on the player's own character.
+bool IsBertoOrBetty(const char* name) { return name[0] == 'B' && (SameText(name, "Berto") || SameText(name, "Betty")); }
 
 Entity* Player0() { return g_World ? g_World->GetPlayer(0) : nullptr; }
 
@@ -241,7 +244,7 @@ bool cGenCharLogic::PaysPolice(Entity* police) {
 
 bool cGenCharLogic::CanDiscover() {
   if (!HasAction(parent_, "Discover")) return false;
-  if (!IsOneOf(parent_->GetActiveClassName(), {"Berto", "Betty"})) return true;
+  if (!IsBertoOrBetty(parent_->GetActiveClassName())) return true;
   return g_World && std::strcmp(g_World->Alarm().GetCurrentChar(), gvUsrDefChar.Str()) != 0;
 }
 
@@ -258,11 +261,11 @@ void cGenCharLogic::PlayDiscover() {
 bool cGenCharLogic::CanStartAttack(Entity* self) {
   // The own character is known to walk, and this is its logic unless it has
   // changed groups since; others are asked.
-  if (!CanAttack || !AttackSwitchesOn() || !g_World || (self != parent_ && !self->IsType("WalkChar"))) return false;
+  if (!CanAttack || !g_World || (self != parent_ && !self->IsType("WalkChar"))) return false;
   // Most characters are far from every camera: that is asked before the
-  // character's logic is read.
+  // settings that switch attacks on and the character's logic are read.
   const float limit = gvGenCharAttackLimit.value;
-  if (!(g_World->MinCamDistSq(self->GetPosition()) < limit * limit)) return false;
+  if (!(g_World->MinCamDistSq(self->GetPosition()) < limit * limit) || !AttackSwitchesOn()) return false;
   cBaseLogic* logic = self == parent_ && parent_->GetLocalLogic() == this ? this : GetCharLogic(self);
   if (logic && logic->IsIdle()) return false;
   WalkChar* walker = static_cast<WalkChar*>(self);
