@@ -60,6 +60,16 @@ bool IsBertoOrBetty(const char* name) { return name[0] == 'B' && (SameText(name,
 
 Entity* Player0() { return g_World ? g_World->GetPlayer(0) : nullptr; }
 
+// A class the player can take the place of, while the alarm can tell.
+bool IsUnlockedUniqueClass(const char* name) {
+  return IsUniqueClassName(name) && g_World && !g_World->Alarm().IsLocked();
+}
+
+// The walking player wears that class.
+bool WearsClass(Entity* walkingPlayer, const char* name) {
+  return SameText(static_cast<WalkChar*>(walkingPlayer)->GetActiveClassName(), name);
+}
+
 // Whether the character sees the player: the dearest reading of a step, so
 // it is made only when a rule asks, and once. Nothing a step does moves the
 // character, turns it or moves the player, so the answer holds all step.
@@ -193,21 +203,22 @@ void cGenCharLogic::ApplyDefaultState() {
   gvOnDefStateCallback.value.Execute();
 }
 
-void cGenCharLogic::UpdateArrowState() { ShowArrowState(parent_->GetActiveClassName()); }
+// Only a few classes can be taken, so that is asked first.
+void cGenCharLogic::UpdateArrowState() {
+  const char* ownClass = parent_->GetActiveClassName();
+  Entity* player = Player0();
+  ShowArrowState(IsUnlockedUniqueClass(ownClass) && player && player->IsType("WalkChar") && WearsClass(player, ownClass));
+}
 
-void cGenCharLogic::ShowArrowState(const char* ownClass) {
+void cGenCharLogic::ShowArrowState(bool taken) {
   ArrowIndicator& arrow = parent_->Arrow();
   arrow.TgType = ArrowIndicator::kNone;
   arrow.ConeStatus = kConeOff;
-  Entity* player = Player0();
-  const cAlarmStatus* alarm = g_World ? &g_World->Alarm() : nullptr;
-  // The player has taken this very character's place (only a few classes
-  // can be taken, so that is asked first).
-  if (IsUniqueClassName(ownClass) && player && player->IsType("WalkChar") && alarm && !alarm->IsLocked() &&
-      SameText(static_cast<WalkChar*>(player)->GetActiveClassName(), ownClass)) {
+  if (taken) {
     arrow.ArrowCanUse = false;
     return;
   }
+  const cAlarmStatus* alarm = g_World ? &g_World->Alarm() : nullptr;
   const bool busy =
       state_ == GENCHAR_ESCAPE || state_ == GENCHAR_ATTACK || state_ == GENCHAR_CHASE || state_ == GENCHAR_GET_IT;
   arrow.ArrowCanUse = !effectLocked_ && !(alarm && alarm->IsOn()) && !busy;
@@ -275,23 +286,26 @@ bool cGenCharLogic::CanStartAttack(Entity* self) {
 void cGenCharLogic::Update(float dt) {
   SpecialTimer -= dt;
   cBaseLogic::Update(dt);
-  // Nothing below changes the class before it is read again.
+  // Nothing below changes the class, the player or the alarm's lock: the
+  // arrow and the rules below share one answer to whether the player has
+  // taken this character's place.
   const char* ownClass = parent_->GetActiveClassName();
-  ShowArrowState(ownClass);
+  Entity* player = Player0();
+  const bool walkingPlayer = player && player->IsType("WalkChar");
+  const bool unique = IsUnlockedUniqueClass(ownClass);
+  const bool impostor = unique && walkingPlayer && WearsClass(player, ownClass);
+  ShowArrowState(impostor);
   AcuseAgainTimer = AcuseAgainTimer - dt > 0 ? AcuseAgainTimer - dt : 0;
   if (effectLocked_) {
     CancelSpecial(true);
     return;
   }
-  Entity* player = Player0();
-  if (!player || !player->IsType("WalkChar")) return;
+  if (!walkingPlayer) return;
   cAlarmStatus& alarm = g_World->Alarm();
   const bool alarmed = IsAlarmed();
   const bool wanted = alarm.IsWantedChar;
   const Vector3& seen = player->GetPosition();
   GenCharSighting sighting(parent_, seen);
-  const bool unique = IsUniqueClassName(ownClass) && !alarm.IsLocked();
-  const bool impostor = unique && SameText(static_cast<WalkChar*>(player)->GetActiveClassName(), ownClass);
 
   // A character the player can impersonate shows what it sees.
   if (unique) {
