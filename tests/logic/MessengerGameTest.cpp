@@ -232,6 +232,31 @@ TEST_F(MessengerGameTest, ADropCallbackDeletingThePackEndsTheDrop) {
   Step();
 }
 
+// A script may delete the pack, make a new one of the same name or name
+// another item as the pack, all in the middle of a level.
+TEST_F(MessengerGameTest, APackReplacedByScriptIsTheOneInPlay) {
+  UserAs("Messenger", 3000, 3000);
+  item* first = Pack(0, 500);
+  Start();
+  Step();
+  ASSERT_EQ(first->RadarShow, 2);
+  first->Delete();
+  Step();
+  g_World->Update(0); // the deleted pack is gone
+  item* remade = Pack(0, 500);
+  ASSERT_STREQ(remade->GetName(), gvMessengerDataPack.Str());
+  Step();
+  EXPECT_EQ(remade->RadarShow, 2);
+  EXPECT_TRUE(remade->TakeCallback().IsSet());
+
+  remade->RadarShow = 0;
+  gvMessengerDataPack.value.Assign("OtherPack");
+  item* other = Pack(0, -500);
+  Step();
+  EXPECT_EQ(other->RadarShow, 2);
+  EXPECT_EQ(remade->RadarShow, 0) << "no longer the pack";
+}
+
 TEST_F(MessengerGameTest, WithoutAPackOrAMessengerUserTheRulesRest) {
   WalkChar* user = UserAs("Dtritus");
   WalkChar* m = Member("M", 0, 0);

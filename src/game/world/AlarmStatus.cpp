@@ -77,9 +77,11 @@ void cAlarmStatus::Update(float dt) {
 }
 
 // The character type the player wears, as the game logic names it; a player
-// it cannot name keeps the last type.
+// it cannot name keeps the last type. Read every frame and seldom changed: it
+// is copied only when it differs (a name too long for the copy always does).
 void cAlarmStatus::ReadPlayerChar() {
-  if (const char* type = AlarmPlayerCharacter(g_World->GetPlayer(0))) StrCopy(CurrentChar, type, kCharSize);
+  const char* type = AlarmPlayerCharacter(g_World->GetPlayer(0));
+  if (type && std::strcmp(CurrentChar, type) != 0) StrCopy(CurrentChar, type, kCharSize);
 }
 
 void cAlarmStatus::SetLevel(float level) {

@@ -387,7 +387,7 @@ bool cFunctionaryLogic::AllowsArrowUse() {
 
 // An escaping worker stays usable, and a user in a functionary's clothes is
 // no reason to refuse.
-void cFunctionaryLogic::ShowArrowState(const char*) {
+void cFunctionaryLogic::ShowArrowState(bool) {
   ArrowIndicator& arrow = parent_->Arrow();
   const bool alarmOn = g_World && g_World->Alarm().IsOn();
   const bool busy = state_ == GENCHAR_ATTACK || state_ == GENCHAR_CHASE || state_ == GENCHAR_GET_IT;

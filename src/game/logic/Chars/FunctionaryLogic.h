@@ -33,7 +33,7 @@ public:
   void ResetOrigin(Entity* entity) override;
   bool SetState(int state, Entity* target) override;
   void SetIdle(bool idle) override;
-  void ShowArrowState(const char* ownClass) override;
+  void ShowArrowState(bool taken) override;
   Entity* ChooseAttackTarget() override { return nullptr; }
   bool IsAttackDone() override { return true; }
   void SpecialStep(float dt) override;

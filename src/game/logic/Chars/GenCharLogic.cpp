@@ -13,7 +13,6 @@
 #include "game/world/World.h"
 
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -44,18 +43,32 @@ bool SameText(const char* a, const char* b) {
   return *a == *b;
 }
 
-// Asked of every character at every step: the first two letters rule out
-// most class names (the second is read only after a matching first).
-bool IsOneOf(const char* name, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (name[0] == n[0] && name[1] == n[1] && SameText(name, n)) return true;
-  return false;
+// The special classes the player can take the place of. Asked twice of
+// every character at every step: the first letter leaves at most two names
+// to compare.
+bool IsUniqueClassName(const char* name) {
+  switch (name[0]) {
+  case 'B': return SameText(name, "Betty") || SameText(name, "Berto");
+  case 'M': return SameText(name, "Mayor");
+  case 'P': return SameText(name, "PoliceBoss");
+  default: return false;
+  }
 }
 
-// The special classes the player can take the place of.
-bool IsUniqueClassName(const char* name) { return IsOneOf(name, {"PoliceBoss", "Betty", "Berto", "Mayor"}); }
+// The two whose discovering depends on the player's own character.
+bool IsBertoOrBetty(const char* name) { return name[0] == 'B' && (SameText(name, "Berto") || SameText(name, "Betty")); }
 
 Entity* Player0() { return g_World ? g_World->GetPlayer(0) : nullptr; }
+
+// A class the player can take the place of, while the alarm can tell.
+bool IsUnlockedUniqueClass(const char* name) {
+  return IsUniqueClassName(name) && g_World && !g_World->Alarm().IsLocked();
+}
+
+// The walking player wears that class.
+bool WearsClass(Entity* walkingPlayer, const char* name) {
+  return SameText(static_cast<WalkChar*>(walkingPlayer)->GetActiveClassName(), name);
+}
 
 // Whether the character sees the player: the dearest reading of a step, so
 // it is made only when a rule asks, and once. Nothing a step does moves the
@@ -190,21 +203,22 @@ void cGenCharLogic::ApplyDefaultState() {
   gvOnDefStateCallback.value.Execute();
 }
 
-void cGenCharLogic::UpdateArrowState() { ShowArrowState(parent_->GetActiveClassName()); }
+// Only a few classes can be taken, so that is asked first.
+void cGenCharLogic::UpdateArrowState() {
+  const char* ownClass = parent_->GetActiveClassName();
+  Entity* player = Player0();
+  ShowArrowState(IsUnlockedUniqueClass(ownClass) && player && player->IsType("WalkChar") && WearsClass(player, ownClass));
+}
 
-void cGenCharLogic::ShowArrowState(const char* ownClass) {
+void cGenCharLogic::ShowArrowState(bool taken) {
   ArrowIndicator& arrow = parent_->Arrow();
   arrow.TgType = ArrowIndicator::kNone;
   arrow.ConeStatus = kConeOff;
-  Entity* player = Player0();
-  const cAlarmStatus* alarm = g_World ? &g_World->Alarm() : nullptr;
-  // The player has taken this very character's place (only a few classes
-  // can be taken, so that is asked first).
-  if (IsUniqueClassName(ownClass) && player && player->IsType("WalkChar") && alarm && !alarm->IsLocked() &&
-      SameText(static_cast<WalkChar*>(player)->GetActiveClassName(), ownClass)) {
+  if (taken) {
     arrow.ArrowCanUse = false;
     return;
   }
+  const cAlarmStatus* alarm = g_World ? &g_World->Alarm() : nullptr;
   const bool busy =
       state_ == GENCHAR_ESCAPE || state_ == GENCHAR_ATTACK || state_ == GENCHAR_CHASE || state_ == GENCHAR_GET_IT;
   arrow.ArrowCanUse = !effectLocked_ && !(alarm && alarm->IsOn()) && !busy;
@@ -241,7 +255,7 @@ bool cGenCharLogic::PaysPolice(Entity* police) {
 
 bool cGenCharLogic::CanDiscover() {
   if (!HasAction(parent_, "Discover")) return false;
-  if (!IsOneOf(parent_->GetActiveClassName(), {"Berto", "Betty"})) return true;
+  if (!IsBertoOrBetty(parent_->GetActiveClassName())) return true;
   return g_World && std::strcmp(g_World->Alarm().GetCurrentChar(), gvUsrDefChar.Str()) != 0;
 }
 
@@ -258,11 +272,11 @@ void cGenCharLogic::PlayDiscover() {
 bool cGenCharLogic::CanStartAttack(Entity* self) {
   // The own character is known to walk, and this is its logic unless it has
   // changed groups since; others are asked.
-  if (!CanAttack || !AttackSwitchesOn() || !g_World || (self != parent_ && !self->IsType("WalkChar"))) return false;
+  if (!CanAttack || !g_World || (self != parent_ && !self->IsType("WalkChar"))) return false;
   // Most characters are far from every camera: that is asked before the
-  // character's logic is read.
+  // settings that switch attacks on and the character's logic are read.
   const float limit = gvGenCharAttackLimit.value;
-  if (!(g_World->MinCamDistSq(self->GetPosition()) < limit * limit)) return false;
+  if (!(g_World->MinCamDistSq(self->GetPosition()) < limit * limit) || !AttackSwitchesOn()) return false;
   cBaseLogic* logic = self == parent_ && parent_->GetLocalLogic() == this ? this : GetCharLogic(self);
   if (logic && logic->IsIdle()) return false;
   WalkChar* walker = static_cast<WalkChar*>(self);
@@ -272,23 +286,26 @@ bool cGenCharLogic::CanStartAttack(Entity* self) {
 void cGenCharLogic::Update(float dt) {
   SpecialTimer -= dt;
   cBaseLogic::Update(dt);
-  // Nothing below changes the class before it is read again.
+  // Nothing below changes the class, the player or the alarm's lock: the
+  // arrow and the rules below share one answer to whether the player has
+  // taken this character's place.
   const char* ownClass = parent_->GetActiveClassName();
-  ShowArrowState(ownClass);
+  Entity* player = Player0();
+  const bool walkingPlayer = player && player->IsType("WalkChar");
+  const bool unique = IsUnlockedUniqueClass(ownClass);
+  const bool impostor = unique && walkingPlayer && WearsClass(player, ownClass);
+  ShowArrowState(impostor);
   AcuseAgainTimer = AcuseAgainTimer - dt > 0 ? AcuseAgainTimer - dt : 0;
   if (effectLocked_) {
     CancelSpecial(true);
     return;
   }
-  Entity* player = Player0();
-  if (!player || !player->IsType("WalkChar")) return;
+  if (!walkingPlayer) return;
   cAlarmStatus& alarm = g_World->Alarm();
   const bool alarmed = IsAlarmed();
   const bool wanted = alarm.IsWantedChar;
   const Vector3& seen = player->GetPosition();
   GenCharSighting sighting(parent_, seen);
-  const bool unique = IsUniqueClassName(ownClass) && !alarm.IsLocked();
-  const bool impostor = unique && SameText(static_cast<WalkChar*>(player)->GetActiveClassName(), ownClass);
 
   // A character the player can impersonate shows what it sees.
   if (unique) {

@@ -58,9 +58,9 @@ public:
   float GetStateTimer() const { return StateTimer; }
 
 protected:
-  // The arrow's state for a character of that class (its own, read once by
-  // the step that asks).
-  virtual void ShowArrowState(const char* ownClass);
+  // The arrow's state; `taken` when the player has taken this very
+  // character's place.
+  virtual void ShowArrowState(bool taken);
   void RedrawSpecialTimer();
   // The own character may discover the player.
   bool CanDiscover();

@@ -48,11 +48,6 @@ const char* ActClassName(WithLife* e) {
   return ctrl && ctrl->GetClass() ? ctrl->GetClass()->GetName() : "";
 }
 
-item* FindPack() {
-  Entity* e = g_World->FindEntity(gvMessengerDataPack.Str());
-  return e && e->IsType("item") && !e->IsQueuedForDeletion() ? static_cast<item*>(e) : nullptr;
-}
-
 void ShowTube(item* pack, bool filled) {
   if (auto* fx = dynamic_cast<EmbeddedFXDataPack*>(pack->GetEmbeddedFX())) fx->SetStatus(filled);
 }
@@ -67,6 +62,20 @@ struct cMessengerGame::PackHolders {
   WalkChar* carrier = nullptr;
   WithLife* container = nullptr;
 };
+
+// Names are unique and never change, and a deleted pack unlinks itself: the
+// pack found stays the pack of that name for as long as it is linked. A
+// missing pack is looked up again at every call, since a script may make one.
+item* cMessengerGame::FindPack() {
+  const char* name = gvMessengerDataPack.Str();
+  Entity* e = pack_.Get();
+  if (!e || std::strcmp(e->GetName(), name) != 0) {
+    e = g_World->FindEntity(name);
+    pack_.Set(e && e->IsType("item") ? e : nullptr);
+    e = pack_.Get();
+  }
+  return e && !e->IsQueuedForDeletion() ? static_cast<item*>(e) : nullptr;
+}
 
 bool DataPackNodePosition(Entity* container, Vector3& out) {
   double x = 0, y = 0, z = 0;
@@ -83,6 +92,7 @@ void cMessengerGame::Init(World& world) {
   candidateCount_ = kFirstCandidateCount;
   userTarget_.Unlink();
   messengerTarget_.Unlink();
+  pack_.Unlink();
 }
 
 void cMessengerGame::Update(float step) {

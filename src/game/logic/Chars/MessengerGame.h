@@ -33,7 +33,7 @@ public:
   static constexpr float kContainerTime = 5.0f;
   static constexpr int kFirstCandidateCount = 5;
 
-  cMessengerGame() : userTarget_(this), messengerTarget_(this) {}
+  cMessengerGame() : userTarget_(this), messengerTarget_(this), pack_(this) {}
   // At level start: the group "Messenger" and the game's settings anew.
   void Init(World& world);
   // One fixed step of the rules, then of every messenger's logic.
@@ -48,6 +48,8 @@ public:
 private:
   struct PackHolders;
 
+  // The item named by "MessengerDataPack" while it is not being deleted.
+  item* FindPack();
   void RunRules(float step);
   // Runs the closed container's count; true when the pack can be taken.
   bool StepContainer(const PackHolders& at, float step);
@@ -63,6 +65,7 @@ private:
   GroupByName messengers_{"Messenger"};
   EntityLink userTarget_;
   EntityLink messengerTarget_;
+  EntityLink pack_;
   float containerTimer_ = kContainerTime;
   int candidateCount_ = kFirstCandidateCount;
 };

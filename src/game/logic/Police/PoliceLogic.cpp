@@ -364,7 +364,7 @@ void cPoliceLogic::SetIdle(bool idle) {
   cBaseLogic::SetIdle(idle);
 }
 
-void cPoliceLogic::ShowArrowState(const char*) {
+void cPoliceLogic::ShowArrowState(bool) {
   const bool alarmOn = PoliceAlarmOn();
   ArrowIndicator& arrow = parent_->Arrow();
   arrow.ArrowCanUse = !(effectLocked_ || alarmOn || (state_ == GENCHAR_ATTACK && !bribeShown_));

@@ -30,7 +30,7 @@ public:
   void Update(float dt) override;
   bool SetState(int state, Entity* target) override;
   void SetIdle(bool idle) override;
-  void ShowArrowState(const char* ownClass) override;
+  void ShowArrowState(bool taken) override;
   void OrderAlert(cAIChar* ai) override;
   Entity* ChooseAttackTarget() override;
   bool IsAttackDone() override;
