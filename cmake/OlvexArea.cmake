@@ -59,9 +59,9 @@ function(olvex_test_area name dir)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_FILTER "${each_case}"
-    PROPERTIES TIMEOUT 1500)
+    PROPERTIES TIMEOUT 3000)
   foreach(suite ${A_WHOLE_SUITES})
     add_test(NAME ${suite} COMMAND ${name} --gtest_filter=${suite}.*)
-    set_tests_properties(${suite} PROPERTIES RUN_SERIAL TRUE TIMEOUT 1500)
+    set_tests_properties(${suite} PROPERTIES RUN_SERIAL TRUE TIMEOUT 3000)
   endforeach()
 endfunction()

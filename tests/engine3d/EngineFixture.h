@@ -25,7 +25,7 @@ class EngineTest : public ::testing::Test {
     ASSERT_NE(data, nullptr);
     // A copy of the sample data is the game root. As in the game without
     // Data.packed, files come from the disk and their names go to a list.
-    std::filesystem::copy(data, root_.Path(), std::filesystem::copy_options::recursive);
+    CopyTreeAsInstalled(data, root_.Path());
     OpenPackFile("Data", "", 16384);
     ASSERT_TRUE(PlatformVideoInit());
     window_ = CreatePlatformWindow("Tarnvelde", kWidth, kHeight);

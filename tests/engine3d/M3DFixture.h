@@ -316,8 +316,7 @@ inline std::string DumpScene(CEscena* scene) {
 // Copies a folder of the sample data into the working folder.
 inline void CopySample(const char* folder) {
   const std::string from = std::string(std::getenv("OLVEX_SAMPLE_DATA")) + "/" + folder;
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy(from, folder, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  CopyTreeAsInstalled(from, folder);
 }
 
 // A fresh working folder holding the sample's models and bmp folders, read

@@ -180,7 +180,7 @@ void MakeGameRoot(const std::string& root) {
   const char* data = std::getenv("OLVEX_SAMPLE_DATA");
   const char* bin = std::getenv("OLVEX_BIN");
   fs::create_directories(root + "/bin");
-  if (data) fs::copy(data, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  if (data) CopyTreeAsInstalled(data, root);
   // Compiled scripts that the build adds to its root come along too.
   if (bin) {
     fs::path builtRoot = fs::path(bin).parent_path();

@@ -29,8 +29,10 @@ ProgramEnvironment::value_type FixedClockSetting(int framesPerSecond = kRunFrame
 
 // The one limit on a run's wall time, the same for every run: a guard
 // against a hang, far above what any run needs on a loaded machine. A run
-// still going then is killed (ProcessResult::timedOut).
-inline constexpr double kHangGuardSeconds = 1200;
+// still going then is killed (ProcessResult::timedOut). The tour, the
+// longest run, took 1020 s in the sanitizer build on two cores shared with
+// eight busy processes; twice as many would take it past 1200.
+inline constexpr double kHangGuardSeconds = 2400;
 
 // Starts `exe` with `args` in `workDir`, reading nothing (/dev/null). When `readyFile` is given, sends SIGTERM once
 // that file (in `workDir`, or kProgramOutput) holds `readyText`; otherwise lets it end by itself.

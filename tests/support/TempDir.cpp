@@ -32,3 +32,12 @@ void WriteWholeFile(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary);
   out << contents;
 }
+
+void CopyTreeAsInstalled(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
+  const fs::file_time_type installed = fs::file_time_type::clock::now();
+  fs::create_directories(to);
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  for (const auto& entry : fs::recursive_directory_iterator(from))
+    if (entry.is_regular_file()) fs::last_write_time(fs::path(to) / fs::relative(entry.path(), from), installed);
+}

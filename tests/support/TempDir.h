@@ -17,3 +17,11 @@ private:
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& contents);
+
+// Copies the folder `from` into `to` (made when missing, files there
+// replaced) as an installation leaves it: every file copied carries one
+// modification time. The game rebuilds a cache that reads as older than its
+// source (by whole seconds), so a copy whose files got the clock's times
+// would rebuild whichever caches it happened to write in an earlier second
+// than their sources - more often the slower the machine copies.
+void CopyTreeAsInstalled(const std::string& from, const std::string& to);

@@ -17,8 +17,7 @@ namespace {
 class Fonts : public ScreenFilesTest {
 protected:
   void SetUp() override {
-    std::filesystem::copy(std::string(std::getenv("OLVEX_SAMPLE_DATA")) + "/2D", dir_.File("2D"),
-                          std::filesystem::copy_options::recursive);
+    CopyTreeAsInstalled(std::string(std::getenv("OLVEX_SAMPLE_DATA")) + "/2D", dir_.File("2D"));
     ScreenFilesTest::SetUp();
   }
   void TearDown() override {
