@@ -90,12 +90,16 @@ CMapaMat* StageZeroMap(CMaterial* m) {
 
 } // namespace
 
-bool MaterialDrawsOpaque(const CMaterial* m) {
+bool MaterialDrawsOpaque(CMaterial* m) {
   if (!m || RenderForcedMaterial || RenderBlendMaterial || gvR_UseDefMaterial != 0) return false;
+  // The shader mode decides whether the texture's alpha is tested and
+  // whether blending is allowed, as when MatLog sets the material.
+  m->ResolveShaderMode(nullptr);
+  // Tested or blended, a draw keeps the alpha under it (see SetAlphaAndBlending).
   const AlphaUse use = MaterialAlphaUse(m);
-  // A test of alpha without MAT_ALPHA_TEST blends too (see SetAlphaAndBlending).
-  const bool blends = use.blend || (use.alphaTest && !(m->params.atrib & MAT_ALPHA_TEST));
-  return !blends && m->params.zwrite && (m->params.zfunc == D3DCMP_LESS || m->params.zfunc == D3DCMP_LESSEQUAL);
+  const bool alphaTest = use.alphaTest && !(m->params.atrib & MAT_NO_TEXTURE_ALPHA_TEST);
+  return !alphaTest && !use.blend && m->params.zwrite &&
+         (m->params.zfunc == D3DCMP_LESS || m->params.zfunc == D3DCMP_LESSEQUAL);
 }
 
 int RenderCurrentShaderMode() { return gMatLog.shaderMode; }
