@@ -360,10 +360,14 @@ bool CMundo::WorldSceneDrawsNothing() const {
 bool CMundo::SkyDrawsBehind() const {
   if (gvSkyZBuffer.value || !bsp_opaque_lists_cover()) return false;
   if (floorModel && gvRenderWorld.value && !WorldSceneDrawsNothing()) return false;
+  // On the far plane the sky passes where the depth is still the cleared
+  // one, and only there: no test that passes elsewhere, no depth bias.
   const TablaMaterial& materials = skyScene->TabMaterial;
   for (int i = 0; i < materials.n; ++i) {
-    const int test = materials.p[i] ? materials.p[i]->params.zfunc : int(D3DCMP_LESSEQUAL);
-    if (test != D3DCMP_LESSEQUAL && test != D3DCMP_EQUAL) return false;
+    const CMaterial* m = materials.p[i];
+    if (!m) continue;
+    if ((m->params.zfunc != D3DCMP_LESSEQUAL && m->params.zfunc != D3DCMP_EQUAL) || (m->params.atrib & MAT_DECAL))
+      return false;
   }
   return true;
 }
