@@ -13,6 +13,11 @@
 // work of a frame, which the machine's other work leaves alone; "cpu_fps"
 // is the frame rate that work allows when the process has one processor's
 // worth of time, as on a machine with far more busy threads than cores.
+//
+// With OLVEX_FRAME_CAPTURE=<file> the last frame shown is written there as
+// raw 32-bit pixels, so that a change to the frame's route can be checked to
+// leave the image bit for bit the same: the frame shown after a second of a
+// fixed 30-frame clock, drawn before the timed frames.
 
 #include "BenchEngine.h"
 #include "Timing.h"
@@ -21,10 +26,35 @@
 #include "game/engine3d/render/Render.h"
 #include "game/engine3d/scene/Camara.h"
 #include "game/engine3d/world/Mundo.h"
+#include "platform/Clock.h"
+#include "platform/device/Device.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
+
+void CaptureShownFrame(const char* path) {
+  SetFixedClockRate(30);
+  for (int frame = 0; frame < 30; ++frame) {
+    FixedClockFrame();
+    RenderEngine3D();
+  }
+  SetFixedClockRate(0);
+  Direct3DSurface8* shot = nullptr;
+  if (FAILED(_pd3dDevice->CreateImageSurface(640, 480, D3DFMT_A8R8G8B8, &shot))) return;
+  D3DLOCKED_RECT locked;
+  if (SUCCEEDED(_pd3dDevice->GetFrontBuffer(shot)) && SUCCEEDED(shot->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+    if (std::FILE* file = std::fopen(path, "wb")) {
+      for (int y = 0; y < 480; ++y) std::fwrite(static_cast<const char*>(locked.pBits) + y * locked.Pitch, 4, 640, file);
+      std::fclose(file);
+    }
+    shot->UnlockRect();
+  }
+  shot->Release();
+}
 
 void LookThroughTheDoorway() {
   Camara* camera = gMundo->GetCamera();
@@ -47,6 +77,7 @@ void BM_SampleLevelFrame(benchmark::State& state) {
   gvRenderMap.value = drawMap;
   gvRenderWorld.value = drawMap;
   LookThroughTheDoorway();
+  if (const char* capture = std::getenv("OLVEX_FRAME_CAPTURE"); capture && drawMap) CaptureShownFrame(capture);
   RenderEngine3D();
   const int first = EngineTime.frame;
   const unsigned draws = gRenderCounters.draws, triangles = gRenderCounters.triangles;

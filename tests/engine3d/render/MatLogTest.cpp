@@ -103,6 +103,47 @@ TEST_F(MatLogTest, BlendOverrideGivesOpaqueMaterialsItsFactorsAndAlpha) {
   EXPECT_EQ(RenderBlendMaterial, nullptr);
 }
 
+TEST_F(MatLogTest, OnlyMaterialsThatReplaceAndWriteDepthDrawOpaque) {
+  // What MaterialDrawsOpaque answers must hold for the states MatLog sets:
+  // a draw that blends, tests alpha (and keeps the alpha under it), keeps
+  // its depth or can lose a depth tie is not opaque.
+  Direct3DTexture8* halfAlpha = MakeTexture(8, 8, [](UINT x, UINT) { return x < 4 ? 0x40FF0000u : 0xFFFF0000u; });
+  CMaterial blendOverride;
+  struct Case {
+    const char* name;
+    void (*setUp)(CMaterial*);
+    Direct3DTexture8* texture;
+    bool textureAlpha;
+    CMaterial* blendWith;
+    bool opaque;
+  } cases[] = {
+      {"wall", [](CMaterial*) {}, nullptr, false, nullptr, true},
+      {"fence", [](CMaterial* m) { m->params.atrib |= MAT_ALPHA_TEST; }, halfAlpha, true, nullptr, false},
+      {"glass", [](CMaterial* m) { m->params.dif_alpha = 1; }, nullptr, false, nullptr, false},
+      {"leaves", [](CMaterial*) {}, halfAlpha, true, nullptr, false},
+      {"ghost wall", [](CMaterial* m) { m->params.zwrite = 0; }, nullptr, false, nullptr, false},
+      {"overlay", [](CMaterial* m) { m->params.zfunc = D3DCMP_ALWAYS; }, nullptr, false, nullptr, false},
+      {"faded wall", [](CMaterial*) {}, nullptr, false, &blendOverride, false},
+  };
+  for (const Case& c : cases) {
+    CMaterial* m = NewMaterial(c.name, c.texture, c.textureAlpha);
+    c.setUp(m);
+    Ready(m);
+    RenderBlendMaterial = c.blendWith;
+    BeginScene();
+    const bool opaque = MaterialDrawsOpaque(m);
+    EXPECT_EQ(opaque, c.opaque) << c.name;
+    ASSERT_EQ(MatLog(m, 0), 0);
+    if (opaque) {
+      EXPECT_EQ(RenderState(D3DRS_ALPHABLENDENABLE), 0u) << c.name;
+      EXPECT_EQ(RenderState(D3DRS_ZWRITEENABLE), 1u) << c.name;
+      EXPECT_EQ(RenderState(D3DRS_COLORWRITEENABLE), 0xFu) << c.name;
+    }
+    EndScene();
+    RenderResetMaterial();
+  }
+}
+
 TEST_F(MatLogTest, DefaultMaterialSubstitutionSparesDecalsAndEngineMaterials) {
   CMaterial* wall = NewMaterial("wall", SolidTexture(0xFFFF0000));
   CMaterial* decal = NewMaterial("decal (+zbias)", SolidTexture(0xFF00FF00));

@@ -1,13 +1,19 @@
 // The sample sky behind the sample level's map: drawn behind the map, turned
 // by SkyRotation, never in front of the map, with or without a depth test of
-// its own, following the camera by its parallax, and only where its sectors
-// are seen.
+// its own, following the camera by its parallax, only where its sectors are
+// seen, and drawn after the opaque map only where that leaves the frame as
+// the sky drawn first gives it.
 #include "EngineFixture.h"
 #include "game/engine3d/collision/Sectors.h"
+#include "game/engine3d/map/MapGeometry.h"
+#include "game/engine3d/map/MapRender.h"
+#include "game/engine3d/scene/Escena.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/engine3d/world/Mundo.h"
 #include "game/entities/Camera/Cam.h"
 #include "game/world/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -92,7 +98,45 @@ protected:
     return SunOnly(view, SunColoured());
   }
 
+  // The whole frame shown, as 32-bit pixels.
+  std::vector<uint32_t> Shown() {
+    Direct3DDevice8* device = g_pD3DApp->m_pd3dDevice;
+    Direct3DSurface8* shot = nullptr;
+    std::vector<uint32_t> pixels;
+    if (device->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &shot) != D3D_OK) return pixels;
+    D3DLOCKED_RECT locked;
+    if (device->GetFrontBuffer(shot) == D3D_OK && shot->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      for (int y = 0; y < kHeight; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(locked.pBits) + y * locked.Pitch);
+        pixels.insert(pixels.end(), row, row + kWidth);
+      }
+      shot->UnlockRect();
+    }
+    shot->Release();
+    return pixels;
+  }
+
   Cam* cam_ = nullptr;
+};
+
+// Sky materials that pass every depth test cannot go behind the map: while
+// this lives the sky is drawn first, as when it could not.
+class SkyDrawnFirst {
+public:
+  SkyDrawnFirst() {
+    const TablaMaterial& materials = gMundo->GetSkyScene()->TabMaterial;
+    for (int i = 0; i < materials.n; ++i) {
+      saved_.push_back(materials.p[i]->params.zfunc);
+      materials.p[i]->params.zfunc = D3DCMP_ALWAYS;
+    }
+  }
+  ~SkyDrawnFirst() {
+    const TablaMaterial& materials = gMundo->GetSkyScene()->TabMaterial;
+    for (int i = 0; i < materials.n; ++i) materials.p[i]->params.zfunc = saved_[size_t(i)];
+  }
+
+private:
+  std::vector<int> saved_;
 };
 
 // Only the second room (sector 1) is a sky sector while this lives; the
@@ -171,6 +215,46 @@ TEST_F(SkyDrawTest, TheSkyFollowsTheCameraByItsParallax) {
       EXPECT_GT(std::abs(here.x - aside.x), 40) << name;
   }
   gMundo->skyFactor = levelFactor;
+}
+
+TEST_F(SkyDrawTest, TheSkyBehindTheOpaqueMapGivesTheFrameOfTheSkyDrawnFirst) {
+  // Low and looking up: sky above the walls and through the doorway.
+  auto look = [&] { Look(90, 250, 500, 20, -10); };
+  ASSERT_TRUE(bsp_opaque_lists_cover());
+  look();
+  const std::vector<uint32_t> behind = Shown();
+  ASSERT_EQ(behind.size(), size_t(kWidth) * kHeight);
+  EXPECT_EQ(SkyAbove(), kWidth / 8);
+  {
+    SkyDrawnFirst first;
+    look();
+    EXPECT_TRUE(Shown() == behind) << "the same frame, bit for bit";
+  }
+  // Opaque-class lists that add themselves to what lies under them need the
+  // sky under them: it is drawn first again.
+  std::vector<MaterialParams> saved;
+  std::vector<CMaterial*> walls;
+  for (CTriLMap* list : gBspMap->lists) {
+    if (!list->Mat || MapListClass(list->Mat) != 0 || std::find(walls.begin(), walls.end(), list->Mat) != walls.end())
+      continue;
+    walls.push_back(list->Mat);
+    saved.push_back(list->Mat->params);
+    list->Mat->params.dif_alpha = 1;
+    list->Mat->params.atrib |= MAT_DECAL;
+    list->Mat->params.orig = D3DBLEND_ONE;
+    list->Mat->params.dest = D3DBLEND_ONE;
+  }
+  ASSERT_FALSE(walls.empty());
+  EXPECT_FALSE(bsp_opaque_lists_cover());
+  look();
+  const std::vector<uint32_t> added = Shown();
+  {
+    SkyDrawnFirst first;
+    look();
+    EXPECT_TRUE(Shown() == added) << "the sky under the added map";
+  }
+  EXPECT_FALSE(added == behind) << "the map's lists did add themselves";
+  for (size_t i = 0; i < walls.size(); ++i) walls[i]->params = saved[i];
 }
 
 TEST_F(SkyDrawTest, TheSkyIsDrawnOnlyWhereItsSectorsAreSeen) {

@@ -203,11 +203,19 @@ int MapListClass(const CMaterial* m) {
   return 0;
 }
 
-void bsp_render_lists(int passKind) {
+void bsp_render_lists(int passKind, void (*afterOpaque)()) {
   CBspMap* map = gBspMap;
-  if (!MapActive() || !Drawing() || map->sectors.empty()) return;
+  if (!MapActive() || !Drawing() || map->sectors.empty()) {
+    if (afterOpaque) afterOpaque();
+    return;
+  }
   RenderSetWorldIdentity();
   if (passKind != 3) DrawClass(map, 0, passKind);
+  if (afterOpaque) {
+    RenderFlush();
+    afterOpaque();
+    RenderSetWorldIdentity();
+  }
   if (passKind == 0 || passKind == 3) {
     Overlay(map);
     DrawClass(map, 1, passKind);
@@ -227,10 +235,20 @@ void bsp_update_camera_sector() {
 
 int GetCameraSector() { return GetSectorCount() ? gCameraSector.sector : -1; }
 
-void bsp_render() {
-  if (!MapActive()) return;
+bool bsp_opaque_lists_cover() {
+  if (!MapActive() || !Drawing() || gBspMap->sectors.empty() || MapRenderSettings.wireframe) return false;
+  for (CTriLMap* l : gBspMap->lists)
+    if (MapListClass(l->Mat) == 0 && !MaterialDrawsOpaque(l->Mat)) return false;
+  return true;
+}
+
+void bsp_render(void (*afterOpaque)()) {
+  if (!MapActive()) {
+    if (afterOpaque) afterOpaque();
+    return;
+  }
   if (bSombrasStencil) StencilMapCallback = bsp_stencil_callback;
-  bsp_render_lists(StencilPass == 1 ? 0 : StencilPass);
+  bsp_render_lists(StencilPass == 1 ? 0 : StencilPass, afterOpaque);
   if (gBspMap->model) {
     gBspMap->model->Animate(0, -1);
     gBspMap->model->Render();

@@ -18,11 +18,16 @@ extern GVarString gvMapRenderMat, gvMapRenderMap;
 int MapListClass(const CMaterial* m);
 
 // Draws the lists of a pass kind (0 without stencil shadows, 2 and 3 the
-// stencil passes): opaque lists, then the overlay and the early transparent
-// lists.
-void bsp_render_lists(int passKind);
-// The map inside the world's draw: its lists, then its model.
-void bsp_render();
+// stencil passes): opaque lists, then `afterOpaque` when given, then the
+// overlay and the early transparent lists.
+void bsp_render_lists(int passKind, void (*afterOpaque)() = nullptr);
+// The map inside the world's draw: its lists, then its model; `afterOpaque`
+// is called once after the opaque lists (first when the map draws nothing).
+void bsp_render(void (*afterOpaque)() = nullptr);
+// True when every opaque-class list of the map draws opaque (see
+// MaterialDrawsOpaque): after them, a pixel whose depth is still the cleared
+// far plane is one they left untouched.
+bool bsp_opaque_lists_cover();
 // The stencil-shadow pass's world callback.
 void bsp_stencil_callback();
 // The late transparent lists, after the stencil shadows.

@@ -27,16 +27,21 @@ MatLogState gMatLog;
 // The debug substitutions leave decals and engine-owned materials alone.
 bool KeepsOwnLook(const CMaterial* m) { return (m->params.atrib & (MAT_DECAL | MAT_ENGINE_OWNED)) != 0; }
 
-void SetAlphaAndBlending(Direct3DDevice8* d, CMaterial* m) {
+// Whether a material's draw tests alpha and whether it blends, before the
+// overrides.
+struct AlphaUse {
+  bool alphaTest, blend;
+};
+AlphaUse MaterialAlphaUse(const CMaterial* m) {
   const RenderShader& rs = m->shader;
+  if (m->params.atrib & MAT_ALPHA_TEST) return {true, false};
+  return {rs.AlphaFromTexture && rs.TextureAlpha, rs.BlendAllowed && m->params.dif_alpha};
+}
+
+void SetAlphaAndBlending(Direct3DDevice8* d, CMaterial* m) {
   const unsigned atrib = m->params.atrib;
-  bool alphaTest = rs.AlphaFromTexture && rs.TextureAlpha;
-  bool blend = rs.BlendAllowed && m->params.dif_alpha;
+  auto [alphaTest, blend] = MaterialAlphaUse(m);
   DWORD src = m->params.orig, dst = m->params.dest;
-  if (atrib & MAT_ALPHA_TEST) {
-    alphaTest = true;
-    blend = false;
-  }
   if (RenderBlendMaterial) {
     src = RenderBlendMaterial->params.orig;
     if (!blend) dst = RenderBlendMaterial->params.dest;
@@ -84,6 +89,18 @@ CMapaMat* StageZeroMap(CMaterial* m) {
 }
 
 } // namespace
+
+bool MaterialDrawsOpaque(CMaterial* m) {
+  if (!m || RenderForcedMaterial || RenderBlendMaterial || gvR_UseDefMaterial != 0) return false;
+  // The shader mode decides whether the texture's alpha is tested and
+  // whether blending is allowed, as when MatLog sets the material.
+  m->ResolveShaderMode(nullptr);
+  // Tested or blended, a draw keeps the alpha under it (see SetAlphaAndBlending).
+  const AlphaUse use = MaterialAlphaUse(m);
+  const bool alphaTest = use.alphaTest && !(m->params.atrib & MAT_NO_TEXTURE_ALPHA_TEST);
+  return !alphaTest && !use.blend && m->params.zwrite &&
+         (m->params.zfunc == D3DCMP_LESS || m->params.zfunc == D3DCMP_LESSEQUAL);
+}
 
 int RenderCurrentShaderMode() { return gMatLog.shaderMode; }
 DWORD RenderLightmapBlendOp() { return gMatLog.lightmapOp; }

@@ -10,6 +10,11 @@ class CMapaMat;
 
 // Pass 0 draws normally; a null material with pass -1 forgets the current one.
 HRESULT MatLog(CMaterial* material, int pass);
+// True when a draw with the material (and the overrides in force) replaces
+// the colour of each pixel it passes and writes its depth there, whatever was
+// drawn before: no blending, depth written and tested less or less-equal.
+// Resolves the material's shader mode as MatLog does.
+bool MaterialDrawsOpaque(CMaterial* m);
 // Calls the mode function; modes from 256 on are rows of the lightmap table.
 void RenderShaderCall(int mode, CMaterial* material, unsigned flags);
 // Binds a map's current texture to a stage (null unbinds), with filters and

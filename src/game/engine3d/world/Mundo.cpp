@@ -18,6 +18,7 @@
 #include "game/engine3d/scene/Luz.h"
 #include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/texture/LevelIni.h"
+#include "game/engine3d/texture/Material.h"
 #include "game/engine3d/util/ArchFile.h"
 #include "game/engine3d/util/EngineAssert.h"
 #include "game/engine3d/util/EngineFileExists.h"
@@ -52,6 +53,9 @@ constexpr int kFloorFlags = ESCENA_USARANIM;
 constexpr int kSkyFlags = ESCENA_USARANIM | ESCENA_LEER_SM3;
 constexpr unsigned kLightsKeptOn = NODO_RT_LIGHTING | NODO_RT_SHADOWS;
 constexpr unsigned kLoneNodeFlags = 0x20008;
+
+// The sky's clip while the map's draw calls it back behind its opaque lists.
+const ZonaPintar* g_skyBehindClip = nullptr;
 
 // A clipping distance as the scene command takes it.
 int ClipBits(float value) {
@@ -342,11 +346,42 @@ void CMundo::DeleteDeviceObjects() {
   bsp_release_device_objects();
 }
 
-void CMundo::RenderSky(const ZonaPintar* clip) {
+bool CMundo::WorldSceneDrawsNothing() const {
+  for (const Nodo3D* n = floorScene->primero; n; n = n->sig) {
+    if ((n->flags & NODO_HIDDEN) || !n->obj3D) continue;
+    const unsigned cls = n->clase_obj3D();
+    if (cls == CLASE_OBJ3D_LUZ || cls == CLASE_OBJ3D_CAMARA || cls == CLASE_OBJ3D_PORTAL) continue;
+    if (cls == CLASE_OBJ3D_SUELO && static_cast<const Suelo*>(n->obj3D)->nodos.n == 0) continue;
+    return false;
+  }
+  return true;
+}
+
+bool CMundo::SkyDrawsBehind() const {
+  if (gvSkyZBuffer.value || !bsp_opaque_lists_cover()) return false;
+  if (floorModel && gvRenderWorld.value && !WorldSceneDrawsNothing()) return false;
+  // On the far plane the sky passes where the depth is still the cleared
+  // one, and only there: no test that passes elsewhere, no depth bias.
+  const TablaMaterial& materials = skyScene->TabMaterial;
+  for (int i = 0; i < materials.n; ++i) {
+    const CMaterial* m = materials.p[i];
+    if (!m) continue;
+    if ((m->params.zfunc != D3DCMP_LESSEQUAL && m->params.zfunc != D3DCMP_EQUAL) || (m->params.atrib & MAT_DECAL))
+      return false;
+  }
+  return true;
+}
+
+void CMundo::RenderSky(const ZonaPintar* clip, bool behind) {
   const int savedPass = StencilPass;
   if (StencilPass == 11) StencilPass = 1;
   RenderFlush();
-  if (!gvSkyZBuffer.value) _pd3dDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  // Behind the opaque map: every sky pixel lies on the far plane, where only
+  // the pixels the map left at the cleared depth let it through, so only
+  // those are shaded; the sky writes the depth they already have.
+  D3DVIEWPORT8 frameViewport{};
+  if (behind) _pd3dDevice->GetViewport(&frameViewport);
+  if (!gvSkyZBuffer.value && !behind) _pd3dDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
   const bool fog = RenderFogOn;
   RenderFogOn = false;
   const D3DCOLOR ambient = RenderAmbient;
@@ -359,9 +394,18 @@ void CMundo::RenderSky(const ZonaPintar* clip) {
   skyModel->rotation = Vector3{0, static_cast<float>(gvSkyRotation.value * kDegToRad) + skyRotationOffset, 0};
   skyModel->Animate(0, -1);
   // Only where the sky sectors are seen.
-  if (SetSectorViewport(clip)) skyModel->Render();
+  if (SetSectorViewport(clip)) {
+    if (behind) {
+      D3DVIEWPORT8 farPlane;
+      _pd3dDevice->GetViewport(&farPlane);
+      farPlane.MinZ = farPlane.MaxZ = 1.0f;
+      _pd3dDevice->SetViewport(&farPlane);
+    }
+    skyModel->Render();
+  }
   RenderFlush();
   SetSectorViewport(nullptr);
+  if (behind) _pd3dDevice->SetViewport(&frameViewport);
   if (gvSkyZBuffer.value) _pd3dDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   RenderFogOn = fog;
   RenderAmbient = ambient;
@@ -376,14 +420,26 @@ void CMundo::Render() {
   RenderFogOn = false;
   niebla.Apply(_pd3dDevice, worldCamera->nearClip, worldCamera->farClip, nullptr);
   const ZonaPintar* sky = SkyPaintEntry();
-  if (skyModel && gvRenderSky.value && sky->visits > 0) RenderSky(sky);
+  const bool drawSky = skyModel && gvRenderSky.value && sky->visits > 0;
+  // The sky shows only where the opaque map leaves the screen empty: when
+  // nothing before it depends on what lies under it, it is drawn after the
+  // opaque map and shades only the pixels that stay visible.
+  const bool behind = drawSky && SkyDrawsBehind();
+  if (drawSky && !behind) RenderSky(sky);
   if (floorModel && gvRenderWorld.value) {
     floorModel->dynamicLighting = 0;
     floorModel->AlwaysVisible = 1;
     floorModel->Animate(0, -1);
     floorModel->Render();
   }
-  bsp_render();
+  if (!behind) {
+    bsp_render();
+    return;
+  }
+  // The state the sky's draw leaves for the map when it comes first.
+  _pd3dDevice->SetRenderState(D3DRS_AMBIENT, RenderAmbient);
+  g_skyBehindClip = sky;
+  bsp_render([] { gMundo->RenderSky(g_skyBehindClip, true); });
 }
 
 void RenderSetWorldCamera() {

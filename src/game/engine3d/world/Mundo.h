@@ -89,7 +89,13 @@ class CMundo {
   void DropDummies();
   void AssignLightSectors();
   // The sky, clipped to where its sectors are seen this frame.
-  void RenderSky(const ZonaPintar* clip);
+  // Behind: drawn after the opaque map, on the far plane (see Render).
+  void RenderSky(const ZonaPintar* clip, bool behind = false);
+  // Whether this frame's sky can go behind the opaque map unseen.
+  bool SkyDrawsBehind() const;
+  // True when the world scene's draw changes no pixel: with a map loaded its
+  // meshes went to the map's lists.
+  bool WorldSceneDrawsNothing() const;
 };
 
 extern CMundo* gMundo;
