@@ -112,8 +112,11 @@ def write_mst(path, width, height, rects):
 
 
 def write_whole_image(root, base, image):
-    """A picture loaded as an atlas that is drawn whole (frame 0): its table
-    holds the whole-image entry alone."""
+    """A picture loaded as an atlas that is drawn whole (frame 0). The game
+    rebuilds a table from its index image when the picture is newer, and an
+    index image without a sprite gives none: the whole picture is sprite 1,
+    the same rectangle frame 0 draws."""
+    w, h = image.size
     write_tga32(out_path(root, base + ".tga"), image)
-    write_index_bmp(out_path(root, base + ".index.bmp"), image.size[0], image.size[1], lambda x, y: 0)
-    write_mst(out_path(root, base + ".mst"), image.size[0], image.size[1], [(0, 0, 0, 0)])
+    write_index_bmp(out_path(root, base + ".index.bmp"), w, h, lambda x, y: 1)
+    write_mst(out_path(root, base + ".mst"), w, h, [(0, 0, 0, 0), (0, 0, w, h)])

@@ -29,7 +29,7 @@ from PIL import Image, ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from image_files import (out_path, write_dds32, write_index_bmp, write_mst, write_tga24_grey,  # noqa: E402,F401
-                         write_tga32)
+                         write_tga32, write_whole_image)
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 BORDER = (255, 0, 255, 0)
@@ -168,9 +168,7 @@ def tabs_atlas(root):
 
 def pictures(root):
     # The HUD's plain panels load the white picture as an atlas drawn whole.
-    write_tga32(out_path(root, "2D/white.tga"), Image.new("RGBA", (8, 8), (255, 255, 255, 255)))
-    write_index_bmp(out_path(root, "2D/white.index.bmp"), 8, 8, lambda x, y: 0)
-    write_mst(out_path(root, "2D/white.mst"), 8, 8, [(0, 0, 0, 0)])
+    write_whole_image(root, "2D/white", Image.new("RGBA", (8, 8), (255, 255, 255, 255)))
     icon = Image.new("RGBA", (32, 32), (255, 255, 255, 0))
     pixels = icon.load()
     for y in range(32):

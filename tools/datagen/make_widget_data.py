@@ -39,8 +39,8 @@ CYAN = (120, 220, 255)
 
 def write_atlas(root, name, size, frames):
     """An atlas of frames placed by hand: `frames` maps a frame number to its
-    (x, y, image); numbers without a frame get an empty rectangle so that
-    later numbers keep their place."""
+    (x, y, image); numbers without a frame keep their place with an empty
+    entry, as the game builds it from the index image."""
     sheet = Image.new("RGBA", size, (0, 0, 0, 0))
     for x, y, image in frames.values():
         sheet.paste(image, (x, y))
@@ -53,7 +53,7 @@ def write_atlas(root, name, size, frames):
             rects.append((x, y, image.size[0], image.size[1]))
             owner[k] = (x, y, image.size[0], image.size[1])
         else:
-            rects.append((0, 0, 1, 1))
+            rects.append((0, 0, 0, 0))
 
     def index_at(px, py):
         for k, (x, y, w, h) in owner.items():

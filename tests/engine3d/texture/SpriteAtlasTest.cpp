@@ -1,11 +1,24 @@
 #include "ScreenFiles.h"
 
+#include "game/engine3d/texture/Bmp.h"
+#include "game/engine3d/texture/ImagePixels.h"
 #include "game/engine3d/texture/MultiSprite.h"
 #include "game/global/GVar.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+std::string Entries(const CMultiSprite& atlas) {
+  std::ostringstream out;
+  out << atlas.Width << "x" << atlas.Height << ":";
+  for (const SpriteRect& r : atlas.SpriteInfo) out << " (" << r.x << "," << r.y << "," << r.cx << "," << r.cy << ")";
+  return out.str();
+}
 
 // A 4 x 3 index image with sprite 1 at the left (2 x 2) and sprite 3 down
 // the right edge (1 x 3); index 2 is not used.
@@ -133,6 +146,67 @@ TEST_F(SpriteAtlas, BadIndexImagesAreRefusedWithTheirReason) {
   CMultiSprite missing;
   EXPECT_FALSE(missing.BuildMultiSpriteTable("nothing.dds"));
   EXPECT_TRUE(log_.Contains("File not found: 'nothing.index.bmp'"));
+}
+
+TEST_F(SpriteAtlas, BitmapTexturesAreReadWhateverTheCaseOfTheirName) {
+  // The picture is a BMP in a folder whose name the data write in capitals.
+  fs::create_directories(dir_.File("bmp"));
+  Write("bmp/atlas.bmp", IndexBmp(4, 3, std::vector<uint8_t>(12, 7)));
+  Write("bmp/atlas.index.bmp", IndexBmp(4, 3, kIndices));
+  CMultiSprite atlas;
+  ASSERT_TRUE(atlas.BuildMultiSpriteTable("BMP/Atlas.BMP"));
+  EXPECT_EQ(atlas.Count(), 4);
+  EXPECT_FALSE(log_.Contains("File not found")) << log_.All();
+
+  // Read, the picture's size is checked against the index image's.
+  Write("bmp/atlas.index.bmp", IndexBmp(2, 2, {1, 1, 1, 1}));
+  CMultiSprite refused;
+  EXPECT_FALSE(refused.BuildTable("BMP/Atlas.BMP"));
+  EXPECT_TRUE(log_.Contains("is 2x2, its texture 4x3")) << log_.All();
+
+  // A 24-bit BMP reads as opaque 0xAARRGGBB pixels.
+  CBMP picture;
+  ASSERT_TRUE(picture.Create(2, 1));
+  *picture.Pixel(0, 0) = bmp_rgba(0x12, 0x34, 0x56, 0);
+  *picture.Pixel(1, 0) = bmp_rgba(0xFE, 0x00, 0x80, 0);
+  ASSERT_EQ(escr_BMP_24("bmp/picture.bmp", &picture), 0);
+  ArgbImage read;
+  std::string error;
+  ASSERT_TRUE(LoadArgbImage("BMP/Picture.bmp", read, error)) << error;
+  ASSERT_EQ(read.pixels.size(), 2u);
+  EXPECT_EQ(read.At(0, 0), 0xFF123456u);
+  EXPECT_EQ(read.At(1, 0), 0xFFFE0080u);
+}
+
+// A table shipped beside its index image must be the one the game builds from
+// that image when a newer picture (a modder's edit, fresh file times) makes it
+// rebuild the table.
+TEST_F(SpriteAtlas, ShippedTablesAreWhatTheirIndexImagesBuild) {
+  const fs::path data = std::getenv("OLVEX_SAMPLE_DATA");
+  const std::string suffix = ".index.bmp";
+  int tables = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(data)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const fs::path folder = fs::relative(entry.path().parent_path(), data);
+    const std::string stem = (folder / name.substr(0, name.size() - suffix.size())).generic_string();
+    fs::create_directories(dir_.File(folder.generic_string()));
+    std::string texture;
+    for (const char* extension : {".tga", ".bmp", ".dds"})
+      if (texture.empty() && fs::exists(data / (stem + extension))) texture = stem + extension;
+    ASSERT_FALSE(texture.empty()) << stem;
+    ASSERT_TRUE(fs::exists(data / (stem + ".mst"))) << stem;
+    for (const std::string& file : {texture, stem + ".mst", stem + suffix})
+      fs::copy_file(data / file, dir_.File(file));
+    CMultiSprite shipped, built;
+    ASSERT_TRUE(shipped.mst_load((stem + ".mst").c_str())) << stem;
+    ASSERT_TRUE(built.BuildTable(texture.c_str())) << stem << "\n" << log_.All();
+    EXPECT_EQ(Entries(built), Entries(shipped)) << stem;
+    ++tables;
+  }
+  EXPECT_GT(tables, 10);
+  EXPECT_FALSE(log_.Contains("File not found")) << log_.All();
 }
 
 } // namespace

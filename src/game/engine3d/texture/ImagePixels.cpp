@@ -1,5 +1,6 @@
 #include "game/engine3d/texture/ImagePixels.h"
 
+#include "game/engine3d/texture/Bmp.h"
 #include "game/engine3d/util/ArchFile.h"
 #include "game/engine3d/util/EngineFileText.h"
 #include "game/engine3d/util/LittleEndian.h"
@@ -11,6 +12,7 @@
 #include "platform/device/SurfaceFormats.h"
 
 #include <cstring>
+#include <strings.h>
 #include <utility>
 
 namespace {
@@ -20,10 +22,32 @@ bool Refuse(std::string& error, const char* why) {
   return false;
 }
 
+bool IsBmpName(const char* path) {
+  char extension[MAX_RUTA];
+  path_extract(extension, path, PATH_EXTENSION);
+  return strcasecmp(extension, ".bmp") == 0;
+}
+
+// BMP pictures go through the engine's own bitmap reader, the one their
+// textures are made with. They carry no alpha: every pixel is opaque.
+bool LoadBmpAsArgb(const char* path, ArgbImage& out, std::string& error) {
+  CBMP bmp;
+  if (leer_BMP_24(path, &bmp) != 0) return Refuse(error, "missing or not a readable BMP file");
+  out.width = bmp.ancho;
+  out.height = bmp.alto;
+  out.pixels.resize(size_t(out.width) * out.height);
+  for (size_t i = 0; i < out.pixels.size(); ++i) {
+    const uint32_t rgba = bmp.img[i];
+    out.pixels[i] = 0xFF000000u | (rgba & 0xFF) << 16 | (rgba & 0xFF00) | (rgba >> 16 & 0xFF);
+  }
+  return true;
+}
+
 } // namespace
 
 bool LoadArgbImage(const char* path, ArgbImage& out, std::string& error) {
   if (!IsRelativeDataPath(path)) return Refuse(error, "not a path inside the game folder");
+  if (IsBmpName(path)) return LoadBmpAsArgb(path, out, error);
   std::string bytes;
   if (!ReadEngineFile(path, bytes)) return Refuse(error, "file not found");
   DecodedImage image;

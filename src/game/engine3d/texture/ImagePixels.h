@@ -30,8 +30,9 @@ struct IndexImage {
   uint8_t At(int x, int y) const { return Row(y)[x]; }
 };
 
-// Reads a TGA, PNG or DDS data file through the engine's file layer; false
-// with the reason when it is missing or not a readable image.
+// Reads a TGA, PNG, DDS or (by its ".bmp" name) BMP data file through the
+// engine's file layer; false with the reason when it is missing or not a
+// readable image.
 bool LoadArgbImage(const char* path, ArgbImage& out, std::string& error);
 // Reads an uncompressed 8-bit palette BMP data file (the atlas index images).
 bool LoadIndexImage(const char* path, IndexImage& out, std::string& error);
