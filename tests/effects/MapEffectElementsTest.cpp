@@ -48,6 +48,8 @@ protected:
     gMundo->AddDummy(WorldDummy::FromValues(name, p, Vector3{0, 0, 0}));
   }
   void Build() { ASSERT_TRUE(g_World->Elements().CreateElements()); }
+  // The hub of the third murder's act among the nine controllers, built.
+  cFXMentalControllerMain* ThirdMurderHub();
   template <class T>
   std::vector<T*> All() {
     std::vector<T*> found;
@@ -326,6 +328,13 @@ void ControllerDummies() {
   }
 }
 
+cFXMentalControllerMain* MapFXTest::ThirdMurderHub() {
+  SaveVarSet("GameAct", "3rdMurder");
+  ControllerDummies();
+  Build();
+  return MentalControllerMainFX;
+}
+
 TEST_F(MapFXTest, TheStoryActChoosesTheControllersPhase) {
   const struct {
     const char *act, *status;
@@ -376,10 +385,7 @@ TEST_F(MapFXTest, TheSecondMurderRunsFourStreamsBetweenTheLastFourMachines) {
 }
 
 TEST_F(MapFXTest, TheThirdMurderGlowsSteadily) {
-  SaveVarSet("GameAct", "3rdMurder");
-  ControllerDummies();
-  Build();
-  cFXMentalControllerMain* main = MentalControllerMainFX;
+  cFXMentalControllerMain* main = ThirdMurderHub();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->phase, 4);
   Run(1, 0.05f);
@@ -392,10 +398,7 @@ TEST_F(MapFXTest, TheThirdMurderGlowsSteadily) {
 }
 
 TEST_F(MapFXTest, ATripsDataParticleShowsOnlyNearItsEnds) {
-  SaveVarSet("GameAct", "3rdMurder");
-  ControllerDummies();
-  Build();
-  cFXMentalControllerMain* main = MentalControllerMainFX;
+  cFXMentalControllerMain* main = ThirdMurderHub();
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(main->Ready()) << log.All();
   auto check = [&](const char* when) {
@@ -427,10 +430,7 @@ TEST_F(MapFXTest, ATripsDataParticleShowsOnlyNearItsEnds) {
 }
 
 TEST_F(MapFXTest, WithItsControllersOutOfSightTheHubShowsByTheEyesDistanceAlone) {
-  SaveVarSet("GameAct", "3rdMurder");
-  ControllerDummies();
-  Build();
-  cFXMentalControllerMain* main = MentalControllerMainFX;
+  cFXMentalControllerMain* main = ThirdMurderHub();
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(main->Ready()) << log.All();
   gvR_SplitScreen = 0; // no model is drawn, so no controller is seen

@@ -110,7 +110,6 @@ bool cFXMentalControllerMain::Init() {
 bool cFXMentalControllerMain::SetController(int index, MapElement* element) {
   if (index < 0 || index >= kSlots || !element || !element->Model().HasModel()) return false;
   controllers[index] = element;
-  slots_[index].known = false;
   controllerSeen_ = true; // look at the slots in the next update
   return true;
 }
@@ -229,25 +228,15 @@ void cFXMentalControllerMain::Streams(float h) {
   }
 }
 
-const cFXMentalControllerMain::SlotFrame& cFXMentalControllerMain::Slot(int slot) {
-  SlotFrame& f = slots_[slot];
-  controllers[slot]->GetPos(f.pos);
-  Vector3 angles;
-  controllers[slot]->GetAngles(angles);
-  if (!f.known || std::memcmp(&angles, &f.angles, sizeof angles) != 0) {
-    f.angles = angles;
-    f.turn = EulerTurn(angles);
-    f.known = true;
-  }
-  return f;
-}
-
-float cFXMentalControllerMain::SideOffset(const SlotFrame& source, const SlotFrame& destination) {
+float cFXMentalControllerMain::SideOffset(int source, int destination) const {
   // The sign of the turn from the source's facing to the destination: to
   // its left -100, to its right +100, straight ahead or behind 0.
-  Vector3 facing;
-  source.turn.Apply(facing, Vector3{0, 0, 1});
-  const Vector3 dir = Diff(destination.pos, source.pos);
+  Vector3 from, to, angles;
+  controllers[source]->GetPos(from);
+  controllers[destination]->GetPos(to);
+  controllers[source]->GetAngles(angles);
+  const Vector3 facing = Turned(Vector3{0, 0, 1}, angles);
+  const Vector3 dir = Diff(to, from);
   const float turn = facing.x * dir.z - facing.z * dir.x;
   return turn > 0 ? 100.0f : turn < 0 ? -100.0f : 0.0f;
 }
@@ -279,23 +268,23 @@ void cFXMentalControllerMain::NewTrip(Data& d, int k) {
   o.z = static_cast<float>(static_cast<int>(o.z * 0.05f) * 20);
   const Vector3 lift{0, 275, 0};
   if (d.stream == 0) {
-    const SlotFrame& s8 = Slot(8);
-    Vector3 turned;
-    s8.turn.Apply(turned, Vector3{0, o.y, -600});
-    d.end = Sum(Sum(s8.pos, lift), turned);
+    Vector3 p8, a8;
+    controllers[8]->GetPos(p8);
+    controllers[8]->GetAngles(a8);
+    d.end = Sum(Sum(p8, lift), Turned(Vector3{0, o.y, -600}, a8));
     const Vector3 dir = Dir();
     const float s = F() * 90;
     d.start = Vector3{top.x + s * dir.x, d.end.y, top.z + s * dir.z};
     d.shown = Visible(8) || FXIsVisible(top, 500, 0, nullptr, false);
   } else {
-    const SlotFrame& from = Slot(source);
-    const SlotFrame& to = Slot(destination);
-    const float q = SideOffset(from, to);
-    Vector3 startTurned, endTurned;
-    from.turn.Apply(startTurned, Vector3{q, o.y, o.z});
-    to.turn.Apply(endTurned, Vector3{-q, o.y, o.z});
-    d.start = Sum(Sum(from.pos, lift), startTurned);
-    d.end = Sum(Sum(to.pos, lift), endTurned);
+    const float q = SideOffset(source, destination);
+    Vector3 ps, as, pd, ad;
+    controllers[source]->GetPos(ps);
+    controllers[source]->GetAngles(as);
+    controllers[destination]->GetPos(pd);
+    controllers[destination]->GetAngles(ad);
+    d.start = Sum(Sum(ps, lift), Turned(Vector3{q, o.y, o.z}, as));
+    d.end = Sum(Sum(pd, lift), Turned(Vector3{-q, o.y, o.z}, ad));
     d.shown = Visible(source) || Visible(destination);
   }
   d.vec = Diff(d.end, d.start);

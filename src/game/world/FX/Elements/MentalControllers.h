@@ -114,15 +114,6 @@ private:
   bool EyeNear() const;
   // Update's work once something may be in sight.
   void UpdateInSight(float dt);
-  // A controller's place and the turn of its angles, worked out again only
-  // when the angles change: a new trip turns by them up to three times.
-  struct SlotFrame {
-    Vector3 pos, angles;
-    EulerTurn turn;
-    bool known = false;
-  };
-  const SlotFrame& Slot(int slot);
-  SlotFrame slots_[kSlots];
   // Whether the last look at the slots found a controller seen, and the
   // element sightings then (see MapElementSightings.h).
   bool controllerSeen_ = true;
@@ -143,7 +134,7 @@ private:
   void DrawTubes(const Data& d, int k, TripParticles& lists);
   void GlowColumn(float h);
   void RisingGlows(float h);
-  static float SideOffset(const SlotFrame& source, const SlotFrame& destination);
+  float SideOffset(int source, int destination) const;
 };
 
 // The level's main element, or null.
