@@ -64,8 +64,14 @@ void cBaseLogic::SetIdle(bool idle) {
 }
 
 bool cBaseLogic::CheckEffect() {
-  dazed_ = false;
   const char* action = BodyActionOf(parent_);
+  for (const LockingAction& lock : lockingActions_) {
+    if (lock.prefix ? !TextStartsWith(action, lock.name) : !SameText(action, lock.name)) continue;
+    if (lock.clearsDaze) dazed_ = false;
+    effectLocked_ = true;
+    return true;
+  }
+  dazed_ = false;
   if (TextStartsWith(action, "Crazy") || TextStartsWith(action, "Flashed")) {
     effectLocked_ = true;
   } else if (TextStartsWith(action, "Dazed")) {

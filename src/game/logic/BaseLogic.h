@@ -3,6 +3,8 @@
 #include "game/global/GVar.h"
 #include "game/logic/Logic.h"
 
+#include <span>
+
 class WalkChar;
 
 extern GVarFloat gvLogicAwakeTime;  // "LogicAwakeTime"
@@ -25,8 +27,18 @@ public:
   bool GetSetString(const char* name, const char** value, bool set) override;
   bool GetSetVector(const char* name, double* x, double* y, double* z, bool set) override;
 
-  // Whether an effect action (Crazy, Flashed, Dazed) holds the character.
-  virtual bool CheckEffect();
+  // An action of a kind's own that holds its character as an effect does.
+  struct LockingAction {
+    const char* name;
+    bool prefix;     // any action whose name begins with it
+    bool clearsDaze; // the character is no longer dazed while it plays
+  };
+
+  // Whether an effect action (Crazy, Flashed, Dazed, or one of the kind's
+  // locking actions) holds the character. Asked of every character at every
+  // step: the kinds give their actions as data, so that the step makes no
+  // indirect call for it.
+  bool CheckEffect();
   virtual void RefreshPatrol();
   // The reactions to what happens to the character.
   virtual bool CanListen(Entity* speaker) = 0;
@@ -59,6 +71,8 @@ protected:
   void LevelGaze();
   // Long contact with something that is not the player calls the police on it.
   void UpdateRage(float dt);
+  // The kind's locking actions, tried before the effects in their order.
+  void SetLockingActions(std::span<const LockingAction> actions) { lockingActions_ = actions; }
 
   // What every step reads comes first, so that a step over many logics
   // loads few lines of each.
@@ -70,6 +84,7 @@ protected:
   bool idle_ = true;
   bool effectLocked_ = false;
   bool alwaysLocked_ = false;
+  std::span<const LockingAction> lockingActions_;
   float actionRadius_;
   Vector3 origin_;
   Vector3 originAng_;

@@ -4,7 +4,6 @@
 #include "game/entities/Char/WalkChar.h"
 #include "game/logic/CharView.h"
 #include "game/global/ForeignGVar.h"
-#include "game/logic/Chars/KindSteps.h"
 #include "game/world/NamedEntityList.h"
 #include "game/world/World.h"
 
@@ -33,12 +32,12 @@ Entity* VisibleTo(WalkChar* bishop, const char* groupName) {
 
 } // namespace
 
-cBishopLogic::cBishopLogic(WalkChar* parent) : cGenCharLogic(parent, false) { ReactionState = GENCHAR_ATTACK; }
+// Nobody reaches the bishop while he sells life; a daze he was in goes on.
+constexpr cBaseLogic::LockingAction kBishopLocks[] = {{"SellLife", true, false}};
 
-bool cBishopLogic::CheckEffect() {
-  if (!BodyActionStartsWith(parent_, "SellLife")) return cBaseLogic::CheckEffect();
-  effectLocked_ = true;
-  return true;
+cBishopLogic::cBishopLogic(WalkChar* parent) : cGenCharLogic(parent, false) {
+  ReactionState = GENCHAR_ATTACK;
+  SetLockingActions(kBishopLocks);
 }
 
 void cBishopLogic::Update(float dt) {

@@ -12,7 +12,6 @@ class cBishopLogic : public cGenCharLogic {
 public:
   explicit cBishopLogic(WalkChar* parent);
 
-  bool CheckEffect() override;
   void Update(float dt) override;
   void Accuse(Entity* target) override;
   Entity* ChooseAttackTarget() override;

@@ -8,6 +8,7 @@
 #include "game/global/Log.h"
 #include "game/global/Random.h"
 #include "game/logic/CharView.h"
+#include "game/logic/Chars/KindSteps.h"
 #include "game/logic/Manager/LogicManager.h"
 #include "game/logic/WalkerReadings.h"
 #include "game/world/World.h"
@@ -35,12 +36,6 @@ bool IsAllowedDefaultState(int state) {
 bool HasAction(WalkChar* walker, const char* name) {
   cActCtrl* ctrl = walker->GetActCtrl();
   return ctrl && ctrl->GetClass() && ctrl->GetClass()->GetAction(name);
-}
-
-// Class names are short: compared in place, without a library call.
-bool SameText(const char* a, const char* b) {
-  while (*a && *a == *b) ++a, ++b;
-  return *a == *b;
 }
 
 // The special classes the player can take the place of. Asked twice of

@@ -41,7 +41,7 @@ public:
   bool SetState(int state, Entity* target) override;
   void ApplyDefaultState() override;
 
-  virtual bool CanStartAttack(Entity* self);
+  bool CanStartAttack(Entity* self);
   // Whether the player may use the character, on its arrow.
   void UpdateArrowState();
   virtual void OrderRelax(cAIChar* ai);

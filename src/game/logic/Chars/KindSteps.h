@@ -16,6 +16,13 @@ inline bool TextStartsWith(const char* text, const char* prefix) {
   return !*prefix;
 }
 
+// Whether two texts are equal: class and action names are short, and
+// compared in place without a library call.
+inline bool SameText(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 // The action on the character's body channel; "" without one.
 const char* BodyActionOf(WalkChar* character);
 bool BodyActionStartsWith(WalkChar* character, const char* prefix);

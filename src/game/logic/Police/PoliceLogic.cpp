@@ -77,7 +77,11 @@ bool PoliceSparesUser(Entity* user) {
 
 } // namespace
 
+// An officer fusing with another or laughing is held as by an effect.
+constexpr cBaseLogic::LockingAction kPoliceLocks[] = {{"Fusion", false, true}, {"Laugh", false, true}};
+
 cPoliceLogic::cPoliceLogic(WalkChar* parent) : cGenCharLogic(parent, false), sirenTimer_(RandomUnit() * kSirenFirstPulse) {
+  SetLockingActions(kPoliceLocks);
   UpdateArrowState();
 }
 
@@ -103,17 +107,6 @@ bool cPoliceLogic::GetSetInt(const char* name, int* value, bool set) {
     return true;
   }
   return cGenCharLogic::GetSetInt(name, value, set);
-}
-
-bool cPoliceLogic::CheckEffect() {
-  dazed_ = false;
-  cActCtrl* ctrl = parent_->GetActCtrl();
-  const char* action = ctrl ? ctrl->GetChannelAction(0) : "";
-  if (std::strcmp(action, "Fusion") == 0 || std::strcmp(action, "Laugh") == 0) {
-    effectLocked_ = true;
-    return true;
-  }
-  return cBaseLogic::CheckEffect();
 }
 
 void cPoliceLogic::OnAttacked(Entity* attacker) {

@@ -23,7 +23,6 @@ public:
   explicit cPoliceLogic(WalkChar* parent);
 
   bool GetSetInt(const char* name, int* value, bool set) override;
-  bool CheckEffect() override;
   void OnAttacked(Entity* attacker) override;
   void OnPointed(Entity* accuser) override;
   bool PaysPolice(Entity* police) override;
