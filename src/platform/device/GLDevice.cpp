@@ -168,8 +168,8 @@ GLDevice::~GLDevice() {
   glDeleteProgram(gammaProgram_);
   GLuint vaos[2] = {vao_, gammaVao_};
   glDeleteVertexArrays(2, vaos);
-  GLuint fbos[3] = {fbo_, readFbo_, copyFbo_};
-  glDeleteFramebuffers(3, fbos);
+  GLuint fbos[4] = {fbo_, readFbo_, copyFbo_, depthFbo_};
+  glDeleteFramebuffers(4, fbos);
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
@@ -313,19 +313,6 @@ void GLDevice::PlaceAutoDepth(bool inWindow) {
 
 int GLDevice::TargetRow(int top, int height) const {
   return windowBound_ ? int(renderTarget_->height) - top - height : top;
-}
-
-bool GLDevice::ClearCoversWhole(const GLSurface* surface, DWORD count, const RECT* rects) const {
-  const auto covers = [&](int left, int top, int right, int bottom) {
-    return left <= 0 && top <= 0 && right >= int(surface->width) && bottom >= int(surface->height);
-  };
-  if (!covers(int(viewport_.X), int(viewport_.Y), int(viewport_.X + viewport_.Width),
-              int(viewport_.Y + viewport_.Height)))
-    return false;
-  if (count == 0 || !rects) return true;
-  for (DWORD i = 0; i < count; ++i)
-    if (covers(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom)) return true;
-  return false;
 }
 
 bool GLDevice::DrawTouchesDepth() const {
@@ -752,51 +739,6 @@ void GLDevice::ApplyViewportAndScissor(bool wholeTarget) {
   glScissor(viewport_.X, TargetRow(int(viewport_.Y), int(viewport_.Height)), viewport_.Width, viewport_.Height);
 }
 
-HRESULT GLDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
-  if (lost_ != Lost::No) return D3DERR_DEVICELOST;
-  const UINT stencilBits = depthStencil_ ? StencilBitsOf(depthStencil_->format) : 0;
-  if ((flags & D3DCLEAR_STENCIL) && !stencilBits) return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_ZBUFFER) && !depthStencil_) return D3DERR_INVALIDCALL;
-  Activate();
-  // A clear of a whole buffer leaves nothing of it worth moving first.
-  if ((flags & D3DCLEAR_TARGET) && renderTarget_ == backBuffer_ && ClearCoversWhole(renderTarget_, count, rects))
-    colorLive_ = false;
-  if ((flags & D3DCLEAR_ZBUFFER) && ((flags & D3DCLEAR_STENCIL) || !stencilBits) && depthStencil_ == autoDepth_ &&
-      ClearCoversWhole(depthStencil_, count, rects))
-    depthLive_ = false;
-  BindTargets((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
-  glStencilMask(0xFF);
-  float c[4];
-  ColorToFloats(color, c);
-  glClearColor(c[0], c[1], c[2], c[3]);
-  glClearDepth(z);
-  glClearStencil(GLint(stencil & ((1u << stencilBits) - 1)));
-  GLbitfield mask = 0;
-  if (flags & D3DCLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
-  if (flags & D3DCLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
-  if (flags & D3DCLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
-  glEnable(GL_SCISSOR_TEST);
-  auto clearRect = [&](int left, int top, int right, int bottom) {
-    left = std::max<int>(left, viewport_.X);
-    top = std::max<int>(top, viewport_.Y);
-    right = std::min<int>(right, viewport_.X + viewport_.Width);
-    bottom = std::min<int>(bottom, viewport_.Y + viewport_.Height);
-    if (right <= left || bottom <= top) return;
-    glScissor(left, TargetRow(top, bottom - top), right - left, bottom - top);
-    glClear(mask);
-  };
-  MarkTargetsWritten(flags & D3DCLEAR_TARGET, flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL));
-  if (count == 0 || !rects) {
-    clearRect(viewport_.X, viewport_.Y, viewport_.X + viewport_.Width, viewport_.Y + viewport_.Height);
-  } else {
-    for (DWORD i = 0; i < count; ++i) clearRect(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
-  }
-  dirty_ |= kDirtyRaster | kDirtyViewport;  // write masks and scissor are sent again at the next draw
-  return D3D_OK;
-}
-
 HRESULT GLDevice::Present(const RECT*, const RECT*, void*, const void*) {
   if (lost_ != Lost::No) return D3DERR_DEVICELOST;
   Activate();
@@ -807,6 +749,7 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, void*, const void*) {
   // A frame drawn in the window is shown as it is, unless the ramp changed
   // to something else than the identity during the frame.
   if (colorInWindow_ && !gammaIdentity_) PlaceBackBuffer(false);
+  MakeHeldClearBeforeUse(backBuffer_);
   if (!colorInWindow_) {
     DrawGamma(width, height);
     ++presentCopies_;
@@ -868,6 +811,7 @@ void GLDevice::DrawGamma(int width, int height) {
 D3DCOLOR GLDevice::ReadPixel(int x, int y) {
   if (x < 0 || y < 0 || UINT(x) >= renderTarget_->width || UINT(y) >= renderTarget_->height) return 0;
   Activate();
+  MakeHeldClearBeforeUse(renderTarget_);
   uint32_t pixel = 0;
   if (renderTarget_ == backBuffer_ && colorInWindow_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -887,6 +831,7 @@ void GLDevice::ReadColorPixels(GLSurface* surface, BYTE* bgra) {
 
 void GLDevice::ReadColorRect(GLSurface* surface, const RECT& r, BYTE* bgra) {
   Activate();
+  MakeHeldClearBeforeUse(surface);
   const int width = r.right - r.left, height = r.bottom - r.top;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   if (surface == backBuffer_ && colorInWindow_) {
@@ -911,10 +856,11 @@ void GLDevice::ReadColorRect(GLSurface* surface, const RECT& r, BYTE* bgra) {
 }
 
 void GLDevice::PrepareColorWrite(GLSurface* surface) {
-  if (surface != backBuffer_) return;
   Activate();
-  PlaceBackBuffer(false);
-  colorLive_ = true;
+  // A write of part of the surface lands on what a held clear leaves.
+  if (surface == backBuffer_) PlaceBackBuffer(false);
+  MakeHeldClearBeforeUse(surface);
+  if (surface == backBuffer_) colorLive_ = true;
 }
 
 // ---- state -----------------------------------------------------------------

@@ -133,6 +133,8 @@ class GLDevice : public Direct3DDevice8 {
   void ForgetTexture(GLuint texture);
   void ForgetRenderbuffer(GLuint renderbuffer);
   void ForgetBuffer(GLuint buffer);
+  // A surface going away takes its held clear with it.
+  void ForgetHeldClear(GLSurface* surface);
   void CountDefaultResource(int change) { defaultResources_ += change; }
   GLStreamRing* VertexRing() { return vertexRing_.get(); }
   GLStreamRing* IndexRing() { return indexRing_.get(); }
@@ -177,6 +179,21 @@ class GLDevice : public Direct3DDevice8 {
   bool DrawTouchesDepth() const;
   // Whether a clear in the current viewport covers all of `surface`.
   bool ClearCoversWhole(const GLSurface* surface, DWORD count, const RECT* rects) const;
+  // Write masks opened and clear values set for a glClear.
+  void SetClearValues(D3DCOLOR color, float z, GLint stencil);
+  // Held clears of whole surfaces (see GLDeviceClear.cpp): one held, and one
+  // made before its surface is used: in the bound framebuffer when
+  // `targetsBound` and that framebuffer covers the surface, else in a
+  // framebuffer of the surface alone.
+  void HoldClear(GLSurface* surface, GLbitfield mask, D3DCOLOR color, float z, GLint stencil);
+  void MakeHeldClear(GLSurface* surface, bool targetsBound);
+  void MakeHeldClearBeforeUse(GLSurface* surface);
+  bool BoundFramebufferCovers(const GLSurface* surface) const;
+  void BindSurfaceAlone(GLSurface* surface, bool color);
+  // After BindTargets: the held clears of the targets about to be written.
+  void MakeTargetHeldClears(bool color, bool depth);
+  // Before a draw: the held clears of the textures it may sample.
+  void MakeSampledHeldClears();
   void ReleaseBuffers();
   void SetDefaultStates();
   void BindTargets(bool depthUsed);
@@ -217,6 +234,8 @@ class GLDevice : public Direct3DDevice8 {
   bool targetsDirty_ = true;
 
   GLuint fbo_ = 0, readFbo_ = 0, copyFbo_ = 0, vao_ = 0;
+  GLuint depthFbo_ = 0;                  // a depth buffer alone, for its held clear
+  std::vector<GLSurface*> heldClears_;  // the surfaces holding a clear
   // The window: whether its framebuffer can hold the back buffer, the buffer
   // GL draws to there, whether this frame uses it and whether it is bound.
   bool windowCapable_ = false, windowFrame_ = false, windowBound_ = false;

@@ -455,7 +455,9 @@ HRESULT GLDevice::PrepareDraw() {
   if (fvf_ == 0) return D3DERR_INVALIDCALL;
   Activate();
   const bool depth = DrawTouchesDepth();
+  if (!heldClears_.empty()) MakeSampledHeldClears();
   BindTargets(depth);
+  if (!heldClears_.empty()) MakeTargetHeldClears(true, depth);
   MarkTargetsWritten(true, depth);
   if (dirty_ & kDirtyProgram) {
     GLProgram* program = FindProgram(CurrentKey(fvf_));

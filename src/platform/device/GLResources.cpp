@@ -90,6 +90,7 @@ GLSurface::GLSurface(GLDevice* device, SurfaceKind kind, D3DFORMAT format, UINT 
 }
 
 GLSurface::~GLSurface() {
+  if (held.mask) Device()->ForgetHeldClear(this);
   if (kind == SurfaceKind::Color && glTexture) {
     Device()->Activate();
     Device()->ForgetTexture(glTexture);

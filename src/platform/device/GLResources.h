@@ -52,6 +52,15 @@ class GLLinked : public Interface {
   GLDeviceLink link_;
 };
 
+// A clear of a whole surface the device has not made yet (mask: GL buffer
+// bits, 0 when none is held), with the values it clears to.
+struct HeldClear {
+  GLbitfield mask = 0;
+  D3DCOLOR color = 0;
+  float depth = 1.0f;
+  GLint stencil = 0;
+};
+
 // Where a surface's pixels live.
 enum class SurfaceKind {
   Image,         // system memory only (image surfaces)
@@ -88,6 +97,7 @@ class GLSurface : public GLLinked<Direct3DSurface8> {
   std::vector<BYTE> memory;
   bool locked = false;
   bool lockedForWrite = false;
+  HeldClear held;
 
   bool IsRenderable() const { return glTexture != 0; }
   // Reads the GL pixels into `memory` (Color kinds).
