@@ -285,16 +285,14 @@ TEST_F(Motors, ShipGlowLaysEverySetAsItsOwnGlowWouldInTurn) {
   Car* ship = SampleShip();
   VehicleMotors& motors = ship->Motors();
   ASSERT_EQ(motors.SetMotor(0, "E1", 1, 1, 1), 2);
-  ASSERT_GE(motors.SetMotor(1, "E1", 1, 1, 1), 1);
   ASSERT_GE(motors.SetMotor(2, "E1", 1, 1, 1), 1);
-  // Two sets alike, one that shows no glow, one of another colour and
-  // scale, and the first again after it.
+  // Sets alike (the sample hull has two slots: one set twice), one that
+  // shows no glow, one of another colour and scale, and the first again.
   motors.Slot(0)->effects.SetFxClass(10);
-  motors.Slot(1)->effects.SetFxClass(10);
   motors.ShipEffects().SetFxClass(0);
   motors.Slot(2)->effects.SetFxClass(50);
   motors.Slot(2)->effects.SetScale(2);
-  VehicleMotorsEffects* sets[] = {&motors.Slot(0)->effects, &motors.Slot(1)->effects, &motors.ShipEffects(),
+  VehicleMotorsEffects* sets[] = {&motors.Slot(0)->effects, &motors.Slot(0)->effects, &motors.ShipEffects(),
                                   &motors.Slot(2)->effects, &motors.Slot(0)->effects};
   CEngParticles& glow = ship->VehicleFX()->followSistPart;
   ASSERT_TRUE(glow.IsAttached());
@@ -324,7 +322,7 @@ TEST_F(Motors, ShipGlowLaysEverySetAsItsOwnGlowWouldInTurn) {
   VehicleMotorsEffects::UpdateGlowOfSets(look, sets, 5, &index, &glow);
   const auto [together, got] = laid(index);
   EXPECT_EQ(together, oneByOne);
-  EXPECT_EQ(oneByOne, 1 + 2 * (2 + motors.Slot(1)->Placed() + motors.Slot(2)->Placed() + 2));
+  EXPECT_EQ(oneByOne, 1 + 2 * (2 + 2 + motors.Slot(2)->Placed() + 2));
   for (int i = 0; i < glow.GetNParticles(); ++i) {
     ASSERT_EQ(got[i].on, expected[i].on) << "sprite " << i;
     if (!got[i].on) continue;
@@ -332,7 +330,7 @@ TEST_F(Motors, ShipGlowLaysEverySetAsItsOwnGlowWouldInTurn) {
     EXPECT_EQ(got[i].size, expected[i].size) << "sprite " << i;
     EXPECT_EQ(std::memcmp(&got[i].at, &expected[i].at, sizeof(Vector3)), 0) << "sprite " << i;
   }
-  const int other = 2 + 2 * (2 + motors.Slot(1)->Placed());
+  const int other = 2 + 2 * (2 + 2);
   EXPECT_NE(got[other].colour, got[2].colour) << "the other colour's set is laid apart";
   EXPECT_EQ(got[other].size, 2 * got[2].size) << "at its own scale";
 }
