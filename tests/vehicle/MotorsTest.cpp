@@ -2,7 +2,9 @@
 #include "vehicle/ShipLookFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -277,6 +279,60 @@ TEST_F(Motors, AGlowRunPastTheEndOfItsSystemPlacesWhatFits) {
   EXPECT_FLOAT_EQ(size, 60) << "the first motor's halo";
   ASSERT_TRUE(glow.GetParticle(n - 1, &p, &v, &age, &colour, &size)) << "the second motor's core still fits";
   EXPECT_FLOAT_EQ(size, 40);
+}
+
+TEST_F(Motors, ShipGlowLaysEverySetAsItsOwnGlowWouldInTurn) {
+  Car* ship = SampleShip();
+  VehicleMotors& motors = ship->Motors();
+  ASSERT_EQ(motors.SetMotor(0, "E1", 1, 1, 1), 2);
+  ASSERT_GE(motors.SetMotor(2, "E1", 1, 1, 1), 1);
+  // Sets alike (the sample hull has two slots: one set twice), one that
+  // shows no glow, one of another colour and scale, and the first again.
+  motors.Slot(0)->effects.SetFxClass(10);
+  motors.ShipEffects().SetFxClass(0);
+  motors.Slot(2)->effects.SetFxClass(50);
+  motors.Slot(2)->effects.SetScale(2);
+  VehicleMotorsEffects* sets[] = {&motors.Slot(0)->effects, &motors.Slot(0)->effects, &motors.ShipEffects(),
+                                  &motors.Slot(2)->effects, &motors.Slot(0)->effects};
+  CEngParticles& glow = ship->VehicleFX()->followSistPart;
+  ASSERT_TRUE(glow.IsAttached());
+  const auto look = VehicleMotorsEffects::LookOfGlow(1, 0.5f, 6500);
+  struct Sprite {
+    bool on;
+    Vector3 at;
+    unsigned colour;
+    float size;
+  };
+  const auto laid = [&](int index) {
+    std::vector<Sprite> sprites(glow.GetNParticles());
+    Vector3 v;
+    float age;
+    for (int i = 0; i < glow.GetNParticles(); ++i)
+      sprites[i].on = glow.GetParticle(i, &sprites[i].at, &v, &age, &sprites[i].colour, &sprites[i].size);
+    glow.KillAll();
+    for (VehicleMotorsEffects* set : sets) EXPECT_EQ(set->IsGlowOn(), set->GetFxClass() != 0);
+    return std::make_pair(index, sprites);
+  };
+  glow.KillAll();
+  int index = 1;
+  for (VehicleMotorsEffects* set : sets) set->UpdateGlow(look, &index, &glow);
+  const auto [oneByOne, expected] = laid(index);
+  for (VehicleMotorsEffects* set : sets) set->KillGlow(nullptr, nullptr);
+  index = 1;
+  VehicleMotorsEffects::UpdateGlowOfSets(look, sets, 5, &index, &glow);
+  const auto [together, got] = laid(index);
+  EXPECT_EQ(together, oneByOne);
+  EXPECT_EQ(oneByOne, 1 + 2 * (2 + 2 + motors.Slot(2)->Placed() + 2));
+  for (int i = 0; i < glow.GetNParticles(); ++i) {
+    ASSERT_EQ(got[i].on, expected[i].on) << "sprite " << i;
+    if (!got[i].on) continue;
+    EXPECT_EQ(got[i].colour, expected[i].colour) << "sprite " << i;
+    EXPECT_EQ(got[i].size, expected[i].size) << "sprite " << i;
+    EXPECT_EQ(std::memcmp(&got[i].at, &expected[i].at, sizeof(Vector3)), 0) << "sprite " << i;
+  }
+  const int other = 2 + 2 * (2 + 2);
+  EXPECT_NE(got[other].colour, got[2].colour) << "the other colour's set is laid apart";
+  EXPECT_EQ(got[other].size, 2 * got[2].size) << "at its own scale";
 }
 
 TEST_F(Motors, ShipsWithoutRootOrGlowSystemSkipTheEffectsWithALoggedError) {

@@ -301,36 +301,62 @@ VehicleMotorsEffects::GlowLook VehicleMotorsEffects::LookOfGlow(float alpha, flo
                   std::min(static_cast<int>(q * alpha * 255), 162)};
 }
 
+void VehicleMotorsEffects::GlowPlaces(Vector3* cores, Vector3* halos) const {
+  for (int k = 0; k < count_; ++k) {
+    const Vector3& o = offsets_[list_[k]];
+    cores[k] = Vector3{o.x, o.y, o.z + scale_ * offset_};
+    halos[k] = Vector3{o.x, o.y, o.z + (offset_ + 5) * scale_};
+  }
+}
+
 void VehicleMotorsEffects::UpdateGlow(const GlowLook& look, int* glowIndex, CEngParticles* system) {
-  if (fxClass_ == 0) return;
-  glowOn_ = true;
-  const float h = look.size;
-  const unsigned c1 = WithTransparency(color_, 255 - look.coreFade), c2 = WithTransparency(squared_, 255 - look.haloFade);
+  VehicleMotorsEffects* self = this;
+  UpdateGlowOfSets(look, &self, 1, glowIndex, system);
+}
+
+void VehicleMotorsEffects::UpdateGlowOfSets(const GlowLook& look, VehicleMotorsEffects* const* sets, int count,
+                                            int* glowIndex, CEngParticles* system) {
+  constexpr int kMostSets = 8;
   int i = glowIndex ? *glowIndex : 0;
-  if (system) {
-    // The slots and the sprites 2 and 5 are checked once for the whole run
-    // when they all fit; only a system too small takes the logged path.
-    const int sprites = system->GetSpriteCount();
-    const bool fits = i >= 0 && i + 2 * count_ <= system->GetNParticles() && (sprites == 0 || sprites > 5);
-    const float coreSize = h * scale_, haloSize = h * scale_ * 1.5f;
-    Vector3 cores[kMotors], halos[kMotors];
-    for (int k = 0; k < count_; ++k) {
-      const Vector3& o = offsets_[list_[k]];
-      cores[k] = Vector3{o.x, o.y, o.z + scale_ * offset_};
-      halos[k] = Vector3{o.x, o.y, o.z + (offset_ + 5) * scale_};
+  const float h = look.size;
+  for (int first = 0; first < count;) {
+    // The run of sets from `first` that glow alike; sets of class 0 glow
+    // nowhere and take no slots.
+    VehicleMotorsEffects& lead = *sets[first];
+    int end = first + 1;
+    if (lead.fxClass_ == 0) {
+      first = end;
+      continue;
     }
-    if (fits && count_ > 0) {
-      // Cores and halos take turns in the system's slots.
-      system->SetParticles(i, count_, cores, coreSize, c1, 2, 2);
-      system->SetParticles(i + 1, count_, halos, haloSize, c2, 5, 2);
-    } else {
-      for (int k = 0; k < count_; ++k) {
-        SetParticleChecked(*system, i + 2 * k, cores[k], coreSize, c1, 2, 0);
-        SetParticleChecked(*system, i + 2 * k + 1, halos[k], haloSize, c2, 5, 0);
+    int motors = lead.count_;
+    while (end < count && end - first < kMostSets && sets[end]->fxClass_ != 0 && sets[end]->GlowsLike(lead))
+      motors += sets[end++]->count_;
+    const unsigned c1 = WithTransparency(lead.color_, 255 - look.coreFade),
+                   c2 = WithTransparency(lead.squared_, 255 - look.haloFade);
+    const float coreSize = h * lead.scale_, haloSize = h * lead.scale_ * 1.5f;
+    if (system) {
+      Vector3 cores[kMostSets * kMotors], halos[kMostSets * kMotors];
+      for (int s = first, k = 0; s < end; k += sets[s++]->count_) sets[s]->GlowPlaces(cores + k, halos + k);
+      // The slots and the sprites 2 and 5 are checked once for the whole
+      // run when they all fit; only a system too small takes the logged
+      // path.
+      const int sprites = system->GetSpriteCount();
+      const bool fits = i >= 0 && i + 2 * motors <= system->GetNParticles() && (sprites == 0 || sprites > 5);
+      if (fits && motors > 0) {
+        // Cores and halos take turns in the system's slots.
+        system->SetParticles(i, motors, cores, coreSize, c1, 2, 2);
+        system->SetParticles(i + 1, motors, halos, haloSize, c2, 5, 2);
+      } else {
+        for (int k = 0; k < motors; ++k) {
+          SetParticleChecked(*system, i + 2 * k, cores[k], coreSize, c1, 2, 0);
+          SetParticleChecked(*system, i + 2 * k + 1, halos[k], haloSize, c2, 5, 0);
+        }
       }
     }
+    for (int s = first; s < end; ++s) sets[s]->glowOn_ = true;
+    i += 2 * motors;
+    first = end;
   }
-  i += 2 * count_;
   if (glowIndex) *glowIndex = i;
 }
 

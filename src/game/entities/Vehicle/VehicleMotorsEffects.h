@@ -77,6 +77,11 @@ public:
     UpdateGlow(LookOfGlow(alpha, thrust, distance), glowIndex, system);
   }
   void UpdateGlow(const GlowLook& look, int* glowIndex, CEngParticles* system);
+  // The glow of a ship's motor sets, laid one after another from *glowIndex
+  // as UpdateGlow lays each: sets that look alike (colour and scale) share
+  // two rows, cores and halos, instead of two each.
+  static void UpdateGlowOfSets(const GlowLook& look, VehicleMotorsEffects* const* sets, int count, int* glowIndex,
+                               CEngParticles* system);
   void KillGlow(int* glowIndex, CEngParticles* system);
   void EmitSmoke(float dt, CEngParticles* system);
   static void EmitCalima(float E, float B, const Vector3* positions, int count, CEngParticles* system);
@@ -102,6 +107,11 @@ private:
   bool BindMotor(int i, CEngModel* motorModel, bool allowTrails);
   bool MotorOffset(int i, CEngModel* motorModel, int dummy, Vector3& out) const;
   bool MotorShows(int i) const;
+  // The places of the set's glow cores and halos, count_ of each.
+  void GlowPlaces(Vector3* cores, Vector3* halos) const;
+  bool GlowsLike(const VehicleMotorsEffects& other) const {
+    return color_ == other.color_ && squared_ == other.squared_ && scale_ == other.scale_;
+  }
 
   Car* owner_ = nullptr;
   VehicleMotors* shipMotors_ = nullptr;

@@ -23,9 +23,12 @@ struct VehicleMotors::Frame {
   Vector3 centre;
   EulerTurn turn;
   unsigned trailColour;
-  // The glow the motor sets share, worked out by the first that shows it.
+  // The glow the motor sets share, worked out by the first that shows it,
+  // and the sets that show it this frame, laid together at the end.
   bool glowLooked;
   VehicleMotorsEffects::GlowLook glowLook;
+  int glowing;
+  VehicleMotorsEffects* glowSets[VehicleMotors::kSlots + 1];
 };
 
 namespace {
@@ -118,6 +121,9 @@ void VehicleMotors::Update() {
     for (MotorSlot& slot : slots_)
       if (slot.inUse && slot.effects.IsBound()) RunEffects(slot.effects, f, &glowIndex);
     if (shipEffects_.IsBound()) RunEffects(shipEffects_, f, &glowIndex);
+    // Every set either shows its glow this frame or puts it out: the
+    // shown ones follow each other from the start of the system.
+    if (f.glowing > 0) VehicleMotorsEffects::UpdateGlowOfSets(f.glowLook, f.glowSets, f.glowing, &glowIndex, f.glow);
   }
   if (gvR_SceneDuDvRTarget.value && gvFXMotorCalima.value && f.cam && !idle_ && !f.traffic && !f.split)
     EmitCalima(f);
@@ -196,7 +202,7 @@ void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowInde
           f.glowLook = VehicleMotorsEffects::LookOfGlow(f.A * level_, f.E, f.D);
           f.glowLooked = true;
         }
-        fx.UpdateGlow(f.glowLook, glowIndex, f.glow);
+        f.glowSets[f.glowing++] = &fx;
       } else if (fx.IsGlowOn()) fx.KillGlow(glowIndex, f.glow);
     }
     if (f.G > 0 && f.hacked && f.smoke) fx.EmitSmoke(f.dt, f.smoke);
