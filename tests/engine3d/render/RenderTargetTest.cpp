@@ -6,6 +6,7 @@
 
 #include "game/engine3d/core/EngineHost.h"
 #include "game/engine3d/render/RenderTarget.h"
+#include "game/engine3d/render/RenderTargetPass.h"
 #include "game/engine3d/render/RenderTargetState.h"
 #include "game/engine3d/texture/NewsPanelTarget.h"
 #include "support/LogCapture.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -255,6 +257,63 @@ TEST_F(RenderTargetTest, MotionTrailOfAPausedWorldStepsEveryFrameWithWeightFifte
   }
   EngineTime = savedTime;
   SetEngineHost(savedHost);
+}
+
+// A pass draws the pixels of its rectangle inside the viewport and no
+// others, and over the whole viewport (one triangle then) reads the texel of
+// each pixel, the far corner included.
+TEST_F(RenderTargetTest, PassRectangleDrawsItsOwnPixelsTexelForPixel) {
+  // Red and green give a texel's column and row; blue marks a drawn pixel.
+  auto texel = [](int x, int y) { return uint32_t((x & 255) << 16 | (y & 255) << 8 | 0xFF); };
+  Direct3DTexture8* ramp = MakeTexture(640, 480, [&](UINT x, UINT y) { return 0xFF000000u | texel(int(x), int(y)); });
+  CMaterial* material = Loaded(NewMaterial("ramp", ramp));
+  struct Point {
+    int x, y;
+    bool drawn;
+  };
+  struct Case {
+    const char* name;
+    D3DVIEWPORT8 viewport;
+    PassRect rect;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {"whole viewport",
+       {0, 0, 640, 480, 0.0f, 1.0f},
+       {0, 0, 640, 480},
+       {{0, 0, true}, {639, 0, true}, {0, 479, true}, {639, 479, true}, {320, 240, true}, {401, 299, true}}},
+      {"viewport inside the rectangle",
+       {320, 240, 200, 100, 0.0f, 1.0f},
+       {0, 0, 640, 480},
+       {{320, 240, true}, {519, 339, true}, {319, 240, false}, {320, 239, false}, {520, 339, false},
+        {519, 340, false}}},
+      {"rectangle inside the viewport",
+       {0, 0, 640, 480, 0.0f, 1.0f},
+       {100, 50, 300, 200},
+       {{100, 50, true}, {299, 199, true}, {99, 50, false}, {100, 49, false}, {300, 199, false}, {299, 200, false},
+        {500, 400, false}}},
+  };
+  for (const Case& c : cases) {
+    BeginScene();
+    dev_->SetViewport(&c.viewport);
+    ASSERT_EQ(MatLog(material, 0), 0);
+    BindPassStage(0, ramp, D3DTEXF_POINT);
+    const PassTap tap = HalfTexelTap({640.0f, 480.0f, false});
+    DrawPassRect(c.rect, PassShowColour(255), &tap, 1);
+    for (const Point& p : c.points) {
+      const uint32_t shown = Rgb(p.x, p.y);
+      if (!p.drawn)
+        EXPECT_EQ(shown, 0u) << c.name << " at " << p.x << ", " << p.y;
+      else if (c.rect.right - c.rect.left == 640.0f)
+        EXPECT_EQ(shown, texel(p.x, p.y)) << c.name << " at " << p.x << ", " << p.y;
+      else
+        EXPECT_EQ(shown & 0xFF, 0xFFu) << c.name << " at " << p.x << ", " << p.y;
+    }
+    UnbindPassStages(0, 0);
+    const D3DVIEWPORT8 whole{0, 0, 640, 480, 0.0f, 1.0f};
+    dev_->SetViewport(&whole);
+    EndScene();
+  }
 }
 
 TEST_F(RenderTargetTest, BlurAloneBlursTheSceneIntoTheBackBuffer) {

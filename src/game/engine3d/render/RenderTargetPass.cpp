@@ -51,33 +51,58 @@ PassRect TargetViewportRect() {
   return {0.0f, 0.0f, static_cast<float>(vp.Width), static_cast<float>(vp.Height)};
 }
 
+namespace {
+
+// Whether the rectangle holds the whole viewport, so that all the device
+// draws of a shape holding the rectangle is the rectangle.
+bool CoversViewport(const PassRect& rect) {
+  D3DVIEWPORT8 vp{};
+  _pd3dDevice->GetViewport(&vp);
+  return rect.left <= static_cast<float>(vp.X) && rect.top <= static_cast<float>(vp.Y) &&
+         rect.right >= static_cast<float>(vp.X + vp.Width) && rect.bottom >= static_cast<float>(vp.Y + vp.Height);
+}
+
+} // namespace
+
 void DrawPassRect(const PassRect& rect, D3DCOLOR colour, const PassTap* taps, int count) {
   RenderCheck(count == 1 || count == 2 || count == 4, "taps");
   const bool specular = count < 4;
+  // Over the whole viewport one triangle twice the rectangle's width and
+  // height stands for the two of the strip: the viewport cuts it back to the
+  // rectangle, with the same taps at every pixel, and the rasteriser no
+  // longer shades the blocks along the strip's diagonal twice. Corners: the
+  // top left, then the far right and the far bottom (or the rectangle's
+  // top right and bottom left, then its bottom right).
+  const bool single = CoversViewport(rect);
+  const float reach = single ? 2.0f : 1.0f;
+  const int corners = single ? 3 : 4;
   // Position and 1/w, the colours, then the coordinate pairs: at most 13
   // floats a vertex, packed at the stride of this layout.
   constexpr int kMaxFloats = 4 + 2 + 2 * 4;
   float vertices[4 * kMaxFloats];
   const int stride = 4 + (specular ? 2 : 1) + 2 * count;
   const DWORD colours[2] = {colour, 0};
-  for (int corner = 0; corner < 4; ++corner) {
-    const bool right = (corner & 1) != 0, bottom = (corner & 2) != 0;
+  for (int corner = 0; corner < corners; ++corner) {
+    const float across = (corner & 1) ? reach : 0.0f, down = (corner & 2) ? reach : 0.0f;
     float* v = vertices + corner * stride;
-    v[0] = right ? rect.right : rect.left;
-    v[1] = bottom ? rect.bottom : rect.top;
+    v[0] = rect.left + (rect.right - rect.left) * across;
+    v[1] = rect.top + (rect.bottom - rect.top) * down;
     v[2] = 0.0f;
     v[3] = 1.0f;
     std::memcpy(v + 4, colours, specular ? 8 : 4);
     float* uv = v + (specular ? 6 : 5);
     for (int i = 0; i < count; ++i) {
-      uv[2 * i] = right ? taps[i].u1 : taps[i].u0;
-      uv[2 * i + 1] = bottom ? taps[i].v1 : taps[i].v0;
+      uv[2 * i] = taps[i].u0 + (taps[i].u1 - taps[i].u0) * across;
+      uv[2 * i + 1] = taps[i].v0 + (taps[i].v1 - taps[i].v0) * down;
     }
   }
   const DWORD fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | (specular ? D3DFVF_SPECULAR : 0) |
                     (static_cast<DWORD>(count) << D3DFVF_TEXCOUNT_SHIFT);
   _pd3dDevice->SetVertexShader(fvf);
-  _pd3dDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, stride * 4);
+  if (single)
+    _pd3dDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, stride * 4);
+  else
+    _pd3dDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, stride * 4);
 }
 
 D3DCOLOR PassShowColour(unsigned alpha) {
