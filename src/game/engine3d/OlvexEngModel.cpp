@@ -7,7 +7,6 @@
 #include "game/engine3d/model/Modelo.h"
 #include "game/engine3d/render/Render.h"
 #include "game/engine3d/render/RenderPass.h"
-#include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/scene/Escena.h"
 #include "game/engine3d/scene/Luz.h"
 #include "game/engine3d/scene/Nodo3D.h"
@@ -311,16 +310,9 @@ void CEngModel::Enable() { Loaded(*this)->Enable(); }
 void CEngModel::Disable() { Loaded(*this)->Disable(); }
 bool CEngModel::IsEnabled() const { return Loaded(*this)->IsEnable(); }
 
-bool CEngModel::IsVisible() const {
-  CModelo* model = Loaded(*this);
-  return gvR_SplitScreen.value != 0 || (model->visibility & 1) != 0;
-}
+bool CEngModel::IsVisible() const { return Loaded(*this)->IsSeen(); }
 
-bool CEngModel::IsVisiblePlain() const { return IsVisiblePlain(Loaded(*this)); }
-
-bool CEngModel::IsVisiblePlain(const CModelo* model) {
-  return (gvR_SplitScreen.value != 0 || (model->visibility & 1) != 0) && model->renderEffect == 0;
-}
+bool CEngModel::IsVisiblePlain() const { return Loaded(*this)->IsSeenPlain(); }
 
 void CEngModel::RenderNow(int flags) {
   CModelo* model = Loaded(*this);

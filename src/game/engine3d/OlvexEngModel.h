@@ -61,10 +61,6 @@ class CEngModel {
   // Visible and drawn plainly (render effect 0): one look at the model, for
   // the many small effects that ask both every frame.
   bool IsVisiblePlain() const;
-  // The same test of an engine model known without its handle, such as the
-  // one a bound particle handle's node belongs to: one memory line fewer a
-  // frame for the many effects that ask it.
-  static bool IsVisiblePlain(const CModelo* model);
   void RenderNow(int flags);
   NodoR* AcquireRenderNode(int node);
 

@@ -2,6 +2,7 @@
 #include "game/engine3d/collision/SectorRef.h"
 #include "game/engine3d/model/AnimGrupo.h"
 #include "game/engine3d/render/RenderCtx.h"
+#include "game/engine3d/render/RenderTargetGVars.h"
 #include "game/engine3d/util/Cadena.h"
 #include "game/engine3d/util/EngineMath.h"
 
@@ -91,6 +92,12 @@ public:
   void Disable() { SetEnabled(false); }
   void SetEnabled(bool on);
   bool IsEnable() const { return enabled != 0; }
+  // Seen in the last frame's visibility test, or every model counts as seen
+  // (split screen).
+  bool IsSeen() const { return gvR_SplitScreen.value != 0 || (visibility & 1) != 0; }
+  // Seen and drawn plainly (render effect 0). Inline: the many small effects
+  // bound to a model ask it every frame.
+  bool IsSeenPlain() const { return IsSeen() && renderEffect == 0; }
 
   // Drawing in the current render pass (the model pass of each frame).
   void Render();

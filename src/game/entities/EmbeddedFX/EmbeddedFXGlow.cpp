@@ -1,5 +1,6 @@
 #include "game/entities/EmbeddedFX/EmbeddedFXGlow.h"
 
+#include "game/engine3d/model/Modelo.h"
 #include "game/entities/Obj.h"
 #include "game/world/World.h"
 
@@ -27,7 +28,7 @@ bool EmbeddedFXGlow::Attach(Obj* owner, const char* nodeName) {
 
 bool EmbeddedFXGlow::Showing() {
   if (glow_.IsAttached()) {
-    shown_ = CEngModel::IsVisiblePlain(boundModel_);
+    shown_ = boundModel_->IsSeenPlain();
   } else {
     if (!model_->HasModel()) return false;
     shown_ = model_->IsVisiblePlain();
