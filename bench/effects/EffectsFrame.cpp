@@ -13,20 +13,23 @@
 // work leaves alone. They run on a fixed game clock, so the particles'
 // births and ages do not follow how fast the machine draws, and are timed
 // once the systems have lived through a whole lifetime: the frames of their
-// start are not what steady effects cost.
+// start are not what steady effects cost. With OLVEX_FRAME_CAPTURE=<file>
+// the last frame with the effects before the timing is written there (see
+// ShownFrame.h).
 
 #include "BenchEngine.h"
 #include "HeadlessRenderer.h"
+#include "ShownFrame.h"
 #include "Timing.h"
 #include "support/ScopedFixedClock.h"
 
 #include "game/engine3d/OlvexEngTrails.h"
+#include "game/engine3d/fx/EffectVertex.h"
 #include "game/engine3d/fx/ParticleRender.h"
 #include "game/engine3d/fx/SistPart.h"
 #include "game/engine3d/fx/Trails.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
-#include "game/engine3d/render/ListaVert.h"
 #include "game/engine3d/render/MatLog.h"
 #include "game/engine3d/render/RenderBuffers.h"
 #include "game/engine3d/render/Render.h"
@@ -43,6 +46,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cmath>
 #include <memory>
@@ -220,6 +224,7 @@ void BM_EffectsFrame(benchmark::State& state) {
   gEffects = withEffects ? &effects : nullptr;
   SetEngineCallback(FrameHook, 2);
   for (int i = 0; i < kWarmFrames; ++i) RenderEngine3D();
+  if (const char* capture = std::getenv("OLVEX_FRAME_CAPTURE"); capture && withEffects) WriteShownFrame(capture);
   const double seconds = TimeEngineFrames(state);
   state.counters["process_cpu_ms"] = seconds * 1e3;
   if (withEffects) {
@@ -310,13 +315,13 @@ void BM_BareQuadsReference(benchmark::State& state) {
   Direct3DDevice8* d = renderer.Device();
   constexpr int kQuads = kSystems * 256 + kTrails * (kTrailPoints - 2);
   constexpr int kBatch = 16384; // quads per 16-bit index range
-  std::vector<VerticeLTEX1> vertices;
+  std::vector<EffectVertex> vertices;
   vertices.reserve(size_t(kQuads) * 4);
   for (int q = 0; q < kQuads; ++q) {
     const float x = 400.0f + static_cast<float>(q % 97) * 5, y = 40.0f + static_cast<float>(q / 97 % 50) * 4;
     const float z = 300.0f + static_cast<float>(q % 7) * 20;
     for (int c = 0; c < 4; ++c)
-      vertices.push_back({{x + (c & 1) * 3.0f, y + (c >> 1) * 3.0f, z}, 0x80FF8040, 0, {float(c & 1), float(c >> 1)}});
+      vertices.push_back({{x + (c & 1) * 3.0f, y + (c >> 1) * 3.0f, z}, 0x80FF8040, {float(c & 1), float(c >> 1)}});
   }
   std::vector<WORD> indices;
   for (int q = 0; q < kBatch; ++q)
@@ -324,9 +329,9 @@ void BM_BareQuadsReference(benchmark::State& state) {
   Direct3DVertexBuffer8* vb = nullptr;
   Direct3DIndexBuffer8* ib = nullptr;
   BYTE* p = nullptr;
-  d->CreateVertexBuffer(UINT(vertices.size() * sizeof(VerticeLTEX1)), D3DUSAGE_WRITEONLY, 0x1C2, D3DPOOL_MANAGED, &vb);
+  d->CreateVertexBuffer(UINT(vertices.size() * sizeof(EffectVertex)), D3DUSAGE_WRITEONLY, kEffectVertexFvf, D3DPOOL_MANAGED, &vb);
   vb->Lock(0, 0, &p, 0);
-  std::memcpy(p, vertices.data(), vertices.size() * sizeof(VerticeLTEX1));
+  std::memcpy(p, vertices.data(), vertices.size() * sizeof(EffectVertex));
   vb->Unlock();
   d->CreateIndexBuffer(UINT(indices.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib);
   ib->Lock(0, 0, &p, 0);
@@ -346,8 +351,8 @@ void BM_BareQuadsReference(benchmark::State& state) {
     Look();
     MatLog(material, 0);
     RenderSetWorld(kIdentityMatrix, false);
-    d->SetVertexShader(0x1C2);
-    d->SetStreamSource(0, vb, sizeof(VerticeLTEX1));
+    d->SetVertexShader(kEffectVertexFvf);
+    d->SetStreamSource(0, vb, sizeof(EffectVertex));
     for (int first = 0; first < kQuads; first += kBatch) {
       const int n = std::min(kBatch, kQuads - first);
       d->SetIndices(ib, UINT(first * 4));

@@ -20,6 +20,7 @@
 // fixed 30-frame clock, drawn before the timed frames.
 
 #include "BenchEngine.h"
+#include "ShownFrame.h"
 #include "Timing.h"
 
 #include "game/engine3d/map/MapRender.h"
@@ -31,7 +32,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -43,17 +43,7 @@ void CaptureShownFrame(const char* path) {
     RenderEngine3D();
   }
   SetFixedClockRate(0);
-  Direct3DSurface8* shot = nullptr;
-  if (FAILED(_pd3dDevice->CreateImageSurface(640, 480, D3DFMT_A8R8G8B8, &shot))) return;
-  D3DLOCKED_RECT locked;
-  if (SUCCEEDED(_pd3dDevice->GetFrontBuffer(shot)) && SUCCEEDED(shot->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-    if (std::FILE* file = std::fopen(path, "wb")) {
-      for (int y = 0; y < 480; ++y) std::fwrite(static_cast<const char*>(locked.pBits) + y * locked.Pitch, 4, 640, file);
-      std::fclose(file);
-    }
-    shot->UnlockRect();
-  }
-  shot->Release();
+  WriteShownFrame(path);
 }
 
 void LookThroughTheDoorway() {

@@ -3,8 +3,8 @@
 #include "RenderFixture.h"
 
 #include "game/engine3d/OlvexEngTrails.h"
+#include "game/engine3d/fx/EffectVertex.h"
 #include "game/engine3d/fx/Trails.h"
-#include "game/engine3d/render/ListaVert.h"
 #include "game/engine3d/scene/Camara.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ std::unique_ptr<CEngTrails> Trail(int capacity, int points) {
 }
 
 struct Geometry {
-  std::vector<VerticeLTEX1> vertices = std::vector<VerticeLTEX1>(256);
+  std::vector<EffectVertex> vertices = std::vector<EffectVertex>(256);
   std::vector<uint16_t> indices = std::vector<uint16_t>(384);
   int nv = 0, ni = 0;
   explicit Geometry(const CTrailSys& t) { nv = trail_geometry(t, vertices.data(), indices.data(), &ni); }

@@ -229,12 +229,12 @@ void CLensFlare::DrawSprite(float t, int sprite, float size, float r, float g, f
   const float cx = (1 - t) * gScreenX, cy = (1 - t) * gScreenY;
   const float hw = size * scale, hh = size * scale * gAspect;
   const D3DCOLOR colour = (Byte(alpha) << 24) | (Byte(r) << 16) | (Byte(g) << 8) | Byte(b);
-  const VerticeLTEX1 v[4] = {
-      {{cx - hw, cy - hh, 0}, colour, 0, {texMin[0], texMin[1]}},
-      {{cx - hw, cy + hh, 0}, colour, 0, {texMin[0], texMax[1]}},
-      {{cx + hw, cy - hh, 0}, colour, 0, {texMax[0], texMin[1]}},
-      {{cx + hw, cy + hh, 0}, colour, 0, {texMax[0], texMax[1]}},
+  const EffectVertex v[4] = {
+      {{cx - hw, cy - hh, 0}, colour, {texMin[0], texMin[1]}},
+      {{cx - hw, cy + hh, 0}, colour, {texMin[0], texMax[1]}},
+      {{cx + hw, cy - hh, 0}, colour, {texMax[0], texMin[1]}},
+      {{cx + hw, cy + hh, 0}, colour, {texMax[0], texMax[1]}},
   };
-  _pd3dDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(VerticeLTEX1));
+  _pd3dDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(EffectVertex));
   ++gSprites;
 }

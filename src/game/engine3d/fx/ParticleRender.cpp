@@ -26,8 +26,7 @@ GVarInt gvR_ParticlesZBias("R_ParticlesZBias", 0, 1, "Particle ZBias (0/1)");
 
 namespace {
 
-constexpr UINT kStride = sizeof(VerticeLTEX1);
-static_assert(kStride == 28);
+constexpr UINT kStride = sizeof(EffectVertex);
 constexpr int kVertices = VB_PARTICLES * 4;
 
 Direct3DVertexBuffer8* gVB = nullptr;
@@ -75,7 +74,7 @@ float ParticleAlpha(const QuadFrame& f, const Vector3& c) {
   return alpha;
 }
 
-void MakeQuad(const QuadFrame& f, const CParticle& p, VerticeLTEX1* v) {
+void MakeQuad(const QuadFrame& f, const CParticle& p, EffectVertex* v) {
   Vector3 c = p.position;
   const float extent = p.size * p.sizeScale;
   float hu = extent * 0.5f, hv = hu;
@@ -123,10 +122,10 @@ void MakeQuad(const QuadFrame& f, const CParticle& p, VerticeLTEX1* v) {
   if (f.mod4x) rgb = (rgb >> 2) & 0x3F3F3F;
   const D3DCOLOR colour = (a << 24) | rgb;
   const float ua = p.rect[0], va = p.rect[1], ub = p.rect[2], vb = p.rect[3];
-  v[0] = {{c.x - r.x + u.x, c.y - r.y + u.y, c.z - r.z + u.z}, colour, 0, {ua, va}};
-  v[1] = {{c.x + r.x + u.x, c.y + r.y + u.y, c.z + r.z + u.z}, colour, 0, {ub, va}};
-  v[2] = {{c.x - r.x - u.x, c.y - r.y - u.y, c.z - r.z - u.z}, colour, 0, {ua, vb}};
-  v[3] = {{c.x + r.x - u.x, c.y + r.y - u.y, c.z + r.z - u.z}, colour, 0, {ub, vb}};
+  v[0] = {{c.x - r.x + u.x, c.y - r.y + u.y, c.z - r.z + u.z}, colour, {ua, va}};
+  v[1] = {{c.x + r.x + u.x, c.y + r.y + u.y, c.z + r.z + u.z}, colour, {ub, va}};
+  v[2] = {{c.x - r.x - u.x, c.y - r.y - u.y, c.z - r.z - u.z}, colour, {ua, vb}};
+  v[3] = {{c.x + r.x - u.x, c.y + r.y - u.y, c.z + r.z - u.z}, colour, {ub, vb}};
 }
 
 bool Started(const CParticle& p) {
@@ -135,7 +134,7 @@ bool Started(const CParticle& p) {
 
 // Writes the quads of the started active particles (at most `room`);
 // answers how many.
-int WriteQuads(SistPart* s, const QuadFrame& f, VerticeLTEX1* out, int room) {
+int WriteQuads(SistPart* s, const QuadFrame& f, EffectVertex* out, int room) {
   int left = s->activeCount, written = 0;
   for (int i = 0; i < s->nParticles && left > 0 && written < room; ++i) {
     const CParticle& p = *s->GetParticle(i);
@@ -163,7 +162,7 @@ int DrawFromBuffer(SistPart* s, const QuadFrame& f) {
   }
   BYTE* data = nullptr;
   if (FAILED(gVB->Lock(UINT(gCursor) * kStride, bytes, &data, flags)) || !data) return 0;
-  const int np = WriteQuads(s, f, reinterpret_cast<VerticeLTEX1*>(data), n);
+  const int np = WriteQuads(s, f, reinterpret_cast<EffectVertex*>(data), n);
   gVB->Unlock();
   if (np == 0) return 0;
   Direct3DDevice8* d = _pd3dDevice;
@@ -181,7 +180,7 @@ int DrawFromBuffer(SistPart* s, const QuadFrame& f) {
 
 int DrawFromMemory(SistPart* s, const QuadFrame& f) {
   int left = s->activeCount, drawn = 0;
-  VerticeLTEX1 quad[4];
+  EffectVertex quad[4];
   _pd3dDevice->SetVertexShader(kEffectVertexFvf);
   for (int i = 0; i < s->nParticles && left > 0; ++i) {
     const CParticle& p = *s->GetParticle(i);

@@ -5,7 +5,6 @@ class GVarFloat;
 class GVarInt;
 class NodoR;
 class SistPart;
-struct VerticeLTEX1;
 
 // Particle systems are drawn as camera-facing quads (stretched along their
 // motion for sparks) written into one shared dynamic vertex buffer, appended

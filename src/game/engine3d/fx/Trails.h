@@ -123,5 +123,5 @@ const TrailsPassStats& trails_last_pass(int first = -1);
 // The vertices and 16-bit indices (relative to the first vertex) a trail
 // draws now, as the pass writes them; answers the vertex count. `out` needs
 // room for 256 vertices and `indices` for 384.
-struct VerticeLTEX1;
-int trail_geometry(const CTrailSys& trail, VerticeLTEX1* out, uint16_t* indices, int* indexCount);
+struct EffectVertex;
+int trail_geometry(const CTrailSys& trail, EffectVertex* out, uint16_t* indices, int* indexCount);

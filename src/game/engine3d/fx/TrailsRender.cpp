@@ -22,7 +22,7 @@ GVarInt gvR_Trails("R_Trails", 0, 1, "Render Trails (0/1)");
 
 namespace {
 
-constexpr UINT kStride = sizeof(VerticeLTEX1);
+constexpr UINT kStride = sizeof(EffectVertex);
 // Room every trail is given in the buffers: no trail writes more.
 constexpr int kTrailVertices = 256, kTrailIndices = 384;
 
@@ -102,13 +102,13 @@ struct TrailShade {
 
 // Writes vertices and triangles; indices are offset by `base`.
 struct GeometryOut {
-  VerticeLTEX1* v;
+  EffectVertex* v;
   uint16_t* index;
   int base;
   int nv = 0, ni = 0;
 
   int Vertex(const Vector3& p, D3DCOLOR c, float u, float tv) {
-    v[nv] = {p, c, 0, {u, tv}};
+    v[nv] = {p, c, {u, tv}};
     return nv++;
   }
   void Triangle(int a, int b, int c) {
@@ -215,7 +215,7 @@ void Quads(const TrailShade& s, GeometryOut& g) {
   }
 }
 
-int Geometry(const CTrailSys& t, VerticeLTEX1* out, uint16_t* indices, int* indexCount, int base) {
+int Geometry(const CTrailSys& t, EffectVertex* out, uint16_t* indices, int* indexCount, int base) {
   *indexCount = 0;
   const int n = t.count;
   const int v = std::min<int>(t.visibleCount, n);
@@ -247,7 +247,7 @@ int Geometry(const CTrailSys& t, VerticeLTEX1* out, uint16_t* indices, int* inde
   return g.nv;
 }
 
-bool Lock(bool discard, VerticeLTEX1** v, uint16_t** ix) {
+bool Lock(bool discard, EffectVertex** v, uint16_t** ix) {
   BYTE* vp = nullptr;
   BYTE* ip = nullptr;
   if (discard) gVertex = gIndex = 0;
@@ -258,7 +258,7 @@ bool Lock(bool discard, VerticeLTEX1** v, uint16_t** ix) {
     gVB->Unlock();
     return false;
   }
-  *v = reinterpret_cast<VerticeLTEX1*>(vp);
+  *v = reinterpret_cast<EffectVertex*>(vp);
   *ix = reinterpret_cast<uint16_t*>(ip);
   return true;
 }
@@ -280,7 +280,7 @@ void DrawSlot(int slot) {
   d->SetVertexShader(kEffectVertexFvf);
   d->SetStreamSource(0, gVB, kStride);
   d->SetIndices(gIB, 0);
-  VerticeLTEX1* v = nullptr;
+  EffectVertex* v = nullptr;
   uint16_t* ix = nullptr;
   int firstVertex = 0, firstIndex = 0;
   for (int i = 0; i < lists.count[slot]; ++i) {
@@ -308,7 +308,7 @@ void DrawSlot(int slot) {
 
 } // namespace
 
-int trail_geometry(const CTrailSys& trail, VerticeLTEX1* out, uint16_t* indices, int* indexCount) {
+int trail_geometry(const CTrailSys& trail, EffectVertex* out, uint16_t* indices, int* indexCount) {
   return Geometry(trail, out, indices, indexCount, 0);
 }
 
