@@ -18,6 +18,23 @@ TEST_F(MoneyTest, TextRollsOneDigitPerStep) {
   EXPECT_EQ(shown, (std::vector<std::string>{"990", "900", "0", "1000"}));
 }
 
+// The digits rest once they show the money; money set back to the shown
+// value in the middle of a roll must still roll back to it.
+TEST_F(MoneyTest, MoneySetBackDuringARollRollsBack) {
+  cMoneyCounter& money = world->Money();
+  money.money = 999;
+  for (int i = 0; i < 4; ++i) money.Update(0.1f);
+  money.money = 1000;
+  money.Update(0.1f);
+  money.money = 999;
+  std::vector<std::string> shown;
+  for (int i = 0; i < 3; ++i) {
+    money.Update(0.1f);
+    shown.push_back(money.GetText());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"999", "999", "999"}));
+}
+
 TEST_F(MoneyTest, NegativeBecomesZeroAndTheThresholdCallsOnce) {
   cMoneyCounter& money = world->Money();
   gvOnMoneyReachValue.value = 50;

@@ -85,8 +85,11 @@ public:
     }
   }
   CTable<cActionList> sets;
-  int current = 0;
 };
+
+// The current set, apart from the table: the game logic asks for it many
+// times a frame, and this read needs no check that the table is built.
+constinit int g_currentSet = 0;
 
 ActionSetTable& Table() {
   static ActionSetTable table;
@@ -175,12 +178,12 @@ int FindActionSet(const char* setName) {
   return -1;
 }
 
-int GetCurrentActionSet() { return Table().current; }
+int GetCurrentActionSet() { return g_currentSet; }
 
 float GetActionValue(int set, int action, int player) { return GetActionSet(set).Set[action].current[player]; }
 
 void InitActionSets() {
-  Table().current = 0;
+  g_currentSet = 0;
   for (int s = 0; s < NUM_SETS; ++s) GetActionSet(s).Reset();
   InitRumbles();
 }
@@ -188,9 +191,8 @@ void InitActionSets() {
 void SetCurrentActionSet(int v) {
   CloseFullScreenConsole();
   Check(NUM_SETS>v);
-  ActionSetTable& table = Table();
-  GetActionSet(table.current).Reset();
-  table.current = v;
+  GetActionSet(g_currentSet).Reset();
+  g_currentSet = v;
   cActionList& next = GetActionSet(v);
   next.Reset();
   // Keys still down from the old set must not press anything in the new one.

@@ -55,9 +55,11 @@ bool cAlarmStatus::IsLocked() const {
   return Locked || (set != SET_RACER && set != SET_WALK);
 }
 
+// The lock is asked once: nothing between here and the level's change can
+// lock the alarm (the callback of a switch runs after its own check).
 void cAlarmStatus::Update(float dt) {
   if (IsLocked()) return;
-  SetLevel(Level + GrowRate * dt);
+  ApplyLevel(Level + GrowRate * dt);
   if (!g_World || !g_World->GetPlayer(0)) return;
   ReadPlayerChar();
   IsSuspectChar = std::strcmp(CurrentChar, gvUsrDefChar.Str()) != 0;
@@ -85,16 +87,19 @@ void cAlarmStatus::ReadPlayerChar() {
 }
 
 void cAlarmStatus::SetLevel(float level) {
-  if (IsLocked()) return;
+  if (!IsLocked()) ApplyLevel(level);
+}
+
+void cAlarmStatus::ApplyLevel(float level) {
   if (!(level == level)) return; // a NaN from a script changes nothing
   Level = level;
   if (level <= 0) {
     Level = 0;
-    SetAlarm(false);
+    ApplyAlarm(false);
     TauntArmed = true;
   } else if (level >= 1) {
     Level = 1;
-    SetAlarm(true);
+    ApplyAlarm(true);
     if (TauntArmed && gvIsMapOutDoor.value == 1) {
       LaunchAlarmTaunt(gvPoliceTauntRace.Str(), Random15() % 2 + 1);
       TauntArmed = false;
@@ -103,7 +108,10 @@ void cAlarmStatus::SetLevel(float level) {
 }
 
 void cAlarmStatus::SetAlarm(bool on) {
-  if (IsLocked()) return;
+  if (!IsLocked()) ApplyAlarm(on);
+}
+
+void cAlarmStatus::ApplyAlarm(bool on) {
   if (on != On) {
     On = on;
     LogPrint("Alarm status changed to %d\n", on ? 1 : 0);

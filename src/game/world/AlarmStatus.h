@@ -61,6 +61,9 @@ public:
   bool TauntArmed;
 
 private:
+  // SetLevel and SetAlarm once the lock has been asked.
+  void ApplyLevel(float level);
+  void ApplyAlarm(bool on);
   void ReadPlayerChar();
   void SendIndoorPolice();
 };

@@ -17,6 +17,8 @@ void cMoneyCounter::Reset() {
   digits_[kDigits] = 0;
   significant_ = 1;
   timer_ = 0;
+  settled_ = false;
+  shownValue_ = 0;
   money = 0;
 }
 
@@ -31,9 +33,11 @@ void cMoneyCounter::Update(float step) {
 }
 
 void cMoneyCounter::UpdateText() {
+  const unsigned value = money < 0 ? 0u : static_cast<unsigned>(money);
+  if (settled_ && value == shownValue_) return;
   significant_ = 0;
   bool written = false;
-  unsigned rest = money < 0 ? 0u : static_cast<unsigned>(money);
+  unsigned rest = value;
   for (int position = 1; position < kDigits; ++position, rest /= 10) {
     char& shown = digits_[kDigits - position];
     const char wanted = static_cast<char>('0' + rest % 10);
@@ -43,6 +47,8 @@ void cMoneyCounter::UpdateText() {
     }
     if (shown > '0') significant_ = static_cast<unsigned char>(position);
   }
+  settled_ = !written;
+  shownValue_ = value;
 }
 
 const char* cMoneyCounter::GetText() const { return significant_ ? digits_ + kDigits - significant_ : "0"; }

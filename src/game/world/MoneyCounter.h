@@ -26,4 +26,8 @@ private:
   char digits_[kDigits + 1];
   unsigned char significant_;
   float timer_;
+  // Whether the digits show `shownValue_` in full (the last step found
+  // nothing to change): until the money changes, the steps have nothing to do.
+  bool settled_;
+  unsigned shownValue_;
 };

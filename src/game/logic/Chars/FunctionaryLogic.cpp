@@ -77,6 +77,8 @@ Entity* UserEntity() { return g_World ? g_World->GetPlayer(0) : nullptr; }
 
 cFunctionaryLogic::cFunctionaryLogic(WalkChar* parent)
     : cGenCharLogic(parent, false), goToWorkSpeed_(gvGenCharRelaxSpeed.value) {
+  SetArrowRule(&cFunctionaryLogic::ShowWorkerArrowState);
+  SetSpecialRule(&cFunctionaryLogic::StepAtDesk);
   DrawTimeToSitDown();
   DrawTimeToStopWorking();
   if (!DeskList())
@@ -242,7 +244,7 @@ void cFunctionaryLogic::SetIdle(bool idle) {
   SetState(state_, target_.Get());
 }
 
-void cFunctionaryLogic::SpecialStep(float dt) {
+void cFunctionaryLogic::StepAtDesk(float dt) {
   Entity* desk = GetDesk();
   if (!desk) return;
   if (cAIChar* ai = parent_->GetCharAI(); ai && ai->IsPaused()) return;
@@ -306,7 +308,7 @@ void cFunctionaryLogic::CancelSpecial(bool byLock) {
 
 void cFunctionaryLogic::Update(float dt) {
   if (forceSpecialBehaviour_) {
-    SpecialStep(dt);
+    StepAtDesk(dt);
     forceSpecialBehaviour_ = false;
     UpdateArrowState();
   } else if (forceCancelSpecialBehaviour_) {
@@ -385,9 +387,7 @@ bool cFunctionaryLogic::AllowsArrowUse() {
   return false;
 }
 
-// An escaping worker stays usable, and a user in a functionary's clothes is
-// no reason to refuse.
-void cFunctionaryLogic::ShowArrowState(bool) {
+void cFunctionaryLogic::ShowWorkerArrowState(bool) {
   ArrowIndicator& arrow = parent_->Arrow();
   const bool alarmOn = g_World && g_World->Alarm().IsOn();
   const bool busy = state_ == GENCHAR_ATTACK || state_ == GENCHAR_CHASE || state_ == GENCHAR_GET_IT;

@@ -33,10 +33,8 @@ public:
   void ResetOrigin(Entity* entity) override;
   bool SetState(int state, Entity* target) override;
   void SetIdle(bool idle) override;
-  void ShowArrowState(bool taken) override;
   Entity* ChooseAttackTarget() override { return nullptr; }
   bool IsAttackDone() override { return true; }
-  void SpecialStep(float dt) override;
   void CancelSpecial(bool byLock) override;
 
   virtual bool WantsToTalk();
@@ -68,6 +66,11 @@ protected:
   static NamedEntityList* DeskList();
 
 private:
+  // An escaping worker stays usable, and a user in a functionary's clothes
+  // is no reason to refuse.
+  void ShowWorkerArrowState(bool taken);
+  // Sits down at the desk when the time comes, works, and gets up.
+  void StepAtDesk(float dt);
   void DrawTimeToSitDown();
   void DrawTimeToStopWorking();
   void SitDown(Entity* desk);

@@ -205,7 +205,7 @@ void cGenCharLogic::UpdateArrowState() {
   ShowArrowState(IsUnlockedUniqueClass(ownClass) && player && player->IsType("WalkChar") && WearsClass(player, ownClass));
 }
 
-void cGenCharLogic::ShowArrowState(bool taken) {
+void cGenCharLogic::ShowBaseArrowState(bool taken) {
   ArrowIndicator& arrow = parent_->Arrow();
   arrow.TgType = ArrowIndicator::kNone;
   arrow.ConeStatus = kConeOff;

@@ -49,7 +49,10 @@ public:
   virtual void Accuse(Entity* target) { SetState(GENCHAR_ACUSE, target); }
   virtual Entity* ChooseAttackTarget() = 0;
   virtual bool IsAttackDone() = 0;
-  virtual void SpecialStep(float) {}
+  // The kind's special behaviour; none unless the kind gives one.
+  void SpecialStep(float dt) {
+    if (specialRule_) (this->*specialRule_)(dt);
+  }
   virtual void CancelSpecial(bool) {}
   virtual void OrderGetIt(cAIChar* ai, Entity* target);
   virtual void UpdateGetIt(cAIChar* ai, float dt);
@@ -58,9 +61,24 @@ public:
   float GetStateTimer() const { return StateTimer; }
 
 protected:
+  using ArrowRule = void (cGenCharLogic::*)(bool taken);
+  using SpecialRule = void (cGenCharLogic::*)(float dt);
+
   // The arrow's state; `taken` when the player has taken this very
   // character's place.
-  virtual void ShowArrowState(bool taken);
+  void ShowArrowState(bool taken) {
+    if (arrowRule_) (this->*arrowRule_)(taken);
+    else ShowBaseArrowState(taken);
+  }
+  // A kind's own arrow rule and special behaviour, given once by its
+  // constructor. They are not virtual: every step asks for both, the kinds
+  // alternate down a group, and a virtual call would change its target at
+  // each member and mispredict; the kinds that keep the base rules, most of
+  // them, are served by a direct call.
+  template <class Kind> void SetArrowRule(void (Kind::*rule)(bool)) { arrowRule_ = static_cast<ArrowRule>(rule); }
+  template <class Kind> void SetSpecialRule(void (Kind::*rule)(float)) {
+    specialRule_ = static_cast<SpecialRule>(rule);
+  }
   void RedrawSpecialTimer();
   // The own character may discover the player.
   bool CanDiscover();
@@ -79,7 +97,11 @@ protected:
   HeapString defaultTarget_;
 
 private:
+  void ShowBaseArrowState(bool taken);
   void StepState(float dt, Entity* player, bool alarmed, bool sees);
+
+  ArrowRule arrowRule_ = nullptr;
+  SpecialRule specialRule_ = nullptr;
 };
 
 // A uniform draw in [0, 1] from the game's random generator.

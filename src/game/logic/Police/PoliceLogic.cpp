@@ -82,6 +82,7 @@ constexpr cBaseLogic::LockingAction kPoliceLocks[] = {{"Fusion", false, true}, {
 
 cPoliceLogic::cPoliceLogic(WalkChar* parent) : cGenCharLogic(parent, false), sirenTimer_(RandomUnit() * kSirenFirstPulse) {
   SetLockingActions(kPoliceLocks);
+  SetArrowRule(&cPoliceLogic::ShowPoliceArrowState);
   UpdateArrowState();
 }
 
@@ -357,7 +358,7 @@ void cPoliceLogic::SetIdle(bool idle) {
   cBaseLogic::SetIdle(idle);
 }
 
-void cPoliceLogic::ShowArrowState(bool) {
+void cPoliceLogic::ShowPoliceArrowState(bool) {
   const bool alarmOn = PoliceAlarmOn();
   ArrowIndicator& arrow = parent_->Arrow();
   arrow.ArrowCanUse = !(effectLocked_ || alarmOn || (state_ == GENCHAR_ATTACK && !bribeShown_));

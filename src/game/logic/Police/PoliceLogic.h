@@ -29,7 +29,6 @@ public:
   void Update(float dt) override;
   bool SetState(int state, Entity* target) override;
   void SetIdle(bool idle) override;
-  void ShowArrowState(bool taken) override;
   void OrderAlert(cAIChar* ai) override;
   Entity* ChooseAttackTarget() override;
   bool IsAttackDone() override;
@@ -48,6 +47,9 @@ public:
   int listen = 0;
 
 private:
+  // Usable unless locked, alarmed or attacking without offering a bribe;
+  // red while the alarm is on.
+  void ShowPoliceArrowState(bool taken);
   bool Sees(Entity* entity, float distance) const;
   bool IsAccostingUser(Entity* user) const;
   void UpdateBribeOptions(Entity* user);
