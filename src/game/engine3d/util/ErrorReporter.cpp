@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kErrorNameSlots = 200;
-constexpr int kFirstFreeCode = 54;
 constexpr int kReportSize = 256;
 
 const char* g_errorNames[kErrorNameSlots] = {
