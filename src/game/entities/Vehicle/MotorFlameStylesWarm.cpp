@@ -284,7 +284,7 @@ void Class50(const FlameFrame& f, CEngParticles& ps) {
       row.lp = Lp;
       row.known = true;
     }
-    FlameSprites(ps, N - 8, 8, row.at, (5 * P + Lp) * 100 + 130, colour, 1);
+    ps.SetParticlesInPool(N - 8, 8, row.at, (5 * P + Lp) * 100 + 130, colour, 1);
   }
   FlameBoostAlong(ps, f, N - 9, 40, 1400 * P, 0xF0B496, 8);
 }
