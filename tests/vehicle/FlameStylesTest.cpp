@@ -162,6 +162,33 @@ TEST_F(FlameStyles, TheFlameSpritesTurnWithTheirEngineFromCallToCall) {
   }
 }
 
+TEST_F(FlameStyles, ClassFiftyFollowsEachChangeOfBoostThrustAndLevelAtOnce) {
+  // Engines at the same boost, thrust and level share what class 50 makes
+  // of them; each step changes one of the three.
+  const int N = System().GetNParticles();
+  effects->SetFxClass(50);
+  const struct {
+    float E, B, S;
+    float sizeIni, rowSize;
+    unsigned rowColour;
+  } steps[] = {
+      {1, 1, 1, 310, 730, 0x7D964632},
+      {1, 0, 1, 115, 230, 0x7D964632},
+      {0.5f, 0, 1, 82.5f, 180, 0x7D5A3294},
+      {0.5f, 0, 0.5f, 82.5f, 180, 0xBE5A3294},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "E " << step.E << ", B " << step.B << ", S " << step.S);
+    effects->UpdateFlames(step.E, step.B, 1, step.S, false, 1);
+    EXPECT_FLOAT_EQ(System().SizeIni, step.sizeIni);
+    float size = 0;
+    unsigned colour = 0;
+    ASSERT_TRUE(Sprite(N - 8, &size, &colour));
+    EXPECT_FLOAT_EQ(size, step.rowSize);
+    EXPECT_EQ(colour, step.rowColour);
+  }
+}
+
 TEST_F(FlameStyles, ClassZeroAndUnknownClassesLeaveTheSystemsAlone) {
   for (int fxClass : {0, 7, 99}) {
     effects->SetFxClass(fxClass);

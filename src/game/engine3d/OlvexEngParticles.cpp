@@ -65,6 +65,16 @@ template <class Particle>
                             : HoldRow(&system.still[from], count, stride, positions, size, color, rotation, r);
 }
 
+// Switched off and, when it moves, aged out and let go.
+void PutOut(SistPart& system, CParticle* p) {
+  system.SetParticleActive(p, false);
+  if (p->kind == PARTICLE_DYNAMIC) {
+    CParticleDynamic* d = static_cast<CParticleDynamic*>(p);
+    d->age = 1.0f;
+    d->held = 0;
+  }
+}
+
 } // namespace
 
 bool CEngParticles::Attach(CEngModel* model, int node) {
@@ -211,17 +221,28 @@ void CEngParticles::SetParticles(int from, int count, const Vector3* positions, 
   HoldSystemParticles(*system_, from, count, positions, size, color, sprite, 0, stride);
 }
 
+void CEngParticles::SetParticlesInPool(int first, int count, const Vector3* positions, float size, unsigned color,
+                                       int sprite) {
+  if (!system_) return;
+  const int from = std::max(first, 0), to = std::min(first + count, count_);
+  if (from >= to) return;
+  const CMultiSprite* atlas = system_->atlas;
+  if (atlas && sprite >= atlas->Count() && atlas->Count() > 0) sprite = 0;
+  HoldSystemParticles(*system_, from, to - from, positions + (from - first), size, color, sprite, 0);
+}
+
+void CEngParticles::PutOutParticle(int index) {
+  if (!system_ || index < 0 || index >= count_) return;
+  CParticle* p = system_->GetParticle(index);
+  if (p->bActive) PutOut(*system_, p);
+}
+
 void CEngParticles::KillParticle(int index) {
   if (!system_) return;
   CheckText(index >= 0 && index < system_->GetNParticles(), "index<SistPart->GetNParticles()");
   CParticle* p = system_->GetParticle(index);
   CheckText(p, "Particle");
-  system_->SetParticleActive(p, false);
-  if (p->kind == PARTICLE_DYNAMIC) {
-    CParticleDynamic* d = static_cast<CParticleDynamic*>(p);
-    d->age = 1.0f;
-    d->held = 0;
-  }
+  PutOut(*system_, p);
 }
 
 void CEngParticles::KillParticles(int from, int to) {

@@ -50,7 +50,14 @@ class CEngParticles {
   // differ only in place (unturned): a row of sprites written in one go.
   void SetParticles(int from, int count, const Vector3* positions, float size, unsigned color, int sprite,
                     int stride = 1);
+  // The part of the row [first, first + count) that lies in the system,
+  // every particle of it (any of them may lie outside); a sprite past the
+  // atlas draws its first sprite.
+  void SetParticlesInPool(int first, int count, const Vector3* positions, float size, unsigned color, int sprite);
   void KillParticle(int index);
+  // KillParticle for an index in the system whose particle is on; nothing
+  // else (a slot that mostly stays out costs a test, not a kill).
+  void PutOutParticle(int index);
   // Every index in [from, to).
   void KillParticles(int from, int to);
   void KillAll();

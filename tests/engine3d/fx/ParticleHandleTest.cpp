@@ -146,6 +146,63 @@ TEST_F(ParticleHandleTest, ParticlesArePlacedOnlyWhereTheyFitTheSystemAndItsAtla
   fire.Detach();
 }
 
+TEST_F(ParticleHandleTest, RowsAreClippedToThePoolAndSlotsArePutOutOnlyWhenOn) {
+  CEngParticles fire;
+  const Vector3 row[4] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
+  fire.SetParticlesInPool(0, 4, row, 5, 0x00FF0000, 0); // unbound: nothing happens
+  fire.PutOutParticle(0);
+  const int node = brazier_->FindNode("Particles");
+  ASSERT_TRUE(fire.Attach(brazier_.get(), node));
+  SistPart* system = obj3D_cast<SistPart>(brazier_->Model->tabNodoR->p[node].obj3D);
+  CMultiSprite atlas;
+  atlas.Create(64, 32, 4);
+  CMultiSprite* const own = system->atlas;
+  system->atlas = &atlas;
+  const int n = fire.GetNParticles();
+  // Each particle that lies in the pool takes the place of its own index.
+  const struct {
+    int first, lit, firstLit;
+    float firstX;
+  } cases[] = {{-2, 2, 0, 3}, {n - 1, 1, n - 1, 1}, {n, 0, 0, 0}, {-4, 0, 0, 0}, {3, 4, 3, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row from " << c.first);
+    fire.KillAll();
+    fire.SetParticlesInPool(c.first, 4, row, 5, 0x00FF0000, 0);
+    EXPECT_EQ(fire.GetActiveCount(), c.lit);
+    Vector3 at;
+    if (c.lit > 0) {
+      EXPECT_TRUE(fire.GetParticle(c.firstLit, &at, nullptr, nullptr, nullptr, nullptr));
+      EXPECT_EQ(at.x, c.firstX);
+    }
+  }
+  // A sprite past the atlas draws its first sprite (the whole texture).
+  atlas.SpriteInfo[3] = SpriteRect{16, 8, 16, 8};
+  fire.SetParticlesInPool(0, 1, row, 5, 0x00FF0000, 3);
+  EXPECT_EQ(system->GetParticle(0)->rect[2], 0.5f);
+  fire.SetParticlesInPool(0, 1, row, 5, 0x00FF0000, 9);
+  EXPECT_EQ(system->GetParticle(0)->rect[0], 0.0f);
+  EXPECT_EQ(system->GetParticle(0)->rect[2], 1.0f);
+
+  // An on particle goes out as KillParticle puts it out; an off one, or an
+  // index outside the pool, is left as it is.
+  fire.KillAll();
+  fire.SetParticlesInPool(1, 1, row, 5, 0x00FF0000, 0);
+  auto* off = static_cast<CParticleDynamic*>(system->GetParticle(2));
+  off->age = 0.5f;
+  fire.PutOutParticle(2);
+  fire.PutOutParticle(-1);
+  fire.PutOutParticle(n);
+  EXPECT_EQ(off->age, 0.5f);
+  EXPECT_EQ(fire.GetActiveCount(), 1);
+  fire.PutOutParticle(1);
+  float age = 0;
+  EXPECT_FALSE(fire.GetParticle(1, nullptr, nullptr, &age, nullptr, nullptr));
+  EXPECT_EQ(age, 1.0f);
+  EXPECT_EQ(fire.GetActiveCount(), 0);
+  system->atlas = own;
+  fire.Detach();
+}
+
 TEST_F(ParticleHandleTest, NodesWithoutASystemAndModelsThatGoAreReported) {
   CEngParticles handle;
   EXPECT_FALSE(handle.Attach(brazier_.get(), brazier_->FindNode("Brazier")));

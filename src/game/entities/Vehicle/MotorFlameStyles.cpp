@@ -14,50 +14,28 @@ int FlameFrame::Hacked(int rate, float f) const {
   return hacked ? static_cast<int>(FlameU() * f * static_cast<float>(rate)) : rate;
 }
 
-void FlameSprite(CEngParticles& ps, int slot, const Vector3& at, float size, unsigned colour, int frame) {
-  FlameSprites(ps, slot, 1, &at, size, colour, frame);
-}
-
-void FlameSprites(CEngParticles& ps, int first, int count, const Vector3* at, float size, unsigned colour, int frame) {
-  const int from = std::max(first, 0), to = std::min(first + count, ps.GetNParticles());
-  if (from >= to) return;
-  const int sprites = ps.GetSpriteCount();
-  if (sprites > 0 && frame >= sprites) frame = 0;
-  ps.SetParticles(from, to - from, at + (from - first), size, colour, frame);
-}
-
 void FlameKill(CEngParticles& ps, int from, int to) {
   from = std::max(from, 0);
   to = std::min(to, ps.GetNParticles());
   if (from < to) ps.KillParticles(from, to);
 }
 
-namespace {
-
-void KillBoost(CEngParticles& ps, int slot) {
-  if (slot >= 0 && slot < ps.GetNParticles()) ps.KillParticle(slot);
-}
-
-} // namespace
-
 void FlameBoost(CEngParticles& ps, const FlameFrame& f, int slot, const Vector3& at, float size, unsigned rgb,
                 int frame) {
-  if (f.P <= 0) return KillBoost(ps, slot);
+  if (f.P <= 0) return ps.PutOutParticle(slot);
   FlameSprite(ps, slot, at, size, FlameColour(FlameT(255 * f.P), rgb), frame);
 }
 
 void FlameBoostAlong(CEngParticles& ps, const FlameFrame& f, int slot, float d, float size, unsigned rgb, int frame) {
-  if (f.P <= 0) return KillBoost(ps, slot);
+  if (f.P <= 0) return ps.PutOutParticle(slot);
   FlameSprite(ps, slot, Vector3().Scale(f.Axis(0, 0, 1), d), size, FlameColour(FlameT(255 * f.P), rgb), frame);
 }
 
-void FlameTableColours(CEngParticles& ps, const unsigned* table, int k) {
-  ps.ColorIni = table[k];
-  ps.ColorEnd = table[k + 1];
-}
-
 bool RunFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems) {
-  return RunCoolFlameStyle(fxClass, f, systems) || RunWarmFlameStyle(fxClass, f, systems);
+  // Each family asks only for its own classes: the warm ones come after
+  // every cool one.
+  return fxClass < kFirstWarmFlameClass ? RunCoolFlameStyle(fxClass, f, systems)
+                                        : RunWarmFlameStyle(fxClass, f, systems);
 }
 
 void VehicleMotorsEffects::UpdateFlames(float E, float B, float atm, float S, bool hacked, float fade) {

@@ -45,10 +45,11 @@ struct FlameSystems {
 };
 
 // Places sprite `slot` unless it lies outside the system: engine models
-// with fewer slots than a style writes just show fewer sprites.
-void FlameSprite(CEngParticles& ps, int slot, const Vector3& at, float size, unsigned colour, int frame);
-// The same for `count` sprites from slot `first` alike but for their places.
-void FlameSprites(CEngParticles& ps, int first, int count, const Vector3* at, float size, unsigned colour, int frame);
+// with fewer slots than a style writes just show fewer sprites (a row of
+// them goes to SetParticlesInPool, which clips alike).
+inline void FlameSprite(CEngParticles& ps, int slot, const Vector3& at, float size, unsigned colour, int frame) {
+  ps.SetParticlesInPool(slot, 1, &at, size, colour, frame);
+}
 // Kills slots [from, to) that exist.
 void FlameKill(CEngParticles& ps, int from, int to);
 // Without boost the slot is killed, else the boost sprite is placed.
@@ -58,10 +59,15 @@ void FlameBoost(CEngParticles& ps, const FlameFrame& f, int slot, const Vector3&
 // shows (engines mostly run without boost).
 void FlameBoostAlong(CEngParticles& ps, const FlameFrame& f, int slot, float d, float size, unsigned rgb, int frame);
 // ColorIni and ColorEnd from a ten-entry class table at k and k + 1.
-void FlameTableColours(CEngParticles& ps, const unsigned* table, int k);
+inline void FlameTableColours(CEngParticles& ps, const unsigned* table, int k) {
+  ps.ColorIni = table[k];
+  ps.ColorEnd = table[k + 1];
+}
 
 // Runs the style of the class on one motor; false for a class without one.
 bool RunFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems);
-// The two style families, each answering whether it has the class.
+// The two style families, each answering whether it has the class: the
+// cool classes lie below the first warm one, the warm ones from it on.
+constexpr int kFirstWarmFlameClass = 25;
 bool RunCoolFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems);
 bool RunWarmFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems);

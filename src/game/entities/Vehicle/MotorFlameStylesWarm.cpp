@@ -34,6 +34,38 @@ struct Row50 {
 };
 Row50 g_row50;
 
+// What class 50 makes of the boost, thrust and engine level alone, the same
+// for every engine of a ship in a frame: worked out by the first of them.
+struct Look50 {
+  bool known = false;
+  float P = 0, L = 0, Lp = 0, S = 0;
+  float sizeIni = 0, sizeEnd = 0, rowSize = 0;
+  Vector3 velMin, velMax;
+  unsigned colour = 0;
+};
+Look50 g_look50;
+
+const Look50& LookOf50(const FlameFrame& f) {
+  Look50& look = g_look50;
+  const auto same = [](const float& kept, const float& now) { return std::memcmp(&kept, &now, sizeof now) == 0; };
+  if (look.known && same(look.P, f.P) && same(look.L, f.L) && same(look.Lp, f.Lp) && same(look.S, f.S)) return look;
+  const float P = f.P, L = f.L, Lp = f.Lp;
+  look.sizeIni = (3 * P + L) * 65 + 50;
+  look.sizeEnd = (1.5f * P + L) * 35 + 50;
+  look.velMin.Set(-10 * P - 10, 100 * (2 * P + L) + 600, -10 * P - 10);
+  look.velMax.Set(10 * P + 10, 500 * (3 * P + L) + 1300, 10 * P + 10);
+  const unsigned r = 30 + static_cast<int>(120 * Lp), g = 30 + static_cast<int>(40 * Lp),
+                 b = static_cast<unsigned>(180 - static_cast<int>(130 * Lp * Lp)) & 0xFF;
+  look.colour = FlameColour(FlameT(130 * f.S), r << 16 | g << 8 | b);
+  look.rowSize = (5 * P + Lp) * 100 + 130;
+  look.P = P;
+  look.L = L;
+  look.Lp = Lp;
+  look.S = f.S;
+  look.known = true;
+  return look;
+}
+
 // A BirthRate m x rate whose hacked form is m x trunc(R(0, 0.35) x it).
 int ScaledRate(const FlameFrame& f, int m) {
   const int rate = m * f.base;
@@ -261,11 +293,12 @@ void Class50(const FlameFrame& f, CEngParticles& ps) {
     g_fixed50.filled = true;
   }
   ps.SetEmitPositions(g_fixed50.p, 8);
-  ps.SizeIni = (3 * P + L) * 65 + 50;
-  ps.SizeEnd = (1.5f * P + L) * 35 + 50;
+  const Look50& look = LookOf50(f);
+  ps.SizeIni = look.sizeIni;
+  ps.SizeEnd = look.sizeEnd;
   FlameTableColours(ps, kTable26, f.k);
-  ps.InitVelMin.Set(-10 * P - 10, 100 * (2 * P + L) + 600, -10 * P - 10);
-  ps.InitVelMax.Set(10 * P + 10, 500 * (3 * P + L) + 1300, 10 * P + 10);
+  ps.InitVelMin = look.velMin;
+  ps.InitVelMax = look.velMax;
   Sprites(ps, 9, 11);
   EvenSpin(ps);
   ps.LifeTime = 0.12f - L * FlameR(0.015f, 0.025f);
@@ -273,9 +306,6 @@ void Class50(const FlameFrame& f, CEngParticles& ps) {
   if (f.off) {
     FlameKill(ps, N - 8, N);
   } else {
-    const unsigned r = 30 + static_cast<int>(120 * Lp), g = 30 + static_cast<int>(40 * Lp),
-                   b = static_cast<unsigned>(180 - static_cast<int>(130 * Lp * Lp)) & 0xFF;
-    const unsigned colour = FlameColour(FlameT(130 * f.S), r << 16 | g << 8 | b);
     Row50& row = g_row50;
     if (!row.known || std::memcmp(&row.lp, &Lp, sizeof Lp) != 0 ||
         std::memcmp(&row.turn, &f.turn, sizeof row.turn) != 0) {
@@ -284,7 +314,7 @@ void Class50(const FlameFrame& f, CEngParticles& ps) {
       row.lp = Lp;
       row.known = true;
     }
-    FlameSprites(ps, N - 8, 8, row.at, (5 * P + Lp) * 100 + 130, colour, 1);
+    ps.SetParticlesInPool(N - 8, 8, row.at, look.rowSize, look.colour, 1);
   }
   FlameBoostAlong(ps, f, N - 9, 40, 1400 * P, 0xF0B496, 8);
 }
