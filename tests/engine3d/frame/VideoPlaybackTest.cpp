@@ -17,7 +17,7 @@ namespace {
 // a white square in the picture's top left corner. On the 640 x 480 screen it
 // fills the rows 60 to 419; the square covers x 0 to 95, y 60 to 155.
 constexpr const char* kSample = "Video/Corvane.avi";
-constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
+constexpr uint32_t kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
 // The decoder's colour conversion and filtering move a channel by this much.
 constexpr int kVideoTolerance = 24;
