@@ -106,6 +106,21 @@ TEST_F(DeviceTest, PalettedTexturesTakeTheCurrentPalette) {
   }
 }
 
+// R5G6B5 keeps its six bits of green: a store at five bits a channel would
+// draw the last texel's green as 0x84 instead of 0x86.
+TEST_F(DeviceTest, R5G6B5TexelsKeepSixBitsOfGreen) {
+  // Red, green, blue, and r 16 / g 33 / b 17.
+  Direct3DTexture8* t = MakeTexture(dev_, 4, 1, 1, D3DFMT_R5G6B5, {{0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x31, 0x84}});
+  dev_->SetRenderState(D3DRS_LIGHTING, 0);
+  dev_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  dev_->SetTexture(0, t);
+  DrawScreenRect(dev_, 0, 0, 4, 1, 0xFFFFFFFF);
+  const uint32_t expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x84868C};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(Rgb(x, 0), expected[x]) << x;
+  dev_->SetTexture(0, nullptr);
+  t->Release();
+}
+
 TEST_F(DeviceTest, TextureLodChoosesTheMostDetailedLevel) {
   Direct3DTexture8* t = MakeTexture(dev_, 2, 2, 2, D3DFMT_A8R8G8B8,
                                     {std::vector<BYTE>(16, 0), {255, 0, 0, 255}}); // black, then blue
