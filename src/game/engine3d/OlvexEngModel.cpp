@@ -256,9 +256,9 @@ bool CEngModel::SetAnimTime(int channel, float time, Vector3* displacement) {
     if (pivot.x != 0 || pivot.y != 0 || pivot.z != 0) rotate_euler(moved, moved, pivot);
   }
   // Left stopped there, with no events: it moves again only when restarted.
+  // Its record of motion stays cleared unless the caller asked for it.
   c.SetFrame(frame);
-  c.displacement = moved;
-  if (displacement) *displacement = moved;
+  if (displacement) c.displacement = *displacement = moved;
   return true;
 }
 

@@ -43,15 +43,6 @@ void ControlAnim::Start() {
   state = 0;
 }
 
-bool ControlAnim::SetFrame(float f) {
-  displacement.Set(0, 0, 0);
-  loops = 0;
-  frame = f;
-  SetCursor(nullptr);
-  state = 3;
-  return true;
-}
-
 bool ControlAnim::SamplePosRot(float f, Vector3* pos, Quaternion* rot) const {
   if (!pos || !rot) eng_assert_fail("pPos && pRot", __FILE__, __LINE__);
   pos->Set(0, 0, 0);

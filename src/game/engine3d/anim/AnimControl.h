@@ -54,7 +54,14 @@ struct ControlAnim {
   // Rewinds to the first frame and plays.
   void Start();
   // Stops at `frame` with no cursor; Start must come before the next Advance.
-  bool SetFrame(float frame);
+  // Built into its callers: game code poses models by it every frame.
+  void SetFrame(float f) {
+    displacement.Set(0, 0, 0);
+    loops = 0;
+    frame = f;
+    SetCursor(nullptr);
+    state = 3;
+  }
   void Stop() { state = 3; }
   // Advances by dt seconds (negative: by the engine clock), handling the
   // events passed on the way; false while stopped. The root motion is
