@@ -1,11 +1,11 @@
 #pragma once
 // Rounds of a measurement spread over the processors the benchmark may run
 // on. On a shared virtual machine a processor can be slowed for seconds at a
-// time by work outside the machine (a neighbour on the same physical core,
-// which no load inside the machine reproduces): code of many small calls and
-// branches then runs up to twice as slow, tight loops a tenth slower, and
-// every round of a process that stays on that processor lands in the slow
-// spell. With each round on the next processor, the least of the rounds comes
+// time by work outside the machine (most likely a neighbour on the same
+// physical core; no load inside the machine brings it on): code of many small
+// calls and branches then runs up to twice as slow, an even update a quarter
+// slower, plain arithmetic not at all, and every round of a process that
+// stays on that processor lands in the slow spell. With each round on the next processor, the least of the rounds comes
 // from one that is not disturbed, as the least of rounds spread over a longer
 // time would. Each round does the same work wherever it runs.
 #include <sched.h>
