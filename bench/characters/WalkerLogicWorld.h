@@ -3,6 +3,7 @@
 // the logic members (the alarm, the money and the manager) per frame, as a
 // ratio to the rest of the world update measured in the same run: the world
 // update of the same characters without their logics.
+#include "CoreRounds.h"
 #include "Timing.h"
 
 #include "game/entities/Char/WalkChar.h"
@@ -96,8 +97,8 @@ void WalkerLogicFrames(Populate populate, const Vector3& playerAt, int frames, f
 // less the least logic in it, as the least of the differences would take the
 // run whose logic a busy moment slowed. On a loaded machine the logic's
 // bursts (a step of many characters of many kinds every few frames) slow
-// down far more than the even world update, in spells longer than a run:
-// three runs often all fell in one.
+// down far more than the even world update, in spells longer than a run
+// that hold one processor: the runs take turns over the processors.
 template <class Frames>
 void MeasureWalkerLogic(benchmark::State& state, Frames frames, int frameCount) {
   const int savedSet = GetCurrentActionSet();
@@ -105,7 +106,9 @@ void MeasureWalkerLogic(benchmark::State& state, Frames frames, int frameCount) 
   double rest = 0, logic = 0;
   for (auto _ : state) {
     WalkerLogicTimes best{1e9, 1e9, 1e9};
+    CoreRounds cores;
     for (int run = 0; run < 7; ++run) {
+      cores.Enter(run);
       WalkerLogicTimes times;
       frames(times);
       best.whole = std::min(best.whole, times.whole);
