@@ -3,6 +3,8 @@
 // Seconds per call of `work`, averaged over `times` calls: the references
 // that the benchmarks' figures are divided by, measured in the same run.
 
+#include "CoreRounds.h"
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -71,17 +73,36 @@ double CpuSecondsPer(int times, Work work) {
   return (CpuSeconds() - start) / times;
 }
 
-// The least of each of two figures over three runs of `run(first, second)`:
-// the machine is shared.
+// The least of each of two figures over `runs` runs of `run(first, second)`,
+// each run on the next processor when `cores` is given.
 template <typename Run>
-void BestOfThree(double& first, double& second, Run run) {
+void BestOfRuns(int runs, double& first, double& second, Run run, CoreRounds* cores = nullptr) {
   first = second = 1e9;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < runs; ++i) {
+    if (cores) cores->Enter(i);
     double a, b;
     run(a, b);
     first = std::min(first, a);
     second = std::min(second, b);
   }
+}
+
+// The least of each of two figures over three runs of `run(first, second)`:
+// the machine is shared.
+template <typename Run>
+void BestOfThree(double& first, double& second, Run run) {
+  BestOfRuns(3, first, second, run);
+}
+
+// The least of each of two figures over eight runs of `run(first, second)`,
+// taking turns over the processors: a processor slowed from outside the
+// machine slows every run that stays on it (see CoreRounds). Threads started
+// during a run stay on its processor, so a run must start none (open the
+// device before).
+template <typename Run>
+void BestOverProcessors(double& first, double& second, Run run) {
+  CoreRounds cores;
+  BestOfRuns(8, first, second, run, &cores);
 }
 
 // The iterations of a benchmark whose set-up is costly, fixed: the benchmark

@@ -72,7 +72,7 @@ double PlainFrames() {
   stars.particles.Attach(&stars.model, stars.model.FindNode("Dummy01"));
   const Matrix4 world = Matrix4{}.SetIdentity();
   float clock = 0;
-  return SecondsPer(1, [&] {
+  return CpuSecondsPer(1, [&] {
     for (int frame = 0; frame < kFrames; ++frame) {
       clock += kFrameStep;
       const bool coin = clock >= kCoinEvery;
@@ -141,7 +141,7 @@ double PoolFrames() {
     }
   };
   keepStreams();
-  const double seconds = SecondsPer(1, [&] {
+  const double seconds = CpuSecondsPer(1, [&] {
     for (int frame = 0; frame < kFrames; ++frame) {
       g_World->Clock().Update(kFrameStep);
       pool->Update(kFrameStep);
@@ -166,7 +166,7 @@ void BM_CharacterEffectsVersusHandleLoop(benchmark::State& state) {
   SeedRandom(7);
   double pooled = 0, plain = 0;
   for (auto _ : state) {
-    BestOfThree(plain, pooled, [](double& a, double& b) {
+    BestOverProcessors(plain, pooled, [](double& a, double& b) {
       a = PlainFrames();
       b = PoolFrames();
     });

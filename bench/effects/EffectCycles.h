@@ -36,10 +36,11 @@ EffectCyclesRun TimeCycles(int count, Cycle cycle) {
   return run;
 }
 
-// Best of three runs of `plain()` and `effects()` (each an EffectCyclesRun);
-// sets the state's time to the effects' and its counters: microseconds a
-// frame over `frames`, the ratio named `ratio`, and both allocation counts.
-// False, with the state's error, without a device or the sample data.
+// Best of eight runs, over the processors in turn, of `plain()` and
+// `effects()` (each an EffectCyclesRun); sets the state's time to the
+// effects' and its counters: microseconds a frame over `frames`, the ratio
+// named `ratio`, and both allocation counts. False, with the state's error,
+// without a device or the sample data.
 template <class Plain, class Effects>
 bool EffectsVersusPlain(benchmark::State& state, const char* title, const char* copyName, const char* ratio,
                         int frames, Plain plain, Effects effects) {
@@ -54,7 +55,7 @@ bool EffectsVersusPlain(benchmark::State& state, const char* title, const char* 
   SeedRandom(7);
   EffectCyclesRun fx, loop;
   for (auto _ : state) {
-    BestOfThree(loop.seconds, fx.seconds, [&](double& a, double& b) {
+    BestOverProcessors(loop.seconds, fx.seconds, [&](double& a, double& b) {
       const EffectCyclesRun p = plain();
       const EffectCyclesRun e = effects();
       loop.allocations = p.allocations;

@@ -126,7 +126,7 @@ double PlainFrames() {
   }
   const Matrix4 frame = Matrix4{}.SetIdentity();
   float clock = 0;
-  return SecondsPer(1, [&] {
+  return CpuSecondsPer(1, [&] {
     for (int f = 0; f < kFrames; ++f) {
       clock += kFrameStep;
       const bool burst = clock > 0.02f;
@@ -162,7 +162,7 @@ double PoolFrames(long* allocatedWarm) {
   }
   const int warmFrom = 60;
   long before = 0;
-  const double seconds = SecondsPer(1, [&] {
+  const double seconds = CpuSecondsPer(1, [&] {
     for (int f = 0; f < kFrames; ++f) {
       if (f == warmFrom) before = g_MemStats.allocations;
       // Ten live bolts a ball, every frame.
@@ -189,7 +189,7 @@ void BM_GearBallsVersusHandleLoop(benchmark::State& state) {
   double pooled = 0, plain = 0;
   long allocated = 0;
   for (auto _ : state) {
-    BestOfThree(plain, pooled, [&](double& a, double& b) {
+    BestOverProcessors(plain, pooled, [&](double& a, double& b) {
       a = PlainFrames();
       b = PoolFrames(&allocated);
     });

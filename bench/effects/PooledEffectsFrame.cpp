@@ -89,7 +89,7 @@ double PlainFrames() {
   }
   const int n = beams[0]->particles.GetNParticles();
   const float spacing = 2200.0f / (n - 1);
-  const double seconds = SecondsPer(1, [&] {
+  const double seconds = CpuSecondsPer(1, [&] {
     for (int frame = 0; frame < kFrames; ++frame) {
       const float travelled = kSpeed * kFrameStep * float(frame % 30);
       for (int i = 0; i < kBolts; ++i) {
@@ -162,7 +162,7 @@ double PoolFrames(int* allocatedWarm) {
   };
   keepSparks();
   const int warm = CountObjects(bolts) + CountObjects(sparks);
-  const double seconds = SecondsPer(1, [&] {
+  const double seconds = CpuSecondsPer(1, [&] {
     for (int frame = 0; frame < kFrames; ++frame) {
       g_World->Clock().Update(kFrameStep);
       bolts->Update(kFrameStep);
@@ -191,7 +191,7 @@ void BM_PooledEffectsVersusHandleLoop(benchmark::State& state) {
   double pooled = 0, plain = 0;
   int allocated = 0;
   for (auto _ : state) {
-    BestOfThree(plain, pooled, [&](double& a, double& b) {
+    BestOverProcessors(plain, pooled, [&](double& a, double& b) {
       a = PlainFrames();
       b = PoolFrames(&allocated);
     });
