@@ -47,6 +47,11 @@ class CEngModel {
   void SetAnim(int index, int channel);
   void StopAnim(int channel);
   bool SetAnimTime(int channel, float time, Vector3* displacement);
+  // SetAnimTime without a displacement for `count` channels from `first`,
+  // each on its own time: a model posed on several channels every frame
+  // (an engine's thrust and loop) is looked up once. Channels without an
+  // animation are left as they are.
+  void SetAnimTimes(int first, int count, const float* times);
   bool UpdateAnim(float dt, Vector3* displacement, unsigned* events);
   void GetAnimTime(int channel, float* time) const;
   void GetChannelState(int channel, int* state, int* index) const;

@@ -88,11 +88,8 @@ void VehicleMotors::Update() {
     Matrix4 shipMatrix;
     shipModel->GetModelMatrix(shipMatrix);
     PlaceEngines(shipMatrix);
-    for (MotorSlot& slot : slots_) {
-      if (!slot.inUse || slot.nodes[0] < 0) continue;
-      slot.PoseThrustAnim(thrustPose);
-      slot.AdvanceLoopAnim(loopStep);
-    }
+    for (MotorSlot& slot : slots_)
+      if (slot.inUse && slot.nodes[0] >= 0) slot.Animate(thrustPose, loopStep);
   }
   if (!fx) return;
   f.visible = fx->visible;
