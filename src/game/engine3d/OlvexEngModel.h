@@ -73,6 +73,8 @@ class CEngModel {
   void SetPos(const Vector3& position);
   void GetPos(Vector3& out) const;
   void SetAngles(const Vector3& angles);
+  // SetPos and SetAngles in one call: models placed every frame.
+  void SetPlacement(const Vector3& position, const Vector3& angles);
   void GetAngles(Vector3& out) const;
   void SetPivot(const Vector3& v, bool relative, bool recalcBox);
   bool SetPivotNode(const char* nodeName);
