@@ -158,10 +158,18 @@ TEST_F(Motors, AnimationsKeepTheFirstOfEachKindAndPoseFromThrust) {
   slot.loopTime = 0;
   float expected = 0;
   for (const float step : {0.25f * loopLength, 0.5f * loopLength, 0.5f * loopLength, 2.75f * loopLength, 0.0f}) {
-    slot.AdvanceLoopAnim(step);
+    slot.Animate(0, step);
     expected = std::fmod(expected + step, loopLength);
     EXPECT_FLOAT_EQ(slot.loopTime, expected) << "after a step of " << step;
     EXPECT_LT(slot.loopTime, loopLength);
+  }
+  // Both engines show the loop where it stands, the thrust pose beside it.
+  slot.Animate(1, 0.25f * loopLength);
+  for (CEngModel& engine : slot.models) {
+    engine.GetAnimTime(1, &time);
+    EXPECT_NEAR(time, 0.25f * loopLength, 1e-4);
+    engine.GetAnimTime(0, &time);
+    EXPECT_NEAR(time, slot.thrustLength, 1e-4);
   }
 }
 

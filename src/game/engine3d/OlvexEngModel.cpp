@@ -62,6 +62,13 @@ AnimGrupoEntry* Link(const CEngModel& handle, int index) {
   return link;
 }
 
+// The frame a channel shows `time` seconds in, held within its animation.
+float FrameAt(const ControlAnim& c, float time) {
+  const float first = static_cast<float>(c.firstFrame);
+  const float last = first + static_cast<float>(std::max(c.numFrames, 1) - 1);
+  return std::clamp(first + c.fps * time, first, last);
+}
+
 AnimGrupoEntry* ChannelLink(const CEngModel& handle, int channel) {
   CModelo* model = Loaded(handle);
   CheckText(static_cast<unsigned>(channel) < static_cast<unsigned>(model->nCanales), "p && (dword)i<(dword)n");
@@ -240,9 +247,7 @@ bool CEngModel::SetAnimTime(int channel, float time, Vector3* displacement) {
     return false;
   }
   ControlAnim& c = link->control;
-  const float first = static_cast<float>(c.firstFrame);
-  const float last = first + static_cast<float>(std::max(c.numFrames, 1) - 1);
-  const float frame = std::clamp(first + c.fps * time, first, last);
+  const float frame = FrameAt(c, time);
   // The root's ground-plane motion between the frames, turned like the
   // motion of a step. A channel held on its frame has not moved. Only the
   // caller reads it: the channel's own record is cleared by its next step
@@ -260,6 +265,13 @@ bool CEngModel::SetAnimTime(int channel, float time, Vector3* displacement) {
   c.SetFrame(frame);
   if (displacement) c.displacement = *displacement = moved;
   return true;
+}
+
+void CEngModel::SetAnimTimes(int first, int count, const float* times) {
+  CModelo* model = Loaded(*this);
+  CheckText(first >= 0 && first + count <= model->nCanales, "p && (dword)i<(dword)n");
+  for (int i = 0; i < count; ++i)
+    if (AnimGrupoEntry* link = model->canales[first + i].anim) link->control.SetFrame(FrameAt(link->control, times[i]));
 }
 
 bool CEngModel::UpdateAnim(float dt, Vector3* displacement, unsigned* events) {

@@ -47,6 +47,11 @@ class CEngModel {
   void SetAnim(int index, int channel);
   void StopAnim(int channel);
   bool SetAnimTime(int channel, float time, Vector3* displacement);
+  // SetAnimTime without a displacement for `count` channels from `first`,
+  // each on its own time: a model posed on several channels every frame
+  // (an engine's thrust and loop) is looked up once. Channels without an
+  // animation are left as they are.
+  void SetAnimTimes(int first, int count, const float* times);
   bool UpdateAnim(float dt, Vector3* displacement, unsigned* events);
   void GetAnimTime(int channel, float* time) const;
   void GetChannelState(int channel, int* state, int* index) const;
@@ -68,6 +73,8 @@ class CEngModel {
   void SetPos(const Vector3& position);
   void GetPos(Vector3& out) const;
   void SetAngles(const Vector3& angles);
+  // SetPos and SetAngles in one call: models placed every frame.
+  void SetPlacement(const Vector3& position, const Vector3& angles);
   void GetAngles(Vector3& out) const;
   void SetPivot(const Vector3& v, bool relative, bool recalcBox);
   bool SetPivotNode(const char* nodeName);

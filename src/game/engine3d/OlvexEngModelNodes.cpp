@@ -67,6 +67,11 @@ MallaTri* SceneCollisionMesh(CEscena* scene, bool allMeshes) {
 void CEngModel::SetPos(const Vector3& position) { Held(*this)->position = position; }
 void CEngModel::GetPos(Vector3& out) const { out = Held(*this)->position; }
 void CEngModel::SetAngles(const Vector3& angles) { Held(*this)->rotation = angles; }
+void CEngModel::SetPlacement(const Vector3& position, const Vector3& angles) {
+  CModelo* model = Held(*this);
+  model->position = position;
+  model->rotation = angles;
+}
 void CEngModel::GetAngles(Vector3& out) const { out = Held(*this)->rotation; }
 
 void CEngModel::SetPivot(const Vector3& v, bool relative, bool recalcBox) {

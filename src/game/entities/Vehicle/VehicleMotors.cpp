@@ -111,20 +111,20 @@ void MotorSlot::SetThrustAnim(const char* animation) {
   LoadAnim(animation, 0, thrustLength);
 }
 
-void MotorSlot::PoseThrustAnim(float p) {
-  if (!thrustLoaded) return;
+void MotorSlot::Animate(float p, float loopStep) {
+  if (loopLoaded) {
+    // Within one length the remainder is the sum itself: the division is
+    // needed only on the frame the loop wraps.
+    const float t = loopTime + loopStep;
+    loopTime = loopLength > 0 ? (std::fabs(t) < loopLength ? t : std::fmod(t, loopLength)) : 0;
+  }
+  // The thrust channel 0 and the loop channel 1 of each engine are posed
+  // in one call: those of the two kinds that were loaded.
+  const float times[2] = {(p + 1) * thrustLength * 0.5f, loopTime};
+  const int first = thrustLoaded ? 0 : 1, last = loopLoaded ? 1 : 0;
+  if (first > last) return;
   for (int n = 0; n < 2; ++n)
-    if (nodes[n] >= 0 && models[n].HasModel()) models[n].SetAnimTime(0, (p + 1) * thrustLength * 0.5f, nullptr);
-}
-
-void MotorSlot::AdvanceLoopAnim(float step) {
-  if (!loopLoaded) return;
-  // Within one length the remainder is the sum itself: the division is
-  // needed only on the frame the loop wraps.
-  const float t = loopTime + step;
-  loopTime = loopLength > 0 ? (std::fabs(t) < loopLength ? t : std::fmod(t, loopLength)) : 0;
-  for (int n = 0; n < 2; ++n)
-    if (nodes[n] >= 0 && models[n].HasModel()) models[n].SetAnimTime(1, loopTime, nullptr);
+    if (nodes[n] >= 0 && models[n].HasModel()) models[n].SetAnimTimes(first, last - first + 1, times + first);
 }
 
 // -- VehicleMotors -------------------------------------------------------------

@@ -19,9 +19,10 @@ struct MotorSlot {
   void SetActive(bool active, bool shipActive);
   void SetLoopAnim(const char* animation);
   void SetThrustAnim(const char* animation);
-  // p from -1 (full reverse: first frame) to 1 (full thrust: last frame).
-  void PoseThrustAnim(float p);
-  void AdvanceLoopAnim(float step);
+  // A frame's pose of the placed engines: the thrust animation at p, from
+  // -1 (full reverse: its first frame) to 1 (full thrust: its last), and the
+  // loop animation on by `loopStep`, wrapping at its length.
+  void Animate(float p, float loopStep);
   int Placed() const { return (nodes[0] >= 0) + (nodes[1] >= 0); }
 
   // Set once a motor was asked for in the slot: until then the slot

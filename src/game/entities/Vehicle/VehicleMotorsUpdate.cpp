@@ -54,11 +54,12 @@ bool SameTurnRows(const Matrix4& a, const Matrix4& b) {
 }
 
 // The place row of a·b for two such matrices, summed in the order of their
-// full product, so the same numbers without the turn rows nobody reads.
+// full product, so the same numbers without the turn rows nobody reads. The
+// fourth column, unread, is summed beside the others: the four go at once.
 Vector3 AffinePlaceRow(const Matrix4& a, const Matrix4& b) {
   const float* row = a.m[3];
-  float place[3];
-  for (int j = 0; j < 3; ++j) {
+  float place[4];
+  for (int j = 0; j < 4; ++j) {
     place[j] = row[0] * b.m[0][j] + row[1] * b.m[1][j] + row[2] * b.m[2][j];
     place[j] += b.m[3][j];
   }
@@ -88,11 +89,8 @@ void VehicleMotors::Update() {
     Matrix4 shipMatrix;
     shipModel->GetModelMatrix(shipMatrix);
     PlaceEngines(shipMatrix);
-    for (MotorSlot& slot : slots_) {
-      if (!slot.inUse || slot.nodes[0] < 0) continue;
-      slot.PoseThrustAnim(thrustPose);
-      slot.AdvanceLoopAnim(loopStep);
-    }
+    for (MotorSlot& slot : slots_)
+      if (slot.inUse && slot.nodes[0] >= 0) slot.Animate(thrustPose, loopStep);
   }
   if (!fx) return;
   f.visible = fx->visible;
@@ -181,8 +179,7 @@ void VehicleMotors::PlaceEngines(const Matrix4& shipMatrix) {
         }
         at.Set(m.m[3][0], m.m[3][1], m.m[3][2]);
       }
-      slot.models[n].SetAngles(angles);
-      slot.models[n].SetPos(at);
+      slot.models[n].SetPlacement(at, angles);
     }
   }
 }
