@@ -10,7 +10,6 @@
 #include "game/world/ObjPool.h"
 #include "game/world/World.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -85,12 +84,10 @@ void BM_SwarmsVersusPooledObjects(benchmark::State& state) {
   OpenPackFile("Data", "", 0);
   double swarms = 0, plain = 0;
   for (auto _ : state) {
-    // The best of five runs.
-    swarms = plain = 1e9;
-    for (int run = 0; run < 5; ++run) {
-      plain = std::min(plain, PlainFrames());
-      swarms = std::min(swarms, SwarmFrames());
-    }
+    BestOverProcessors(plain, swarms, [](double& p, double& s) {
+      p = PlainFrames();
+      s = SwarmFrames();
+    });
     state.SetIterationTime(swarms);
   }
   ClosePacks();
