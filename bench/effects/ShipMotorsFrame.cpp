@@ -19,7 +19,6 @@
 #include "game/global/Memory.h"
 #include "game/world/World.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 
@@ -86,12 +85,13 @@ void BM_ShipMotorsVersusBareShips(benchmark::State& state) {
   gvR_SplitScreen = 1;  // every ship counts as seen
   Run withMotors, bare;
   for (auto _ : state) {
-    withMotors.seconds = bare.seconds = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      const Run b = Frames(false), m = Frames(true);
-      if (b.seconds < bare.seconds) bare = b;
-      if (m.seconds < withMotors.seconds) withMotors = m;
-    }
+    BestOverProcessors(bare.seconds, withMotors.seconds, [&](double& b, double& m) {
+      const Run without = Frames(false), with = Frames(true);
+      bare.allocations = without.allocations;
+      withMotors.allocations = with.allocations;
+      b = without.seconds;
+      m = with.seconds;
+    });
     state.SetIterationTime(withMotors.seconds);
   }
   gvR_SplitScreen = savedSeen;
