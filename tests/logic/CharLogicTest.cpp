@@ -293,6 +293,28 @@ TEST_F(CharEffectTest, FlashedCharacterStopsUntilTheFlashEnds) {
   }
 }
 
+// The effect actions lock the character by how their names begin; names
+// that only begin like them leave it free. Only Dazed dazes: after the awake
+// time the character wakes with DazedEnd.
+TEST_F(CharEffectTest, EffectActionsLockByHowTheirNamesBegin) {
+  const struct {
+    const char* action;
+    bool locks, dazes;
+  } cases[] = {{"CrazyDance", true, false}, {"Crazy", true, false},     {"FlashedByLight", true, false},
+               {"DazedLoop", true, true},   {"Crazed", false, false},   {"Flash", false, false},
+               {"Daze", false, false},      {"Dance", false, false},    {"Relax", false, false}};
+  MakeLoopingClass("Effects", {"Relax", "CrazyDance", "Crazy", "FlashedByLight", "DazedLoop", "Crazed", "Flash", "Daze",
+                               "Dance", "DazedEnd"});
+  for (const auto& c : cases) {
+    WalkChar* walker = MakeWearing(c.action, "Effects");
+    PatrolLogic logic(walker);
+    ASSERT_TRUE(walker->GetActCtrl()->SetAction(c.action, true, 1.0f)) << c.action;
+    EXPECT_EQ(logic.CheckEffect(), c.locks) << c.action;
+    logic.Update(gvLogicAwakeTime.value + 1.0f);
+    EXPECT_EQ(walker->GetActCtrl()->IsPlaying("DazedEnd"), c.dazes) << c.action;
+  }
+}
+
 // An idle character playing Relax turns its view back to the level; an
 // active one is left to its AI.
 TEST_F(CharEffectTest, IdleRelaxingCharacterLevelsItsGaze) {

@@ -2,6 +2,7 @@
 
 #include "game/logic/Chars/GenCharFactory.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -164,6 +165,29 @@ TEST_F(GenCharTest, RepositionedCharacterTakesItsNewPlaceAsOrigin) {
   EXPECT_EQ(x, 100);
   EXPECT_EQ(z, 200);
   EXPECT_FALSE(CharRepositionHook(MakeShip("Ship")));
+}
+
+// Only Betty, Berto, the Mayor and the police boss can be impersonated: a
+// character of one of those classes shows the alert cone while the player
+// wears its class, even out of its sight; a class that only begins like
+// theirs shows none. The character's class changes under its logic, which
+// reads it at every step.
+TEST_F(GenCharTest, OnlyTheFourUniqueClassesShowTheImpostorCone) {
+  const struct {
+    const char* className;
+    bool unique;
+  } cases[] = {{"Betty", true},  {"Berto", true},       {"Mayor", true},      {"PoliceBoss", true},  {"Bett", false},
+               {"Bettys", false}, {"Bert", false},       {"Be", false},        {"Mayo", false},       {"Mayors", false},
+               {"Maintenance", false}, {"Boss", false},  {"PoliceBos", false}, {"PoliceBossX", false}, {"betty", false}};
+  char worn[32] = "CrazyGambler";
+  world->SetPlayer(new Wearer("Player", worn, Vector3{50000, 0, 50000}));
+  cGenCharLogic* logic = Join("Gambler", worn);
+  ASSERT_NE(logic, nullptr);
+  for (const auto& c : cases) {
+    std::snprintf(worn, sizeof worn, "%s", c.className);
+    logic->Update(cGenCharGroup::kStep);
+    EXPECT_EQ(logic->GetParent()->Arrow().ConeStatus, c.unique ? 2 : 0) << c.className;
+  }
 }
 
 using ImpostorTest = CharActTest;

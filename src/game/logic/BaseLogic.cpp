@@ -71,14 +71,14 @@ bool cBaseLogic::CheckEffect() {
     effectLocked_ = true;
     return true;
   }
+  // Crazy, Flashed and Dazed differ at their first letter, which most
+  // actions share with none of them.
   dazed_ = false;
-  if (TextStartsWith(action, "Crazy") || TextStartsWith(action, "Flashed")) {
-    effectLocked_ = true;
-  } else if (TextStartsWith(action, "Dazed")) {
-    dazed_ = true;
-    effectLocked_ = true;
-  } else {
-    effectLocked_ = false;
+  switch (action[0]) {
+  case 'C': effectLocked_ = TextStartsWith(action + 1, "razy"); break;
+  case 'F': effectLocked_ = TextStartsWith(action + 1, "lashed"); break;
+  case 'D': dazed_ = effectLocked_ = TextStartsWith(action + 1, "azed"); break;
+  default: effectLocked_ = false; break;
   }
   return effectLocked_;
 }

@@ -38,14 +38,15 @@ bool HasAction(WalkChar* walker, const char* name) {
   return ctrl && ctrl->GetClass() && ctrl->GetClass()->GetAction(name);
 }
 
-// The special classes the player can take the place of. Asked twice of
-// every character at every step: the first letter leaves at most two names
-// to compare.
+// The special classes the player can take the place of. Asked of every
+// character at every step: the first two letters leave at most two names
+// to compare, from their third letter on (most kinds that share the first
+// letter differ at the second: Boss, Bank..., Bishop, Messenger, Mercenary...).
 bool IsUniqueClassName(const char* name) {
   switch (name[0]) {
-  case 'B': return SameText(name, "Betty") || SameText(name, "Berto");
-  case 'M': return SameText(name, "Mayor");
-  case 'P': return SameText(name, "PoliceBoss");
+  case 'B': return name[1] == 'e' && (SameText(name + 2, "tty") || SameText(name + 2, "rto"));
+  case 'M': return name[1] == 'a' && SameText(name + 2, "yor");
+  case 'P': return name[1] == 'o' && SameText(name + 2, "liceBoss");
   default: return false;
   }
 }
