@@ -7,7 +7,10 @@
 // same engine frame without them, in the same run (target: at most twice
 // its time). A second pair draws the same particles and trails alone on a
 // bare renderer, against the same number of quads drawn from one prepared
-// buffer with the same material. Reports frames per second and the draw
+// buffer with the same material; the bare quads also report the frame
+// without effects plus their own time as a ratio to that frame: what the
+// first pair's ratio would be if drawing the effects cost no more than the
+// bare quads. Reports frames per second and the draw
 // calls of the particle and trail passes per frame. The engine frames'
 // ratio is of processor time (TimeEngineFrames), which the machine's other
 // work leaves alone. They run on a fixed game clock, so the particles'
@@ -248,6 +251,7 @@ BENCHMARK(BM_EffectsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRe
 // The particle and trail passes alone on a bare renderer, against a bare
 // draw of the same quads (one prepared buffer, one material, one call).
 constexpr UINT kWidth = 640, kHeight = 480;
+constexpr int kPassesWarmFrames = FixedIterations(2500 / 16);
 double gBareSeconds = 0;
 
 void Look() {
@@ -282,7 +286,9 @@ void BM_EffectsPasses(benchmark::State& state) {
     trails_render(-1);
     renderer.EndFrame();
   };
-  frame();
+  // As in the engine frames: timed once the systems are full and their
+  // particles have lived a whole lifetime (2.5 s of 16 ms frames).
+  for (int i = 0; i < kPassesWarmFrames; ++i) frame();
   const unsigned draws = gRenderCounters.draws;
   const auto start = std::chrono::steady_clock::now();
   LeastProcessCpu cpu(5);
@@ -365,6 +371,7 @@ void BM_BareQuadsReference(benchmark::State& state) {
   LeastProcessCpu cpu(5);
   for (auto _ : state) { frame(); cpu.Called(); }
   state.counters["process_cpu_ms"] = cpu.Seconds() * 1e3;
+  if (gWithoutSeconds > 0) state.counters["frame_and_bare_quads_vs_frame"] = (gWithoutSeconds + cpu.Seconds()) / gWithoutSeconds;
   gBareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                  double(state.iterations());
   state.counters["fps"] = 1.0 / gBareSeconds;
