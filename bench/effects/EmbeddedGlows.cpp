@@ -3,6 +3,7 @@
 // sample's object models. The reference is a plain loop making the same
 // particle handle calls on handles bound to the same nodes, in the same run
 // (target: at most 1.3 times its time).
+#include "CoreRounds.h"
 #include "EffectData.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
@@ -121,14 +122,17 @@ private:
 };
 
 // The processor time of all frames of each side from its quickest round, the
-// rounds alternating; 0 for the glows when not all of them installed.
+// rounds alternating, each pair of rounds on the next processor (see
+// CoreRounds); 0 for the glows when not all of them installed.
 void TimeBothSides(double& plain, double& effects) {
   PlainGlows plainGlows;
   EffectGlows effectGlows;
   plain = effects = 0;
   if (!effectGlows.AllInstalled()) return;
   double plainRound = 1e9, effectRound = 1e9;
-  for (int done = 0; done < kFrames; done += kRoundFrames) {
+  CoreRounds cores;
+  for (int done = 0, round = 0; done < kFrames; done += kRoundFrames, ++round) {
+    cores.Enter(round);
     plainRound = std::min(plainRound, plainGlows.Frames(kRoundFrames));
     effectRound = std::min(effectRound, effectGlows.Frames(kRoundFrames));
   }

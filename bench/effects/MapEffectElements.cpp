@@ -5,6 +5,7 @@
 //   (goal: at most 1.5 times the loop's time).
 // - The same elements unseen against plain animated elements of the same
 //   count (goal: at most 1.1 times).
+#include "CoreRounds.h"
 #include "GameRoot.h"
 #include "HeadlessRenderer.h"
 #include "Timing.h"
@@ -164,8 +165,11 @@ void BM_MapEffectElements(benchmark::State& state) {
       seen = loop = unseen = plain = 1e9;
       // Each side and its reference take turns round after round and each
       // keeps its quickest round: a burst of load on the shared machine then
-      // slows a round of one side without tipping the ratio.
+      // slows a round of one side without tipping the ratio. Each round runs
+      // on the next processor (see CoreRounds).
+      CoreRounds cores;
       for (int round = 0; round < kRounds; ++round) {
+        cores.Enter(round);
         // Seen: split screen counts every model as seen.
         gvR_SplitScreen = 1;
         ElementFrames(g_World->Elements(), 60, true);
