@@ -10,6 +10,8 @@
 #include "game/entities/Vehicle/EmbeddedFXVehicle.h"
 #include "game/entities/Vehicle/PoliceSiren.h"
 
+#include <fstream>
+
 namespace {
 
 class EmbeddedFXShips : public EmbeddedFXTest {
@@ -209,3 +211,42 @@ TEST_F(EmbeddedFXObjects, CoinFlickerDrawsInParticleOrderAndHidesUnderARenderEff
 }
 
 } // namespace
+
+// A glow system smaller than its glow (model data) takes the particles that
+// fit and reports the first one past it once; the flicker draws the two
+// outer transparencies only when all four fit.
+TEST_F(EmbeddedFXObjects, GlowInASmallSystemPlacesWhatFits) {
+  struct Case {
+    const char* model;
+    int particles, placed, draws;
+    bool warns;
+  };
+  const Case cases[] = {{"Models/Objects/Coin1.m3d", 3, 2, 2, false},
+                        {"Models/Objects/BCoin2.m3d", 1, 1, 2, true},
+                        {"Models/Objects/Life.m3d", 1, 1, 3, true}};
+  for (const Case& c : cases) {
+    std::ofstream("Models/Objects/model_particles.ini")
+        << "[FXEmbeddedGlow]\nParticles = " << c.particles
+        << "\nBirthRate = 0\nMultiSprite = yes\nTexture = bmp/FXSprites.alpha.tga\n";
+    Obj* item = Object("Item", c.model);
+    item->SetFX("");
+    auto* glow = As<EmbeddedFXGlow>(item->GetEmbeddedFX());
+    ASSERT_NE(glow, nullptr) << c.model << log.All();
+    ASSERT_EQ(glow->Particles().Count(), c.particles) << c.model;
+    SeedRandom(5);
+    for (int i = 0; i < c.draws; ++i) Random15();
+    const unsigned drawn = random_state::value;
+    SeedRandom(5);
+    const size_t logged = log.All().size();
+    glow->Update(0.02f);
+    EXPECT_EQ(random_state::value, drawn) << c.model;
+    glow->Update(0.02f);
+    for (int i = 0; i < c.particles; ++i)
+      EXPECT_EQ(glow->Particles().GetParticle(i, nullptr, nullptr, nullptr, nullptr, nullptr), i < c.placed)
+          << c.model << " " << i;
+    const std::string warned = log.All().substr(logged);
+    const size_t past = warned.find("lies past its system");
+    EXPECT_EQ(past != std::string::npos, c.warns) << c.model << warned;
+    if (past != std::string::npos) EXPECT_EQ(warned.find("lies past its system", past + 1), std::string::npos);
+  }
+}

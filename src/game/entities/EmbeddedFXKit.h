@@ -27,11 +27,11 @@ public:
   // system still is when it is missing.
   bool Bind(CEngModel* model, const char* node, const char* who, int* index = nullptr, bool nodeRequired = true);
   void Place(int index, const Vector3& at, float size, unsigned color, int sprite, float rotation = 0) {
-    if (index < count_) SetParticle(index, at.x, at.y, at.z, size, color, ClampSprite(sprite), rotation);
+    if (index < count_) SetParticle(index, at.x, at.y, at.z, size, color, FittingSprite(sprite), rotation);
     else Overrun(index);
   }
   void Place(int index, float x, float y, float z, float size, unsigned color, int sprite, float rotation = 0) {
-    if (index < count_) SetParticle(index, x, y, z, size, color, ClampSprite(sprite), rotation);
+    if (index < count_) SetParticle(index, x, y, z, size, color, FittingSprite(sprite), rotation);
     else Overrun(index);
   }
   void Kill(int index) {
@@ -42,13 +42,15 @@ public:
     count_ = 0;
   }
   int Count() const { return count_; }
+  // The sprite a particle placed with `sprite` draws: the atlas's last one
+  // past its end.
+  int FittingSprite(int sprite) const { return sprites_ > 0 && sprite >= sprites_ ? sprites_ - 1 : sprite; }
   // Zero start and velocity ranges, birth rate 0: only what the effect emits.
   void StillEmission();
   // Applies the block and emits one with the nine-colour ramp on.
   void EmitRamped(const unsigned* ramp, bool reuse = false, float stagger = 0);
 
 private:
-  int ClampSprite(int sprite) const { return sprites_ > 0 && sprite >= sprites_ ? sprites_ - 1 : sprite; }
   void Overrun(int index);
 
   int count_ = 0;

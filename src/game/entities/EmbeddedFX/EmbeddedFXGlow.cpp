@@ -4,6 +4,7 @@
 #include "game/entities/Obj.h"
 #include "game/world/World.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 bool EmbeddedFXGlow::Start() {
@@ -13,6 +14,7 @@ bool EmbeddedFXGlow::Start() {
 
 void EmbeddedFXGlow::Stop() {
   nodeIndex_ = -1;
+  fits_ = 0;
   glow_.Unbind();
 }
 
@@ -23,34 +25,34 @@ bool EmbeddedFXGlow::Attach(Obj* owner, const char* nodeName) {
   if (!HasEffectModel(model_, "EmbeddedFXGlow") || !glow_.Bind(model_, nodeName, "EmbeddedFXGlow", &nodeIndex_))
     return false;
   boundModel_ = model_->Model;
+  fits_ = std::min(glow_.Count(), kPlaced);
+  for (int sprite = 0; sprite < kSprites; ++sprite)
+    sprites_[sprite] = static_cast<unsigned char>(glow_.FittingSprite(sprite));
   return true;
 }
 
-bool EmbeddedFXGlow::Showing() {
-  if (glow_.IsAttached()) {
-    shown_ = boundModel_->IsSeenPlain();
-  } else {
-    if (!model_->HasModel()) return false;
-    shown_ = model_->IsVisiblePlain();
-  }
-  return shown_;
+bool EmbeddedFXGlow::Showing() const {
+  if (glow_.IsAttached()) return boundModel_->IsSeenPlain();
+  return model_->HasModel() && model_->IsVisiblePlain();
 }
 
-// The flicker draws all its random values before the first particle is
-// placed: across a particle call the generator's state would go through
-// memory for each draw.
+// The flicker draws all its random values and works out its colours and
+// sizes before the first particle is placed: across a particle call the
+// generator's state and the glow's fields would go through memory again.
 void EmbeddedFXGlow::Update(float) {
   if (!Showing()) return;
-  const bool four = glow_.Count() >= 4;
-  const int tt0 = 160 + Random15() % 16;
-  const int tt1 = 230 + Random15() % 8;
-  const int tt2 = four ? 225 + Random15() % 8 : 0;
-  const int tt3 = four ? 230 + Random15() % 8 : 0;
-  glow_.Place(0, 0, 0, 0, 160 * scale_, Tinted(color_, tt0), 5);
-  glow_.Place(1, 0, 0, 0, 55 * scale_, Tinted(color_, tt1), 2);
+  const int fits = fits_;
+  const bool four = fits >= 4;
+  const unsigned c0 = Tinted(color_, 160 + Random15() % 16);
+  const unsigned c1 = Tinted(color_, 230 + Random15() % 8);
+  const unsigned c2 = four ? Tinted(color_, 225 + Random15() % 8) : 0;
+  const unsigned c3 = four ? Tinted(color_, 230 + Random15() % 8) : 0;
+  const float core = 160 * scale_, spark = 55 * scale_;
+  Place(fits, 0, 0, core, c0, 5);
+  Place(fits, 1, 0, spark, c1, 2);
   if (!four) return;
-  glow_.Place(2, -25, 0, 0, 55 * scale_, Tinted(color_, tt2), 2);
-  glow_.Place(3, 25, 0, 0, 55 * scale_, Tinted(color_, tt3), 2);
+  Place(fits, 2, -25, spark, c2, 2);
+  Place(fits, 3, 25, spark, c3, 2);
 }
 
 bool EmbeddedFXPickUpGlow::Start() {
@@ -68,6 +70,6 @@ void EmbeddedFXPickUpGlow::Update(float) {
   const int tt1 = 132 + Random15() % 32;
   const float turn = kFXTwoPi * FXU();
   glow_.SetAlpha(0.8f * e + 0.2f);
-  glow_.Place(0, 0, 0, 0, (2150 + 250 * e) * scale_, Tinted(color_, tt0), 2);
-  glow_.Place(1, 0, 0, 0, (2100 + 250 * e) * scale_, Tinted(color_, tt1), 1, turn);
+  Place(fits_, 0, 0, (2150 + 250 * e) * scale_, Tinted(color_, tt0), 2);
+  Place(fits_, 1, 0, (2100 + 250 * e) * scale_, Tinted(color_, tt1), 1, turn);
 }

@@ -4,7 +4,12 @@
 
 // The glow of a coin: four flickering particles at a named node of its
 // model, in the effect's colour and scale.
-class EmbeddedFXGlow : public EmbeddedFX {
+//
+// A thousand glows may run a frame each, and each frame's reads are mostly
+// cache misses: what a frame reads besides the particle handle's system
+// pointer (which placing a particle reads anyway) sits in the object's first
+// cache line with its table pointer, and a frame writes nothing of its own.
+class alignas(64) EmbeddedFXGlow : public EmbeddedFX {
 public:
   bool Start() override;
   void Stop() override;
@@ -22,14 +27,22 @@ public:
 
 protected:
   // The owner's model passed the last visibility test and runs no render
-  // effect; clears the shown flag otherwise.
-  bool Showing();
+  // effect.
+  bool Showing() const;
+  // Particle `index` (below kPlaced) at (x, 0, 0) with sprite `sprite`
+  // (below kSprites): straight into the system when it lies in it, else
+  // through the handle, which reports it. `fits` is fits_, which the coin
+  // reads once for its frame: a particle call could change it as far as the
+  // compiler knows, and a known count lets it drop the tests of the
+  // particles that fit.
+  void Place(int fits, int index, float x, float size, unsigned color, int sprite, float rotation = 0) {
+    if (index < fits) glow_.SetParticle(index, x, 0, 0, size, color, sprites_[sprite], rotation);
+    else glow_.Place(index, x, 0, 0, size, color, sprite, rotation);
+  }
 
-  // What a frame reads sits in the first line with the object's table
-  // pointer: the model handles, scale, colour, shown flag and a pick-up's
-  // phase; the bound system and particle count lie at the particle handle's
-  // end, which is the object's end.
-  //
+  // The most particles and the sprites a glow places.
+  static constexpr int kPlaced = 4, kSprites = 6;
+
   // The owner's model handle, which lives as long as the owner: read every
   // frame without going through the owner.
   CEngModel* model_ = nullptr;
@@ -39,9 +52,13 @@ protected:
   const CModelo* boundModel_ = nullptr;
   float scale_ = 1.0f;
   unsigned color_ = 0;
-  bool shown_ = false;
   // The pulse's phase 0..511, a pick-up's only.
   int phase_ = 0;
+  // Of the first kPlaced particles, how many lie in the bound system, and
+  // the sprite each sprite number draws in it: the handle keeps both at its
+  // far end.
+  int fits_ = 0;
+  unsigned char sprites_[kSprites] = {};
   int nodeIndex_ = -1;
   Obj* owner_ = nullptr;
   FXParticles glow_;
