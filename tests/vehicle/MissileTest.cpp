@@ -221,6 +221,54 @@ TEST_F(MissileTest, OutsideBeesReturnToTheSphereAndAZeroSphereKeepsThemAtTheCent
   }
 }
 
+// A frame shows each bee where its spin takes it, wraps its pitch and yaw
+// (not its roll) and, unless the missile is a cloud, spins it the short way
+// to the missile's angles; its life is left alone. Each case puts another
+// part out of range.
+TEST_F(MissileTest, BeesAreShownWhereTheFrameTurnsThemAndTurnTheShortWayToTheMissile) {
+  struct Case {
+    Vector3 missile, ang, angVel;
+    bool cloud;
+  } cases[] = {
+      {{0.5f, -0.5f, 0}, {0.1f, 0.2f, 0.3f}, {1, 1, 1}, false},
+      {{0, 0, 0}, {3.1f, 0, 0}, {2, 0, 0}, false},           // pitch past a half turn
+      {{0, 0, 0}, {0, -3.1f, 0}, {0, -2, 0}, false},         // yaw below it
+      {{0, 0, 0}, {0, 0, 3.1f}, {0, 0, 2}, false},           // roll kept, its turn wrapped
+      {{3.0f, 0, 0}, {-3.0f, 0, 0}, {0, 0, 0}, false},       // the short way round
+      {{3.0f, 0, 0}, {-3.0f, 0, 0.5f}, {4, 0, 9}, true},     // a cloud keeps its spin
+  };
+  for (const Case& c : cases) {
+    Missile* m = MakeSwarm(("M" + std::to_string(&c - cases)).c_str(), 1);
+    if (c.cloud) m->SetMoveType(Missile::Cloud);
+    m->SetAng(c.missile);
+    PoolObject* bee = m->FirstBee();
+    ASSERT_NE(bee, nullptr);
+    ASSERT_TRUE(bee->model.HasModel());
+    bee->ang = c.ang;
+    bee->angVel = c.angVel;
+    bee->life = 7;
+    const Vector3 pos = bee->pos, vel = bee->vel;
+    g_World->Update(kMissileStep);
+    Vector3 centreAng, shownPos, shownAng;
+    m->GetCenterAng(centreAng);
+    bee->model.GetPos(shownPos);
+    bee->model.GetAngles(shownAng);
+    const Vector3 turned{c.ang.x + c.angVel.x * kMissileStep, c.ang.y + c.angVel.y * kMissileStep,
+                         c.ang.z + c.angVel.z * kMissileStep};
+    const Vector3 wrapped{WrapAngle(turned.x), WrapAngle(turned.y), turned.z};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(testing::Message() << "case " << &c - cases << ", part " << i);
+      EXPECT_FLOAT_EQ((&shownPos.x)[i], (&pos.x)[i] + (&vel.x)[i] * kMissileStep);
+      EXPECT_FLOAT_EQ((&shownAng.x)[i], (&turned.x)[i]);
+      EXPECT_FLOAT_EQ((&bee->ang.x)[i], (&wrapped.x)[i]);
+      const float spin = c.cloud ? (&c.angVel.x)[i]
+                                 : WrapAngle((&centreAng.x)[i] - (&wrapped.x)[i]) * (1 / kMissileStep);
+      EXPECT_NEAR((&bee->angVel.x)[i], spin, 1e-3f);
+    }
+    EXPECT_EQ(bee->life, 7);
+  }
+}
+
 TEST_F(MissileTest, LifeTimeEndsTheMissileAndTeardownRunsNoScripts) {
   Missile* m = MakeSwarm("M", 2);
   m->SetPersistent(false);

@@ -29,27 +29,34 @@ Vector3 RandomWithin(const Vector3& a) {
 
 // A vector's three parts in the first of four lanes, worked on at once: the
 // same operations on each part as Vector3's, in a fraction of the
-// instructions. The fourth lane is kept at zero.
+// instructions. The fourth lane holds whatever came with the load (a bee's
+// vector is read with the field after it); no result is taken from it.
 typedef float Lanes __attribute__((vector_size(16)));
 typedef int LaneBits __attribute__((vector_size(16)));
-
-[[gnu::always_inline]] inline Lanes ThreeLanes(const Lanes lanes) {
-  return std::bit_cast<Lanes>(std::bit_cast<LaneBits>(lanes) & LaneBits{-1, -1, -1, 0});
-}
+typedef long long LanePairs __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline Lanes ToLanes(const Vector3& v) { return Lanes{v.x, v.y, v.z, 0}; }
 
-[[gnu::always_inline]] inline void SetFromLanes(Vector3& v, const Lanes lanes) { v.Set(lanes[0], lanes[1], lanes[2]); }
+[[gnu::always_inline]] inline Lanes Splat(float s) { return Lanes{s, s, s, s}; }
 
-// DrawInRange(draw, -s, s) on each of the first three lanes.
-[[gnu::always_inline]] inline Lanes DrawsInRange(const LaneBits draws, float s) {
-  const Lanes u = __builtin_convertvector(draws & 0x7FFF, Lanes) / 32767.0f;
-  return ThreeLanes(-s + u * (s - -s));
+// The three parts written as two and one: written part by part, a model's
+// position and rotation are gathered by the compiler into whole lanes, at
+// the cost of a shuffle per part.
+[[gnu::always_inline]] inline void SetFromLanes(Vector3& v, const Lanes lanes) {
+  std::memcpy(&v, &lanes, 2 * sizeof(float));
+  v.z = lanes[2];
+}
+
+// DrawInRange(draw, low, low + span) on each lane, of draws of 15 bits as a
+// random run gives them.
+[[gnu::always_inline]] inline Lanes DrawsInRange(const LaneBits draws, const Lanes low, const Lanes span) {
+  const Lanes u = __builtin_convertvector(draws, Lanes) / Splat(32767.0f);
+  return low + u * span;
 }
 
 // A bee's four vectors lie one after another and its life follows them:
 // each is read with the 4 bytes after it, in one load, and all but the last
-// are written with the 4 bytes after them, which the next write puts right.
+// are written with 4 bytes more, which the next write puts right.
 static_assert(offsetof(PoolObject, ang) == offsetof(PoolObject, pos) + sizeof(Vector3) &&
               offsetof(PoolObject, vel) == offsetof(PoolObject, ang) + sizeof(Vector3) &&
               offsetof(PoolObject, angVel) == offsetof(PoolObject, vel) + sizeof(Vector3) &&
@@ -59,7 +66,7 @@ template <size_t kOffset>
 [[gnu::always_inline]] inline Lanes LoadBeeLanes(const PoolObject& bee) {
   Lanes lanes;
   std::memcpy(&lanes, reinterpret_cast<const char*>(&bee) + kOffset, sizeof lanes);
-  return ThreeLanes(lanes);
+  return lanes;
 }
 
 template <size_t kOffset>
@@ -68,11 +75,14 @@ template <size_t kOffset>
 }
 
 // The first `parts` lanes wrapped into (-pi, pi] as WrapAngle does; nearly
-// all are in range already and cost one test.
+// all are in range already and cost one test: the range's flags of the
+// first two lanes are read as one number, with the third's folded into them
+// when it counts.
 template <int kParts>
 [[gnu::always_inline]] inline Lanes Wrapped(Lanes a) {
-  const LaneBits in = (a > -kPi) & (a <= kPi);
-  if (in[0] && in[1] && (kParts < 3 || in[2])) [[likely]]
+  LaneBits in = (a > -kPi) & (a <= kPi);
+  if constexpr (kParts == 3) in &= __builtin_shufflevector(in, in, 2, 2, 2, 2);
+  if (std::bit_cast<LanePairs>(in)[0] == -1) [[likely]]
     return a;
   for (int i = 0; i < kParts; ++i) a[i] = WrapNearAngle(a[i]);
   return a;
@@ -81,7 +91,11 @@ template <int kParts>
 // What a frame's walk over a swarm's bees needs of its missile.
 struct SwarmFrame {
   Lanes centre, centreAng, moved;
-  float dt, perSecond, speed, radius;
+  // A kick's range: from kickLow over kickSpan on each part.
+  Lanes kickLow, kickSpan;
+  // 1 / dt: the rate that turns a bee to the missile's angles in a frame.
+  Lanes perSecond;
+  float dt, speed, radius;
   bool turnWithMissile;
 };
 
@@ -119,7 +133,7 @@ float StepBees(PoolObject* const* first, PoolObject* const* at, const SwarmFrame
         // RandomWithin's three draws, found at once.
         const RandomRun<3> run = PeekRandomRun<3>();
         TakeRandomRun(run, 3);
-        vel += DrawsInRange(LaneBits{run.draw[0], run.draw[1], run.draw[2], 0}, f.speed) * kKickShare;
+        vel += DrawsInRange(LaneBits{run.draw[0], run.draw[1], run.draw[2], 0}, f.kickLow, f.kickSpan) * kKickShare;
         clock -= kKickPeriod;
       }
     } else if (lengthSq > 0) {
@@ -278,8 +292,10 @@ void Missile::UpdateSwarm(float dt) {
   frame.centreAng = ToLanes(centreAng);
   frame.moved = ToLanes(moved);
   frame.dt = dt;
-  frame.perSecond = 1 / dt;
+  frame.perSecond = Splat(1 / dt);
   frame.speed = SwarmSpeed + Speed;
+  frame.kickLow = Splat(-frame.speed);
+  frame.kickSpan = Splat(frame.speed - -frame.speed);
   frame.radius = Radius;
   frame.turnWithMissile = Type != Cloud;
   PoolObject* const* const first = bees_.data();
