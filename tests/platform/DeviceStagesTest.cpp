@@ -1,15 +1,17 @@
 #include "DeviceFixture.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
-Direct3DTexture8* SolidTexture(Direct3DDevice8* dev, D3DCOLOR color) {
+// A texture one texel high with `texels` from left to right.
+Direct3DTexture8* RowTexture(Direct3DDevice8* dev, std::initializer_list<D3DCOLOR> texels) {
   Direct3DTexture8* tex = nullptr;
-  dev->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex);
+  dev->CreateTexture(UINT(texels.size()), 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex);
   D3DLOCKED_RECT locked;
   tex->LockRect(0, &locked, nullptr, 0);
-  std::memcpy(locked.pBits, &color, 4);
+  std::memcpy(locked.pBits, texels.begin(), texels.size() * 4);
   tex->UnlockRect(0);
   return tex;
 }
@@ -21,8 +23,8 @@ struct StageSetup {
 
 TEST_F(DeviceTest, TextureStageOperationsCombineTheirArguments) {
   constexpr D3DCOLOR kTex0 = 0x804080C0, kTex1 = 0xFF804020, kDiffuse = 0x40FF8000, kFactor = 0x80202020;
-  Direct3DTexture8* tex0 = SolidTexture(dev_, kTex0);
-  Direct3DTexture8* tex1 = SolidTexture(dev_, kTex1);
+  Direct3DTexture8* tex0 = RowTexture(dev_, {kTex0});
+  Direct3DTexture8* tex1 = RowTexture(dev_, {kTex1});
   const DWORD T = D3DTA_TEXTURE, D = D3DTA_DIFFUSE, C = D3DTA_CURRENT, F = D3DTA_TFACTOR, M = D3DTA_TEMP;
   struct Case {
     const char* name;
@@ -76,6 +78,42 @@ TEST_F(DeviceTest, TextureStageOperationsCombineTheirArguments) {
 
 namespace {
 
+// The texture and address mode given to a disabled stage are those it samples
+// once enabled, even when draws in between changed other stages.
+TEST_F(DeviceTest, StageChangesMadeWhileUnsampledReachTheNextSamplingDraw) {
+  Direct3DTexture8* first = RowTexture(dev_, {0xFFFF0000, 0xFF00FF00});
+  Direct3DTexture8* second = RowTexture(dev_, {0xFF0000FF, 0xFFFFFFFF});
+  dev_->SetRenderState(D3DRS_LIGHTING, 0);
+  dev_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  dev_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  dev_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+  // Pixel 0 reads u = 1.25: the left texel when wrapped, the right one when clamped.
+  auto draw = [&] {
+    const ScreenVertex v[4] = {{-0.5f, -0.5f, 0, 1, 0xFF404040, 1, 0},
+                               {1.5f, -0.5f, 0, 1, 0xFF404040, 2, 0},
+                               {-0.5f, 0.5f, 0, 1, 0xFF404040, 1, 1},
+                               {1.5f, 0.5f, 0, 1, 0xFF404040, 2, 1}};
+    dev_->SetVertexShader(kScreenFvf);
+    ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), D3D_OK);
+  };
+  dev_->SetTexture(1, first);
+  dev_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  draw();
+  EXPECT_EQ(Rgb(0, 0), 0xFF0000u);
+  dev_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  dev_->SetTexture(1, second);
+  dev_->SetTextureStageState(1, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+  dev_->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);  // the sampled stage changes too
+  draw();
+  EXPECT_EQ(Rgb(0, 0), 0x404040u);
+  dev_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  draw();
+  EXPECT_EQ(Rgb(0, 0), 0xFFFFFFu);
+  dev_->SetTexture(1, nullptr);
+  first->Release();
+  second->Release();
+}
+
 TEST_F(DeviceTest, BumpMapOffsetsTheNextStage) {
   Direct3DTexture8 *bump = nullptr, *image = nullptr;
   ASSERT_EQ(dev_->CreateTexture(1, 1, 1, 0, D3DFMT_V8U8, D3DPOOL_MANAGED, &bump), D3D_OK);
@@ -84,11 +122,7 @@ TEST_F(DeviceTest, BumpMapOffsetsTheNextStage) {
   static_cast<BYTE*>(locked.pBits)[0] = 64;  // du = +0.5
   static_cast<BYTE*>(locked.pBits)[1] = 0;
   bump->UnlockRect(0);
-  ASSERT_EQ(dev_->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &image), D3D_OK);
-  image->LockRect(0, &locked, nullptr, 0);
-  const uint32_t texels[2] = {0xFFFF0000, 0xFF00FF00};
-  std::memcpy(locked.pBits, texels, 8);
-  image->UnlockRect(0);
+  image = RowTexture(dev_, {0xFFFF0000, 0xFF00FF00});
   dev_->SetRenderState(D3DRS_LIGHTING, 0);
   dev_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
   dev_->SetTexture(0, bump);

@@ -199,7 +199,8 @@ class GLDevice : public Direct3DDevice8 {
   void BindTargets(bool depthUsed);
   void ApplyViewportAndScissor(bool wholeTarget);
   void ApplyRasterState();
-  void ApplySamplers();
+  // Sends the texture and sampler changes of the stages in `stages`.
+  void ApplySamplers(unsigned stages);
   PipelineKey CurrentKey(DWORD fvf) const;
   GLProgram* FindProgram(const PipelineKey& key);
   GLProgram* BuildProgram(const PipelineKey& key);

@@ -146,9 +146,12 @@ void GLDevice::ApplyRasterState() {
   }
 }
 
-void GLDevice::ApplySamplers() {
-  const unsigned dirty = samplerDirty_ | textureDirty_;
+void GLDevice::ApplySamplers(unsigned stages) {
+  // The changes of stages the program does not sample wait for a program
+  // that does.
+  const unsigned dirty = (samplerDirty_ | textureDirty_) & stages;
   if (!dirty) return;
+  bool bound = false;
   for (int s = 0; s < kMaxTextureStages; ++s) {
     const unsigned bit = 1u << s;
     if (!(dirty & bit)) continue;
@@ -159,6 +162,7 @@ void GLDevice::ApplySamplers() {
         glActiveTexture(GL_TEXTURE0 + s);
         glBindTexture(GL_TEXTURE_2D, name);
         boundTextures_[s] = name;
+        bound = true;
       }
     }
     if (!(samplerDirty_ & bit)) continue;
@@ -186,8 +190,9 @@ void GLDevice::ApplySamplers() {
       glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, std::min(std::max(aniso, 1.0f), maxAnisotropy_));
     }
   }
-  samplerDirty_ = textureDirty_ = 0;
-  glActiveTexture(GL_TEXTURE0 + kMaxTextureStages);
+  samplerDirty_ &= ~dirty;
+  textureDirty_ &= ~dirty;
+  if (bound) glActiveTexture(GL_TEXTURE0 + kMaxTextureStages);
 }
 
 void GLDevice::UpdateFeedbackStages() {
@@ -472,7 +477,7 @@ HRESULT GLDevice::PrepareDraw() {
   if (dirty_ & kDirtyRaster) ApplyRasterState();
   dirty_ &= ~(kDirtyViewport | kDirtyRaster);
   if (feedbackStages_) CopyFeedback();
-  ApplySamplers();
+  ApplySamplers(currentProgram_->sampledStages);
   UploadUniforms(currentProgram_);
   ++draws_;
   return D3D_OK;

@@ -28,6 +28,7 @@ struct GLProgram {
   GLuint id = 0;           // 0: the program failed to build
   uint64_t sentAll = 0;    // device serial when every group was last checked
   uint64_t sent[kUniformGroupCount] = {};
+  unsigned sampledStages = 0;  // bit per stage whose texture the program samples
   GLint wvp, worldView, normalMat, targetSize, texMat, matDiffuse, matAmbient, matSpecular, matEmissive, matPower;
   GLint ambient, lightCount, lightDiffuse, lightSpecular, lightAmbient, lightPos, lightDir, lightAtten, lightSpot;
   GLint fogColor, fogParams, fogMode, alphaRef, alphaFunc, textureFactor, psConst, bumpEnvMat;

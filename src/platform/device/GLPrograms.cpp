@@ -107,7 +107,12 @@ GLProgram* GLDevice::BuildProgram(const PipelineKey& key) {
   result->bumpEnvMat = loc("uBumpEnvMat");
   glUseProgram(id);
   const char* samplerNames[] = {"uTex0", "uTex1", "uTex2", "uTex3", "uTex4", "uTex5", "uTex6", "uTex7"};
-  for (int s = 0; s < kMaxTextureStages; ++s) glUniform1i(loc(samplerNames[s]), s);
+  for (int s = 0; s < kMaxTextureStages; ++s) {
+    const GLint sampler = loc(samplerNames[s]);
+    if (sampler < 0) continue;
+    glUniform1i(sampler, s);
+    result->sampledStages |= 1u << s;
+  }
   glUseProgram(currentProgram_ ? currentProgram_->id : 0);
   return result;
 }

@@ -320,10 +320,19 @@ std::string BuildFragmentShader(const PipelineKey& key, const char* pixelShaderB
 }
 
 size_t PipelineKeyHash::operator()(const PipelineKey& key) const {
-  // FNV-1a over the key's bytes.
+  // FNV-1a over the key's eight-byte words (a draw that changes material
+  // looks its program up, so a byte at a time would cost more than the
+  // lookup), then the high bits mixed into the low ones the buckets use.
   const auto* p = reinterpret_cast<const unsigned char*>(&key);
   uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < sizeof key; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  size_t i = 0;
+  for (; i + 8 <= sizeof key; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    h = (h ^ word) * 1099511628211ull;
+  }
+  for (; i < sizeof key; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  h ^= h >> 32;
   return size_t(h);
 }
 
