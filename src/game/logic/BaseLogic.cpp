@@ -65,6 +65,8 @@ void cBaseLogic::SetIdle(bool idle) {
 
 bool cBaseLogic::CheckEffect() {
   const char* action = BodyActionOf(parent_);
+  if (checkedAction_.Is(action)) return effectLocked_;
+  checkedAction_.Set(action);
   for (const LockingAction& lock : lockingActions_) {
     if (lock.prefix ? !TextStartsWith(action, lock.name) : !SameText(action, lock.name)) continue;
     if (lock.clearsDaze) dazed_ = false;
@@ -124,7 +126,9 @@ void cBaseLogic::Update(float dt) {
   const bool wasLocked = effectLocked_;
   if (CheckEffect() != wasLocked) SetIdle(effectLocked_);
   LevelGaze();
-  UpdateRage(dt);
+  // Most characters touch nothing.
+  if (Entity* other = parent_->GetCollideEntity()) UpdateRage(other, dt);
+  else rageTime_ = 0;
   if (!dazed_) {
     dazedTime_ = 0;
     return;
@@ -148,14 +152,9 @@ void cBaseLogic::LevelGaze() {
 
 // While the alarm is on, or the touched one is the player, the time keeps
 // growing and nothing happens. An empty NotCleanableByGear spares no one. The
-// touched entity is read from the character's link to it (the link lets go of
-// an entity that is deleted), not by its name, at every step.
-void cBaseLogic::UpdateRage(float dt) {
-  Entity* other = parent_->GetCollideEntity();
-  if (!other) {
-    rageTime_ = 0;
-    return;
-  }
+// touched entity comes from the character's link to it (the link lets go of
+// an entity that is deleted), not from its name.
+void cBaseLogic::UpdateRage(Entity* other, float dt) {
   rageTime_ += dt;
   if (rageTime_ <= gvGearRageMaxTime.value || !g_World || g_World->Alarm().IsOn()) return;
   if (other == g_World->GetPlayer(0)) return;
