@@ -304,18 +304,17 @@ void cGenCharLogic::PlayDiscover() {
 
 // A character talking through its AI's conversation control is never free to
 // attack; that control joins with the characters' conversations.
-bool cGenCharLogic::CanStartAttack(Entity* self) {
-  // The own character is known to walk, and this is its logic unless it has
-  // changed groups since; others are asked.
-  if (!CanAttack || !g_World || (self != parent_ && !self->IsType("WalkChar"))) return false;
+bool cGenCharLogic::CanStartAttack() {
+  if (!CanAttack || !g_World) return false;
   // Most characters are far from every camera: that is asked before the
   // settings that switch attacks on and the character's logic are read.
+  WalkChar* self = parent_;
   const float limit = gvGenCharAttackLimit.value;
   if (!(g_World->MinCamDistSq(self->GetPosition()) < limit * limit) || !AttackSwitchesOn()) return false;
-  cBaseLogic* logic = self == parent_ && parent_->GetLocalLogic() == this ? this : GetCharLogic(self);
+  // This is the character's logic unless it has changed groups since.
+  cBaseLogic* logic = self->GetLocalLogic() == this ? this : GetCharLogic(self);
   if (logic && logic->IsIdle()) return false;
-  WalkChar* walker = static_cast<WalkChar*>(self);
-  return walker->RadarShow == 0 && walker->GetCharAI() != nullptr;
+  return self->RadarShow == 0 && self->GetCharAI() != nullptr;
 }
 
 void cGenCharLogic::Update(float dt) {
@@ -365,11 +364,13 @@ void cGenCharLogic::Update(float dt) {
       state_ == GENCHAR_SPECIAL_BEHAVIOUR_2) {
     if (alarmed) {
       SetState(GENCHAR_ALERT, nullptr);
-    } else if (parent_->Move().IsMoving() && IsIdle()) {
-      parent_->Move().SetMoveTime(0);
-      CancelSpecial(false);
-    } else if (!IsIdle()) {
-      Entity* victim = CanStartAttack(parent_) ? ChooseAttackTarget() : nullptr;
+    } else if (IsIdle()) {
+      if (parent_->Move().IsMoving()) {
+        parent_->Move().SetMoveTime(0);
+        CancelSpecial(false);
+      }
+    } else {
+      Entity* victim = CanStartAttack() ? ChooseAttackTarget() : nullptr;
       if (victim) {
         if (victim->IsType("WithLife") && static_cast<WithLife*>(victim)->RadarShow == 0 &&
             IsPointInView(parent_, seen, kAttackReach, kTwoPi, kTwoPi, true)) {

@@ -107,7 +107,8 @@ private:
   void LearnClass(const char* className);
   // Asked by the step alone, and made part of it.
   inline bool CanDiscover();
-  inline bool CanStartAttack(Entity* self);
+  // Whether the own character may start an attack.
+  inline bool CanStartAttack();
   void ShowBaseArrowState(bool taken);
   void StepState(float dt, Entity* player, bool alarmed, bool sees);
 
