@@ -65,7 +65,10 @@ void cBaseLogic::SetIdle(bool idle) {
 
 bool cBaseLogic::CheckEffect() {
   const char* action = BodyActionOf(parent_);
-  if (checkedAction_.Is(action)) return effectLocked_;
+  return checkedAction_.Is(action) ? effectLocked_ : DecideEffect(action);
+}
+
+bool cBaseLogic::DecideEffect(const char* action) {
   checkedAction_.Set(action);
   for (const LockingAction& lock : lockingActions_) {
     if (lock.prefix ? !TextStartsWith(action, lock.name) : !SameText(action, lock.name)) continue;
@@ -125,7 +128,7 @@ bool cBaseLogic::PaysPolice(Entity*) { return (Random15() & 1) != 0; }
 void cBaseLogic::Update(float dt) {
   const bool wasLocked = effectLocked_;
   if (CheckEffect() != wasLocked) SetIdle(effectLocked_);
-  LevelGaze();
+  if (IsIdle() && !effectLocked_) LevelGaze();
   // Most characters touch nothing.
   if (Entity* other = parent_->GetCollideEntity()) UpdateRage(other, dt);
   else rageTime_ = 0;
@@ -143,7 +146,6 @@ void cBaseLogic::Update(float dt) {
 }
 
 void cBaseLogic::LevelGaze() {
-  if (!IsIdle() || effectLocked_) return;
   cActCtrl* ctrl = parent_->GetActCtrl();
   if (!ctrl || !ctrl->IsPlaying("Relax")) return;
   const float pitch = GetWalkerViewPitch(parent_);

@@ -67,8 +67,12 @@ public:
   bool IsIdle() const { return idle_ || alwaysLocked_; }
   bool IsEffectLocked() const { return effectLocked_; }
 
+private:
+  // The effect check of a body action other than the last one checked.
+  bool DecideEffect(const char* action);
+
 protected:
-  // An idle relaxing character levels its gaze.
+  // A relaxing character (idle and free of effects) levels its gaze.
   void LevelGaze();
   // Long contact with something that is not the player calls the police on
   // it: `other`, the entity touched.

@@ -328,7 +328,7 @@ void cGenCharLogic::Update(float dt) {
   const bool unique = FactsOf(ownClass).unique && UniqueClassesUnlocked();
   const bool impostor = unique && player && WearsClass(player, ownClass);
   ShowArrowState(impostor);
-  AcuseAgainTimer = AcuseAgainTimer - dt > 0 ? AcuseAgainTimer - dt : 0;
+  if (AcuseAgainTimer != 0) AcuseAgainTimer = AcuseAgainTimer - dt > 0 ? AcuseAgainTimer - dt : 0;
   if (effectLocked_) {
     CancelSpecial(true);
     return;
