@@ -2,7 +2,6 @@
 
 #include "game/logic/Chars/GenCharFactory.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -171,7 +170,7 @@ TEST_F(GenCharTest, RepositionedCharacterTakesItsNewPlaceAsOrigin) {
 // character of one of those classes shows the alert cone while the player
 // wears its class, even out of its sight; a class that only begins like
 // theirs shows none. The character's class changes under its logic, which
-// reads it at every step.
+// notices at its next step.
 TEST_F(GenCharTest, OnlyTheFourUniqueClassesShowTheImpostorCone) {
   const struct {
     const char* className;
@@ -179,15 +178,32 @@ TEST_F(GenCharTest, OnlyTheFourUniqueClassesShowTheImpostorCone) {
   } cases[] = {{"Betty", true},  {"Berto", true},       {"Mayor", true},      {"PoliceBoss", true},  {"Bett", false},
                {"Bettys", false}, {"Bert", false},       {"Be", false},        {"Mayo", false},       {"Mayors", false},
                {"Maintenance", false}, {"Boss", false},  {"PoliceBos", false}, {"PoliceBossX", false}, {"betty", false}};
-  char worn[32] = "CrazyGambler";
-  world->SetPlayer(new Wearer("Player", worn, Vector3{50000, 0, 50000}));
-  cGenCharLogic* logic = Join("Gambler", worn);
+  auto* player = new Wearer("Player", "CrazyGambler", Vector3{50000, 0, 50000});
+  world->SetPlayer(player);
+  cGenCharLogic* logic = Join("Gambler", "CrazyGambler");
   ASSERT_NE(logic, nullptr);
   for (const auto& c : cases) {
-    std::snprintf(worn, sizeof worn, "%s", c.className);
+    player->Wear(c.className);
+    static_cast<Wearer*>(logic->GetParent())->Wear(c.className);
     logic->Update(cGenCharGroup::kStep);
     EXPECT_EQ(logic->GetParent()->Arrow().ConeStatus, c.unique ? 2 : 0) << c.className;
   }
+}
+
+// A class that goes may leave the text of its name to another: the
+// characters then read their class again, though its name lies where it lay.
+TEST_F(GenCharTest, ClassIsReadAgainOnceAClassHasGone) {
+  char worn[16] = "Boss";
+  world->SetPlayer(new Wearer("Player", worn, Vector3{50000, 0, 50000}));
+  cGenCharLogic* logic = Join("Gambler", "CrazyGambler");
+  ASSERT_NE(logic, nullptr);
+  static_cast<Wearer*>(logic->GetParent())->Wear(worn);
+  logic->Update(cGenCharGroup::kStep);
+  EXPECT_EQ(logic->GetParent()->Arrow().ConeStatus, 0);
+  std::strcpy(worn, "Betty");
+  delete new cActClass("Gone");
+  logic->Update(cGenCharGroup::kStep);
+  EXPECT_EQ(logic->GetParent()->Arrow().ConeStatus, 2);
 }
 
 using ImpostorTest = CharActTest;

@@ -52,6 +52,8 @@ public:
     SetAI(new RecordingCharAI(this));
   }
   const char* GetActiveClassName() override { return type_; }
+  // Puts on another class, as a new action controller does.
+  void Wear(const char* type) { type_ = type; }
 
 private:
   const char* type_;

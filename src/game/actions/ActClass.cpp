@@ -2,6 +2,7 @@
 
 #include "game/actions/ActCtrl.h"
 #include "game/actions/ActVar.h"
+#include "game/actions/ClassDeletions.h"
 #include "game/entities/WithLife.h"
 #include "game/global/Log.h"
 #include "game/sound/SoundSystem.h"
@@ -58,9 +59,12 @@ int PairDigit(char c) { return c >= '0' && c < '0' + CNodeAngleModifier::kPairs 
 
 } // namespace
 
+unsigned DeletedActClasses = 0;
+
 cActClass::cActClass(const char* className) : name_(className) {}
 
 cActClass::~cActClass() {
+  ++DeletedActClasses;
   if (refCount != 0)
     LogError("ERROR : The class %s is going to be deleted but the reference counter is %d\n", GetName(), refCount);
   if (settings.discardable) FreeResources();

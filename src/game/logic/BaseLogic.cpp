@@ -65,6 +65,11 @@ void cBaseLogic::SetIdle(bool idle) {
 
 bool cBaseLogic::CheckEffect() {
   const char* action = BodyActionOf(parent_);
+  return checkedAction_.Is(action) ? effectLocked_ : DecideEffect(action);
+}
+
+bool cBaseLogic::DecideEffect(const char* action) {
+  checkedAction_.Set(action);
   for (const LockingAction& lock : lockingActions_) {
     if (lock.prefix ? !TextStartsWith(action, lock.name) : !SameText(action, lock.name)) continue;
     if (lock.clearsDaze) dazed_ = false;
@@ -123,8 +128,10 @@ bool cBaseLogic::PaysPolice(Entity*) { return (Random15() & 1) != 0; }
 void cBaseLogic::Update(float dt) {
   const bool wasLocked = effectLocked_;
   if (CheckEffect() != wasLocked) SetIdle(effectLocked_);
-  LevelGaze();
-  UpdateRage(dt);
+  if (IsIdle() && !effectLocked_) LevelGaze();
+  // Most characters touch nothing.
+  if (Entity* other = parent_->GetCollideEntity()) UpdateRage(other, dt);
+  else rageTime_ = 0;
   if (!dazed_) {
     dazedTime_ = 0;
     return;
@@ -139,7 +146,6 @@ void cBaseLogic::Update(float dt) {
 }
 
 void cBaseLogic::LevelGaze() {
-  if (!IsIdle() || effectLocked_) return;
   cActCtrl* ctrl = parent_->GetActCtrl();
   if (!ctrl || !ctrl->IsPlaying("Relax")) return;
   const float pitch = GetWalkerViewPitch(parent_);
@@ -148,14 +154,9 @@ void cBaseLogic::LevelGaze() {
 
 // While the alarm is on, or the touched one is the player, the time keeps
 // growing and nothing happens. An empty NotCleanableByGear spares no one. The
-// touched entity is read from the character's link to it (the link lets go of
-// an entity that is deleted), not by its name, at every step.
-void cBaseLogic::UpdateRage(float dt) {
-  Entity* other = parent_->GetCollideEntity();
-  if (!other) {
-    rageTime_ = 0;
-    return;
-  }
+// touched entity comes from the character's link to it (the link lets go of
+// an entity that is deleted), not from its name.
+void cBaseLogic::UpdateRage(Entity* other, float dt) {
   rageTime_ += dt;
   if (rageTime_ <= gvGearRageMaxTime.value || !g_World || g_World->Alarm().IsOn()) return;
   if (other == g_World->GetPlayer(0)) return;

@@ -2,6 +2,7 @@
 #include "game/entities/Entity.h"
 #include "game/global/GVar.h"
 #include "game/logic/Logic.h"
+#include "game/logic/SeenName.h"
 
 #include <span>
 
@@ -66,13 +67,21 @@ public:
   bool IsIdle() const { return idle_ || alwaysLocked_; }
   bool IsEffectLocked() const { return effectLocked_; }
 
+private:
+  // The effect check of a body action other than the last one checked.
+  bool DecideEffect(const char* action);
+
 protected:
-  // An idle relaxing character levels its gaze.
+  // A relaxing character (idle and free of effects) levels its gaze.
   void LevelGaze();
-  // Long contact with something that is not the player calls the police on it.
-  void UpdateRage(float dt);
+  // Long contact with something that is not the player calls the police on
+  // it: `other`, the entity touched.
+  void UpdateRage(Entity* other, float dt);
   // The kind's locking actions, tried before the effects in their order.
-  void SetLockingActions(std::span<const LockingAction> actions) { lockingActions_ = actions; }
+  void SetLockingActions(std::span<const LockingAction> actions) {
+    lockingActions_ = actions;
+    checkedAction_.Forget();
+  }
 
   // What every step reads comes first, so that a step over many logics
   // loads few lines of each.
@@ -85,6 +94,10 @@ protected:
   bool effectLocked_ = false;
   bool alwaysLocked_ = false;
   std::span<const LockingAction> lockingActions_;
+  // The body action the effect check last decided on. Only that check sets
+  // the lock and the daze, so while the character plays the same action the
+  // check would decide the same again.
+  SeenName checkedAction_;
   float actionRadius_;
   Vector3 origin_;
   Vector3 originAng_;

@@ -46,6 +46,12 @@ void UpdateMemberLogics(NamedEntityList* group, float step) {
     const NamedEntityList::MemberLogic m = members[--i];
     if (!m.logic || (m.logic->GetParent() != m.member && !m.member->IsType("WalkChar"))) continue;
     const Entity* next = i > 0 ? members[i - 1].member : nullptr;
+    // The members' objects lie far apart and a step begins with its own:
+    // those of the member after next are fetched while this one steps.
+    if (i >= 2) {
+      __builtin_prefetch(members[i - 2].logic);
+      __builtin_prefetch(members[i - 2].member);
+    }
     const unsigned revision = group->Revision();
     m.logic->Update(step);
     if (group->Revision() == revision || !next) continue;

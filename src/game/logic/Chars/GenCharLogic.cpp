@@ -33,6 +33,19 @@ bool IsAllowedDefaultState(int state) {
   return state == GENCHAR_STAY || state == GENCHAR_RELAX || state == GENCHAR_CHASE || state == GENCHAR_GET_IT;
 }
 
+// Sets of states, one bit each: every step asks which set the state is in.
+constexpr unsigned StateBit(int state) { return 1u << state; }
+// Scripts may set any number.
+bool IsInStates(int state, unsigned states) { return static_cast<unsigned>(state) < 32 && (states >> state & 1u) != 0; }
+
+// The states whose step moves on by itself; the others hold until something
+// happens to the character.
+constexpr unsigned kSteppedStates = StateBit(GENCHAR_ALERT) | StateBit(GENCHAR_ACUSE) | StateBit(GENCHAR_ESCAPE) |
+                                    StateBit(GENCHAR_ATTACK) | StateBit(GENCHAR_STAY) | StateBit(GENCHAR_GET_IT);
+// The states that keep the player from using the character.
+constexpr unsigned kBusyStates =
+    StateBit(GENCHAR_ESCAPE) | StateBit(GENCHAR_ATTACK) | StateBit(GENCHAR_CHASE) | StateBit(GENCHAR_GET_IT);
+
 bool HasAction(WalkChar* walker, const char* name) {
   cActCtrl* ctrl = walker->GetActCtrl();
   return ctrl && ctrl->GetClass() && ctrl->GetClass()->GetAction(name);
@@ -56,14 +69,30 @@ bool IsBertoOrBetty(const char* name) { return name[0] == 'B' && (SameText(name,
 
 Entity* Player0() { return g_World ? g_World->GetPlayer(0) : nullptr; }
 
-// A class the player can take the place of, while the alarm can tell.
-bool IsUnlockedUniqueClass(const char* name) {
-  return IsUniqueClassName(name) && g_World && !g_World->Alarm().IsLocked();
+// The player last found walking, kept by a link (which lets go when the
+// entity dies).
+struct KnownWalker {
+  EntityLink player{this};
+} g_knownWalker;
+
+// The first player when it walks, else null. Asked at every step of every
+// character: only a new player's type is asked.
+WalkChar* WalkingPlayer0() {
+  Entity* player = Player0();
+  if (!player) return nullptr;
+  if (player != g_knownWalker.player.Get()) {
+    if (!player->IsType("WalkChar")) return nullptr;
+    g_knownWalker.player.Set(player);
+  }
+  return static_cast<WalkChar*>(player);
 }
 
+// The class can be taken now: the alarm can tell.
+bool UniqueClassesUnlocked() { return g_World && !g_World->Alarm().IsLocked(); }
+
 // The walking player wears that class.
-bool WearsClass(Entity* walkingPlayer, const char* name) {
-  return SameText(static_cast<WalkChar*>(walkingPlayer)->GetActiveClassName(), name);
+bool WearsClass(WalkChar* walkingPlayer, const char* name) {
+  return SameText(walkingPlayer->GetActiveClassName(), name);
 }
 
 // Whether the character sees the player: the dearest reading of a step, so
@@ -118,6 +147,17 @@ void cGenCharLogic::RedrawSpecialTimer() {
 }
 
 bool cGenCharLogic::IsAlarmed() const { return g_World && g_World->Alarm().IsOn() && !IgnoresAlarm; }
+
+void cGenCharLogic::LearnClass(const char* className) {
+  classFacts_.name.Set(className);
+  classFacts_.unique = IsUniqueClassName(className);
+  classFacts_.bertoOrBetty = IsBertoOrBetty(className);
+}
+
+const cGenCharLogic::ClassFacts& cGenCharLogic::FactsOf(const char* className) {
+  if (!classFacts_.name.Is(className)) LearnClass(className);
+  return classFacts_;
+}
 
 
 bool cGenCharLogic::SetState(int state, Entity* target) {
@@ -202,8 +242,8 @@ void cGenCharLogic::ApplyDefaultState() {
 // Only a few classes can be taken, so that is asked first.
 void cGenCharLogic::UpdateArrowState() {
   const char* ownClass = parent_->GetActiveClassName();
-  Entity* player = Player0();
-  ShowArrowState(IsUnlockedUniqueClass(ownClass) && player && player->IsType("WalkChar") && WearsClass(player, ownClass));
+  WalkChar* player = FactsOf(ownClass).unique && UniqueClassesUnlocked() ? WalkingPlayer0() : nullptr;
+  ShowArrowState(player && WearsClass(player, ownClass));
 }
 
 void cGenCharLogic::ShowBaseArrowState(bool taken) {
@@ -214,10 +254,8 @@ void cGenCharLogic::ShowBaseArrowState(bool taken) {
     arrow.ArrowCanUse = false;
     return;
   }
-  const cAlarmStatus* alarm = g_World ? &g_World->Alarm() : nullptr;
-  const bool busy =
-      state_ == GENCHAR_ESCAPE || state_ == GENCHAR_ATTACK || state_ == GENCHAR_CHASE || state_ == GENCHAR_GET_IT;
-  arrow.ArrowCanUse = !effectLocked_ && !(alarm && alarm->IsOn()) && !busy;
+  const bool alarmOn = g_World && g_World->Alarm().IsOn();
+  arrow.ArrowCanUse = !effectLocked_ && !alarmOn && !IsInStates(state_, kBusyStates);
 }
 
 void cGenCharLogic::OnAttacked(Entity* attacker) {
@@ -249,9 +287,10 @@ bool cGenCharLogic::PaysPolice(Entity* police) {
   return false;
 }
 
+// The own character may discover the player.
 bool cGenCharLogic::CanDiscover() {
   if (!HasAction(parent_, "Discover")) return false;
-  if (!IsBertoOrBetty(parent_->GetActiveClassName())) return true;
+  if (!FactsOf(parent_->GetActiveClassName()).bertoOrBetty) return true;
   return g_World && std::strcmp(g_World->Alarm().GetCurrentChar(), gvUsrDefChar.Str()) != 0;
 }
 
@@ -265,18 +304,17 @@ void cGenCharLogic::PlayDiscover() {
 
 // A character talking through its AI's conversation control is never free to
 // attack; that control joins with the characters' conversations.
-bool cGenCharLogic::CanStartAttack(Entity* self) {
-  // The own character is known to walk, and this is its logic unless it has
-  // changed groups since; others are asked.
-  if (!CanAttack || !g_World || (self != parent_ && !self->IsType("WalkChar"))) return false;
+bool cGenCharLogic::CanStartAttack() {
+  if (!CanAttack || !g_World) return false;
   // Most characters are far from every camera: that is asked before the
   // settings that switch attacks on and the character's logic are read.
+  WalkChar* self = parent_;
   const float limit = gvGenCharAttackLimit.value;
   if (!(g_World->MinCamDistSq(self->GetPosition()) < limit * limit) || !AttackSwitchesOn()) return false;
-  cBaseLogic* logic = self == parent_ && parent_->GetLocalLogic() == this ? this : GetCharLogic(self);
+  // This is the character's logic unless it has changed groups since.
+  cBaseLogic* logic = self->GetLocalLogic() == this ? this : GetCharLogic(self);
   if (logic && logic->IsIdle()) return false;
-  WalkChar* walker = static_cast<WalkChar*>(self);
-  return walker->RadarShow == 0 && walker->GetCharAI() != nullptr;
+  return self->RadarShow == 0 && self->GetCharAI() != nullptr;
 }
 
 void cGenCharLogic::Update(float dt) {
@@ -286,17 +324,16 @@ void cGenCharLogic::Update(float dt) {
   // arrow and the rules below share one answer to whether the player has
   // taken this character's place.
   const char* ownClass = parent_->GetActiveClassName();
-  Entity* player = Player0();
-  const bool walkingPlayer = player && player->IsType("WalkChar");
-  const bool unique = IsUnlockedUniqueClass(ownClass);
-  const bool impostor = unique && walkingPlayer && WearsClass(player, ownClass);
+  WalkChar* player = WalkingPlayer0();
+  const bool unique = FactsOf(ownClass).unique && UniqueClassesUnlocked();
+  const bool impostor = unique && player && WearsClass(player, ownClass);
   ShowArrowState(impostor);
-  AcuseAgainTimer = AcuseAgainTimer - dt > 0 ? AcuseAgainTimer - dt : 0;
+  if (AcuseAgainTimer != 0) AcuseAgainTimer = AcuseAgainTimer - dt > 0 ? AcuseAgainTimer - dt : 0;
   if (effectLocked_) {
     CancelSpecial(true);
     return;
   }
-  if (!walkingPlayer) return;
+  if (!player) return;
   cAlarmStatus& alarm = g_World->Alarm();
   const bool alarmed = IsAlarmed();
   const bool wanted = alarm.IsWantedChar;
@@ -327,11 +364,13 @@ void cGenCharLogic::Update(float dt) {
       state_ == GENCHAR_SPECIAL_BEHAVIOUR_2) {
     if (alarmed) {
       SetState(GENCHAR_ALERT, nullptr);
-    } else if (parent_->Move().IsMoving() && IsIdle()) {
-      parent_->Move().SetMoveTime(0);
-      CancelSpecial(false);
-    } else if (!IsIdle()) {
-      Entity* victim = CanStartAttack(parent_) ? ChooseAttackTarget() : nullptr;
+    } else if (IsIdle()) {
+      if (parent_->Move().IsMoving()) {
+        parent_->Move().SetMoveTime(0);
+        CancelSpecial(false);
+      }
+    } else {
+      Entity* victim = CanStartAttack() ? ChooseAttackTarget() : nullptr;
       if (victim) {
         if (victim->IsType("WithLife") && static_cast<WithLife*>(victim)->RadarShow == 0 &&
             IsPointInView(parent_, seen, kAttackReach, kTwoPi, kTwoPi, true)) {
@@ -343,7 +382,7 @@ void cGenCharLogic::Update(float dt) {
       }
     }
   }
-  StepState(dt, player, alarmed, state_ == GENCHAR_ACUSE && sighting.Sees());
+  if (IsInStates(state_, kSteppedStates)) StepState(dt, player, alarmed, state_ == GENCHAR_ACUSE && sighting.Sees());
 }
 
 void cGenCharLogic::StepState(float dt, Entity* player, bool alarmed, bool sees) {
@@ -404,7 +443,6 @@ void cGenCharLogic::StepState(float dt, Entity* player, bool alarmed, bool sees)
     break;
   }
   case GENCHAR_GET_IT: UpdateGetIt(parent_->GetCharAI(), dt); break;
-  default: break;
   }
 }
 

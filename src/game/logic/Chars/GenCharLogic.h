@@ -2,6 +2,7 @@
 #include "game/global/HeapString.h"
 #include "game/logic/BaseLogic.h"
 #include "game/logic/Chars/GenCharGVars.h"
+#include "game/logic/SeenName.h"
 
 class cAIChar;
 
@@ -41,7 +42,6 @@ public:
   bool SetState(int state, Entity* target) override;
   void ApplyDefaultState() override;
 
-  bool CanStartAttack(Entity* self);
   // Whether the player may use the character, on its arrow.
   void UpdateArrowState();
   virtual void OrderRelax(cAIChar* ai);
@@ -80,8 +80,6 @@ protected:
     specialRule_ = static_cast<SpecialRule>(rule);
   }
   void RedrawSpecialTimer();
-  // The own character may discover the player.
-  bool CanDiscover();
   void PlayDiscover();
   bool IsAlarmed() const;
 
@@ -97,11 +95,26 @@ protected:
   HeapString defaultTarget_;
 
 private:
+  // What the steps ask of the character's class, decided again only when
+  // the class changes: every step of every character asks, and comparing
+  // the names each time was a good part of a step.
+  struct ClassFacts {
+    SeenName name;
+    bool unique = false;       // a class the player can take the place of
+    bool bertoOrBetty = false; // its discovering depends on the user's character
+  };
+  const ClassFacts& FactsOf(const char* className);
+  void LearnClass(const char* className);
+  // Asked by the step alone, and made part of it.
+  inline bool CanDiscover();
+  // Whether the own character may start an attack.
+  inline bool CanStartAttack();
   void ShowBaseArrowState(bool taken);
   void StepState(float dt, Entity* player, bool alarmed, bool sees);
 
   ArrowRule arrowRule_ = nullptr;
   SpecialRule specialRule_ = nullptr;
+  ClassFacts classFacts_;
 };
 
 // A uniform draw in [0, 1] from the game's random generator.

@@ -8,8 +8,7 @@
 
 const char* BodyActionOf(WalkChar* character) {
   cActCtrl* ctrl = character->GetActCtrl();
-  const char* action = ctrl ? ctrl->GetChannelAction(0) : nullptr;
-  return action ? action : "";
+  return ctrl ? ctrl->GetChannelAction(0) : "";
 }
 
 bool BodyActionStartsWith(WalkChar* character, const char* prefix) {
