@@ -362,22 +362,30 @@ void Class60(const FlameFrame& f, CEngParticles& ps) {
   FlameBoost(ps, f, N - 5, Vector3().Sub(up, side), 1000 * P, 0xE6963C, 6);
 }
 
+// The classes that share a family, each by its own name.
+void Class25(const FlameFrame& f, CEngParticles& ps) { Class25Or30(f, ps, false); }
+void Class30(const FlameFrame& f, CEngParticles& ps) { Class25Or30(f, ps, true); }
+void Class26(const FlameFrame& f, CEngParticles& ps) { Class26Family(f, ps, 26); }
+void Class40(const FlameFrame& f, CEngParticles& ps) { Class26Family(f, ps, 40); }
+void Class55(const FlameFrame& f, CEngParticles& ps) { Class26Family(f, ps, 55); }
+void Class35(const FlameFrame& f, CEngParticles& ps) { Class35Or36(f, ps, false); }
+void Class36(const FlameFrame& f, CEngParticles& ps) { Class35Or36(f, ps, true); }
+
 } // namespace
 
-bool RunWarmFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems) {
-  CEngParticles& ps = *systems.s0;
+FlameStyle WarmFlameStyle(int fxClass) {
   switch (fxClass) {
-  case 25: Class25Or30(f, ps, false); return true;
-  case 30: Class25Or30(f, ps, true); return true;
-  case 26:
-  case 40:
-  case 55: Class26Family(f, ps, fxClass); return true;
-  case 27: Class27(f, ps); return true;
-  case 35: Class35Or36(f, ps, false); return true;
-  case 36: Class35Or36(f, ps, true); return true;
-  case 45: Class45(f, ps); return true;
-  case 50: Class50(f, ps); return true;
-  case 60: Class60(f, ps); return true;
-  default: return false;
+  case 25: return OnFirstSystem<Class25>;
+  case 30: return OnFirstSystem<Class30>;
+  case 26: return OnFirstSystem<Class26>;
+  case 40: return OnFirstSystem<Class40>;
+  case 55: return OnFirstSystem<Class55>;
+  case 27: return OnFirstSystem<Class27>;
+  case 35: return OnFirstSystem<Class35>;
+  case 36: return OnFirstSystem<Class36>;
+  case 45: return OnFirstSystem<Class45>;
+  case 50: return OnFirstSystem<Class50>;
+  case 60: return OnFirstSystem<Class60>;
+  default: return nullptr;
   }
 }

@@ -100,6 +100,7 @@ void VehicleMotorsEffects::SetOwner(Car* ship, VehicleMotors* shipMotors, MotorS
 
 void VehicleMotorsEffects::SetFxClass(int fxClass) {
   fxClass_ = fxClass;
+  style_ = FlameStyleOf(fxClass);
   for (const ClassColour& c : kClassColours)
     if (c.fxClass == fxClass) SetColor(c.colour);
 }
@@ -138,8 +139,8 @@ void VehicleMotorsEffects::Attach() {
     CEngModel* motorModel = GetMotorModel(i);
     if (motorModel && motorModel->HasModel()) BindMotor(i, motorModel, allowTrails);
   }
-  prevLevel_ = level_ = moved_ = tailTimer_ = colourLevel_ = 0;
-  segment_ = gvFXEngineTrailDist;
+  trail_.prevLevel = trail_.level = trail_.moved = trail_.tailTimer = trail_.colourLevel = 0;
+  trail_.segment = gvFXEngineTrailDist;
   Reset();
 }
 
@@ -228,6 +229,7 @@ bool VehicleMotorsEffects::MotorOffset(int i, CEngModel* motorModel, int dummy, 
 void VehicleMotorsEffects::Release() {
   SetOwner(nullptr, nullptr, nullptr);
   fxClass_ = 0;
+  style_ = nullptr;
   bound_ = false;
   count_ = 0;
   for (int i = 0; i < kMotors; ++i) {

@@ -8,6 +8,8 @@
 class CEngModel;
 class Car;
 class VehicleMotors;
+struct FlameFrame;
+struct FlameSystems;
 struct MotorSlot;
 
 extern GVarInt gvFXEngineBirthRate;             // "FXEngineBirthRate"
@@ -66,6 +68,9 @@ public:
   // The flame style of the class for this frame: thrust E, boost B,
   // atmosphere factor, smoothed engine level S, hacked engines, distance fade.
   void UpdateFlames(float E, float B, float atm, float S, bool hacked, float fade);
+  // The same from what the frame's inputs make alone (FlameFrameOf), worked
+  // out once for all of a ship's motor sets.
+  void UpdateFlames(const FlameFrame& frame, float fade);
   // What every motor set of a ship shares of its glow in a frame: the
   // sprite size before the set's scale and the two sprites' fades.
   struct GlowLook {
@@ -85,10 +90,34 @@ public:
   void KillGlow(int* glowIndex, CEngParticles* system);
   void EmitSmoke(float dt, CEngParticles* system);
   static void EmitCalima(float E, float B, const Vector3* positions, int count, CEngParticles* system);
+  // The trails' own state: with the frame's inputs it decides alone what
+  // the trails do (laying, fading, shortening), apart from their points.
+  struct TrailState {
+    float prevLevel, level, moved, tailTimer, colourLevel, segment;
+    Vector3 lastPoint;
+  };
+  // What a frame does to a set's trails, from its state before.
+  struct TrailStep {
+    TrailState after;
+    // Laying (the level shows), or else shortening by the tail.
+    bool lay, removeTail, layStart, newSegment;
+    unsigned shown, opaqueEnd, fading;
+    float width;
+    int visibleSegments;
+  };
+  // A ship's motor sets mostly start their trails together and keep them
+  // alike: the step worked out by one set in a frame serves the next one
+  // whose state and scale are the same.
+  struct SharedTrailStep {
+    bool known = false;
+    TrailState before;
+    float scale;
+    TrailStep step;
+  };
   // The ship's centre and its turn are the same for every motor set of the
-  // ship in a frame: the caller works them out once.
+  // ship in a frame: the caller works them out once, and may share steps.
   void UpdateTrails(float dt, const Vector3& centre, const EulerTurn& turn, const Vector3& localVel, float thrust,
-                    float boost, unsigned colour);
+                    float boost, unsigned colour, SharedTrailStep* shared = nullptr);
   void HideTrails();
 
   bool IsBound() const { return bound_; }
@@ -101,12 +130,15 @@ public:
   // The engine model of motor i: the ship's own model at ship level, else
   // the slot's placed instance i.
   CEngModel* GetMotorModel(int i) const;
-  float TrailLevel() const { return level_; }
+  float TrailLevel() const { return trail_.level; }
 
 private:
   bool BindMotor(int i, CEngModel* motorModel, bool allowTrails);
   bool MotorOffset(int i, CEngModel* motorModel, int dummy, Vector3& out) const;
   bool MotorShows(int i) const;
+  void ApplyTrailStep(const TrailStep& step, const Vector3& centre, const EulerTurn& turn);
+  static void StepTrails(TrailStep& step, const TrailState& state, float dt, const Vector3& centre,
+                         const Vector3& localVel, float thrust, float boost, unsigned colour, float scale);
   // The places of the set's glow cores and halos, count_ of each.
   void GlowPlaces(Vector3* cores, Vector3* halos) const;
   bool GlowsLike(const VehicleMotorsEffects& other) const {
@@ -118,15 +150,16 @@ private:
   MotorSlot* slot_ = nullptr;
   bool bound_ = false;
   int fxClass_ = 0;
+  // The flame style of the class, looked up when the class is set; null for
+  // a class without one.
+  void (*style_)(const FlameFrame& f, const FlameSystems& systems) = nullptr;
   int dummies_[kMotors][2] = {{-1, -1}, {-1, -1}};
   CEngParticles* systems_[kMotors][2] = {};
   // The alpha last given to each system; below 0 for none yet.
   float fades_[kMotors][2] = {{-1, -1}, {-1, -1}};
   bool emission_ = false;
   CEngTrails* trails_[kMotors] = {};
-  float prevLevel_ = 0, level_ = 0;
-  Vector3 lastPoint_{0, 0, 0};
-  float moved_ = 0, tailTimer_ = 0, colourLevel_ = 0, segment_ = 0;
+  TrailState trail_{};
   bool trailsRunning_ = false;
   // Unset colours draw white.
   unsigned color_ = 0xFFFFFF;
