@@ -22,6 +22,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 GVarInt gvR_Particles("R_Particles", 0, 1, "Transform & Show Particles (0/1)");
 GVarFloat gvR_ParticleVelScale("R_ParticleVelScale", 0, 1.0f, "Particle velocity scale 1");
@@ -153,9 +156,19 @@ void SistPart::CreateParticles() {
   if (type.flags & PART_STATIC)
     still = std::make_unique<CParticle[]>(static_cast<size_t>(nParticles));
   else
-    dynamic = std::make_unique<CParticleDynamic[]>(static_cast<size_t>(nParticles));
+    MakeDynamicPool();
   gvR_ParticlesCount.value += nParticles;
   if ((type.flags & PART_STATIC) && type.BirthRate) LayOutStatic();
+}
+
+void SistPart::MakeDynamicPool() {
+  static_assert(std::is_trivially_destructible_v<CParticleDynamic>, "the pool's particles are never destroyed");
+  const size_t bytes = sizeof(CParticleDynamic) * static_cast<size_t>(nParticles);
+  size_t room = bytes + alignof(CParticleDynamic) - 1;
+  dynamicStorage_ = std::make_unique_for_overwrite<unsigned char[]>(room);
+  void* at = dynamicStorage_.get();
+  dynamic = static_cast<CParticleDynamic*>(std::align(alignof(CParticleDynamic), bytes, at, room));
+  for (int i = 0; i < nParticles; ++i) new (&dynamic[i]) CParticleDynamic();
 }
 
 void SistPart::LayOutStatic() {

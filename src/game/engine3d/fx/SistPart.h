@@ -84,8 +84,9 @@ public:
   // beside the type's parameter block that leads the type: an engine's
   // exhaust is set, applied and given its sprites each frame, and so reads
   // a few neighbouring lines of the system instead of many apart. The
-  // pool: dynamic particles, or still ones for a static system.
-  std::unique_ptr<CParticleDynamic[]> dynamic;
+  // pool: dynamic particles (aligned to their lines), or still ones for a
+  // static system.
+  CParticleDynamic* dynamic = nullptr;
   std::unique_ptr<CParticle[]> still;
   CMultiSprite* atlas = nullptr;
   const Vector3* emitPositions = nullptr;
@@ -113,8 +114,12 @@ public:
   const unsigned* outsideRamp = nullptr;
 
 private:
+  // The dynamic pool's memory, with room to align it.
+  std::unique_ptr<unsigned char[]> dynamicStorage_;
+
   void CreateMaterial();
   void CreateParticles();
+  void MakeDynamicPool();
   void LayOutStatic();
   // A free particle switched on, or with `steal` the oldest busy one; null
   // while the system does not emit.

@@ -68,9 +68,9 @@ void VehicleMotorsEffects::UpdateFlames(const FlameFrame& frame, float fade) {
   for (int i = 0; i < kMotors; ++i) {
     if (dummies_[i][0] == -1 || !systems_[i][0]) continue;
     // A disabled engine shows no flames; one without a model turns by none.
-    CEngModel* model = GetMotorModel(i);
+    const CEngModel* model = boundModels_[i];
     Vector3 angles{0, 0, 0};
-    if (model && model->HasModel() && !model->GetAnglesIfEnabled(angles)) continue;
+    if (model->HasModel() && !model->GetAnglesIfEnabled(angles)) continue;
     // The fade seldom changes from frame to frame: the systems are written
     // only when it does (the second exhaust mostly idles).
     for (int s = 0; s < 2; ++s)

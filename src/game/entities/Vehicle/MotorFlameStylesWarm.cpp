@@ -45,10 +45,8 @@ struct Look50 {
 };
 Look50 g_look50;
 
-const Look50& LookOf50(const FlameFrame& f) {
-  Look50& look = g_look50;
-  const auto same = [](const float& kept, const float& now) { return std::memcmp(&kept, &now, sizeof now) == 0; };
-  if (look.known && same(look.P, f.P) && same(look.L, f.L) && same(look.Lp, f.Lp) && same(look.S, f.S)) return look;
+// Worked out apart from the engines' frame, which mostly finds it known.
+[[gnu::noinline]] void WorkOutLook50(Look50& look, const FlameFrame& f) {
   const float P = f.P, L = f.L, Lp = f.Lp;
   look.sizeIni = (3 * P + L) * 65 + 50;
   look.sizeEnd = (1.5f * P + L) * 35 + 50;
@@ -63,7 +61,22 @@ const Look50& LookOf50(const FlameFrame& f) {
   look.Lp = Lp;
   look.S = f.S;
   look.known = true;
+}
+
+const Look50& LookOf50(const FlameFrame& f) {
+  Look50& look = g_look50;
+  const auto same = [](const float& kept, const float& now) { return std::memcmp(&kept, &now, sizeof now) == 0; };
+  if (!look.known || !same(look.P, f.P) || !same(look.L, f.L) || !same(look.Lp, f.Lp) || !same(look.S, f.S))
+    WorkOutLook50(look, f);
   return look;
+}
+
+// The row for the frame's turn and thrust, worked out apart like the look.
+[[gnu::noinline]] void WorkOutRow50(Row50& row, const FlameFrame& f) {
+  for (int m = 0; m < 8; ++m) row.at[m] = f.Axis(g_fixed50.p[m].x, g_fixed50.p[m].z, 10 * f.Lp);
+  row.turn = f.turn;
+  row.lp = f.Lp;
+  row.known = true;
 }
 
 // A BirthRate m x rate whose hacked form is m x trunc(R(0, 0.35) x it).
@@ -308,12 +321,8 @@ void Class50(const FlameFrame& f, CEngParticles& ps) {
   } else {
     Row50& row = g_row50;
     if (!row.known || std::memcmp(&row.lp, &Lp, sizeof Lp) != 0 ||
-        std::memcmp(&row.turn, &f.turn, sizeof row.turn) != 0) {
-      for (int m = 0; m < 8; ++m) row.at[m] = f.Axis(g_fixed50.p[m].x, g_fixed50.p[m].z, 10 * Lp);
-      row.turn = f.turn;
-      row.lp = Lp;
-      row.known = true;
-    }
+        std::memcmp(&row.turn, &f.turn, sizeof row.turn) != 0)
+      WorkOutRow50(row, f);
     ps.SetParticlesInPool(N - 8, 8, row.at, look.rowSize, look.colour, 1);
   }
   FlameBoostAlong(ps, f, N - 9, 40, 1400 * P, 0xF0B496, 8);

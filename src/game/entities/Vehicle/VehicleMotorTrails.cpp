@@ -9,10 +9,11 @@
 #include <cmath>
 #include <cstring>
 
-[[gnu::always_inline]] inline void VehicleMotorsEffects::StepTrails(TrailStep& step, const TrailState& state, float dt,
-                                                                     const Vector3& centre, const Vector3& localVel,
-                                                                     float thrust, float boost, unsigned colour,
-                                                                     float scale) {
+// Built into UpdateTrails, its only caller.
+[[gnu::always_inline]] inline void VehicleMotorsEffects::StepTrails(TrailStep& step, const TrailState& state,
+                                                                     float dt, const Vector3& centre,
+                                                                     const Vector3& localVel, float thrust, float boost,
+                                                                     unsigned colour, float scale) {
   TrailState& s = step.after;
   s = state;
   const float t = std::max(thrust, 0.0f);

@@ -104,6 +104,9 @@ private:
       CEngModel* model;
       const Matrix4* dummy;
       int turn;
+      // The dummy's place row, beside the rest: the dummies are not read
+      // again while the ship does not turn.
+      float place[4];
     };
     bool known = false;
     // Every dummy only turns, scales and moves: an engine's place is then

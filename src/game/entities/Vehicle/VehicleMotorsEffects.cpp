@@ -169,6 +169,7 @@ bool VehicleMotorsEffects::BindMotor(int i, CEngModel* motorModel, bool allowTra
   }
   bound_ = true;
   dummies_[i][0] = dummy;
+  boundModels_[i] = motorModel;
   if (!shipMotors_) {
     const int second = motorModel->FindNode("DF_MotorTrust_02");
     if (second >= 0 && second != dummy) {
@@ -193,6 +194,7 @@ bool VehicleMotorsEffects::BindMotor(int i, CEngModel* motorModel, bool allowTra
   }
   offsets_[i] = offset;
   list_[count_++] = i;
+  KeepGlowPlaces();
   return true;
 }
 
@@ -234,6 +236,7 @@ void VehicleMotorsEffects::Release() {
   count_ = 0;
   for (int i = 0; i < kMotors; ++i) {
     dummies_[i][0] = dummies_[i][1] = -1;
+    boundModels_[i] = nullptr;
     DeleteSystem(systems_[i][0]);
     DeleteSystem(systems_[i][1]);
     fades_[i][0] = fades_[i][1] = -1;
@@ -274,8 +277,7 @@ void VehicleMotorsEffects::Reset() {
   emission_ = glowOn_ = trailsRunning_ = false;
 }
 
-void VehicleMotorsEffects::SetEmission(bool on) {
-  if (emission_ == on) return;
+void VehicleMotorsEffects::SwitchEmission(bool on) {
   for (int i = 0; i < kMotors; ++i) {
     if (!MotorShows(i)) continue;
     for (CEngParticles* system : systems_[i])
@@ -303,12 +305,17 @@ VehicleMotorsEffects::GlowLook VehicleMotorsEffects::LookOfGlow(float alpha, flo
                   std::min(static_cast<int>(q * alpha * 255), 162)};
 }
 
-void VehicleMotorsEffects::GlowPlaces(Vector3* cores, Vector3* halos) const {
+void VehicleMotorsEffects::KeepGlowPlaces() {
   for (int k = 0; k < count_; ++k) {
     const Vector3& o = offsets_[list_[k]];
-    cores[k] = Vector3{o.x, o.y, o.z + scale_ * offset_};
-    halos[k] = Vector3{o.x, o.y, o.z + (offset_ + 5) * scale_};
+    glowCores_[k] = Vector3{o.x, o.y, o.z + scale_ * offset_};
+    glowHalos_[k] = Vector3{o.x, o.y, o.z + (offset_ + 5) * scale_};
   }
+}
+
+void VehicleMotorsEffects::GlowPlaces(Vector3* cores, Vector3* halos) const {
+  std::copy(glowCores_, glowCores_ + count_, cores);
+  std::copy(glowHalos_, glowHalos_ + count_, halos);
 }
 
 void VehicleMotorsEffects::UpdateGlow(const GlowLook& look, int* glowIndex, CEngParticles* system) {

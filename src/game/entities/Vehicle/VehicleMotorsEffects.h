@@ -53,9 +53,15 @@ public:
   void SetColor(unsigned color);
   unsigned GetColor() const { return color_; }
   unsigned GetSquaredColor() const { return squared_; }
-  void SetScale(float scale) { scale_ = scale; }
+  void SetScale(float scale) {
+    scale_ = scale;
+    KeepGlowPlaces();
+  }
   float GetScale() const { return scale_; }
-  void SetOffset(float offset) { offset_ = offset; }
+  void SetOffset(float offset) {
+    offset_ = offset;
+    KeepGlowPlaces();
+  }
   float GetOffset() const { return offset_; }
 
   // Binds particle systems and trails to the engines' exhaust dummies; the
@@ -64,7 +70,10 @@ public:
   void Release();
   // Stops all emission and clears the trails (a dead ship's fade on).
   void Reset();
-  void SetEmission(bool on);
+  // Inline: every motor set asks every frame, and mostly nothing changes.
+  void SetEmission(bool on) {
+    if (emission_ != on) SwitchEmission(on);
+  }
   // The flame style of the class for this frame: thrust E, boost B,
   // atmosphere factor, smoothed engine level S, hacked engines, distance fade.
   void UpdateFlames(float E, float B, float atm, float S, bool hacked, float fade);
@@ -136,10 +145,13 @@ private:
   bool BindMotor(int i, CEngModel* motorModel, bool allowTrails);
   bool MotorOffset(int i, CEngModel* motorModel, int dummy, Vector3& out) const;
   bool MotorShows(int i) const;
+  void SwitchEmission(bool on);
   void ApplyTrailStep(const TrailStep& step, const Vector3& centre, const EulerTurn& turn);
   static void StepTrails(TrailStep& step, const TrailState& state, float dt, const Vector3& centre,
                          const Vector3& localVel, float thrust, float boost, unsigned colour, float scale);
-  // The places of the set's glow cores and halos, count_ of each.
+  // The places of the set's glow cores and halos, count_ of each, worked out
+  // when the motors, the scale or the offset change.
+  void KeepGlowPlaces();
   void GlowPlaces(Vector3* cores, Vector3* halos) const;
   bool GlowsLike(const VehicleMotorsEffects& other) const {
     return color_ == other.color_ && squared_ == other.squared_ && scale_ == other.scale_;
@@ -154,6 +166,8 @@ private:
   // a class without one.
   void (*style_)(const FlameFrame& f, const FlameSystems& systems) = nullptr;
   int dummies_[kMotors][2] = {{-1, -1}, {-1, -1}};
+  // The model each bound motor was bound on (GetMotorModel then).
+  CEngModel* boundModels_[kMotors] = {};
   CEngParticles* systems_[kMotors][2] = {};
   // The alpha last given to each system; below 0 for none yet.
   float fades_[kMotors][2] = {{-1, -1}, {-1, -1}};
@@ -168,6 +182,7 @@ private:
   float offset_ = 20.0f;
   int count_ = 0;
   Vector3 offsets_[kMotors] = {};
+  Vector3 glowCores_[kMotors] = {}, glowHalos_[kMotors] = {};
   int list_[kMotors] = {};
   bool glowOn_ = false;
   float smokeTimer_ = 0;

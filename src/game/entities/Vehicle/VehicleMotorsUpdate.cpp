@@ -66,11 +66,10 @@ PlaceLanes Lanes(const float* row) {
 }
 
 // The place row of a·b for two matrices that only turn, scale and move,
-// summed in the order of their full product, so the same numbers without the
-// turn rows nobody reads. The fourth column, unread, is summed beside the
-// others: the four go at once.
-Vector3 AffinePlaceRow(const Matrix4& a, const Matrix4& b) {
-  const float* row = a.m[3];
+// given a's place row: summed in the order of their full product, so the
+// same numbers without the turn rows nobody reads. The fourth column,
+// unread, is summed beside the others: the four go at once.
+Vector3 AffinePlaceRow(const float* row, const Matrix4& b) {
   PlaceLanes place = row[0] * Lanes(b.m[0]) + row[1] * Lanes(b.m[1]) + row[2] * Lanes(b.m[2]);
   place += Lanes(b.m[3]);
   return Vector3{place[0], place[1], place[2]};
@@ -164,7 +163,8 @@ void VehicleMotors::GatherEngines() {
       int turn = 0;
       while (turn < l.turns && std::memcmp(l.turnDummies[turn]->m, dummy.m, sizeof dummy.m[0] * 3) != 0) ++turn;
       if (turn == l.turns) l.turnDummies[l.turns++] = &dummy;
-      l.engines[l.count++] = EngineLayout::Engine{&slot.models[n], &dummy, turn};
+      l.engines[l.count++] = EngineLayout::Engine{&slot.models[n], &dummy, turn,
+                                                  {dummy.m[3][0], dummy.m[3][1], dummy.m[3][2], dummy.m[3][3]}};
     }
   }
   l.known = true;
@@ -195,7 +195,7 @@ void VehicleMotors::PlaceEngines(const Matrix4& shipMatrix) {
   }
   for (int e = 0; e < l.count; ++e) {
     const EngineLayout::Engine& engine = l.engines[e];
-    engine.model->SetPlacement(AffinePlaceRow(*engine.dummy, shipMatrix), l.angles[engine.turn]);
+    engine.model->SetPlacement(AffinePlaceRow(engine.place, shipMatrix), l.angles[engine.turn]);
   }
 }
 
