@@ -76,6 +76,9 @@ class CEngModel {
   // SetPos and SetAngles in one call: models placed every frame.
   void SetPlacement(const Vector3& position, const Vector3& angles);
   void GetAngles(Vector3& out) const;
+  // GetAngles for an enabled model; false, with `out` untouched, for a
+  // disabled one (effects that follow a model ask both every frame).
+  bool GetAnglesIfEnabled(Vector3& out) const;
   void SetPivot(const Vector3& v, bool relative, bool recalcBox);
   bool SetPivotNode(const char* nodeName);
   void SetPivotRotation(const Vector3& angles);

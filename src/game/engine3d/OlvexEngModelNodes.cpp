@@ -73,6 +73,12 @@ void CEngModel::SetPlacement(const Vector3& position, const Vector3& angles) {
   model->rotation = angles;
 }
 void CEngModel::GetAngles(Vector3& out) const { out = Held(*this)->rotation; }
+bool CEngModel::GetAnglesIfEnabled(Vector3& out) const {
+  const CModelo* model = Held(*this);
+  if (!model->IsEnable()) return false;
+  out = model->rotation;
+  return true;
+}
 
 void CEngModel::SetPivot(const Vector3& v, bool relative, bool recalcBox) {
   CModelo* model = Held(*this);

@@ -16,34 +16,55 @@ namespace {
 
 CEngParticles* gBound = nullptr;
 
+// A sprite's texture corners, held by value: the row's writes cannot touch
+// them, so they stay in registers for the whole row.
+struct SpriteCorners {
+  float rect[4];
+};
+
 // One particle of a row: switched on, placed and, when it moves, held there
 // with a new life. Answers 1 when it was off. Every particle of a pool is of
 // the pool's own kind, so each one switched on counts as active: no branch
 // on the flag it reads.
 template <class Particle>
 [[gnu::always_inline]] inline int HoldParticle(Particle* p, const Vector3& at, float size, unsigned color,
-                                               float rotation, const float* rect) {
-  const int switchedOn = !p->bActive;
+                                               float rotation, const SpriteCorners* corners) {
+  const int wasOn = p->bActive;
   p->bActive = true;
   p->position = at;
   p->size = size;
   p->color = color;
   p->rotation = rotation;
-  if (rect) std::copy(rect, rect + 4, p->rect);
+  if (corners) std::copy(corners->rect, corners->rect + 4, p->rect);
   if constexpr (std::is_same_v<Particle, CParticleDynamic>) {
+    // Side by side: one store for both.
+    p->held = 1;
     p->age = 0;
     p->delay = 0;
-    p->held = 1;
   }
-  return switchedOn;
+  return wasOn;
+}
+
+// Answers how many of the row were off: those that were on are counted as
+// they go, the row's length less them at the end.
+template <class Particle>
+[[gnu::always_inline]] inline int HoldRow(Particle* p, int count, int stride, const Vector3* positions, float size,
+                                          unsigned color, float rotation, const SpriteCorners* corners) {
+  int wereOn = 0;
+  for (int i = 0; i < count; ++i, p += stride) wereOn += HoldParticle(p, positions[i], size, color, rotation, corners);
+  return count - wereOn;
 }
 
 template <class Particle>
-[[gnu::always_inline]] inline int HoldRow(Particle* p, int count, int stride, const Vector3* positions, float size,
-                                          unsigned color, float rotation, const float* rect) {
-  int switchedOn = 0;
-  for (int i = 0; i < count; ++i, p += stride) switchedOn += HoldParticle(p, positions[i], size, color, rotation, rect);
-  return switchedOn;
+[[gnu::always_inline]] inline int HoldRowOf(Particle* p, int count, int stride, const Vector3* positions, float size,
+                                            unsigned color, float rotation, const SpriteCorners* corners) {
+  // Rows mostly lie side by side and take the sprite's corners: those get
+  // their own loop, the stride and the corners known in it.
+  if (stride == 1 && corners) {
+    const SpriteCorners kept = *corners;
+    return HoldRow(p, count, 1, positions, size, color, rotation, &kept);
+  }
+  return HoldRow(p, count, stride, positions, size, color, rotation, corners);
 }
 
 // Holds particles [from, from + count) of the system at the positions, all
@@ -52,17 +73,17 @@ template <class Particle>
 [[gnu::always_inline]] inline void HoldSystemParticles(SistPart& system, int from, int count, const Vector3* positions,
                                                        float size, unsigned color, int sprite, float rotation,
                                                        int stride = 1) {
-  float rect[4];
+  SpriteCorners corners;
   const CMultiSprite* atlas = system.atlas;
   if (atlas) {
     CheckText(sprite >= 0 && sprite < atlas->Count(), "spriteIndex>=0 && spriteIndex<MultiSpr->GetSpriteCount()");
-    atlas->GetSpriteMinMax(sprite, &rect[0], &rect[2]);
+    atlas->GetSpriteMinMax(sprite, &corners.rect[0], &corners.rect[2]);
   }
-  const float* r = atlas ? rect : nullptr;
+  const SpriteCorners* c = atlas ? &corners : nullptr;
   // A pool holds one kind only: the kind is chosen once for the row.
   system.activeCount += system.dynamic
-                            ? HoldRow(&system.dynamic[from], count, stride, positions, size, color, rotation, r)
-                            : HoldRow(&system.still[from], count, stride, positions, size, color, rotation, r);
+                            ? HoldRowOf(&system.dynamic[from], count, stride, positions, size, color, rotation, c)
+                            : HoldRowOf(&system.still[from], count, stride, positions, size, color, rotation, c);
 }
 
 // Switched off and, when it moves, aged out and let go.
@@ -126,33 +147,7 @@ void CEngParticles::ReleaseNodesOf(const CModelo* model) {
 const Matrix4& CEngParticles::Frame() const { return node_->world; }
 
 void CEngParticles::ApplyParams() {
-  if (!system_) return;
-  ParticleType& t = system_->type;
-  t.colorIni = ColorIni;
-  t.colorEnd = ColorEnd;
-  t.sizeIni = SizeIni;
-  t.sizeEnd = SizeEnd;
-  t.sizeVar = SizeVar;
-  t.sizeLife = SizeLife;
-  t.birthRate = BirthRate;
-  t.lifeTime = LifeTime;
-  t.initPos = InitPos;
-  t.initPosMin = InitPosMin;
-  t.initPosMax = InitPosMax;
-  t.initVel = InitVel;
-  t.initVelMin = InitVelMin;
-  t.initVelMax = InitVelMax;
-  t.initAcc = InitAcc;
-  t.initAccMin = InitAccMin;
-  t.initAccMax = InitAccMax;
-  t.rotIni = RotIni;
-  t.rotEnd = RotEnd;
-  t.rotVar = RotVar;
-  t.spriteIni = SpriteIni;
-  t.spriteEnd = SpriteEnd;
-  t.sparkVelScale = SparkVelScale;
-  t.sparkMaxSize = SparkMaxSize;
-  t.bounce = Bounce;
+  if (system_) static_cast<ParticleParams&>(system_->type) = *this;
 }
 
 void CEngParticles::SetColorRampTable(const unsigned* table) {

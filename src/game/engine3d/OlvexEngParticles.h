@@ -5,14 +5,16 @@
 // system by ApplyParams, emission in the system's frame or a given one, and
 // single particles read, placed and killed by index.
 
-#include "game/global/Maths3D.h"
+#include "game/engine3d/fx/ParticleParams.h"
 
 class CEngModel;
 class CModelo;
 class NodoR;
 class SistPart;
 
-class CEngParticles {
+// The parameter block is the handle's public base, named after the keys of
+// "particles.ini".
+class CEngParticles : public ParticleParams {
  public:
   CEngParticles() = default;
   ~CEngParticles() { Detach(); }
@@ -78,24 +80,6 @@ class CEngParticles {
   void SetAlpha(float alpha);
   // The system's alpha; 1 without a system.
   float GetAlpha() const;
-
-  // The parameter block, named after the keys of "particles.ini".
-  unsigned ColorIni = 0xFFFFFF;
-  unsigned ColorEnd = 0xFFFFFF;
-  float SizeIni = 1.0f;
-  float SizeEnd = 1.0f;
-  float SizeVar = 0.0f;
-  float SizeLife = 1.0f;
-  int BirthRate = 100;
-  float LifeTime = 1.0f;
-  Vector3 InitPos{0, 0, 0}, InitPosMin{0, 0, 0}, InitPosMax{0, 0, 0};
-  Vector3 InitVel{0, 0, 0}, InitVelMin{0, 0, 0}, InitVelMax{0, 0, 0};
-  Vector3 InitAcc{0, 0, 0}, InitAccMin{0, 0, 0}, InitAccMax{0, 0, 0};
-  float RotIni = 0.0f, RotEnd = 0.0f, RotVar = 0.0f; // radians
-  unsigned char SpriteIni = 1, SpriteEnd = 1;
-  float SparkVelScale = 1.0f;
-  float SparkMaxSize = 3.4028235e38f;
-  bool Bounce = false;
 
  private:
   // The system's own frame: its render node's matrix.

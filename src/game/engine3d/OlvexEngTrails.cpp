@@ -52,6 +52,8 @@ void CEngTrails::SetPoint(int back, const Vector3* position, const float* width,
   trailsys->SetPoint(back, position, width, color);
 }
 
+void CEngTrails::SetPointColor(int back, uint32_t color) { trailsys->SetPoint(back, nullptr, nullptr, &color); }
+
 void CEngTrails::RemoveTail() {
   CTrailSys* t = trailsys;
   if (t->count == 0) return;

@@ -44,6 +44,8 @@ class CEngTrails {
   void SetHeadPosColor(const Vector3& p, uint32_t color);
   void SetHeadValues(const Vector3* position, const float* width, const uint32_t* color);
   void SetPoint(int back, const Vector3* position, const float* width, const uint32_t* color);
+  // SetPoint of the colour alone: what a trail fading in changes every frame.
+  void SetPointColor(int back, uint32_t color);
   // Drops the oldest point; the last one going deactivates the trail.
   void RemoveTail();
   // Inactive, no points.

@@ -84,14 +84,14 @@ TEST_F(ParticleTest, ATypeIsReadWithItsDefaultsAndBadValuesAreReported) {
   SistPart* s = Make("Particles = 300\nColorIni = 255 0 0 128\nColorEnd = red\nInitVelMin = 1 2\n"
                      "InitVel = 0 5 0\nRotIni = 90\nLocalPos = yes\nBounce = yes\nColorRamp_02 = 0 0 255 0");
   EXPECT_EQ(s->GetNParticles(), MAX_PARTICLES) << "the pool's size is clamped";
-  EXPECT_EQ(s->type.colorIni, 0x80FF0000u);
-  EXPECT_EQ(s->type.colorEnd, 0x00FFFFFFu) << "a bad colour keeps the default";
-  EXPECT_EQ(s->type.initVelMin.y, 5) << "a bad vector keeps its default, the vector";
-  EXPECT_EQ(s->type.initVelMax.y, 5);
-  EXPECT_NEAR(s->type.rotIni, 1.5707963f, 1e-6);
+  EXPECT_EQ(s->type.ColorIni, 0x80FF0000u);
+  EXPECT_EQ(s->type.ColorEnd, 0x00FFFFFFu) << "a bad colour keeps the default";
+  EXPECT_EQ(s->type.InitVelMin.y, 5) << "a bad vector keeps its default, the vector";
+  EXPECT_EQ(s->type.InitVelMax.y, 5);
+  EXPECT_NEAR(s->type.RotIni, 1.5707963f, 1e-6);
   EXPECT_EQ(s->type.colorRamp[0], 0x00FFFFFFu);
   EXPECT_EQ(s->type.colorRamp[8], 0x000000FFu) << "ramp entries default to the previous one";
-  EXPECT_FALSE(s->type.bounce) << "only world systems bounce";
+  EXPECT_FALSE(s->type.Bounce) << "only world systems bounce";
   EXPECT_EQ(LogLines::Count("Invalid parameter: [T] ColorEnd = red"), 1);
   EXPECT_EQ(LogLines::Count("Invalid parameter: [T] InitVelMin = 1 2"), 1);
   EXPECT_EQ(LogLines::Count("Only World Particle Systems can use Bounce"), 1);
@@ -275,9 +275,9 @@ TEST_F(ParticleTest, TheLevelsDefinitionsComeFirst) {
   OpenParticlesIni("maps/missing.m3d", "other.ini");
   ParticleType t;
   ASSERT_TRUE(read_particle_type(particle_definitions(), "Level", "n", &t));
-  EXPECT_EQ(t.birthRate, 3);
+  EXPECT_EQ(t.BirthRate, 3);
   ASSERT_TRUE(read_particle_type(particle_definitions(), "Shared", "n", &t));
-  EXPECT_EQ(t.birthRate, 5);
+  EXPECT_EQ(t.BirthRate, 5);
   EXPECT_EQ(LogLines::Count("INI: maps/particles.ini <ok>"), 1);
   EXPECT_EQ(LogLines::Count("INI: bmp/particles.ini <ok>"), 1);
   EXPECT_EQ(LogLines::Count("INI: maps/other.ini <not found>"), 1);

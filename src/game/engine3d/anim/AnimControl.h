@@ -31,25 +31,27 @@ void evento_lista_free(EventoAnim** lista);
 // state (0 playing, 3 stopped), the cross-fade time of a channel switching
 // to it, the events it walks and the root motion of its last step.
 struct ControlAnim {
+  // What posing a channel on a frame reads and writes comes first, on one
+  // line: models posed every frame touch nothing else of it.
   float fps = 25.0f;
-  float speed = 1.0f;
-  float blendTime = 0.12f;
-  unsigned char noLoop = 0;
-  Vector3 displacement{0, 0, 0};
-  int loops = 0;
-  const AnimNodo* rootAnim = nullptr;
   int firstFrame = 0;
   int numFrames = 0;
-  EventoAnim** eventos = nullptr;
   float frame = 0.0f;
   int state = 3;
-  Vector3 lastRootPos{0, 0, 0};
-  int lastClock = 0;
-  float lastSampledFrame = 0.0f;
+  int loops = 0;
+  Vector3 displacement{0, 0, 0};
   // The frame of `nextEvent`, kept beside the playback: the events live
   // apart and are read only when playback reaches one.
   float nextEventFrame = 0.0f;
   EventoAnim* nextEvent = nullptr;
+  float speed = 1.0f;
+  float blendTime = 0.12f;
+  unsigned char noLoop = 0;
+  const AnimNodo* rootAnim = nullptr;
+  EventoAnim** eventos = nullptr;
+  Vector3 lastRootPos{0, 0, 0};
+  int lastClock = 0;
+  float lastSampledFrame = 0.0f;
 
   // Rewinds to the first frame and plays.
   void Start();

@@ -26,7 +26,11 @@ public:
   float rect[4];  // texture left, top, right, bottom
 };
 
-class CParticleDynamic : public CParticle {
+// Each moving particle begins a cache line of its own, and that line holds
+// all that drawing and holding it in place read and write (the base record,
+// held, age, life and delay); the motion follows on the next lines. Game
+// code places dozens of held sprites a frame: one line each instead of two.
+class alignas(64) CParticleDynamic : public CParticle {
 public:
   CParticleDynamic() {
     kind = PARTICLE_DYNAMIC;

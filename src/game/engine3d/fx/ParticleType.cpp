@@ -59,24 +59,24 @@ bool read_particle_type(CArchINI* ini, const char* s, const char* node, Particle
     CEngineLog::Error("ERROR: Particle system %s: Particles = %d, taken as %d", s, t->nParticles, clamped);
     t->nParticles = clamped;
   }
-  t->birthRate = ini->ReadInt(s, "BirthRate", t->birthRate);
-  t->lifeTime = ini->ReadFloat(s, "LifeTime", t->lifeTime);
+  t->BirthRate = ini->ReadInt(s, "BirthRate", t->BirthRate);
+  t->LifeTime = ini->ReadFloat(s, "LifeTime", t->LifeTime);
   t->scale = ini->ReadFloat(s, "Scale", t->scale);
-  t->sizeIni = ini->ReadFloat(s, "SizeIni", t->sizeIni);
-  t->sizeEnd = ini->ReadFloat(s, "SizeEnd", t->sizeEnd);
-  t->sizeVar = ini->ReadFloat(s, "SizeVar", t->sizeVar);
-  t->sizeLife = ini->ReadFloat(s, "SizeLife", t->sizeLife);
-  t->colorIni = ini->ReadColor(s, "ColorIni", t->colorIni);
-  t->colorEnd = ini->ReadColor(s, "ColorEnd", t->colorEnd);
-  ReadRange(ini, s, "InitPos", &t->initPos, &t->initPosMin, &t->initPosMax);
-  ReadRange(ini, s, "InitVel", &t->initVel, &t->initVelMin, &t->initVelMax);
-  ReadRange(ini, s, "InitAcc", &t->initAcc, &t->initAccMin, &t->initAccMax);
-  t->rotIni = ini->ReadFloat(s, "RotIni", t->rotIni / kDegToRadF) * kDegToRadF;
-  t->rotEnd = ini->ReadFloat(s, "RotEnd", t->rotEnd / kDegToRadF) * kDegToRadF;
-  t->rotVar = ini->ReadFloat(s, "RotVar", t->rotVar / kDegToRadF) * kDegToRadF;
+  t->SizeIni = ini->ReadFloat(s, "SizeIni", t->SizeIni);
+  t->SizeEnd = ini->ReadFloat(s, "SizeEnd", t->SizeEnd);
+  t->SizeVar = ini->ReadFloat(s, "SizeVar", t->SizeVar);
+  t->SizeLife = ini->ReadFloat(s, "SizeLife", t->SizeLife);
+  t->ColorIni = ini->ReadColor(s, "ColorIni", t->ColorIni);
+  t->ColorEnd = ini->ReadColor(s, "ColorEnd", t->ColorEnd);
+  ReadRange(ini, s, "InitPos", &t->InitPos, &t->InitPosMin, &t->InitPosMax);
+  ReadRange(ini, s, "InitVel", &t->InitVel, &t->InitVelMin, &t->InitVelMax);
+  ReadRange(ini, s, "InitAcc", &t->InitAcc, &t->InitAccMin, &t->InitAccMax);
+  t->RotIni = ini->ReadFloat(s, "RotIni", t->RotIni / kDegToRadF) * kDegToRadF;
+  t->RotEnd = ini->ReadFloat(s, "RotEnd", t->RotEnd / kDegToRadF) * kDegToRadF;
+  t->RotVar = ini->ReadFloat(s, "RotVar", t->RotVar / kDegToRadF) * kDegToRadF;
   ini->ReadString(s, "Texture", t->texture, sizeof t->texture, t->texture);
-  t->spriteIni = ReadByte(ini, s, "SpriteIni", t->spriteIni);
-  t->spriteEnd = ReadByte(ini, s, "SpriteEnd", t->spriteEnd);
+  t->SpriteIni = ReadByte(ini, s, "SpriteIni", t->SpriteIni);
+  t->SpriteEnd = ReadByte(ini, s, "SpriteEnd", t->SpriteEnd);
   t->spriteRand = ini->ReadBool(s, "SpriteRand", t->spriteRand);
   unsigned previous = 0x00FFFFFF;
   for (int i = 0; i < kColorRampSize; ++i) {
@@ -86,17 +86,17 @@ bool read_particle_type(CArchINI* ini, const char* s, const char* node, Particle
   }
   t->additiveAlpha = ini->ReadBool(s, "AdditiveAlpha", t->additiveAlpha);
   t->alphaMod = ini->ReadBool(s, "AlphaMod", t->alphaMod);
-  t->sparkVelScale = ini->ReadFloat(s, "SparkVelScale", t->sparkVelScale);
-  t->sparkMaxSize = ini->ReadFloat(s, "SparkMaxSize", t->sparkMaxSize);
+  t->SparkVelScale = ini->ReadFloat(s, "SparkVelScale", t->SparkVelScale);
+  t->SparkMaxSize = ini->ReadFloat(s, "SparkMaxSize", t->SparkMaxSize);
   t->alphaDist = ini->ReadFloat(s, "AlphaDist", t->alphaDist);
-  t->bounce = ini->ReadBool(s, "Bounce", t->bounce);
+  t->Bounce = ini->ReadBool(s, "Bounce", t->Bounce);
   t->zBias = ini->ReadFloat(s, "ZBias", t->zBias);
   if (t->alphaDist > 0 && !t->additiveAlpha) {
     t->alphaDist = 0;
     CEngineLog::Warning("WARN: Only Additive Alpha Particle Systems can use Alpha Distance parameter\n");
   }
-  if (t->bounce && (t->flags & (PART_LOCAL | PART_LOCALPOS))) {
-    t->bounce = false;
+  if (t->Bounce && (t->flags & (PART_LOCAL | PART_LOCALPOS))) {
+    t->Bounce = false;
     CEngineLog::Warning("WARN: Only World Particle Systems can use Bounce parameter\n");
   }
   return true;

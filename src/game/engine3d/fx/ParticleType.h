@@ -1,5 +1,5 @@
 #pragma once
-#include "game/global/Maths3D.h"
+#include "game/engine3d/fx/ParticleParams.h"
 
 class CArchINI;
 
@@ -21,35 +21,26 @@ enum ParticleTypeFlags : int {
   PART_MIPMAP = 0x40,
 };
 
-struct ParticleType {
+// The parameter block comes first: a handle applying its own overwrites it
+// in one copy. The type's defaults differ from a handle's in the rate and
+// the sprites (255: the atlas's first and last).
+struct ParticleType : ParticleParams {
+  ParticleType() {
+    BirthRate = 10;
+    SpriteIni = SpriteEnd = 255;
+  }
+
   int nParticles = 32;
   int flags = PART_MIPMAP;
-  int birthRate = 10;
-  float lifeTime = 1.0f;
   float scale = 1.0f;
-  unsigned colorIni = 0x00FFFFFF;
-  unsigned colorEnd = 0x00FFFFFF;
-  unsigned colorRamp[kColorRampSize] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF,
-                                        0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
-  float sizeIni = 1.0f;
-  float sizeEnd = 1.0f;
-  float sizeVar = 0.0f;
-  float sizeLife = 1.0f;
-  Vector3 initPos{0, 0, 0}, initPosMin{0, 0, 0}, initPosMax{0, 0, 0};
-  Vector3 initVel{0, 0, 0}, initVelMin{0, 0, 0}, initVelMax{0, 0, 0};
-  Vector3 initAcc{0, 0, 0}, initAccMin{0, 0, 0}, initAccMax{0, 0, 0};
-  float rotIni = 0.0f, rotEnd = 0.0f, rotVar = 0.0f; // radians
-  unsigned char spriteIni = 255;                     // 255: the atlas's first sprite
-  unsigned char spriteEnd = 255;                     // 255: the atlas's last sprite
   bool spriteRand = false;
-  char texture[kParticleTextureSize] = "bmp/partic1.bmp";
   bool additiveAlpha = true;
   bool alphaMod = true;
-  float sparkVelScale = 1.0f;
-  float sparkMaxSize = 3.4028235e38f;
   float alphaDist = 0.0f;
-  bool bounce = false;
   float zBias = 0.0f;
+  unsigned colorRamp[kColorRampSize] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF,
+                                        0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
+  char texture[kParticleTextureSize] = "bmp/partic1.bmp";
 };
 
 // Reads the section `name` of `defs` into `type` (which keeps its defaults

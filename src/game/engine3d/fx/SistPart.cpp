@@ -22,6 +22,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 GVarInt gvR_Particles("R_Particles", 0, 1, "Transform & Show Particles (0/1)");
 GVarFloat gvR_ParticleVelScale("R_ParticleVelScale", 0, 1.0f, "Particle velocity scale 1");
@@ -137,9 +140,9 @@ void SistPart::CreateMaterial() {
     return;
   }
   const int last = atlas->Count() - 1;
-  if (type.spriteIni == 255) type.spriteIni = 1;
-  if (type.spriteEnd == 255) type.spriteEnd = static_cast<unsigned char>(std::min(last, 254));
-  for (unsigned char* sprite : {&type.spriteIni, &type.spriteEnd}) {
+  if (type.SpriteIni == 255) type.SpriteIni = 1;
+  if (type.SpriteEnd == 255) type.SpriteEnd = static_cast<unsigned char>(std::min(last, 254));
+  for (unsigned char* sprite : {&type.SpriteIni, &type.SpriteEnd}) {
     if (*sprite >= 1 && *sprite <= last) continue;
     const int clamped = *sprite < 1 ? 1 : last;
     CEngineLog::Error("ERROR: Particle system %s: sprite %d is not in the atlas, taken as %d", typeName, *sprite,
@@ -153,9 +156,19 @@ void SistPart::CreateParticles() {
   if (type.flags & PART_STATIC)
     still = std::make_unique<CParticle[]>(static_cast<size_t>(nParticles));
   else
-    dynamic = std::make_unique<CParticleDynamic[]>(static_cast<size_t>(nParticles));
+    MakeDynamicPool();
   gvR_ParticlesCount.value += nParticles;
-  if ((type.flags & PART_STATIC) && type.birthRate) LayOutStatic();
+  if ((type.flags & PART_STATIC) && type.BirthRate) LayOutStatic();
+}
+
+void SistPart::MakeDynamicPool() {
+  static_assert(std::is_trivially_destructible_v<CParticleDynamic>, "the pool's particles are never destroyed");
+  const size_t bytes = sizeof(CParticleDynamic) * static_cast<size_t>(nParticles);
+  size_t room = bytes + alignof(CParticleDynamic) - 1;
+  dynamicStorage_ = std::make_unique_for_overwrite<unsigned char[]>(room);
+  void* at = dynamicStorage_.get();
+  dynamic = static_cast<CParticleDynamic*>(std::align(alignof(CParticleDynamic), bytes, at, room));
+  for (int i = 0; i < nParticles; ++i) new (&dynamic[i]) CParticleDynamic();
 }
 
 void SistPart::LayOutStatic() {
@@ -167,7 +180,7 @@ void SistPart::LayOutStatic() {
   for (int i = 0; i < nParticles; ++i) {
     CParticle* p = &still[i];
     Birth(&scratch);
-    const float span = std::min(type.lifeTime, scratch.life);
+    const float span = std::min(type.LifeTime, scratch.life);
     scratch.Update(this, static_cast<float>(i) / static_cast<float>(nParticles) * span, atlas);
     // Born, and so shown and counted, whatever became of the snapshot.
     Birth(p);
@@ -179,17 +192,6 @@ void SistPart::LayOutStatic() {
     std::copy(scratch.rect, scratch.rect + 4, p->rect);
     if (positions) p->position = positions[i];
   }
-}
-
-void SistPart::SetEmitPositions(const Vector3* list, int count) {
-  if (!list || count <= 0) {
-    emitPositions = nullptr;
-    emitCount = 0;
-    return;
-  }
-  emitPositions = list;
-  emitCount = static_cast<unsigned char>(std::min(count, 255));
-  if (emitNext >= emitCount) emitNext = 0;
 }
 
 CParticle* SistPart::FindFree(bool steal) {
@@ -224,17 +226,17 @@ void SistPart::Birth(CParticle* p) {
     p->position = emitPositions[emitNext];
     emitNext = static_cast<unsigned char>((emitNext + 1) % emitCount);
   } else {
-    p->position.Scale(RandomBetween(type.initPosMin, type.initPosMax), s);
+    p->position.Scale(RandomBetween(type.InitPosMin, type.InitPosMax), s);
   }
   p->sizeScale = gvR_ParticleScale.value * type.scale * scale;
-  p->size = type.sizeIni;
-  p->color = type.colorIni;
-  p->rotation = type.rotIni;
+  p->size = type.SizeIni;
+  p->color = type.ColorIni;
+  p->rotation = type.RotIni;
   p->rect[0] = p->rect[1] = 0;
   p->rect[2] = p->rect[3] = 1;
-  unsigned char sprite = type.spriteIni;
-  if (type.spriteRand && type.spriteIni != type.spriteEnd) {
-    const int lo = std::min(type.spriteIni, type.spriteEnd), hi = std::max(type.spriteIni, type.spriteEnd);
+  unsigned char sprite = type.SpriteIni;
+  if (type.spriteRand && type.SpriteIni != type.SpriteEnd) {
+    const int lo = std::min(type.SpriteIni, type.SpriteEnd), hi = std::max(type.SpriteIni, type.SpriteEnd);
     sprite = static_cast<unsigned char>(lo + Random15() % (hi - lo + 1));
   }
   if (p->kind == PARTICLE_STILL) {
@@ -244,26 +246,26 @@ void SistPart::Birth(CParticle* p) {
   CParticleDynamic* d = static_cast<CParticleDynamic*>(p);
   d->held = 0;
   d->age = 0;
-  d->life = gvR_ParticleLife.value * type.lifeTime;
+  d->life = gvR_ParticleLife.value * type.LifeTime;
   d->delay = 0;
   d->sparks = (type.flags & PART_SPARKS) ? 1 : 0;
-  d->velocity.Scale(RandomBetween(type.initVelMin, type.initVelMax), s);
-  d->acceleration.Scale(RandomBetween(type.initAccMin, type.initAccMax), s);
-  d->sizeIni = type.sizeVar != 0 ? type.sizeIni * (1 + Random01() * type.sizeVar) : type.sizeIni;
-  d->sizeEnd = type.sizeVar != 0 ? type.sizeEnd * (1 + Random01() * type.sizeVar) : type.sizeEnd;
-  d->sizeLifeInv = 1.0f / type.sizeLife;
-  d->colorIni = type.colorIni;
-  d->colorEnd = type.colorEnd;
-  d->rotIni = type.rotIni + (type.rotVar != 0 ? RandomBetween(-type.rotVar, type.rotVar) : 0.0f);
-  d->rotEnd = type.rotEnd + (type.rotVar != 0 ? RandomBetween(-type.rotVar, type.rotVar) : 0.0f);
-  const bool random = type.spriteRand && type.spriteIni != type.spriteEnd;
-  d->spriteIni = random ? sprite : type.spriteIni;
-  d->spriteEnd = random ? sprite : type.spriteEnd;
+  d->velocity.Scale(RandomBetween(type.InitVelMin, type.InitVelMax), s);
+  d->acceleration.Scale(RandomBetween(type.InitAccMin, type.InitAccMax), s);
+  d->sizeIni = type.SizeVar != 0 ? type.SizeIni * (1 + Random01() * type.SizeVar) : type.SizeIni;
+  d->sizeEnd = type.SizeVar != 0 ? type.SizeEnd * (1 + Random01() * type.SizeVar) : type.SizeEnd;
+  d->sizeLifeInv = 1.0f / type.SizeLife;
+  d->colorIni = type.ColorIni;
+  d->colorEnd = type.ColorEnd;
+  d->rotIni = type.RotIni + (type.RotVar != 0 ? RandomBetween(-type.RotVar, type.RotVar) : 0.0f);
+  d->rotEnd = type.RotEnd + (type.RotVar != 0 ? RandomBetween(-type.RotVar, type.RotVar) : 0.0f);
+  const bool random = type.spriteRand && type.SpriteIni != type.SpriteEnd;
+  d->spriteIni = random ? sprite : type.SpriteIni;
+  d->spriteEnd = random ? sprite : type.SpriteEnd;
   d->spriteCur = 255;
-  d->sparkVelScale = type.sparkVelScale;
-  d->sparkMaxSize = type.sparkMaxSize;
+  d->sparkVelScale = type.SparkVelScale;
+  d->sparkMaxSize = type.SparkMaxSize;
   d->colorRamp = (type.flags & PART_COLORRAMP) ? (outsideRamp ? outsideRamp : type.colorRamp) : nullptr;
-  d->bounce = type.bounce ? 1 : 0;
+  d->bounce = type.Bounce ? 1 : 0;
 }
 
 void SistPart::Place(CParticle* p, const Matrix4& frame) {
@@ -326,10 +328,10 @@ void SistPart::Update(NodoR* nodoR) {
 }
 
 void SistPart::Births(int now, const Matrix4& frame) {
-  const long long rate = static_cast<long long>(type.birthRate) + gvR_ParticleRate.value;
+  const long long rate = static_cast<long long>(type.BirthRate) + gvR_ParticleRate.value;
   // A rate of 0 emits nothing; neither does a negative sum, which has no
   // interval between births.
-  if (type.birthRate == 0 || rate <= 0) {
+  if (type.BirthRate == 0 || rate <= 0) {
     lastBirthMs = now;
     return;
   }
@@ -375,7 +377,7 @@ void SistPart::RenderQueued(SistPart* system, NodoR* nodoR) {
 }
 
 bool SistPart::CalcBBox(BoundingBox* out) {
-  if (!(type.flags & PART_STATIC) || !type.birthRate) return false;
+  if (!(type.flags & PART_STATIC) || !type.BirthRate) return false;
   if (!(type.flags & PART_LOCAL)) {
     CEngineLog::Info("INFO: Non-local static particle system: BBox not calculated: %s", typeName);
     return false;

@@ -66,43 +66,60 @@ public:
   // on (null: the type's).
   void SetColorRamp(const unsigned* table) { outsideRamp = table; }
   // Birth positions taken in turn instead of the random offset; null or 0
-  // switches them off.
-  void SetEmitPositions(const Vector3* list, int count);
+  // switches them off. Inline: engines set theirs every frame.
+  void SetEmitPositions(const Vector3* list, int count) {
+    if (!list || count <= 0) {
+      emitPositions = nullptr;
+      emitCount = 0;
+      return;
+    }
+    emitPositions = list;
+    emitCount = static_cast<unsigned char>(count < 255 ? count : 255);
+    if (emitNext >= emitCount) emitNext = 0;
+  }
   // The box of a static local system's particles; false for other systems.
   bool CalcBBox(BoundingBox* out);
 
+  // What game code reaches through the handles every frame comes first,
+  // beside the type's parameter block that leads the type: an engine's
+  // exhaust is set, applied and given its sprites each frame, and so reads
+  // a few neighbouring lines of the system instead of many apart. The
+  // pool: dynamic particles (aligned to their lines), or still ones for a
+  // static system.
+  CParticleDynamic* dynamic = nullptr;
+  std::unique_ptr<CParticle[]> still;
+  CMultiSprite* atlas = nullptr;
+  const Vector3* emitPositions = nullptr;
+  int nParticles = 0;
+  int activeCount = 0;
+  float alpha = 1.0f;
+  unsigned char emitCount = 0;
+  unsigned char emitNext = 0;
+  bool emitting = true;
+  bool visible = true;
   ParticleType type;
   float scale = 1.0f;
-  float alpha = 1.0f;
   std::unique_ptr<Vector3[]> positions; // one per particle, or null
-  int activeCount = 0;
   int nextFree = 0;
   char typeName[32] = "";
   CMaterial* material = nullptr; // in the material list; the system's own unless a copy
   bool ownsMaterial = false;
-  CMultiSprite* atlas = nullptr;
-  int nParticles = 0;
   SectorRef sectorRef;
   int lastUpdateMs = 0;
   int lastBirthMs = 0;
   int lastFrame = 0;
   bool updated = false; // lastFrame holds
-  bool emitting = true;
-  bool visible = true;
   bool seen = false;
   bool typeFound = false;
   const unsigned* outsideRamp = nullptr;
-  const Vector3* emitPositions = nullptr;
-  unsigned char emitCount = 0;
-  unsigned char emitNext = 0;
-
-  // The pool: dynamic particles, or still ones for a static system.
-  std::unique_ptr<CParticleDynamic[]> dynamic;
-  std::unique_ptr<CParticle[]> still;
 
 private:
+  // The dynamic pool's memory, with room to align it.
+  std::unique_ptr<unsigned char[]> dynamicStorage_;
+
   void CreateMaterial();
   void CreateParticles();
+  void MakeDynamicPool();
   void LayOutStatic();
   // A free particle switched on, or with `steal` the oldest busy one; null
   // while the system does not emit.

@@ -114,23 +114,6 @@ void CTrailSys::SetHeadValues(const Vector3* position, const float* width, const
   SetPoint(0, position, width, color);
 }
 
-void CTrailSys::SetPoint(int back, const Vector3* position, const float* width, const uint32_t* color) {
-  CheckText(m_pTrails, "m_pTrails");
-  if (back < 0 || back >= count) return;
-  // The ring never holds more than its capacity less one point: one
-  // subtraction brings the place back into it, where a division would wait.
-  int at = newest + m_wMaxTrails - back;
-  if (at >= m_wMaxTrails) at -= m_wMaxTrails;
-  TrailPoint& p = m_pTrails[at];
-  if (position) {
-    p.x = position->x;
-    p.y = position->y;
-    p.z = position->z;
-  }
-  if (width) p.width = *width;
-  if (color) p.color = *color;
-}
-
 void CTrailSys::Reset() {
   SetActive(false);
   count = next = newest = 0;

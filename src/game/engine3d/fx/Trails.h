@@ -1,4 +1,5 @@
 #pragma once
+#include "game/global/Check.h"
 #include "game/global/Maths3D.h"
 
 #include <cstdint>
@@ -55,7 +56,23 @@ public:
   void SetHeadValues(const Vector3* position, const float* width, const uint32_t* color);
   // Changes what is given of the point `back` places behind the newest (0
   // the newest); nothing when the trail has that many points or fewer.
-  void SetPoint(int back, const Vector3* position, const float* width, const uint32_t* color);
+  // Inline: effects fade their trails' points in every frame.
+  void SetPoint(int back, const Vector3* position, const float* width, const uint32_t* color) {
+    CheckText(m_pTrails, "m_pTrails");
+    if (back < 0 || back >= count) return;
+    // The ring never holds more than its capacity less one point: one
+    // subtraction brings the place back into it, where a division would wait.
+    int at = newest + m_wMaxTrails - back;
+    if (at >= m_wMaxTrails) at -= m_wMaxTrails;
+    TrailPoint& p = m_pTrails[at];
+    if (position) {
+      p.x = position->x;
+      p.y = position->y;
+      p.z = position->z;
+    }
+    if (width) p.width = *width;
+    if (color) p.color = *color;
+  }
   // Inactive, no points.
   void Reset();
   // Activates or deactivates the trail when the state changes.

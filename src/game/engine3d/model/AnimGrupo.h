@@ -28,9 +28,10 @@ public:
   CEscena* obtAnim() const { return anim; }
   const char* Name() const { return Nombre.Str(); }
 
+  // First: a model posed every frame reads its channels' playback alone.
+  ControlAnim control;
   CCadena Nombre;
   EventoAnim* eventos = nullptr;
-  ControlAnim control;
   MorphData* morphData = nullptr; // MAX_MORPHDATA records of a morph animation
   unsigned char iMorphData = 0;
   unsigned char hold = 0;

@@ -108,6 +108,9 @@ public:
   CCadena Nombre;
   Vector3 position{0, 0, 0};
   Vector3 rotation{0, 0, 0};
+  // Beside the placement: what follows a model every frame places it and
+  // asks whether it is on.
+  unsigned char enabled = 1;
   // The channels sit with the placement, not behind a pointer: a model placed
   // and posed every frame reads them together.
   int nCanales = MAX_ANIM_CHANNEL;
@@ -137,7 +140,6 @@ public:
   float SortZBias = 0.0f;
   float SortZMult = 1.0f;
   float StencilDist = 4000.0f;
-  unsigned char enabled = 1;
   unsigned char visibility = MODEL_NOT_VISIBLE;
   CEscena* Escena = nullptr;
   CModelo* MainLOD = nullptr;

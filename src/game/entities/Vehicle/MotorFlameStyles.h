@@ -38,6 +38,11 @@ struct FlameFrame {
   int Hacked(int rate, float f) const;
 };
 
+// What follows from the frame's inputs alone, the same for every motor set
+// of a ship: the set's scale, offset and colour and each motor's turn are
+// filled in by the set.
+FlameFrame FlameFrameOf(float E, float B, float atm, float S, bool hacked);
+
 // One motor's systems for one frame: system 1 may be null.
 struct FlameSystems {
   CEngParticles* s0;
@@ -52,22 +57,45 @@ inline void FlameSprite(CEngParticles& ps, int slot, const Vector3& at, float si
 }
 // Kills slots [from, to) that exist.
 void FlameKill(CEngParticles& ps, int from, int to);
-// Without boost the slot is killed, else the boost sprite is placed.
-void FlameBoost(CEngParticles& ps, const FlameFrame& f, int slot, const Vector3& at, float size, unsigned rgb,
-                int frame);
+// The boost sprite placed while boosting, at `at` or at `d` along the
+// motor's axis.
+void ShowFlameBoost(CEngParticles& ps, const FlameFrame& f, int slot, const Vector3& at, float size, unsigned rgb,
+                    int frame);
+void ShowFlameBoostAlong(CEngParticles& ps, const FlameFrame& f, int slot, float d, float size, unsigned rgb,
+                         int frame);
+// Without boost the slot is put out, else the boost sprite is placed. The
+// test is built into the styles: engines mostly run without boost.
+inline void FlameBoost(CEngParticles& ps, const FlameFrame& f, int slot, const Vector3& at, float size, unsigned rgb,
+                       int frame) {
+  if (f.P <= 0) return ps.PutOutParticle(slot);
+  ShowFlameBoost(ps, f, slot, at, size, rgb, frame);
+}
 // The same at `d` along the motor's axis, worked out only when the sprite
-// shows (engines mostly run without boost).
-void FlameBoostAlong(CEngParticles& ps, const FlameFrame& f, int slot, float d, float size, unsigned rgb, int frame);
+// shows.
+inline void FlameBoostAlong(CEngParticles& ps, const FlameFrame& f, int slot, float d, float size, unsigned rgb,
+                            int frame) {
+  if (f.P <= 0) return ps.PutOutParticle(slot);
+  ShowFlameBoostAlong(ps, f, slot, d, size, rgb, frame);
+}
 // ColorIni and ColorEnd from a ten-entry class table at k and k + 1.
 inline void FlameTableColours(CEngParticles& ps, const unsigned* table, int k) {
   ps.ColorIni = table[k];
   ps.ColorEnd = table[k + 1];
 }
 
-// Runs the style of the class on one motor; false for a class without one.
-bool RunFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems);
-// The two style families, each answering whether it has the class: the
-// cool classes lie below the first warm one, the warm ones from it on.
+// A class's flame style, run on one motor a frame.
+using FlameStyle = void (*)(const FlameFrame& f, const FlameSystems& systems);
+// The style of the class, looked up when the class is set; null for a
+// class without one.
+FlameStyle FlameStyleOf(int fxClass);
+// The two style families, each answering for its own classes (null for
+// another): the cool classes lie below the first warm one, the warm ones
+// from it on.
 constexpr int kFirstWarmFlameClass = 25;
-bool RunCoolFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems);
-bool RunWarmFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems);
+FlameStyle CoolFlameStyle(int fxClass);
+FlameStyle WarmFlameStyle(int fxClass);
+// A style of the first system alone.
+template <void (*Style)(const FlameFrame&, CEngParticles&)>
+void OnFirstSystem(const FlameFrame& f, const FlameSystems& systems) {
+  Style(f, *systems.s0);
+}

@@ -426,20 +426,19 @@ void Class21(const FlameFrame& f, const FlameSystems& systems) {
 
 } // namespace
 
-bool RunCoolFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems) {
-  CEngParticles& ps = *systems.s0;
+FlameStyle CoolFlameStyle(int fxClass) {
   switch (fxClass) {
-  case 1: Class1(f, ps); return true;
-  case 5: Class5(f, ps); return true;
-  case 6: Class6(f, ps); return true;
-  case 10: Class10(f, ps); return true;
-  case 11: Class11(f, ps); return true;
-  case 12: Class12(f, ps); return true;
-  case 13: Class13(f, ps); return true;
-  case 14: Class14(f, ps); return true;
-  case 15: Class15(f, ps); return true;
-  case 20: Class20(f, ps); return true;
-  case 21: Class21(f, systems); return true;
-  default: return false;
+  case 1: return OnFirstSystem<Class1>;
+  case 5: return OnFirstSystem<Class5>;
+  case 6: return OnFirstSystem<Class6>;
+  case 10: return OnFirstSystem<Class10>;
+  case 11: return OnFirstSystem<Class11>;
+  case 12: return OnFirstSystem<Class12>;
+  case 13: return OnFirstSystem<Class13>;
+  case 14: return OnFirstSystem<Class14>;
+  case 15: return OnFirstSystem<Class15>;
+  case 20: return OnFirstSystem<Class20>;
+  case 21: return Class21;
+  default: return nullptr;
   }
 }

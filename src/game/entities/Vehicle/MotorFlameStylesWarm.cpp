@@ -45,10 +45,8 @@ struct Look50 {
 };
 Look50 g_look50;
 
-const Look50& LookOf50(const FlameFrame& f) {
-  Look50& look = g_look50;
-  const auto same = [](const float& kept, const float& now) { return std::memcmp(&kept, &now, sizeof now) == 0; };
-  if (look.known && same(look.P, f.P) && same(look.L, f.L) && same(look.Lp, f.Lp) && same(look.S, f.S)) return look;
+// Worked out apart from the engines' frame, which mostly finds it known.
+[[gnu::noinline]] void WorkOutLook50(Look50& look, const FlameFrame& f) {
   const float P = f.P, L = f.L, Lp = f.Lp;
   look.sizeIni = (3 * P + L) * 65 + 50;
   look.sizeEnd = (1.5f * P + L) * 35 + 50;
@@ -63,7 +61,22 @@ const Look50& LookOf50(const FlameFrame& f) {
   look.Lp = Lp;
   look.S = f.S;
   look.known = true;
+}
+
+const Look50& LookOf50(const FlameFrame& f) {
+  Look50& look = g_look50;
+  const auto same = [](const float& kept, const float& now) { return std::memcmp(&kept, &now, sizeof now) == 0; };
+  if (!look.known || !same(look.P, f.P) || !same(look.L, f.L) || !same(look.Lp, f.Lp) || !same(look.S, f.S))
+    WorkOutLook50(look, f);
   return look;
+}
+
+// The row for the frame's turn and thrust, worked out apart like the look.
+[[gnu::noinline]] void WorkOutRow50(Row50& row, const FlameFrame& f) {
+  for (int m = 0; m < 8; ++m) row.at[m] = f.Axis(g_fixed50.p[m].x, g_fixed50.p[m].z, 10 * f.Lp);
+  row.turn = f.turn;
+  row.lp = f.Lp;
+  row.known = true;
 }
 
 // A BirthRate m x rate whose hacked form is m x trunc(R(0, 0.35) x it).
@@ -308,12 +321,8 @@ void Class50(const FlameFrame& f, CEngParticles& ps) {
   } else {
     Row50& row = g_row50;
     if (!row.known || std::memcmp(&row.lp, &Lp, sizeof Lp) != 0 ||
-        std::memcmp(&row.turn, &f.turn, sizeof row.turn) != 0) {
-      for (int m = 0; m < 8; ++m) row.at[m] = f.Axis(g_fixed50.p[m].x, g_fixed50.p[m].z, 10 * Lp);
-      row.turn = f.turn;
-      row.lp = Lp;
-      row.known = true;
-    }
+        std::memcmp(&row.turn, &f.turn, sizeof row.turn) != 0)
+      WorkOutRow50(row, f);
     ps.SetParticlesInPool(N - 8, 8, row.at, look.rowSize, look.colour, 1);
   }
   FlameBoostAlong(ps, f, N - 9, 40, 1400 * P, 0xF0B496, 8);
@@ -362,22 +371,30 @@ void Class60(const FlameFrame& f, CEngParticles& ps) {
   FlameBoost(ps, f, N - 5, Vector3().Sub(up, side), 1000 * P, 0xE6963C, 6);
 }
 
+// The classes that share a family, each by its own name.
+void Class25(const FlameFrame& f, CEngParticles& ps) { Class25Or30(f, ps, false); }
+void Class30(const FlameFrame& f, CEngParticles& ps) { Class25Or30(f, ps, true); }
+void Class26(const FlameFrame& f, CEngParticles& ps) { Class26Family(f, ps, 26); }
+void Class40(const FlameFrame& f, CEngParticles& ps) { Class26Family(f, ps, 40); }
+void Class55(const FlameFrame& f, CEngParticles& ps) { Class26Family(f, ps, 55); }
+void Class35(const FlameFrame& f, CEngParticles& ps) { Class35Or36(f, ps, false); }
+void Class36(const FlameFrame& f, CEngParticles& ps) { Class35Or36(f, ps, true); }
+
 } // namespace
 
-bool RunWarmFlameStyle(int fxClass, const FlameFrame& f, const FlameSystems& systems) {
-  CEngParticles& ps = *systems.s0;
+FlameStyle WarmFlameStyle(int fxClass) {
   switch (fxClass) {
-  case 25: Class25Or30(f, ps, false); return true;
-  case 30: Class25Or30(f, ps, true); return true;
-  case 26:
-  case 40:
-  case 55: Class26Family(f, ps, fxClass); return true;
-  case 27: Class27(f, ps); return true;
-  case 35: Class35Or36(f, ps, false); return true;
-  case 36: Class35Or36(f, ps, true); return true;
-  case 45: Class45(f, ps); return true;
-  case 50: Class50(f, ps); return true;
-  case 60: Class60(f, ps); return true;
-  default: return false;
+  case 25: return OnFirstSystem<Class25>;
+  case 30: return OnFirstSystem<Class30>;
+  case 26: return OnFirstSystem<Class26>;
+  case 40: return OnFirstSystem<Class40>;
+  case 55: return OnFirstSystem<Class55>;
+  case 27: return OnFirstSystem<Class27>;
+  case 35: return OnFirstSystem<Class35>;
+  case 36: return OnFirstSystem<Class36>;
+  case 45: return OnFirstSystem<Class45>;
+  case 50: return OnFirstSystem<Class50>;
+  case 60: return OnFirstSystem<Class60>;
+  default: return nullptr;
   }
 }

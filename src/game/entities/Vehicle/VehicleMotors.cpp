@@ -153,6 +153,7 @@ void VehicleMotors::DummyName(int slot, int instance, char out[16]) {
 void VehicleMotors::ClearMotors() {
   idle_ = prevVisible_ = false;
   level_ = 0;
+  layout_.known = false;
   for (MotorSlot& slot : slots_)
     if (slot.inUse) slot.Unload();
 }
@@ -193,6 +194,7 @@ void VehicleMotors::RenderNow() {
 int VehicleMotors::SetMotor(int slot, const char* name, float sx, float sy, float sz) {
   if (slot < 0 || slot >= kSlots || !owner_) return 0;
   slots_[slot].inUse = true;
+  layout_.known = false;
   return slots_[slot].Load(owner_, slot, name, Vector3{sx, sy, sz});
 }
 

@@ -93,17 +93,33 @@ public:
 private:
   // The effect block of one motor set for this frame.
   struct Frame;
-  // The angles last taken out of an engine's matrix, with the turn rows of
-  // the dummy and of the ship's matrix they came from.
-  struct EngineTurn {
-    float dummyRows[3][4] = {};
-    float shipRows[3][4] = {};
-    Vector3 angles{0, 0, 0};
+  static constexpr int kEngines = kSlots * 2;
+  // The placed engine instances in slot order, each with the dummy it sits
+  // at and the turn of that dummy among the different turns of them all,
+  // gathered when the motors change. Engine dummies mostly lie parallel:
+  // the angles are taken out of a product once for each turn, and kept
+  // with the ship's turn rows they came from while the ship does not turn.
+  struct EngineLayout {
+    struct Engine {
+      CEngModel* model;
+      const Matrix4* dummy;
+      int turn;
+      // The dummy's place row, beside the rest: the dummies are not read
+      // again while the ship does not turn.
+      float place[4];
+    };
     bool known = false;
-
-    bool Holds(const Matrix4& dummy, const Matrix4& shipMatrix) const;
-    void Keep(const Matrix4& dummy, const Matrix4& shipMatrix, const Vector3& turnAngles);
+    // Every dummy only turns, scales and moves: an engine's place is then
+    // the place row of its product with the ship's matrix alone.
+    bool affine = false;
+    int count = 0, turns = 0;
+    Engine engines[kEngines];
+    const Matrix4* turnDummies[kEngines];
+    Vector3 angles[kEngines];
+    bool anglesKnown = false;
+    float shipRows[3][4] = {};
   };
+  void GatherEngines();
   // Places every engine instance at its dummy under the ship's matrix.
   void PlaceEngines(const Matrix4& shipMatrix);
   void RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowIndex);
@@ -116,7 +132,7 @@ private:
   bool idle_ = false;
   bool prevVisible_ = false;
   float level_ = 0;
-  EngineTurn lastTurn_;
+  EngineLayout layout_;
   VehicleMotorsEffects shipEffects_;
   // The heat haze's birth positions, which its particle system keeps using.
   Vector3 calimaPositions_[8] = {};

@@ -100,6 +100,7 @@ void VehicleMotorsEffects::SetOwner(Car* ship, VehicleMotors* shipMotors, MotorS
 
 void VehicleMotorsEffects::SetFxClass(int fxClass) {
   fxClass_ = fxClass;
+  style_ = FlameStyleOf(fxClass);
   for (const ClassColour& c : kClassColours)
     if (c.fxClass == fxClass) SetColor(c.colour);
 }
@@ -138,8 +139,8 @@ void VehicleMotorsEffects::Attach() {
     CEngModel* motorModel = GetMotorModel(i);
     if (motorModel && motorModel->HasModel()) BindMotor(i, motorModel, allowTrails);
   }
-  prevLevel_ = level_ = moved_ = tailTimer_ = colourLevel_ = 0;
-  segment_ = gvFXEngineTrailDist;
+  trail_.prevLevel = trail_.level = trail_.moved = trail_.tailTimer = trail_.colourLevel = 0;
+  trail_.segment = gvFXEngineTrailDist;
   Reset();
 }
 
@@ -168,6 +169,7 @@ bool VehicleMotorsEffects::BindMotor(int i, CEngModel* motorModel, bool allowTra
   }
   bound_ = true;
   dummies_[i][0] = dummy;
+  boundModels_[i] = motorModel;
   if (!shipMotors_) {
     const int second = motorModel->FindNode("DF_MotorTrust_02");
     if (second >= 0 && second != dummy) {
@@ -192,6 +194,7 @@ bool VehicleMotorsEffects::BindMotor(int i, CEngModel* motorModel, bool allowTra
   }
   offsets_[i] = offset;
   list_[count_++] = i;
+  KeepGlowPlaces();
   return true;
 }
 
@@ -228,10 +231,12 @@ bool VehicleMotorsEffects::MotorOffset(int i, CEngModel* motorModel, int dummy, 
 void VehicleMotorsEffects::Release() {
   SetOwner(nullptr, nullptr, nullptr);
   fxClass_ = 0;
+  style_ = nullptr;
   bound_ = false;
   count_ = 0;
   for (int i = 0; i < kMotors; ++i) {
     dummies_[i][0] = dummies_[i][1] = -1;
+    boundModels_[i] = nullptr;
     DeleteSystem(systems_[i][0]);
     DeleteSystem(systems_[i][1]);
     fades_[i][0] = fades_[i][1] = -1;
@@ -272,8 +277,7 @@ void VehicleMotorsEffects::Reset() {
   emission_ = glowOn_ = trailsRunning_ = false;
 }
 
-void VehicleMotorsEffects::SetEmission(bool on) {
-  if (emission_ == on) return;
+void VehicleMotorsEffects::SwitchEmission(bool on) {
   for (int i = 0; i < kMotors; ++i) {
     if (!MotorShows(i)) continue;
     for (CEngParticles* system : systems_[i])
@@ -301,12 +305,17 @@ VehicleMotorsEffects::GlowLook VehicleMotorsEffects::LookOfGlow(float alpha, flo
                   std::min(static_cast<int>(q * alpha * 255), 162)};
 }
 
-void VehicleMotorsEffects::GlowPlaces(Vector3* cores, Vector3* halos) const {
+void VehicleMotorsEffects::KeepGlowPlaces() {
   for (int k = 0; k < count_; ++k) {
     const Vector3& o = offsets_[list_[k]];
-    cores[k] = Vector3{o.x, o.y, o.z + scale_ * offset_};
-    halos[k] = Vector3{o.x, o.y, o.z + (offset_ + 5) * scale_};
+    glowCores_[k] = Vector3{o.x, o.y, o.z + scale_ * offset_};
+    glowHalos_[k] = Vector3{o.x, o.y, o.z + (offset_ + 5) * scale_};
   }
+}
+
+void VehicleMotorsEffects::GlowPlaces(Vector3* cores, Vector3* halos) const {
+  std::copy(glowCores_, glowCores_ + count_, cores);
+  std::copy(glowHalos_, glowHalos_ + count_, halos);
 }
 
 void VehicleMotorsEffects::UpdateGlow(const GlowLook& look, int* glowIndex, CEngParticles* system) {

@@ -4,6 +4,7 @@
 #include "game/engine3d/util/EngineMath.h"
 #include "game/entities/Vehicle/Car.h"
 #include "game/entities/Vehicle/EmbeddedFXVehicle.h"
+#include "game/entities/Vehicle/MotorFlameStyles.h"
 #include "game/entities/Vehicle/VehicleMotors.h"
 #include "game/world/FX/Frame/FXBase.h"
 #include "game/world/FX/Generic/ParticleHolder.h"
@@ -17,6 +18,15 @@ struct VehicleMotors::Frame {
   bool cam, hacked, visible, targeted, traffic, split;
   CEngParticles* glow;
   CEngParticles* smoke;
+  // What every motor set does this frame, which follows from the ship
+  // alone: its effects run while it is or was just seen, flames burn, glow
+  // shows, hacked engines smoke, trails are hidden.
+  bool shown, flames, glows, smokes, hideTrails;
+  // The flames' inputs the sets share, worked out by the first that burns
+  // (kept apart from the frame, which starts zeroed).
+  bool flameFrameKnown;
+  FlameFrame* flameFrame;
+  VehicleMotorsEffects::SharedTrailStep* trailStep;
   // The ship's centre, turn and target colour for the trails, worked out
   // by the first motor set that lays them.
   bool placed;
@@ -47,22 +57,21 @@ cFXParticles* SharedHolder(const char* poolName, float life, float sortBias) {
   return holder;
 }
 
-// Whether a·s and b·s have the same first three rows for any s: the rows
-// themselves and the corner that picks the way the product is taken.
-bool SameTurnRows(const Matrix4& a, const Matrix4& b) {
-  return std::memcmp(a.m, b.m, sizeof a.m[0] * 3) == 0 && a.m[3][3] == b.m[3][3];
+typedef float PlaceLanes __attribute__((vector_size(16)));
+
+PlaceLanes Lanes(const float* row) {
+  PlaceLanes lanes;
+  std::memcpy(&lanes, row, sizeof lanes);
+  return lanes;
 }
 
-// The place row of a·b for two such matrices, summed in the order of their
-// full product, so the same numbers without the turn rows nobody reads. The
-// fourth column, unread, is summed beside the others: the four go at once.
-Vector3 AffinePlaceRow(const Matrix4& a, const Matrix4& b) {
-  const float* row = a.m[3];
-  float place[4];
-  for (int j = 0; j < 4; ++j) {
-    place[j] = row[0] * b.m[0][j] + row[1] * b.m[1][j] + row[2] * b.m[2][j];
-    place[j] += b.m[3][j];
-  }
+// The place row of a·b for two matrices that only turn, scale and move,
+// given a's place row: summed in the order of their full product, so the
+// same numbers without the turn rows nobody reads. The fourth column,
+// unread, is summed beside the others: the four go at once.
+Vector3 AffinePlaceRow(const float* row, const Matrix4& b) {
+  PlaceLanes place = row[0] * Lanes(b.m[0]) + row[1] * Lanes(b.m[1]) + row[2] * Lanes(b.m[2]);
+  place += Lanes(b.m[3]);
   return Vector3{place[0], place[1], place[2]};
 }
 
@@ -116,6 +125,15 @@ void VehicleMotors::Update() {
     if (cFXParticles* holder = SharedHolder(gvFXMotorSmokeFile.Str(), 0.5f, -0.1f)) f.smoke = &holder->particles;
   int glowIndex = 0;
   if (!ship.RenderingFlag) {
+    FlameFrame flameFrame;
+    VehicleMotorsEffects::SharedTrailStep trailStep;
+    f.flameFrame = &flameFrame;
+    f.trailStep = &trailStep;
+    f.shown = f.visible || prevVisible_;
+    f.flames = f.G != 0 && (f.cam || f.D <= f.X || f.targeted);
+    f.glows = f.G != 0 && f.visible && (!f.cam || f.split);
+    f.smokes = f.G > 0 && f.hacked && f.smoke;
+    f.hideTrails = (f.cam && !f.split) || f.traffic || (!f.visible && f.H >= gvFXEngineTrailHideTime);
     for (MotorSlot& slot : slots_)
       if (slot.inUse && slot.effects.IsBound()) RunEffects(slot.effects, f, &glowIndex);
     if (shipEffects_.IsBound()) RunEffects(shipEffects_, f, &glowIndex);
@@ -130,71 +148,74 @@ void VehicleMotors::Update() {
   prevVisible_ = f.visible;
 }
 
-bool VehicleMotors::EngineTurn::Holds(const Matrix4& dummy, const Matrix4& shipMatrix) const {
-  return known && std::memcmp(dummyRows, dummy.m, sizeof dummyRows) == 0 &&
-         std::memcmp(shipRows, shipMatrix.m, sizeof shipRows) == 0;
-}
-
-void VehicleMotors::EngineTurn::Keep(const Matrix4& dummy, const Matrix4& shipMatrix, const Vector3& turnAngles) {
-  std::memcpy(dummyRows, dummy.m, sizeof dummyRows);
-  std::memcpy(shipRows, shipMatrix.m, sizeof shipRows);
-  angles = turnAngles;
-  known = true;
-}
-
-void VehicleMotors::PlaceEngines(const Matrix4& shipMatrix) {
-  // Engine dummies usually lie parallel to each other: an instance whose
-  // dummy turns like the last one worked out gets the same angles without
-  // taking them out of its matrix again, and of the product only its place.
-  // A ship that has not turned since the last frame keeps its engines'
-  // angles too. Both shortcuts hold for matrices that only turn, scale and
-  // move, whose product's turn rows do not depend on their place rows.
-  const bool shipAffine = IsAffineMatrix(shipMatrix);
-  const Matrix4* turnedLike = nullptr;
-  bool placeRowOnly = false;
-  Vector3 angles;
+void VehicleMotors::GatherEngines() {
+  EngineLayout& l = layout_;
+  l.count = l.turns = 0;
+  l.affine = true;
+  l.anglesKnown = false;
   for (MotorSlot& slot : slots_) {
     if (!slot.inUse) continue;
     for (int n = 0; n < 2 && slot.nodes[n] >= 0; ++n) {
       const Matrix4& dummy = slot.dummies[n];
-      const bool sameTurn = turnedLike && SameTurnRows(*turnedLike, dummy);
-      const bool keptTurn =
-          !sameTurn && shipAffine && IsAffineMatrix(dummy) && lastTurn_.Holds(dummy, shipMatrix);
-      if (keptTurn) {
-        angles = lastTurn_.angles;
-        turnedLike = &dummy;
-        placeRowOnly = true;
-      }
-      Vector3 at;
-      if (keptTurn || (sameTurn && placeRowOnly)) {
-        at = AffinePlaceRow(dummy, shipMatrix);
-      } else {
-        Matrix4 m;
-        matrix_multiply(m, dummy, shipMatrix);
-        if (!sameTurn) {
-          angles = m.GetEulerAngles();
-          turnedLike = &dummy;
-          placeRowOnly = shipAffine && IsAffineMatrix(dummy);
-          if (placeRowOnly) lastTurn_.Keep(dummy, shipMatrix, angles);
-        }
-        at.Set(m.m[3][0], m.m[3][1], m.m[3][2]);
-      }
-      slot.models[n].SetPlacement(at, angles);
+      l.affine = l.affine && IsAffineMatrix(dummy);
+      // Dummies with the same first three rows give products with the same
+      // turn rows under any ship matrix.
+      int turn = 0;
+      while (turn < l.turns && std::memcmp(l.turnDummies[turn]->m, dummy.m, sizeof dummy.m[0] * 3) != 0) ++turn;
+      if (turn == l.turns) l.turnDummies[l.turns++] = &dummy;
+      l.engines[l.count++] = EngineLayout::Engine{&slot.models[n], &dummy, turn,
+                                                  {dummy.m[3][0], dummy.m[3][1], dummy.m[3][2], dummy.m[3][3]}};
     }
+  }
+  l.known = true;
+}
+
+void VehicleMotors::PlaceEngines(const Matrix4& shipMatrix) {
+  if (!layout_.known) GatherEngines();
+  EngineLayout& l = layout_;
+  if (l.count == 0) return;
+  if (!l.affine || !IsAffineMatrix(shipMatrix)) {
+    // Products taken in full: their turn rows may hang on the place rows.
+    for (int e = 0; e < l.count; ++e) {
+      Matrix4 m;
+      matrix_multiply(m, *l.engines[e].dummy, shipMatrix);
+      l.engines[e].model->SetPlacement(Vector3{m.m[3][0], m.m[3][1], m.m[3][2]}, m.GetEulerAngles());
+    }
+    l.anglesKnown = false;
+    return;
+  }
+  if (!l.anglesKnown || std::memcmp(l.shipRows, shipMatrix.m, sizeof l.shipRows) != 0) {
+    for (int t = 0; t < l.turns; ++t) {
+      Matrix4 m;
+      matrix_multiply(m, *l.turnDummies[t], shipMatrix);
+      l.angles[t] = m.GetEulerAngles();
+    }
+    std::memcpy(l.shipRows, shipMatrix.m, sizeof l.shipRows);
+    l.anglesKnown = true;
+  }
+  for (int e = 0; e < l.count; ++e) {
+    const EngineLayout::Engine& engine = l.engines[e];
+    engine.model->SetPlacement(AffinePlaceRow(engine.place, shipMatrix), l.angles[engine.turn]);
   }
 }
 
 void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowIndex) {
   Car& ship = *owner_;
-  if (f.visible || prevVisible_) {
+  if (f.shown) {
     if (!idle_) {
-      if (f.G != 0 && (f.cam || f.D <= f.X || f.targeted)) {
+      if (f.flames) {
         fx.SetEmission(true);
-        fx.UpdateFlames(f.E, f.B, f.atm, level_, f.hacked, f.F);
+        if (fx.GetFxClass() != 0) {
+          if (!f.flameFrameKnown) {
+            *f.flameFrame = FlameFrameOf(f.E, f.B, f.atm, level_, f.hacked);
+            f.flameFrameKnown = true;
+          }
+          fx.UpdateFlames(*f.flameFrame, f.F);
+        }
       } else {
         fx.SetEmission(false);
       }
-      if (f.G != 0 && f.visible && (!f.cam || f.split)) {
+      if (f.glows) {
         if (!f.glowLooked) {
           f.glowLook = VehicleMotorsEffects::LookOfGlow(f.A * level_, f.E, f.D);
           f.glowLooked = true;
@@ -202,9 +223,9 @@ void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowInde
         f.glowSets[f.glowing++] = &fx;
       } else if (fx.IsGlowOn()) fx.KillGlow(glowIndex, f.glow);
     }
-    if (f.G > 0 && f.hacked && f.smoke) fx.EmitSmoke(f.dt, f.smoke);
+    if (f.smokes) fx.EmitSmoke(f.dt, f.smoke);
   }
-  if ((f.cam && !f.split) || f.traffic || (!f.visible && f.H >= gvFXEngineTrailHideTime)) {
+  if (f.hideTrails) {
     fx.HideTrails();
     return;
   }
@@ -216,7 +237,9 @@ void VehicleMotors::RunEffects(VehicleMotorsEffects& fx, Frame& f, int* glowInde
     f.trailColour = ship.Arrow().GetTgTypeColour();
     f.placed = true;
   }
-  fx.UpdateTrails(f.dt, f.centre, f.turn, ship.FxLocalVel, f.E * f.A, f.B, f.trailColour);
+  // The ship's own set comes last: no set after it takes its step.
+  fx.UpdateTrails(f.dt, f.centre, f.turn, ship.FxLocalVel, f.E * f.A, f.B, f.trailColour,
+                  &fx == &shipEffects_ ? nullptr : f.trailStep);
 }
 
 void VehicleMotors::EmitCalima(const Frame& f) {
