@@ -249,8 +249,16 @@ TEST_F(SampleMapSectorsTest, TheSampleMapIsCutIntoTwoRoomsAndAHallSeenThroughThe
     EXPECT_STREQ(GetSectorName(0), "SectorA");
     EXPECT_STREQ(GetSectorName(1), "SectorB");
     EXPECT_STREQ(GetSectorName(2), "FlightHall(+no_lightmap)");
-    // The rooms are open to the sky: their tops are their walls'; the hall's
-    // is its roof.
+    float none = -1;
+    EXPECT_FALSE(GetSectorHeights(0, &none, &none)) << "no box before the floor";
+    LogLines log;
+    ASSERT_TRUE(scene->convertir_a_suelo());
+    floor = static_cast<Suelo*>(scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO)->obj3D);
+    // The first load writes the collision file, the second reads it.
+    EXPECT_EQ(LogLines::Count("Collision data loaded"), load);
+    // The sectors' boxes come with the floor's collision, built or read. The
+    // rooms are open to the sky: their tops are their walls'; the hall's is
+    // its roof.
     const float tops[] = {300, 300, 6000};
     for (int sector = 0; sector < 3; ++sector) {
       float bottom = -1, top = -1;
@@ -258,14 +266,8 @@ TEST_F(SampleMapSectorsTest, TheSampleMapIsCutIntoTwoRoomsAndAHallSeenThroughThe
       EXPECT_LT(bottom, top) << sector;
       EXPECT_FLOAT_EQ(top, tops[sector]) << sector;
     }
-    float none = -1;
     EXPECT_FALSE(GetSectorHeights(-1, &none, &none));
     EXPECT_FALSE(GetSectorHeights(3, &none, &none));
-    LogLines log;
-    ASSERT_TRUE(scene->convertir_a_suelo());
-    floor = static_cast<Suelo*>(scene->NextNodeOfClass(nullptr, CLASE_OBJ3D_SUELO)->obj3D);
-    // The first load writes the collision file, the second reads it.
-    EXPECT_EQ(LogLines::Count("Collision data loaded"), load);
   }
   ++gRenderFramework.frameNumber;
   CalcVisibleSectorsFrom(0, SectorTest::View({500, 100, 500}, {1000, 100, 500}));

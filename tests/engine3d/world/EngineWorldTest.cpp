@@ -5,8 +5,11 @@
 
 #include "game/engine3d/OlvexEngModel.h"
 #include "game/engine3d/OlvexEngWorld.h"
+#include "game/engine3d/collision/Sectors.h"
+#include "game/engine3d/collision/Suelo.h"
 #include "game/engine3d/model/ModelRegistry.h"
 #include "game/engine3d/model/Modelo.h"
+#include "game/engine3d/scene/Luz.h"
 #include "game/engine3d/texture/LevelIni.h"
 #include "game/engine3d/texture/Material.h"
 #include "game/engine3d/util/ArchINI.h"
@@ -16,6 +19,8 @@
 #include "game/engine3d/world/WorldDummy.h"
 #include "support/LogCapture.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -54,6 +59,91 @@ void DeleteChain(WorldDummy* d) {
   if (!d) return;
   d->DeleteChain();
   delete d;
+}
+
+// What the running world holds of its map, to the bit: the dummies, the
+// sectors' boxes, the floor's collision meshes and quads, and the nodes of
+// the floor scene. Cache slots and planes are left out: each run fills them.
+class WorldState {
+ public:
+  static std::vector<std::string> Of(CMundo* world) {
+    WorldState s;
+    for (const WorldDummy* d = world->GetFirstDummy(); d; d = d->Next) {
+      s.Line("dummy %s", d->Name.Str()).Point(d->Position).Point(d->Rotation);
+      for (int i = 0; d->UserProp && i < d->UserProp->GetNumLines(); ++i) s.Line("  %s", d->UserProp->GetLine(i));
+    }
+    for (int i = 0; i < GetSectorCount(); ++i)
+      s.Line("sector %s %d", GetSectorName(i), Zonas[i]->hasBox).Point(Zonas[i]->box.min).Point(Zonas[i]->box.max);
+    if (Suelo* floor = world->obtSuelo()) s.Floor(*floor);
+    for (Nodo3D* n = world->GetFloorScene()->primero; n; n = n->sig) {
+      s.Line("node %s %x %x", n->Name(), n->flags, n->clase_obj3D());
+      for (const auto& row : n->world.m) s.Point(Vector3{row[0], row[1], row[2]});
+      if (n->clase_obj3D() == CLASE_OBJ3D_LUZ) s.Line("  sector %d", static_cast<Luz*>(n->obj3D)->sector);
+    }
+    return s.lines_;
+  }
+
+ private:
+  WorldState& Line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    char text[400];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    lines_.push_back(text);
+    return *this;
+  }
+  WorldState& Point(const Vector3& p) {
+    uint32_t bits[3];
+    std::memcpy(bits, &p, sizeof bits);
+    lines_.back() += " " + std::to_string(bits[0]) + " " + std::to_string(bits[1]) + " " + std::to_string(bits[2]);
+    return *this;
+  }
+  void Mesh(const Alturas& a, const CCollideMesh& m) {
+    Line("mesh %d %d %d %d %d %d", static_cast<int>(&m - a._CollideMesh1), m.Refs, m.Flags, m.Sector, m.Param,
+         m.OutSector)
+        .Point(m.Extens.min)
+        .Point(m.Extens.max);
+    for (int i = 0; i < m.Vert.n; ++i) Line("  v").Point(m.Vert.p[i]);
+    for (int i = 0; i < m.Tri.n; ++i) {
+      const TriColision& t = m.Tri.p[i];
+      Line("  t %d %d %d %x", t.v[0], t.v[1], t.v[2], t.flags);
+    }
+  }
+  void Quad(const Alturas& a, const CuadColision* list) {
+    for (; list; list = list->Next) {
+      Line("quad %d %u %a %a %a %a", list->Mesh ? static_cast<int>(list->Mesh - a._CollideMesh1) : -1000, list->dwParam,
+           list->MaxY, list->MinY, list->GapTop, list->GapBottom);
+      for (int i = 0; i < list->tri.n; ++i) lines_.back() += " " + std::to_string(list->tri.p[i]);
+    }
+  }
+  void Floor(const Suelo& floor) {
+    const Alturas& a = floor.alturas;
+    Line("floor %d %d %d", floor.NumNodosX, floor.NumNodosZ, floor.CollideTri)
+        .Point(floor.Extens.min)
+        .Point(floor.Extens.max)
+        .Point(floor.Dim)
+        .Point(floor.CollideExt.min)
+        .Point(floor.CollideExt.max);
+    Line("grid %d %d %a %a %a %a", a.NumX, a.NumZ, a.TamX, a.TamZ, a.InvX, a.InvZ).Point(a.Min).Point(a.Max).Point(a.Dim);
+    Mesh(a, a.CollideMesh1);
+    Mesh(a, a.CollideMesh2);
+    for (int i = 0; i <= GetSectorCount(); ++i) {
+      Mesh(a, a._CollideMesh1[i]);
+      Mesh(a, a._CollideMesh2[i]);
+    }
+    for (int i = 0; i < a.cuads.n; ++i) Quad(a, &a.cuads.p[i]);
+    Quad(a, a.outQuad);
+  }
+  std::vector<std::string> lines_;
+};
+
+// The first line where two states part, or "" when they agree.
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i] != b[i]) return "line " + std::to_string(i) + ":\n  " + a[i] + "\n  " + b[i];
+  if (a.size() != b.size()) return "lines: " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+  return "";
 }
 
 class EngineWorldTest : public M3DTest {
@@ -201,6 +291,36 @@ TEST_F(EngineWorldTest, CachedMapReadsItsDummiesBackAndRebuildsADamagedCache) {
   EXPECT_TRUE(log_.Contains("ERROR: Damaged dummy cache"));
   EXPECT_EQ(Names(gMundo->GetFirstDummy()), SampleMapDummies());
   EXPECT_EQ(ReadWholeFile(kDum), whole) << "the cache is written again from the map";
+}
+
+// A map read from its caches plays in the world that the load which wrote
+// them built; so does one whose collision or dummy file is gone, read from
+// the map again.
+TEST_F(EngineWorldTest, ACachedMapHoldsWhatTheLoadThatBuiltItHeld) {
+  UseLightmaps(true);
+  LoadMap();
+  ASSERT_FALSE(gMundo->GetFloorScene()->ReadFromSM3);
+  ASSERT_NE(gMundo->obtSuelo(), nullptr);
+  const std::vector<std::string> built = WorldState::Of(gMundo);
+  // Without its collision or dummy file the cached scene is dropped for the
+  // map; without the scene cache the map is read at once.
+  const struct {
+    const char* removed;
+    bool cached, reread;
+  } cases[] = {{nullptr, true, false},
+               {"Levels/Menu/Map/Map3D.amc", false, true},
+               {"Levels/Menu/Map/Map3D.dum", false, true},
+               {"Levels/Menu/Map/Map3D.SM3", false, false}};
+  for (const auto& c : cases) {
+    const char* what = c.removed ? c.removed : "every cache";
+    if (c.removed) ASSERT_TRUE(std::filesystem::remove(c.removed)) << what;
+    LogCapture::Lines().clear();
+    LoadMap();
+    EXPECT_EQ(gMundo->GetFloorScene()->ReadFromSM3 != 0, c.cached) << what;
+    EXPECT_EQ(log_.Contains("WARN: Rebuilding the map from"), c.reread) << what;
+    EXPECT_EQ(FirstDifference(built, WorldState::Of(gMundo)), "") << what;
+  }
+  UseLightmaps(false);
 }
 
 TEST_F(EngineWorldTest, DummySearchByNameAndPattern) {

@@ -11,7 +11,6 @@
 #include "game/engine3d/scene/Escena.h"
 #include "game/engine3d/scene/Nodo3D.h"
 #include "game/engine3d/util/EngineLog.h"
-#include "game/engine3d/util/EngineMath.h"
 #include "game/global/Check.h"
 #include "game/global/Log.h"
 
@@ -76,13 +75,6 @@ Zona* NewSector(Nodo3D* node) {
   Zona* zona = new Zona;
   zona->idzona = num_zonas;
   Hold(&zona->nodo, node);
-  Matrix4 world;
-  BoundingBox local;
-  const unsigned kind = node->clase_obj3D();
-  if ((kind == CLASE_OBJ3D_MALLATRI || kind == CLASE_OBJ3D_MALLAD3D) && node->GetBoundingBox(&world, &local, true)) {
-    transform_bbox(zona->box, local, world);
-    zona->hasBox = true;
-  }
   const char* name = node->Name();
   zona->end = std::strstr(name, "(+end_sector)") != nullptr;
   zona->sky = std::strstr(name, "(+sky_sector)") != nullptr;
@@ -261,6 +253,12 @@ const char* GetSectorName(int sector) {
   if (sector == -1) return "_unasigned_";
   CheckSector(sector);
   return Zonas[sector]->nodo->Name();
+}
+
+void SetSectorBox(int sector, const BoundingBox& box) {
+  CheckSector(sector);
+  Zonas[sector]->box = box;
+  Zonas[sector]->hasBox = true;
 }
 
 bool GetSectorHeights(int sector, float* bottom, float* top) {

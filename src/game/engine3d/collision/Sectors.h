@@ -29,8 +29,10 @@ struct Zona {
   Nodo3D* portales[MAX_PORTALES_ZONA] = {};
   Zona* vecinos[MAX_PORTALES_ZONA] = {}; // the sector beyond each portal; null for none
   unsigned char end = 0, sky = 0, out = 0;
-  // The world box of the sector's mesh, when it gives one: its top is the
-  // sector's roof, or the top of its walls for a room open to the sky.
+  // The world box of the sector's collision triangles, set when the floor's
+  // collision is ready (built from the map or read from its collision file
+  // alike): its top is the sector's roof, or the top of its walls for a room
+  // open to the sky.
   bool hasBox = false;
   BoundingBox box{};
   // Where the sector stands in the paint list of the walk `walk`.
@@ -66,8 +68,10 @@ int FindSectorByName(const char* name);
 Zona* FindSectorByNode(const Nodo3D* node);
 // The sector node's name; "_unasigned_" for -1.
 const char* GetSectorName(int sector);
-// The bottom and top of the sector's mesh box (see Zona::box); false for -1
-// or a sector without one.
+// Gives the sector its box (see Zona::box).
+void SetSectorBox(int sector, const BoundingBox& box);
+// The bottom and top of the sector's box (see Zona::box); false for -1 or a
+// sector without one.
 bool GetSectorHeights(int sector, float* bottom, float* top);
 // Whether the sector is an out sector; false for -1.
 bool IsOutSector(int sector);

@@ -36,9 +36,10 @@ public:
   bool LoadObject3D(CArchIO* f, ObjFileCtx* ctx) override;
 
   // Builds the floor nodes and the collision quads from the scene's meshes,
-  // which it takes over. False, with the reason logged, when the scene holds
-  // no collidable triangle or its collision file cannot serve a cached scene;
-  // the floor then has no quads and every query misses.
+  // which it takes over, and gives the sectors their boxes. False, with the
+  // reason logged, when the scene holds no collidable triangle or its
+  // collision file cannot serve a cached scene; the floor then has no quads
+  // and every query misses.
   bool Build(CEscena* escena);
   void DeleteNodes();
   void ConvertToD3D(unsigned flags);
@@ -94,6 +95,9 @@ public:
 
 private:
   bool BuildFromSource(CEscena* escena);
+  bool LoadFromCollisionFile(CEscena* escena);
+  // Each sector's box from its collision mesh.
+  void BoxSectors();
   void CreateQuadCollision();
   void BuildSectorMesh(CCollideMesh* mesh, int sector);
 };

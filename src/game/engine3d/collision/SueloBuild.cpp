@@ -51,7 +51,22 @@ unsigned TriangleFlags(const Nodo3D* n, const CMaterial* m, bool colisionOpt) {
 } // namespace
 
 bool Suelo::Build(CEscena* escena) {
-  if (!escena || !escena->ReadFromSM3) return BuildFromSource(escena);
+  const bool built = !escena || !escena->ReadFromSM3 ? BuildFromSource(escena) : LoadFromCollisionFile(escena);
+  if (built) BoxSectors();
+  return built;
+}
+
+void Suelo::BoxSectors() {
+  // The sectors' boxes come from what the collision file holds, so that a
+  // floor read back from it gives every sector the box the build gave.
+  const int sectors = GetSectorCount();
+  for (int i = 0; i < sectors && i + 1 < MAX_COLLIDE_SECTORS; ++i) {
+    const CCollideMesh& mesh = alturas._CollideMesh1[i + 1];
+    if (mesh.Tri.n) SetSectorBox(i, mesh.Extens);
+  }
+}
+
+bool Suelo::LoadFromCollisionFile(CEscena* escena) {
   // The cached scene no longer holds its meshes: the quads must come from the
   // collision file.
   const double start = app_timer(TIMER_GETABSOLUTETIME);

@@ -232,7 +232,9 @@ void CMundo::TakeDummiesFromScene() {
         // The map stays usable: the node is kept as it is, without a dummy.
         LogError("ERROR: Only non-ref dummies can be named DM_*: %s\n", n->Name());
       }
-    } else if (lone) {
+    } else if (lone && !floorScene->ReadFromSM3) {
+      // A cached scene keeps the flags its build gave: its nodes lost their
+      // meshes to the floor only after the build had looked at them.
       n->flags |= kLoneNodeFlags;
       CEngineLog::Debug1("WARN: Node NOT set as World Dummy: %s", n->Name());
     }
@@ -245,6 +247,39 @@ void CMundo::DropDummies() {
   dummies->DeleteChain();
   delete dummies;
   dummies = nullptr;
+}
+
+bool CMundo::TakeCachedDummies(const char* path) {
+  WorldDummy* fromCache = nullptr;
+  if (!Load_DUM(path, &fromCache)) return false;
+  for (WorldDummy* d = fromCache; d;) {
+    WorldDummy* next = d->Next;
+    d->Next = nullptr;
+    AddDummy(d);
+    d = next;
+  }
+  return true;
+}
+
+bool CMundo::ReadFloorSource(const char* path, const Vector3& scale) {
+  if (!file_exists(path)) return false;
+  LogWarning("WARN: Rebuilding the map from %s\n", path);
+  DropDummies();
+  // The sectors hold nodes of the cached scene, and its floor goes with it.
+  DeleteSectors();
+  suelo = nullptr;
+  ModeloElim(&floorModel, false);
+  CreateFloorModel(path, scale, kFloorFlags);
+  return floorModel != nullptr;
+}
+
+bool CMundo::BuildFloor(const char* path) {
+  if (!floorScene->ReadFromSM3) Save_DUM(path, dummies);
+  LogNotice("World Dummies: %d\n", dummies ? dummies->CountChain() : 0);
+  Camara* sceneCamera = FindSceneCamera(false);
+  worldCamera = sceneCamera ? sceneCamera : &camera;
+  suelo = world_build_floor(floorScene);
+  return suelo || !floorScene->ReadFromSM3;
 }
 
 void CMundo::LoadFloor(const char* path, const Vector3& scale) {
@@ -264,34 +299,16 @@ void CMundo::LoadFloor(const char* path, const Vector3& scale) {
     LoadMoreDummies("MoreDummies.ini");
     return;
   }
-  const bool cached = CreateFloorModel(path, scale, kFloorFlags | (lightmaps ? ESCENA_LEER_SM3 : 0));
-  if (cached) {
-    WorldDummy* fromCache = nullptr;
-    if (Load_DUM(path, &fromCache)) {
-      for (WorldDummy* d = fromCache; d;) {
-        WorldDummy* next = d->Next;
-        d->Next = nullptr;
-        AddDummy(d);
-        d = next;
-      }
-    } else if (file_exists(path)) {
-      // The cached scene no longer holds its dummies: read the map itself.
-      LogWarning("WARN: Rebuilding the map from %s\n", path);
-      DropDummies();
-      ModeloElim(&floorModel, false);
-      CreateFloorModel(path, scale, kFloorFlags);
-    }
-  }
+  // A cached scene no longer holds its dummies nor the meshes of its floor:
+  // when their files cannot serve it, the map itself is read.
+  if (CreateFloorModel(path, scale, kFloorFlags | (lightmaps ? ESCENA_LEER_SM3 : 0)) && !TakeCachedDummies(path))
+    ReadFloorSource(path, scale);
+  if (floorModel && !BuildFloor(path) && ReadFloorSource(path, scale)) BuildFloor(path);
   if (!floorModel) {
     // The reader has logged why; the level goes on without its map.
     LoadMoreDummies("MoreDummies.ini");
     return;
   }
-  if (!floorScene->ReadFromSM3) Save_DUM(path, dummies);
-  LogNotice("World Dummies: %d\n", dummies ? dummies->CountChain() : 0);
-  Camara* sceneCamera = FindSceneCamera(false);
-  worldCamera = sceneCamera ? sceneCamera : &camera;
-  suelo = world_build_floor(floorScene);
   // The floor's cells are drawn as device meshes, whether the scene came
   // from its source or from the cache.
   if (suelo) suelo->ConvertToD3D(0);

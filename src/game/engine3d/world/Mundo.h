@@ -86,6 +86,15 @@ class CMundo {
   // The floor model read as `flags` asks; its scene's DM_ nodes become dummies.
   bool CreateFloorModel(const char* path, const Vector3& scale, int flags);
   void TakeDummiesFromScene();
+  // The dummies of a cached scene from their file; false when it cannot be read.
+  bool TakeCachedDummies(const char* path);
+  // Reads the map itself in place of its cached scene; false, keeping the
+  // cached scene, without a map file, and false when it cannot be read.
+  bool ReadFloorSource(const char* path, const Vector3& scale);
+  // Stores the dummies of a scene read from its source, takes the scene's
+  // camera and builds the floor; false when a cached scene's floor cannot be
+  // built (its collision file cannot be read).
+  bool BuildFloor(const char* path);
   void DropDummies();
   void AssignLightSectors();
   // The sky, clipped to where its sectors are seen this frame.
